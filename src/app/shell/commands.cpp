@@ -1,0 +1,155 @@
+#include "app/shell/commands.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include "app/shell/twips.h"
+
+namespace qxc::app {
+
+namespace {
+
+QAction* entry(QMenu* menu, const QString& name, const QString& caption, const std::function<void()>& handler) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    if (handler)
+        QObject::connect(action, &QAction::triggered, menu, [handler] { handler(); });
+    else
+        action->setEnabled(false); // its command arrives with a later release
+    return action;
+}
+
+struct ToolButton {
+    int position; // 1..21 along the bar
+    const char16_t* caption;
+    const char16_t* tooltip;
+    const char* picture;
+};
+
+} // namespace
+
+QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers) {
+    const std::function<void()> later;
+    QMenuBar* bar = window->menuBar();
+
+    QMenu* file = bar->addMenu(QStringLiteral("开奖数据"));
+    file->setObjectName(QStringLiteral("file"));
+    entry(file, QStringLiteral("gx"), QStringLiteral("数据更新"), later);
+    file->addSeparator();
+    entry(file, QStringLiteral("quit"), QStringLiteral("退出"), handlers.quit);
+
+    QMenu* caozuo = bar->addMenu(QStringLiteral("执行统计"));
+    caozuo->setObjectName(QStringLiteral("caozuo"));
+    entry(caozuo, QStringLiteral("Canshu"), QStringLiteral("参数设置"), handlers.showSettings);
+    caozuo->addSeparator();
+    entry(caozuo, QStringLiteral("tjzh"), QStringLiteral("执行统计"), handlers.runStatistics);
+    caozuo->addSeparator();
+    entry(caozuo, QStringLiteral("yztj"), QStringLiteral("验证组合"), later);
+
+    QMenu* selxz = bar->addMenu(QStringLiteral("组合操作"));
+    selxz->setObjectName(QStringLiteral("selxz"));
+    entry(selxz, QStringLiteral("sel0"), QStringLiteral("全选"), later);
+    entry(selxz, QStringLiteral("sel1"), QStringLiteral("反选"), later);
+    selxz->addSeparator();
+    entry(selxz, QStringLiteral("sel3"), QStringLiteral("清除未选"), later);
+    selxz->addSeparator();
+    entry(selxz, QStringLiteral("sctzd0"), QStringLiteral("根据选定条件制作完全投单"), later);
+    entry(selxz, QStringLiteral("sctzd1"), QStringLiteral("根据选定条件制作随机投单"), later);
+
+    QMenu* td = bar->addMenu(QStringLiteral("投单操作"));
+    td->setObjectName(QStringLiteral("td"));
+    entry(td, QStringLiteral("tdcz0"), QStringLiteral("全选"), later);
+    entry(td, QStringLiteral("tdcz1"), QStringLiteral("反选"), later);
+    td->addSeparator();
+    entry(td, QStringLiteral("tdcz3"), QStringLiteral("清除未选"), later);
+    td->addSeparator();
+    entry(td, QStringLiteral("tdcz5"), QStringLiteral("投单兑奖"), later);
+
+    QMenu* hy = bar->addMenu(QStringLiteral("关于软件"));
+    hy->setObjectName(QStringLiteral("hy"));
+    entry(hy, QStringLiteral("wz"), QStringLiteral("访问网站"), later);
+    hy->addSeparator();
+    entry(hy, QStringLiteral("sjrj"), QStringLiteral("在线升级"), later);
+
+    // Toolbar1: 21 positions; 1, 3, 7, 11, 14, 19 and 21 are separators.
+    QToolBar* toolbar = window->addToolBar(QStringLiteral("Toolbar1"));
+    toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar->setIconSize(QSize(24, 24));
+    toolbar->setFixedHeight(twips::toPixels(885));
+    static const ToolButton buttons[] = {
+        {2, u"更新", u"更新开奖数据", "update"},
+        {4, u"参数", nullptr, "settings"},
+        {5, u"统计", u"执行统计", "statistics"},
+        {6, u"验证", u"开奖后验证组合准确性", "verify"},
+        {8, u"全选", u"选中全部项目", "selectall"},
+        {9, u"反选", u"项目全部反向选择", "invert"},
+        {10, u"清除", u"清除所有未选的项目", "clear"},
+        {12, u"完全", u"根据选定条件制作完全投单", "fullticket"},
+        {13, u"随机", u"根据选定条件制作随机投单", "randomticket"},
+        {15, u"全选", u"选中全部投注单", "selectall"},
+        {16, u"反选", u"投注单全部反向选择", "invert"},
+        {17, u"清除", u"清除所有未选的投注单", "clear"},
+        {18, u"兑奖", u"对所有投注单是否中奖进行验证", "prize"},
+        {20, u"退出", u"退出本程序", "quit"},
+    };
+    std::size_t next = 0;
+    for (int position = 1; position <= 21; ++position) {
+        if (next >= std::size(buttons) || buttons[next].position != position) {
+            toolbar->addSeparator();
+            continue;
+        }
+        const ToolButton& button = buttons[next++];
+        QAction* action = toolbar->addAction(QIcon(QStringLiteral(":/qxc/toolbar/%1.png").arg(QLatin1String(button.picture))),
+                                             QString::fromUtf16(button.caption));
+        action->setObjectName(QStringLiteral("Toolbar1_%1").arg(position));
+        action->setToolTip(button.tooltip ? QString::fromUtf16(button.tooltip) : QString());
+        const std::function<void()>& handler = position == 4    ? handlers.showSettings
+                                               : position == 5  ? handlers.runStatistics
+                                               : position == 20 ? handlers.quit
+                                                                : later;
+        if (handler)
+            QObject::connect(action, &QAction::triggered, toolbar, [handler] { handler(); });
+        else
+            action->setEnabled(false);
+    }
+
+    // rightcd: never in the menu bar; pops up over the result grid, the ticket list,
+    // the ticket view and the tray icon.
+    auto* menu = new QMenu(QStringLiteral("右击菜单"), window);
+    menu->setObjectName(QStringLiteral("rightcd"));
+    entry(menu, QStringLiteral("rightcdxm_update"), QStringLiteral("更新数据"), later);
+    menu->addSeparator();
+    entry(menu, QStringLiteral("rightcdxm_settings"), QStringLiteral("参数设置"), handlers.showSettings);
+    entry(menu, QStringLiteral("rightcdxm_run"), QStringLiteral("执行统计"), handlers.runStatistics);
+    entry(menu, QStringLiteral("rightcdxm_verify"), QStringLiteral("验证组合"), later);
+    menu->addSeparator();
+    QMenu* zhxz = menu->addMenu(QStringLiteral("组合选择"));
+    entry(zhxz, QStringLiteral("zhxz0"), QStringLiteral("全部选择"), later);
+    entry(zhxz, QStringLiteral("zhxz1"), QStringLiteral("全部反选"), later);
+    zhxz->addSeparator();
+    entry(zhxz, QStringLiteral("zhxz3"), QStringLiteral("清除未选"), later);
+    QMenu* sctd = menu->addMenu(QStringLiteral("生成投单"));
+    entry(sctd, QStringLiteral("sctd0"), QStringLiteral("生成完全投单"), later);
+    entry(sctd, QStringLiteral("sctd1"), QStringLiteral("生成随机投单"), later);
+    menu->addSeparator();
+    QMenu* tdxz = menu->addMenu(QStringLiteral("选择投单"));
+    entry(tdxz, QStringLiteral("tdxz0"), QStringLiteral("全部选中"), later);
+    entry(tdxz, QStringLiteral("tdxz1"), QStringLiteral("全部反选"), later);
+    tdxz->addSeparator();
+    entry(tdxz, QStringLiteral("tdxz3"), QStringLiteral("清除未选"), later);
+    entry(menu, QStringLiteral("rightcdxm_prize"), QStringLiteral("投单兑奖"), later);
+    menu->addSeparator();
+    entry(menu, QStringLiteral("rightcdxm_site"), QStringLiteral("访问网站"), later);
+    entry(menu, QStringLiteral("rightcdxm_upgrade"), QStringLiteral("在线升级"), later);
+    menu->addSeparator();
+    entry(menu, QStringLiteral("rightcdxm_quit"), QStringLiteral("退出软件"), handlers.quit);
+    return menu;
+}
+
+} // namespace qxc::app

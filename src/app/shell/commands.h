@@ -1,0 +1,24 @@
+#pragma once
+// The three command surfaces of the main window: the menu bar, the toolbar Toolbar1
+// and the context menu rightcd, with their captions and tooltips. Each entry calls
+// its command; the entries of commands that are not part of this release yet are
+// shown disabled.
+
+#include <functional>
+
+class QMainWindow;
+class QMenu;
+
+namespace qxc::app {
+
+struct CommandHandlers {
+    std::function<void()> showSettings;  // 参数设置
+    std::function<void()> runStatistics; // 执行统计
+    std::function<void()> quit;          // 退出: closes the main window
+};
+
+// Builds the menu bar and the toolbar into window and returns the context menu
+// (owned by window). Actions are named after the design's menu members.
+QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers);
+
+} // namespace qxc::app

@@ -1,0 +1,126 @@
+#pragma once
+// The main window CPqxc: its parts and their design layout, the start-up and exit
+// sequences, the command surfaces and the commands of this release (settings frame,
+// statistics run, random regrouping, closing). Everything it computes comes from the
+// core; what it shows the user goes through the Platform.
+
+#include <QMainWindow>
+#include <array>
+
+#include "core/draws/drawrecord.h"
+#include "core/shell/appdir.h"
+#include "core/shell/elapsed.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QSystemTrayIcon;
+class QTableView;
+class QTextEdit;
+
+namespace qxc::app {
+
+class FloatingFrame;
+class HistoryModel;
+class NumberPanel;
+class Platform;
+class ResultModel;
+class SettingsFrame;
+
+class CPqxc final : public QMainWindow {
+    Q_OBJECT
+public:
+    CPqxc(shell::AppDir appDir, Platform& platform, QWidget* parent = nullptr);
+    ~CPqxc() override;
+
+    // The start-up sequence, each step skipped when it fails. False when no user name
+    // was given: the program then ends without the exit sequence, having written nothing.
+    bool load();
+    // Shows the window as load() restored it (maximised unless w says otherwise).
+    void showRestored();
+
+    // Commands.
+    void showSettingsFrame();
+    void runStatisticsCommand();   // tjzh "执行统计"
+    void regroupCommand();         // Command1 "随机分组"
+    void 随机分组();               // new groupings; status panel 2 asks for a new run
+    void trayClicked();            // left click on the tray icon: hide or bring back
+    void 播放音效(const QString& name); // nothing while "关闭声音提示" is checked
+
+    // The window's parts, for the application's other windows and the tests.
+    QString statusText(int panel) const; // panels 1..4
+    HistoryModel* historyModel() const { return m_historyModel; }
+    ResultModel* resultModel() const { return m_resultModel; }
+    QTableView* historyView() const { return m_historyView; }
+    QTableView* resultView() const { return m_resultView; }
+    QListWidget* formList() const { return m_formList; }
+    QListWidget* ticketList() const { return m_ticketList; }
+    SettingsFrame* settingsFrame() const { return m_settingsFrame; }
+    NumberPanel* numberPanel() const { return m_numberPanel; }
+    QMenu* contextMenu() const { return m_contextMenu; }
+    QProgressBar* progressBar() const { return m_progress; }
+    const QString& userName() const { return m_userName; }
+    // Width of the history grid in twips: narrow (three columns) or wide (all).
+    void setHistoryWidthTwips(int width);
+    int historyWidthTwips() const { return m_historyWidthTwips; }
+
+signals:
+    // The exit sequence has run; the program ends.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::string path(std::string_view relative) const { return m_appDir.path(relative); }
+    void buildParts();
+    void buildCommands();
+    void buildTray();
+    void restoreSettings();
+    void restoreWindowPlace();
+    void fillFormList();
+    void 读入数据(); // the history and the saved analysis state
+    void saveOnExit();
+    void layoutParts();
+    void setStatus(int panel, const QString& text);
+    void setTooltipsOff(bool off);
+    void windowBoxKeyReleased();
+    bool resultGridEvent(QObject* watched, QEvent* event);
+    bool resultHeaderEvent(QEvent* event);
+    void popUpContextMenu(const QPoint& globalPos);
+
+    shell::AppDir m_appDir;
+    Platform& m_platform;
+    QString m_userName;
+    shell::LocalTime m_loadStart;
+    Qt::WindowStates m_previousState = Qt::WindowNoState; // last non-minimised state
+    bool m_restoreMaximised = true;
+    int m_storedFormIndex = 0; // xm, applied once Listxm is filled
+    bool m_running = false;
+    bool m_exited = false;
+    int m_historyWidthTwips;
+
+    QWidget* m_area = nullptr; // the form area below the toolbar
+    QTableView* m_historyView = nullptr;  // CPhistory
+    HistoryModel* m_historyModel = nullptr;
+    QListWidget* m_formList = nullptr;    // Listxm
+    QTableView* m_resultView = nullptr;   // CPtjsj
+    ResultModel* m_resultModel = nullptr;
+    QProgressBar* m_progress = nullptr;   // jdt
+    QListWidget* m_ticketList = nullptr;  // Listtzd
+    QTextEdit* m_ticketView = nullptr;    // tzh
+    SettingsFrame* m_settingsFrame = nullptr; // Frame1
+    NumberPanel* m_numberPanel = nullptr;     // Frame3
+    FloatingFrame* m_chartFrame = nullptr;    // frameZST
+    QWidget* m_chartSurface = nullptr;        // Frame4
+    std::array<QLabel*, 4> m_status{};        // StatusBar1 panels
+    QMenu* m_contextMenu = nullptr;           // rightcd
+    QSystemTrayIcon* m_tray = nullptr;
+};
+
+} // namespace qxc::app

@@ -1,0 +1,17 @@
+#pragma once
+// The commands of qxc-cli. Each takes the arguments after its name and returns the
+// process exit code; texts go to stdout/stderr in UTF-8.
+
+#include <string>
+#include <vector>
+
+namespace qxc::cli {
+
+// qxc-cli import [--appdir DIR] PLAIN_HISTORY_FILE
+// Converts a plain history ("PERIOD DIGITS6 LAST2" a line) into AppDir's history file.
+int runImport(const std::vector<std::string>& args);
+
+// qxc-cli stat [--appdir DIR] [--window N]
+int runStat(const std::vector<std::string>& args);
+
+} // namespace qxc::cli

@@ -1,0 +1,69 @@
+// qxc-cli stat: the statistics run as the window's command makes it, without a window.
+
+#include <iostream>
+#include <optional>
+
+#include "cli/commands.h"
+#include "core/draws/historyfile.h"
+#include "core/shell/appdir.h"
+#include "core/shell/elapsed.h"
+#include "core/shell/inifile.h"
+#include "core/shell/settingskeys.h"
+#include "core/shell/textfile.h"
+#include "core/stats/statisticsrun.h"
+
+namespace qxc::cli {
+
+int runStat(const std::vector<std::string>& args) {
+    std::optional<std::string> appDir;
+    std::optional<std::string> windowText;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--appdir" && i + 1 < args.size()) appDir = args[++i];
+        else if (args[i] == "--window" && i + 1 < args.size()) windowText = args[++i];
+        else {
+            std::cerr << "qxc-cli stat: unexpected argument: " << args[i] << "\n";
+            return 2;
+        }
+    }
+    const shell::AppDir dir = appDir ? shell::AppDir(*appDir) : shell::AppDir::ofExecutable();
+    const auto start = shell::localNow();
+
+    shell::makeFolder(dir.path(shell::paths::kDataFolder));
+    shell::makeFolder(dir.path(shell::paths::kQxcFolder));
+    const std::string settings = dir.path(shell::paths::kSettings);
+
+    // The window as the settings frame holds it: t3, "1" when empty.
+    if (!windowText) windowText = shell::ReadIniValue(shell::kSettingsSection, "t3", settings);
+    const int window = windowText->empty() ? 1 : stats::windowFromText(*windowText);
+    if (window < 1) {
+        std::cerr << stats::kZeroWindowMessage << "\n";
+        return 3;
+    }
+
+    const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    if (history.empty()) {
+        std::cerr << stats::kEmptyHistoryMessage << "\n";
+        return 4;
+    }
+
+    if (stats::randomGroupingsMissing(settings) && !stats::随机分组(settings)) {
+        std::cerr << "qxc-cli stat: cannot write the random groupings to " << settings << "\n";
+        return 5;
+    }
+    const auto groupings = stats::readRandomGroupings(settings);
+
+    const stats::RunResult result = stats::runStatistics(history, window, groupings);
+    const std::string resultPath = dir.path(shell::paths::kResults);
+    const bool written = stats::writeResultFile(resultPath, result.rows);
+
+    std::cout << stats::cutoffText(history.back().period) << "\n"
+              << stats::shownAllFormsText(result.rows.size()) << "\n"
+              << stats::runElapsedText(shell::ElapsedText(start, shell::localNow())) << "\n";
+    if (!written) {
+        std::cerr << "qxc-cli stat: cannot write " << resultPath << "\n";
+        return 6;
+    }
+    return 0;
+}
+
+} // namespace qxc::cli

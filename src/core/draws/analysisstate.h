@@ -1,0 +1,37 @@
+#pragma once
+// The saved analysis state data\qxc\data, written at exit and read once at start:
+// line 1 status panel 2, line 2 status panel 3, line 3 the ticket names joined by
+// "|", then one result row a line (nine fields joined by "|"). GBK, CR LF.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/stats/statrow.h"
+
+namespace qxc::draws {
+
+struct AnalysisState {
+    std::string cutoffText;  // status panel 2
+    std::string shownText;   // status panel 3
+    std::vector<std::string> ticketNames;
+    std::vector<stats::StatRow> rows;
+
+    bool operator==(const AnalysisState&) const = default;
+};
+
+// The state in text; nullopt when it splits into fewer than four pieces at CR LF
+// (no saved state). Row lines with fewer than nine fields are skipped, the others
+// kept; fields beyond the ninth are ignored.
+std::optional<AnalysisState> parseAnalysisState(std::string_view text);
+std::string analysisStateText(const AnalysisState& state);
+
+std::optional<AnalysisState> readAnalysisState(const std::string& path);
+bool writeAnalysisState(const std::string& path, const AnalysisState& state);
+
+// The status texts shown when there is no saved state.
+inline constexpr std::string_view kNoDataCutoffText = "★统计截止期号：没有数据";
+inline constexpr std::string_view kNoDataShownText = "▲当前显示项目：没有形态 共0条";
+
+} // namespace qxc::draws

@@ -1,0 +1,183 @@
+#include "core/draws/historygrid.h"
+
+#include <utility>
+
+namespace qxc::draws {
+
+namespace {
+
+constexpr Rgb kEvenPositionBack = 0xE6FDE1; // distribution columns of positions 2, 4, 6
+constexpr Rgb kLastValueBack = 0xC0FFFF;    // last-position columns
+constexpr Rgb kAbsenceText = 0x808080;
+constexpr Rgb kAbsenceBackEven = 0xC0C0C0;  // absence cells of positions 2, 4, 6
+constexpr Rgb kAbsenceBackOther = 0xE0E0E0; // every other absence cell
+constexpr Rgb kDigitsText = 0xFF0000;
+constexpr Rgb kLastText = 0x0000FF;
+constexpr Rgb kEvenRowPeriodBack = 0xC0FFC0;
+constexpr Rgb kEvenRowNumberBack = 0xFFD1CE;
+
+bool isDistribution(int column) { return column >= kFirstDistributionColumn && column < kHistoryColumnCount; }
+
+// Position 1..6 of a digit column, 7 for the last-position columns.
+int positionOf(int column) {
+    return column >= kFirstLastValueColumn ? 7 : (column - kFirstDistributionColumn) / 10 + 1;
+}
+
+bool isEvenPositionColumn(int column) {
+    const int position = positionOf(column);
+    return position <= 6 && position % 2 == 0;
+}
+
+// The last position read as a number, as the grid reads it: its leading digits.
+int lastValue(const std::string& last) {
+    int value = 0;
+    bool any = false;
+    for (char c : last) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+        any = true;
+        if (value > 99)
+            break;
+    }
+    return any ? value : -1;
+}
+
+} // namespace
+
+std::string historyHeaderText(int column) {
+    switch (column) {
+    case kPeriodColumn:
+        return "期 号";
+    case kDigitsColumn:
+        return "开奖正号";
+    case kLastColumn:
+        return "末";
+    default:
+        break;
+    }
+    if (column >= kFirstLastValueColumn && column < kHistoryColumnCount) {
+        const int value = column - kFirstLastValueColumn;
+        return std::string{char('0' + value / 10), char('0' + value % 10)};
+    }
+    if (isDistribution(column))
+        return std::string(1, char('0' + (column - kFirstDistributionColumn) % 10));
+    return {};
+}
+
+int historyColumnWidthTwips(int column) {
+    switch (column) {
+    case kPeriodColumn:
+        return 830;
+    case kDigitsColumn:
+        return 870;
+    case kLastColumn:
+        return 330;
+    default:
+        return 300;
+    }
+}
+
+HistoryGrid::HistoryGrid(DrawHistory history) : m_history(std::move(history)) {
+    m_newestHit.fill(-1);
+    for (int row = int(m_history.size()) - 1; row >= 0; --row) {
+        const DrawRecord& draw = m_history[std::size_t(row)];
+        for (int position = 1; position <= 6; ++position) {
+            if (std::size_t(position) > draw.digits.size())
+                break;
+            const char c = draw.digits[std::size_t(position - 1)];
+            if (c >= '0' && c <= '9') {
+                int& newest = m_newestHit[std::size_t(distributionColumn(position, c - '0'))];
+                if (newest < 0)
+                    newest = row;
+            }
+        }
+        const int value = lastValue(draw.last);
+        if (value >= 0 && value <= 14) {
+            int& newest = m_newestHit[std::size_t(kFirstLastValueColumn + value)];
+            if (newest < 0)
+                newest = row;
+        }
+    }
+}
+
+int HistoryGrid::rowCount() const { return m_history.empty() ? 1 : int(m_history.size()); }
+
+bool HistoryGrid::isHit(int row, int column) const {
+    if (row < 0 || row >= int(m_history.size()) || !isDistribution(column))
+        return false;
+    const DrawRecord& draw = m_history[std::size_t(row)];
+    if (column >= kFirstLastValueColumn)
+        return lastValue(draw.last) == column - kFirstLastValueColumn;
+    const std::size_t index = std::size_t(positionOf(column) - 1);
+    return index < draw.digits.size() && draw.digits[index] == char('0' + (column - kFirstDistributionColumn) % 10);
+}
+
+int HistoryGrid::absenceCount(int row, int column) const {
+    if (row < 0 || row >= int(m_history.size()) || !isDistribution(column))
+        return 0;
+    const int newest = m_newestHit[std::size_t(column)];
+    return row > newest ? row - newest : 0;
+}
+
+HistoryCell HistoryGrid::cell(int row, int column) const {
+    HistoryCell cell;
+    if (row < 0 || row >= int(m_history.size()) || column < 0 || column >= kHistoryColumnCount)
+        return cell; // also the one empty row of an empty history
+    const DrawRecord& draw = m_history[std::size_t(row)];
+    const bool evenRow = row % 2 == 1; // data rows are numbered from 1
+    switch (column) {
+    case kPeriodColumn:
+        cell.text = draw.period;
+        if (evenRow)
+            cell.background = kEvenRowPeriodBack;
+        return cell;
+    case kDigitsColumn:
+        cell.text = draw.digits;
+        cell.foreground = kDigitsText;
+        if (evenRow)
+            cell.background = kEvenRowNumberBack;
+        return cell;
+    case kLastColumn:
+        cell.text = draw.last;
+        cell.foreground = kLastText;
+        if (evenRow)
+            cell.background = kEvenRowNumberBack;
+        return cell;
+    default:
+        break;
+    }
+
+    if (column >= kFirstLastValueColumn)
+        cell.background = kLastValueBack;
+    else if (isEvenPositionColumn(column))
+        cell.background = kEvenPositionBack;
+
+    if (isHit(row, column)) {
+        cell.text = historyHeaderText(column);
+        if (row >= int(m_history.size()) - kPictureRows) {
+            const int position = positionOf(column);
+            cell.picture = position == 7       ? BallPicture::LastPosition
+                           : position % 2 == 1 ? BallPicture::OddPosition
+                                               : BallPicture::EvenPosition;
+        }
+        return cell;
+    }
+    if (const int count = absenceCount(row, column); count > 0) {
+        cell.text = std::to_string(count);
+        cell.foreground = kAbsenceText;
+        cell.background = isEvenPositionColumn(column) ? kAbsenceBackEven : kAbsenceBackOther;
+    }
+    return cell;
+}
+
+std::string historyCaption(std::string_view version, std::size_t drawCount) {
+    std::string caption = "中国体育彩票七星彩Velqor V";
+    caption += version;
+    caption += "--共有历史数据 ";
+    caption += std::to_string(drawCount);
+    caption += " 期";
+    return caption;
+}
+
+} // namespace qxc::draws

@@ -1,0 +1,83 @@
+#pragma once
+// The history grid CPhistory as plain data: 78 columns (period, main digits, last
+// position, then one distribution column per position and digit and one per
+// last-position value), one data row per draw, oldest first. Every cell's text,
+// colours and ball picture follow from the draws alone, so the grid's model asks
+// for one cell at a time and nothing is stored per cell.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/draws/drawrecord.h"
+
+namespace qxc::draws {
+
+// Colours as 0xRRGGBB.
+using Rgb = std::uint32_t;
+
+inline constexpr int kHistoryColumnCount = 78;
+inline constexpr int kPeriodColumn = 0;
+inline constexpr int kDigitsColumn = 1;
+inline constexpr int kLastColumn = 2;
+inline constexpr int kFirstDistributionColumn = 3;  // position 1, digit 0
+inline constexpr int kFirstLastValueColumn = 63;    // last position 00
+// Only the newest draws carry ball pictures, however long the history is.
+inline constexpr int kPictureRows = 80;
+
+// Design widths of the history grid: narrow shows the three left columns, wide all 78.
+inline constexpr int kNarrowWidthTwips = 2315;
+inline constexpr int kWideWidthTwips = 24860;
+
+// Header texts: "期 号", "开奖正号", "末", then the digit of each position column and
+// "00".."14" for the last-position columns.
+std::string historyHeaderText(int column);
+int historyColumnWidthTwips(int column);
+
+// The column of position p (1..6) and digit d (0..9).
+constexpr int distributionColumn(int position, int digit) { return 3 + 10 * (position - 1) + digit; }
+
+// Which picture a hit cell of the newest draws shows.
+enum class BallPicture {
+    None,
+    OddPosition,  // data/CPdata/ball1.jpg: positions 1, 3, 5
+    EvenPosition, // data/CPdata/ball.jpg: positions 2, 4, 6
+    LastPosition, // data/CPdata/ball2.jpg
+};
+
+struct HistoryCell {
+    std::string text;
+    std::optional<Rgb> background; // nullopt: the grid's plain background
+    std::optional<Rgb> foreground; // nullopt: the grid's plain text colour
+    BallPicture picture = BallPicture::None;
+};
+
+class HistoryGrid {
+public:
+    explicit HistoryGrid(DrawHistory history);
+
+    const DrawHistory& history() const { return m_history; }
+    // Data rows: one per draw, or one empty row when there is no draw.
+    int rowCount() const;
+
+    // The cell of data row (0 = oldest draw) and column; out of range gives an empty cell.
+    HistoryCell cell(int row, int column) const;
+
+    // True when draw row holds the value of distribution column (3..77).
+    bool isHit(int row, int column) const;
+    // The absence count shown in a distribution cell: the number of draws since the
+    // column's newest hit (counting from the first row when it has none), for the
+    // rows below that hit; 0 for every other cell.
+    int absenceCount(int row, int column) const;
+
+private:
+    DrawHistory m_history;
+    // Per column, the row of its newest hit, -1 when it has none.
+    std::array<int, kHistoryColumnCount> m_newestHit{};
+};
+
+// The window caption: "中国体育彩票七星彩Velqor V" + version + "--共有历史数据 " + count + " 期".
+std::string historyCaption(std::string_view version, std::size_t drawCount);
+
+} // namespace qxc::draws

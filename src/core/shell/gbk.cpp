@@ -1,0 +1,279 @@
+#include "core/shell/gbk.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "core/shell/codepoints.h"
+
+// The codec works one character at a time from a table of the two-byte codes (built
+// once through iconv) so that damaged input costs no more than good input: ASCII is
+// copied, two-byte codes are looked up, and only the rare four-byte codes go through
+// iconv. A code is accepted only when encoding its character gives the same bytes
+// back; every other byte becomes an escape. That is what makes decoding lossless
+// whatever the iconv tables hold.
+
+namespace qxc::shell {
+
+namespace {
+
+constexpr char32_t kEscapeBase = 0xDC00; // escape of byte b: U+DC00 + b
+constexpr char32_t kNoChar = 0;
+
+bool isLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+bool isTwoByteTrail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
+bool isFourByteDigit(unsigned char byte) { return byte >= 0x30 && byte <= 0x39; }
+
+// One iconv conversion descriptor per thread and direction.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_handle(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (valid())
+            iconv_close(m_handle);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts all of input into output; false on any error. outputSize: the room in
+    // output on entry, the bytes written on success.
+    bool convert(const char* input, std::size_t inputSize, char* output, std::size_t& outputSize)
+    {
+        if (!valid())
+            return false;
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(input);
+        std::size_t inLeft = inputSize;
+        char* out = output;
+        std::size_t outLeft = outputSize;
+        if (iconv(m_handle, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
+            return false;
+        if (iconv(m_handle, nullptr, nullptr, &out, &outLeft) == static_cast<std::size_t>(-1))
+            return false;
+        outputSize = static_cast<std::size_t>(out - output);
+        return true;
+    }
+
+private:
+    iconv_t m_handle;
+};
+
+Converter& decoder()
+{
+    thread_local Converter converter("UTF-32LE", "GB18030");
+    return converter;
+}
+
+Converter& encoder()
+{
+    thread_local Converter converter("GB18030", "UTF-32LE");
+    return converter;
+}
+
+// The character of one complete GB18030 code (2 or 4 bytes) as iconv reads it, or kNoChar.
+char32_t iconvDecode(const unsigned char* code, std::size_t size)
+{
+    std::array<char, 16> output{};
+    std::size_t outputSize = output.size();
+    if (!decoder().convert(reinterpret_cast<const char*>(code), size, output.data(), outputSize) ||
+        outputSize != 4)
+        return kNoChar;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(output.data());
+    return static_cast<char32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
+                                 (static_cast<std::uint32_t>(bytes[3]) << 24));
+}
+
+// The GB18030 bytes of one character as iconv writes them; empty when it cannot.
+std::string iconvEncode(char32_t character)
+{
+    const std::array<char, 4> input{static_cast<char>(character & 0xFF), static_cast<char>((character >> 8) & 0xFF),
+                                    static_cast<char>((character >> 16) & 0xFF),
+                                    static_cast<char>((character >> 24) & 0xFF)};
+    std::array<char, 16> output{};
+    std::size_t outputSize = output.size();
+    if (!encoder().convert(input.data(), input.size(), output.data(), outputSize))
+        return {};
+    return std::string(output.data(), outputSize);
+}
+
+// The two-byte codes that survive a round trip, both ways.
+struct TwoByteTables {
+    // Character of lead * 256 + trail, lead 0x81..0xFE, or kNoChar.
+    std::array<char32_t, 126 * 256> characters{};
+    // Code (lead << 8 | trail) of each BMP character that has a two-byte code, or 0.
+    std::array<std::uint16_t, 0x10000> codes{};
+
+    TwoByteTables()
+    {
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                if (!isTwoByteTrail(static_cast<unsigned char>(trail)))
+                    continue;
+                const unsigned char code[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
+                const char32_t character = iconvDecode(code, 2);
+                if (character < 0x80 || character > 0xFFFF || (character >= 0xD800 && character <= 0xDFFF))
+                    continue;
+                const std::string back = iconvEncode(character);
+                if (back.size() != 2 || std::memcmp(back.data(), code, 2) != 0)
+                    continue;
+                characters[(lead - 0x81) * 256 + trail] = character;
+                codes[character] = static_cast<std::uint16_t>(lead << 8 | trail);
+            }
+        }
+    }
+};
+
+const TwoByteTables& tables()
+{
+    static const TwoByteTables instance;
+    return instance;
+}
+
+// The GB18030 bytes of one character, as the encoder writes them; empty when the
+// character cannot be written.
+std::string encodeCharacter(char32_t character)
+{
+    if (character < 0x80)
+        return std::string(1, static_cast<char>(character));
+    if (character <= 0xFFFF) {
+        if (character >= 0xD800 && character <= 0xDFFF)
+            return {};
+        if (const std::uint16_t code = tables().codes[character]; code != 0)
+            return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    }
+    if (character > 0x10FFFF)
+        return {};
+    std::string bytes = iconvEncode(character);
+    return bytes.size() == 4 ? bytes : std::string();
+}
+
+void appendUtf8(std::string& out, char32_t character)
+{
+    if (character < 0x80) {
+        out += static_cast<char>(character);
+    } else if (character < 0x800) {
+        out += static_cast<char>(0xC0 | (character >> 6));
+        out += static_cast<char>(0x80 | (character & 0x3F));
+    } else if (character < 0x10000) {
+        out += static_cast<char>(0xE0 | (character >> 12));
+        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (character & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (character >> 18));
+        out += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (character & 0x3F));
+    }
+}
+
+// The code point of a well-formed (generalised: surrogates allowed) UTF-8 sequence
+// of length bytes, or kNoChar when it is overlong.
+char32_t utf8Value(const unsigned char* bytes, std::size_t length)
+{
+    switch (length) {
+    case 2: {
+        const char32_t value = (bytes[0] & 0x1F) << 6 | (bytes[1] & 0x3F);
+        return value >= 0x80 ? value : kNoChar;
+    }
+    case 3: {
+        const char32_t value = (bytes[0] & 0x0F) << 12 | (bytes[1] & 0x3F) << 6 | (bytes[2] & 0x3F);
+        return value >= 0x800 ? value : kNoChar;
+    }
+    case 4: {
+        const char32_t value =
+            (bytes[0] & 0x07) << 18 | (bytes[1] & 0x3F) << 12 | (bytes[2] & 0x3F) << 6 | (bytes[3] & 0x3F);
+        return value >= 0x10000 ? value : kNoChar;
+    }
+    default:
+        return kNoChar;
+    }
+}
+
+} // namespace
+
+std::string gbkToUtf8(std::string_view gbkBytes)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(gbkBytes.data());
+    const std::size_t size = gbkBytes.size();
+    std::string out;
+    out.reserve(size + size / 2);
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char byte = bytes[i];
+        if (byte < 0x80) {
+            std::size_t end = i + 1;
+            while (end < size && bytes[end] < 0x80)
+                ++end;
+            out.append(gbkBytes.data() + i, end - i);
+            i = end;
+            continue;
+        }
+        char32_t character = kNoChar;
+        std::size_t length = 1;
+        if (isLead(byte) && i + 1 < size) {
+            const unsigned char second = bytes[i + 1];
+            if (isTwoByteTrail(second)) {
+                character = tables().characters[(byte - 0x81) * 256 + second];
+                length = 2;
+            } else if (isFourByteDigit(second) && i + 3 < size && isLead(bytes[i + 2]) &&
+                       isFourByteDigit(bytes[i + 3])) {
+                const char32_t candidate = iconvDecode(bytes + i, 4);
+                const std::string back = candidate == kNoChar ? std::string() : encodeCharacter(candidate);
+                if (back.size() == 4 && std::memcmp(back.data(), bytes + i, 4) == 0)
+                    character = candidate;
+                length = 4;
+            }
+        }
+        if (character == kNoChar) {
+            // Not the start of a valid code: keep the byte as its escape and read on
+            // from the next byte.
+            appendUtf8(out, kEscapeBase + byte);
+            ++i;
+        } else {
+            appendUtf8(out, character);
+            i += length;
+        }
+    }
+    return out;
+}
+
+std::string utf8ToGbk(std::string_view utf8Text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8Text.data());
+    const std::size_t size = utf8Text.size();
+    std::string out;
+    out.reserve(size);
+    std::size_t i = 0;
+    while (i < size) {
+        if (bytes[i] < 0x80) {
+            std::size_t end = i + 1;
+            while (end < size && bytes[end] < 0x80)
+                ++end;
+            out.append(utf8Text.data() + i, end - i);
+            i = end;
+            continue;
+        }
+        const std::size_t length = charLengthAt(utf8Text, i);
+        const char32_t character = utf8Value(bytes + i, length);
+        if (character >= kEscapeBase && character <= kEscapeBase + 0xFF) {
+            out += static_cast<char>(character - kEscapeBase);
+        } else if (const std::string code = character == kNoChar ? std::string() : encodeCharacter(character);
+                   !code.empty()) {
+            out += code;
+        } else {
+            // Not UTF-8, or a character that has no code: a question mark per byte
+            // or character, as a lossy conversion usually writes it.
+            out += '?';
+        }
+        i += length;
+    }
+    return out;
+}
+
+} // namespace qxc::shell

@@ -1,0 +1,163 @@
+#include "core/shell/inifile.h"
+
+#include <vector>
+
+#include "core/shell/codepoints.h"
+#include "core/shell/gbk.h"
+#include "core/shell/textfile.h"
+#include "core/shell/textutil.h"
+
+namespace qxc::shell {
+
+namespace {
+
+std::string headerOf(std::string_view section)
+{
+    std::string header;
+    header.reserve(section.size() + 2);
+    header += '[';
+    header += section;
+    header += ']';
+    return header;
+}
+
+// The whole text of a settings file; empty for a missing or empty file.
+std::string readIniText(const std::string& path)
+{
+    if (fileLength(path) <= 0)
+        return {};
+    const auto bytes = readFileBytes(path);
+    return bytes ? gbkToUtf8(*bytes) : std::string();
+}
+
+} // namespace
+
+std::string iniValue(std::string_view text, std::string_view section, std::string_view key)
+{
+    if (text.empty())
+        return {};
+    const std::size_t header = text.find(headerOf(section));
+    if (header == std::string_view::npos)
+        return {};
+
+    std::string marker(kCrLf);
+    marker += key;
+    marker += '=';
+    const std::size_t keyLine = text.find(marker, header);
+    if (keyLine == std::string_view::npos)
+        return {};
+
+    // A key after the next section's header belongs to that section (or a later one).
+    const std::size_t nextHeader = text.find("\r\n[", header + 1);
+    if (nextHeader != std::string_view::npos && keyLine > nextHeader)
+        return {};
+
+    const std::size_t valueStart = keyLine + marker.size();
+    std::size_t valueEnd = text.find(kCrLf, valueStart);
+    if (valueEnd == std::string_view::npos)
+        valueEnd = text.size();
+    return std::string(text.substr(valueStart, valueEnd - valueStart));
+}
+
+std::string withIniValue(std::string_view text, std::string_view section, std::string_view key,
+                         std::string_view value)
+{
+    const std::string header = headerOf(section);
+    std::string keyLine(key);
+    keyLine += '=';
+    const std::size_t prefixSize = keyLine.size();
+    keyLine += value;
+
+    std::vector<std::string> lines;
+    if (!text.empty()) {
+        lines = split(text, kCrLf);
+        // The empty piece after the final line break is not a line.
+        if (lines.back().empty())
+            lines.pop_back();
+    }
+
+    if (text.empty() || text.find(header) == std::string_view::npos) {
+        lines.push_back(header);
+        lines.push_back(keyLine);
+    } else {
+        const std::string_view prefix = std::string_view(keyLine).substr(0, prefixSize);
+        bool inside = false;
+        bool placed = false;
+        for (std::size_t i = 0; i < lines.size() && !placed; ++i) {
+            if (lines[i] == header) {
+                // The header line itself is never taken for the end of the section.
+                inside = true;
+                continue;
+            }
+            if (!inside)
+                continue;
+            if (startsWith(lines[i], prefix)) {
+                lines[i] = keyLine;
+                placed = true;
+            } else if (lines[i].empty() || startsWith(lines[i], "[")) {
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), keyLine);
+                placed = true;
+            }
+        }
+        // Also reached when the header text occurs only inside another line: the key
+        // line then simply ends the file, as a key of whatever section is last.
+        if (!placed)
+            lines.push_back(keyLine);
+    }
+
+    std::string result = join(lines, kCrLf);
+    result += kCrLf;
+    return result;
+}
+
+std::string iniSection(std::string_view text, std::string_view section)
+{
+    if (text.empty())
+        return {};
+    const std::string header = headerOf(section);
+    const std::size_t headerPos = text.find(header);
+    if (headerPos == std::string_view::npos)
+        return {};
+    const std::size_t afterHeader = headerPos + header.size();
+
+    std::size_t end = text.find("\r\n[", afterHeader);
+    if (end == std::string_view::npos)
+        end = text.size();
+    while (end > 0 && (text[end - 1] == '\r' || text[end - 1] == '\n'))
+        --end;
+
+    // The body starts two characters after the header: past the CR LF that ends the
+    // header line.
+    std::size_t start = afterHeader;
+    for (int skipped = 0; skipped < 2 && start < text.size(); ++skipped)
+        start += charLengthAt(text, start);
+    if (end <= start)
+        return {};
+    return std::string(text.substr(start, end - start));
+}
+
+std::string ReadIniValue(std::string_view section, std::string_view key, const std::string& path)
+{
+    return iniValue(readIniText(path), section, key);
+}
+
+bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value,
+                   const std::string& path)
+{
+    std::string text;
+    if (fileLength(path) > 0) {
+        const auto bytes = readFileBytes(path);
+        // A file that exists but cannot be read must not be replaced by two lines.
+        if (!bytes)
+            return false;
+        text = gbkToUtf8(*bytes);
+    }
+    return writeFileAtomic(path, utf8ToGbk(withIniValue(text, section, key, value)));
+}
+
+std::string ReadIniSection(std::string_view section, const std::string& path)
+{
+    return iniSection(readIniText(path), section);
+}
+
+} // namespace qxc::shell

@@ -1,0 +1,194 @@
+#include "core/shell/textfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "core/shell/gbk.h"
+
+namespace qxc::shell {
+
+namespace {
+
+// Bytes handed to one write() call; the progress callback runs after each.
+constexpr std::size_t kWriteChunk = 1 << 20;
+
+// Closes a descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() { close(); }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    bool close()
+    {
+        if (m_fd < 0)
+            return true;
+        const bool ok = ::close(m_fd) == 0;
+        m_fd = -1;
+        return ok;
+    }
+
+private:
+    int m_fd;
+};
+
+// The process's file-creation mask, read without changing it.
+mode_t currentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    }
+    return 022;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+bool writeAll(int fd, std::string_view bytes, const WriteProgress& progress)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const std::size_t chunk = std::min(kWriteChunk, bytes.size() - written);
+        const ssize_t result = ::write(fd, bytes.data() + written, chunk);
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        written += static_cast<std::size_t>(result);
+        if (progress)
+            progress(written);
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> readFileBytes(const std::string& path)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t result = ::read(fd.get(), buffer.data(), buffer.size());
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (result == 0)
+            return bytes;
+        bytes.append(buffer.data(), static_cast<std::size_t>(result));
+    }
+}
+
+std::string ReadTextFile(const std::string& path)
+{
+    const auto bytes = readFileBytes(path);
+    return bytes ? gbkToUtf8(*bytes) : std::string();
+}
+
+bool writeFileAtomic(const std::string& path, std::string_view bytes, const WriteProgress& progress)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty())
+        return false;
+    const std::string folder = folderOf(path);
+    std::string temporary = folder + "/." + name + ".XXXXXX";
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        return false;
+
+    // Removes the temporary file on every way out but the final rename, an exception
+    // from the progress callback included.
+    struct TemporaryGuard {
+        const std::string& file;
+        bool keep = false;
+        ~TemporaryGuard()
+        {
+            if (!keep)
+                ::unlink(file.c_str());
+        }
+    } guard{temporary};
+
+    // The new file keeps the old one's permissions; a new file gets the usual ones.
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
+    if (::fchmod(fd.get(), mode) != 0)
+        return false;
+    if (!writeAll(fd.get(), bytes, progress))
+        return false;
+    if (::fsync(fd.get()) != 0)
+        return false;
+    if (!fd.close())
+        return false;
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        return false;
+    guard.keep = true;
+
+    // Make the rename itself durable; the new file is in place either way.
+    FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.get() >= 0)
+        ::fsync(folderFd.get());
+    return true;
+}
+
+bool writeTextFile(const std::string& path, std::string_view utf8Text)
+{
+    return writeFileAtomic(path, utf8ToGbk(utf8Text));
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::int64_t fileLength(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return static_cast<std::int64_t>(info.st_size);
+}
+
+bool removeFile(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool makeFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace qxc::shell

@@ -1,0 +1,40 @@
+#pragma once
+// Whole-file reading and writing. Every file the system rewrites goes through
+// writeFileAtomic: the bytes go to a temporary file in the same folder, are flushed
+// to the disk, and the temporary file is renamed over the old one, so that a crash
+// or a full disk leaves either the old file or the new one, never a torn one.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qxc::shell {
+
+// Every byte of the file; nullopt when it is missing or cannot be read.
+std::optional<std::string> readFileBytes(const std::string& path);
+
+// The whole file converted from GBK to UTF-8; empty when missing or unreadable.
+// No line-break handling and no trimming.
+std::string ReadTextFile(const std::string& path);
+
+// Called after each chunk written to the temporary file with the bytes written so
+// far; tests use it to stop a write half-way.
+using WriteProgress = std::function<void(std::size_t written)>;
+
+// Replaces path with bytes atomically. False when anything failed; the old file is
+// then untouched and the temporary file removed.
+bool writeFileAtomic(const std::string& path, std::string_view bytes, const WriteProgress& progress = {});
+
+// UTF-8 text converted to GBK and written atomically.
+bool writeTextFile(const std::string& path, std::string_view utf8Text);
+
+bool fileExists(const std::string& path);
+// Length in bytes; -1 when the file does not exist.
+std::int64_t fileLength(const std::string& path);
+bool removeFile(const std::string& path);
+// Creates one folder (not its parents); true when it exists afterwards.
+bool makeFolder(const std::string& path);
+
+} // namespace qxc::shell

@@ -1,0 +1,265 @@
+#pragma once
+// The hit words of every candidate of a form, computed from the history's base
+// bitsets. visitCandidateWords hands a visitor the form's candidate count and a
+// function word(index, w) giving word w of candidate index's hit bitset, so that
+// the statistics run can stop at a candidate's N-th newest hit and a view can
+// build whole bitsets, both from one definition of each family's hit rule.
+
+#include <array>
+#include <bit>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/stats/catalogue.h"
+#include "core/stats/hitbits.h"
+
+namespace qxc::stats {
+
+// Bitsets shared by many forms, built the first time a family needs them.
+class HitTables {
+public:
+    explicit HitTables(const DrawBits& bits);
+
+    const DrawBits& bits() const { return m_bits; }
+    int words() const { return m_bits.words(); }
+
+    // Draws in which digit occurs at least times (1, 2 or 3) times among the six positions.
+    const Word* countAtLeast(int times, int digit);
+    // Row p · C(10, m) + i: position p's digit is in set i of the m-digit sets.
+    const BitTable& positionUnions(int m);
+    // Row p · (11 − m) + s: position p's digit is in the run s, s + 1, …, s + m − 1.
+    const BitTable& positionRuns(int m);
+    // Row v: the digits hold v (length 2 or 3 digits, v written with leading zeros)
+    // as a contiguous part.
+    const BitTable& runInNumber(int length);
+    // Row p · 2 + (one ? 1 : 0): position p's digit is of the family's "1" class
+    // (奇 大 质) or "0" class (偶 小 合).
+    const BitTable& digitClasses(Family family);
+    // Row mask · 55 + s: the digits at the marked positions are all digits and sum to s.
+    const BitTable& positionSums();
+    // Row mask · 49 + t: the sum of (digit mod d) over the marked positions is t.
+    // Only the table of the latest d is kept.
+    const BitTable& residueSums(int d);
+
+private:
+    const DrawBits& m_bits;
+    std::array<std::unique_ptr<BitTable>, 4> m_counts;
+    std::map<int, BitTable> m_unions, m_runs, m_runInNumber;
+    int m_residueDivisor = 0;
+    BitTable m_residueSums;
+    std::map<Family, BitTable> m_classes;
+    std::unique_ptr<BitTable> m_sums;
+};
+
+namespace detail {
+
+// Adds the bits of x to the bit-sliced 3-bit counters c (counts up to 7).
+inline void addBits(Word& c0, Word& c1, Word& c2, Word x) {
+    const Word carry0 = c0 & x;
+    c0 ^= x;
+    const Word carry1 = c1 & carry0;
+    c1 ^= carry0;
+    c2 |= carry1;
+}
+
+// Bits whose counter lies within low..high.
+inline Word countInRange(Word c0, Word c1, Word c2, int low, int high) {
+    Word out = 0;
+    for (int j = low; j <= high; ++j)
+        out |= ((j & 1) ? c0 : ~c0) & ((j & 2) ? c1 : ~c1) & ((j & 4) ? c2 : ~c2);
+    return out;
+}
+
+inline int positionsOf(std::uint8_t mask, std::array<int, 6>& positions) {
+    int n = 0;
+    for (int p = 0; p < 6; ++p)
+        if (mask & (1u << p)) positions[static_cast<std::size_t>(n++)] = p;
+    return n;
+}
+
+} // namespace detail
+
+// Calls visit(count, wordOf) for form, wordOf(index, w) being word w of candidate
+// index's hit bitset. Groupings take their digit orders from orders.
+template <class Visitor>
+void visitCandidateWords(const PatternForm& form, HitTables& tables, const GroupingOrders& orders, Visitor&& visit) {
+    const DrawBits& bits = tables.bits();
+    const int W = bits.words();
+    const Word* all = bits.all();
+    std::array<int, 6> pos{};
+    const int marked = detail::positionsOf(form.mask, pos);
+
+    switch (form.family) {
+    case Family::RepeatDigit:
+    case Family::TripleDigit: {
+        const int times = form.family == Family::TripleDigit ? 3 : 2;
+        const auto& sets = lexSubsets(10, form.family == Family::TripleDigit ? 1 : form.size);
+        std::array<const Word*, 10> rows{};
+        for (int d = 0; d < 10; ++d) rows[static_cast<std::size_t>(d)] = tables.countAtLeast(times, d);
+        std::vector<std::array<int, 2>> members;
+        for (auto set : sets) {
+            std::array<int, 2> m{-1, -1};
+            int n = 0;
+            for (int d = 0; d < 10; ++d)
+                if (set & (1u << d)) m[static_cast<std::size_t>(n++)] = d;
+            members.push_back(m);
+        }
+        visit(sets.size(), [&](std::size_t i, int w) {
+            const auto& m = members[i];
+            Word x = rows[static_cast<std::size_t>(m[0])][w];
+            if (m[1] >= 0) x &= rows[static_cast<std::size_t>(m[1])][w];
+            return x;
+        });
+        return;
+    }
+    case Family::RunInNumber: {
+        const BitTable& table = tables.runInNumber(form.size);
+        visit(table.rows(), [&](std::size_t i, int w) { return table.row(i)[w]; });
+        return;
+    }
+    case Family::RepeatFromPrevious: {
+        const auto& sets = lexSubsets(6, form.size);
+        visit(sets.size(), [&](std::size_t i, int w) {
+            Word x = ~Word{0};
+            for (int p = 0; p < 6; ++p)
+                if (sets[i] & (1u << p)) x &= bits.sameAsPrevious(p)[w];
+            return x;
+        });
+        return;
+    }
+    case Family::UnplacedDigits: {
+        const auto& sets = lexSubsets(10, form.size);
+        std::array<const Word*, 10> present{};
+        for (int d = 0; d < 10; ++d) present[static_cast<std::size_t>(d)] = tables.countAtLeast(1, d);
+        visit(sets.size(), [&](std::size_t i, int w) {
+            Word c0 = 0, c1 = 0, c2 = 0;
+            for (int d = 0; d < 10; ++d)
+                if (sets[i] & (1u << d)) detail::addBits(c0, c1, c2, present[static_cast<std::size_t>(d)][w]);
+            return detail::countInRange(c0, c1, c2, form.low, form.high) & all[w];
+        });
+        return;
+    }
+    case Family::OnePositionSet: {
+        const BitTable& unions = tables.positionUnions(form.size);
+        const std::size_t n = lexSubsets(10, form.size).size();
+        const std::size_t base = static_cast<std::size_t>(pos[0]) * n;
+        visit(n, [&](std::size_t i, int w) { return unions.row(base + i)[w]; });
+        return;
+    }
+    case Family::TwoPositionSets: {
+        const BitTable& unions = tables.positionUnions(form.size);
+        const std::size_t n = lexSubsets(10, form.size).size();
+        const std::size_t first = static_cast<std::size_t>(pos[0]) * n;
+        const std::size_t second = static_cast<std::size_t>(pos[1]) * n;
+        visit(n * n, [&](std::size_t i, int w) {
+            return unions.row(first + i / n)[w] & unions.row(second + i % n)[w];
+        });
+        return;
+    }
+    case Family::PositionRuns: {
+        const BitTable& runs = tables.positionRuns(form.size);
+        const std::size_t base = static_cast<std::size_t>(11 - form.size);
+        std::size_t count = 1;
+        for (int j = 0; j < marked; ++j) count *= base;
+        visit(count, [&, base, marked](std::size_t i, int w) {
+            Word x = ~Word{0};
+            for (int j = marked - 1; j >= 0; --j) {
+                x &= runs.row(static_cast<std::size_t>(pos[static_cast<std::size_t>(j)]) * base + i % base)[w];
+                i /= base;
+            }
+            return x;
+        });
+        return;
+    }
+    case Family::LastExcluded: {
+        const auto& sets = lexSubsets(15, form.size);
+        visit(sets.size(), [&](std::size_t i, int w) {
+            Word any = 0;
+            for (int v = 0; v < 15; ++v)
+                if (sets[i] & (1u << v)) any |= bits.last(v)[w];
+            return all[w] & ~any;
+        });
+        return;
+    }
+    case Family::PositionSpan: {
+        BitTable spans(10, W);
+        const int p = pos[0], q = pos[1];
+        for (int v = 0; v < 10; ++v)
+            for (int d = 0; d < 10; ++d) {
+                const Word* a = bits.digit(p, d);
+                const Word* b = bits.digit(q, (d - v + 10) % 10);
+                Word* out = spans.row(static_cast<std::size_t>(v));
+                for (int w = 0; w < W; ++w) out[w] |= a[w] & b[w];
+            }
+        visit(std::size_t{10}, [&](std::size_t i, int w) { return spans.row(i)[w]; });
+        return;
+    }
+    case Family::OddEven:
+    case Family::BigSmall:
+    case Family::PrimeComposite: {
+        const BitTable& classes = tables.digitClasses(form.family);
+        visit(std::size_t{1} << marked, [&, marked](std::size_t i, int w) {
+            Word x = ~Word{0};
+            for (int j = 0; j < marked; ++j) {
+                const std::size_t one = (i >> (marked - 1 - j)) & 1u;
+                x &= classes.row(static_cast<std::size_t>(pos[static_cast<std::size_t>(j)]) * 2 + one)[w];
+            }
+            return x;
+        });
+        return;
+    }
+    case Family::SumModulo: {
+        const BitTable& sums = tables.positionSums();
+        const auto candidates = sumCandidates(form);
+        const std::size_t base = static_cast<std::size_t>(form.mask) * 55;
+        const int m = form.size;
+        const int maxSum = 9 * marked;
+        visit(candidates.values.size(), [&, m, maxSum](std::size_t i, int w) {
+            Word x = 0;
+            for (int s = candidates.values[i]; s <= maxSum; s += m) x |= sums.row(base + static_cast<std::size_t>(s))[w];
+            return x;
+        });
+        return;
+    }
+    case Family::ResidueSum: {
+        const BitTable& sums = tables.residueSums(form.size);
+        const auto candidates = sumCandidates(form);
+        const std::size_t base = static_cast<std::size_t>(form.mask) * 49;
+        visit(candidates.values.size(), [&](std::size_t i, int w) {
+            return sums.row(base + static_cast<std::size_t>(candidates.values[i]))[w];
+        });
+        return;
+    }
+    case Family::Grouping: {
+        // For each window start, the draws with exactly j positions in their group.
+        BitTable exact(70, W);
+        for (int start = 1; start <= 10; ++start) {
+            std::array<std::vector<Word>, 6> groups;
+            for (std::size_t q = 0; q < 6; ++q) {
+                groups[q].assign(static_cast<std::size_t>(W), 0);
+                for (char c : groupWindow(orders[q], start, form.size)) {
+                    if (c < '0' || c > '9') continue;
+                    const Word* digit = bits.digit(static_cast<int>(q), c - '0');
+                    for (int w = 0; w < W; ++w) groups[q][static_cast<std::size_t>(w)] |= digit[w];
+                }
+            }
+            for (int w = 0; w < W; ++w) {
+                Word c0 = 0, c1 = 0, c2 = 0;
+                for (std::size_t q = 0; q < 6; ++q) detail::addBits(c0, c1, c2, groups[q][static_cast<std::size_t>(w)]);
+                for (int j = 0; j <= 6; ++j)
+                    exact.row(static_cast<std::size_t>((start - 1) * 7 + j))[w] = detail::countInRange(c0, c1, c2, j, j) & all[w];
+            }
+        }
+        visit(std::size_t{10}, [&](std::size_t i, int w) {
+            Word x = 0;
+            for (int j = form.low; j <= form.high; ++j) x |= exact.row(i * 7 + static_cast<std::size_t>(j))[w];
+            return x;
+        });
+        return;
+    }
+    case Family::PositionCode: return;
+    }
+}
+
+} // namespace qxc::stats

@@ -1,0 +1,59 @@
+#include "core/stats/statrow.h"
+
+#include "core/shell/textfile.h"
+#include "core/shell/textutil.h"
+
+namespace qxc::stats {
+
+std::string statRowLine(const StatRow& row) {
+    std::string line;
+    for (int c = 0; c < StatColumnCount; ++c) {
+        if (c > 0) line += '|';
+        line += row[c];
+    }
+    return line;
+}
+
+std::optional<StatRow> parseStatRowLine(std::string_view line) {
+    const auto fields = shell::split(line, "|");
+    if (fields.size() < StatColumnCount) return std::nullopt;
+    StatRow row;
+    for (int c = 0; c < StatColumnCount; ++c) row[c] = fields[static_cast<std::size_t>(c)];
+    return row;
+}
+
+std::string resultFileText(const std::vector<StatRow>& rows) {
+    std::string text;
+    for (const auto& row : rows) {
+        text += statRowLine(row);
+        text += shell::kCrLf;
+    }
+    return text;
+}
+
+bool writeResultFile(const std::string& path, const std::vector<StatRow>& rows) {
+    return shell::writeTextFile(path, resultFileText(rows));
+}
+
+std::vector<std::string> resultFileForms(const std::string& path) {
+    std::vector<std::string> forms;
+    auto lines = shell::split(shell::ReadTextFile(path), shell::kCrLf);
+    if (!lines.empty()) lines.pop_back(); // the piece after the final line break
+    for (const auto& line : lines) {
+        // The line's text from its second character up to the first "|" after it.
+        const std::string_view rest = std::string_view(line).substr(line.empty() ? 0 : 1);
+        forms.emplace_back(rest.substr(0, rest.find('|')));
+    }
+    return forms;
+}
+
+std::vector<StatRow> readResultFile(const std::string& path) {
+    std::vector<StatRow> rows;
+    auto lines = shell::split(shell::ReadTextFile(path), shell::kCrLf);
+    if (!lines.empty()) lines.pop_back();
+    for (const auto& line : lines)
+        if (auto row = parseStatRowLine(line)) rows.push_back(std::move(*row));
+    return rows;
+}
+
+} // namespace qxc::stats

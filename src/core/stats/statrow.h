@@ -1,0 +1,51 @@
+#pragma once
+// StatRow: one row of the result grid and one line of the result files, nine text
+// fields. The result file data\qxc\all holds one row a line, the fields joined by
+// "|", GBK, CR LF, no header.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qxc::stats {
+
+enum StatColumn {
+    Mark,            // "选": "√" when the user marked the row
+    Form,            // "组合形态"
+    Item,            // "组合项目"
+    WantedIndex,     // "欲出概率"
+    BetsNeeded,      // "所需注数"
+    Occurrences,     // "出现次数"
+    CurrentOmission, // "当前遗漏"
+    Legend,          // "出  现  图  例"
+    OrderKey,        // hidden: five digits, the row's place counted from the bottom of the run
+    StatColumnCount
+};
+
+inline constexpr std::string_view kMarkText = "√";
+
+struct StatRow {
+    std::array<std::string, StatColumnCount> fields;
+
+    const std::string& operator[](int column) const { return fields[column]; }
+    std::string& operator[](int column) { return fields[column]; }
+    bool operator==(const StatRow&) const = default;
+};
+
+// The nine fields joined by "|" (no line break).
+std::string statRowLine(const StatRow& row);
+// The first nine "|"-separated fields of line; nullopt when it has fewer.
+std::optional<StatRow> parseStatRowLine(std::string_view line);
+
+// The whole result file text: one line per row, each ended by CR LF.
+std::string resultFileText(const std::vector<StatRow>& rows);
+bool writeResultFile(const std::string& path, const std::vector<StatRow>& rows);
+// The form texts listed in the result file (the second field of each line), as
+// start-up fills the form list; a missing file gives none.
+std::vector<std::string> resultFileForms(const std::string& path);
+// Every row of the result file; lines with fewer than nine fields are skipped.
+std::vector<StatRow> readResultFile(const std::string& path);
+
+} // namespace qxc::stats

@@ -1,0 +1,92 @@
+#include "core/draws/analysisstate.h"
+
+#include <gtest/gtest.h>
+
+#include "../shell/tempdir.h"
+
+namespace qxc::draws {
+namespace {
+
+using qxc::testing::readBytes;
+using qxc::testing::TempDir;
+using qxc::testing::writeBytes;
+
+stats::StatRow row(std::array<std::string, stats::StatColumnCount> fields)
+{
+    return stats::StatRow{std::move(fields)};
+}
+
+TEST(AnalysisState, FewerThanFourPiecesMeanNoSavedState)
+{
+    for (std::string_view text : {"", "a", "a\r\nb\r\n", "a\r\nb\r\nc", "a\nb\nc\nd\n", "a\rb\rc\rd\r"})
+        EXPECT_EQ(parseAnalysisState(text), std::nullopt) << text;
+}
+
+TEST(AnalysisState, ReadsStatusTicketsAndRows)
+{
+    const struct {
+        const char* what;
+        std::string_view text;
+        AnalysisState expected;
+    } cases[] = {
+        {"status lines only, no tickets", "c\r\ns\r\n\r\n", {"c", "s", {}, {}}},
+        {"tickets split at |", "c\r\ns\r\na.t|b.t\r\n", {"c", "s", {"a.t", "b.t"}, {}}},
+        {"one row", "c\r\ns\r\n\r\n√|F|I|1.5|10|2|3|1★2|00001\r\n",
+         {"c", "s", {}, {row({"√", "F", "I", "1.5", "10", "2", "3", "1★2", "00001"})}}},
+        {"fields beyond the ninth ignored, empty order key kept", "c\r\ns\r\n\r\n|F|I|1|2|3|4|5||x|y\r\n",
+         {"c", "s", {}, {row({"", "F", "I", "1", "2", "3", "4", "5", ""})}}},
+        {"short row skipped, later rows kept", "c\r\ns\r\n\r\n|A|1|2|3|4|5|6|7\r\n|B|1|2\r\n\r\n|C|1|2|3|4|5|6|7\r\n",
+         {"c", "s", {}, {row({"", "A", "1", "2", "3", "4", "5", "6", "7"}),
+                         row({"", "C", "1", "2", "3", "4", "5", "6", "7"})}}},
+        {"last line without a line break is not a row", "c\r\ns\r\n\r\n|A|1|2|3|4|5|6|7",
+         {"c", "s", {}, {}}},
+    };
+    for (const auto& c : cases) {
+        const auto state = parseAnalysisState(c.text);
+        ASSERT_TRUE(state) << c.what;
+        EXPECT_EQ(*state, c.expected) << c.what;
+    }
+}
+
+TEST(AnalysisState, TextRoundTrip)
+{
+    const AnalysisState state{"★统计截止期号：2026128", "▲当前显示项目：全部形态 共2条", {"甲.t", "乙.t"},
+                              {row({"√", "○●●○○●定位", "第2位=3", "1.52", "100000", "12", "3", "1★12★3", "00002"}),
+                               row({"", "○○○○○●定位", "第6位=7", "0.5", "100000", "40", "7", "7", ""})}};
+    const std::string text = analysisStateText(state);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_EQ(parseAnalysisState(text), state);
+
+    const AnalysisState empty{"c", "s", {}, {}};
+    EXPECT_EQ(analysisStateText(empty), "c\r\ns\r\n\r\n");
+    EXPECT_EQ(parseAnalysisState(analysisStateText(empty)), empty);
+}
+
+// A GBK file as the exit writes it, with a damaged row in the middle.
+TEST(AnalysisState, ReadsTheGbkFileAndWritesItsRowsBack)
+{
+    const std::string fixture = QXC_FIXTURES "/state/data";
+    const auto state = readAnalysisState(fixture);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->cutoffText, "★统计截止期号：2026128");
+    EXPECT_EQ(state->shownText, "▲当前显示项目：全部形态 共3条");
+    EXPECT_EQ(state->ticketNames, (std::vector<std::string>{"2026129第1单.t", "2026129第2单.t"}));
+    ASSERT_EQ(state->rows.size(), 2u);
+    EXPECT_EQ(state->rows[0], row({"√", "○●●○○●定位", "第2位=3", "1.52", "100000", "12", "3", "1★12★3", "00003"}));
+    EXPECT_EQ(state->rows[1][stats::Form], "○○○○○●定位");
+    EXPECT_EQ(state->rows[1][stats::OrderKey], "00001");
+
+    TempDir dir;
+    const std::string path = dir.file("data");
+    ASSERT_TRUE(writeAnalysisState(path, *state));
+    EXPECT_EQ(readAnalysisState(path), state);
+    // Written in GBK: the first line's bytes.
+    EXPECT_EQ(readBytes(path).substr(0, 9), "\xA1\xEF\xCD\xB3\xBC\xC6\xBD\xD8\xD6");
+
+    EXPECT_EQ(readAnalysisState(dir.file("missing")), std::nullopt);
+    writeBytes(path, "\xEF\xBB\xBF");
+    EXPECT_EQ(readAnalysisState(path), std::nullopt);
+}
+
+} // namespace
+} // namespace qxc::draws

@@ -1,0 +1,232 @@
+#include "core/draws/historyfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "../shell/tempdir.h"
+#include "core/shell/gbk.h"
+#include "core/shell/textfile.h"
+
+namespace qxc::draws {
+namespace {
+
+using qxc::testing::readBytes;
+using qxc::testing::TempDir;
+using qxc::testing::writeBytes;
+
+DrawRecord draw(std::string period, std::string digits, std::string last)
+{
+    return DrawRecord{std::move(period), std::move(digits), std::move(last)};
+}
+
+TEST(HistorySection, DerivesPeriodsFromThePlaceInTheYearsLine)
+{
+    const struct {
+        const char* what;
+        std::string_view body;
+        DrawHistory expected;
+    } cases[] = {
+        {"one draw", "2006=12345614", {draw("2006001", "123456", "14")}},
+        {"two years",
+         "2005=111111012222220233333303\r\n2006=4444440455555505",
+         {draw("2005001", "111111", "01"), draw("2005002", "222222", "02"), draw("2005003", "333333", "03"),
+          draw("2006001", "444444", "04"), draw("2006002", "555555", "05")}},
+        {"5 + 8k + 3 characters: the partial group is ignored",
+         "2007=0000000011111111222",
+         {draw("2007001", "000000", "00"), draw("2007002", "111111", "11")}},
+        {"line too short for one group", "2006=1234561", {}},
+        {"year line without draws", "2006=", {}},
+        {"empty lines and short lines", "\r\n2006\r\n=\r\n", {}},
+        {"letters stay where digits belong", "2006=12a456x4", {draw("2006001", "12a456", "x4")}},
+        {"a year twice: each line counts from 001",
+         "2006=12345614\r\n2006=11111101",
+         {draw("2006001", "123456", "14"), draw("2006001", "111111", "01")}},
+        {"characters counted, not bytes", "2006=１２３４５６14", {draw("2006001", "１２３４５６", "14")}},
+        {"empty body", "", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseHistorySection(c.body), c.expected) << c.what;
+}
+
+// A single huge line is read in one pass, not one walk from the line's start per draw.
+TEST(HistorySection, LongLineIsReadInLinearTime)
+{
+    std::string body = "2006=";
+    for (int j = 0; j < 200000; ++j)
+        body += "12345614";
+    const DrawHistory draws = parseHistorySection(body);
+    ASSERT_EQ(draws.size(), 200000u);
+    EXPECT_EQ(draws.back(), draw("2006200000", "123456", "14"));
+    EXPECT_EQ(draws[998].period, "2006999");
+    EXPECT_EQ(draws[999].period, "20061000");
+}
+
+TEST(HistoryFile, LoadsSectionHOfAFile)
+{
+    TempDir dir;
+    const std::string path = dir.file("qxcdata.h");
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::size_t draws;
+    } cases[] = {
+        {"two years, other sections around", "[x]\r\n2004=00000000\r\n\r\n[h]\r\n2005=11111101\r\n2006=2222220233333303\r\n\r\n[y]\r\n", 3},
+        {"LF-only line breaks", "[h]\n2006=12345614\n", 0},
+        {"CR-only line breaks", "[h]\r2006=12345614\r", 0},
+        {"UTF-8 byte-order mark hides the header", "\xEF\xBB\xBF[h]\r\n2006=12345614\r\n", 0},
+        {"no section h", "[s]\r\n2006=12345614\r\n", 0},
+        {"empty file", "", 0},
+        {"binary garbage", std::string("\x00\xFF[h\x81\r\n\x80", 8), 0},
+    };
+    for (const auto& c : cases) {
+        writeBytes(path, c.bytes);
+        EXPECT_EQ(loadHistory(path).size(), c.draws) << c.what;
+    }
+    EXPECT_TRUE(loadHistory(dir.file("missing")).empty());
+}
+
+TEST(HistoryFile, AppendDrawExtendsTheYearOrStartsANewLine)
+{
+    TempDir dir;
+    const std::string path = dir.file("qxcdata.h");
+
+    ASSERT_TRUE(appendDraw(path, draw("2005153", "123456", "07")));
+    EXPECT_EQ(readBytes(path), "[h]\r\n2005=12345607\r\n");
+    ASSERT_TRUE(appendDraw(path, draw("2005154", "654321", "09")));
+    ASSERT_TRUE(appendDraw(path, draw("2006001", "000000", "14")));
+    EXPECT_EQ(readBytes(path), "[h]\r\n2005=1234560765432109\r\n2006=00000014\r\n");
+
+    // The stored sequence number is the place in the line, whatever the period said.
+    const DrawHistory expected{draw("2005001", "123456", "07"), draw("2005002", "654321", "09"),
+                               draw("2006001", "000000", "14")};
+    EXPECT_EQ(loadHistory(path), expected);
+
+    // A new year goes after the section's last line, before a blank line.
+    writeBytes(path, "[h]\r\n2005=12345607\r\n\r\n[x]\r\na=1\r\n");
+    ASSERT_TRUE(appendDraw(path, draw("2006001", "111111", "11")));
+    EXPECT_EQ(readBytes(path), "[h]\r\n2005=12345607\r\n2006=11111111\r\n\r\n[x]\r\na=1\r\n");
+}
+
+TEST(HistoryFile, AppendDrawRefusesGroupsOfTheWrongLength)
+{
+    TempDir dir;
+    const std::string path = dir.file("qxcdata.h");
+    writeBytes(path, "[h]\r\n2005=12345607\r\n");
+    for (const DrawRecord& bad : {draw("2005002", "12345", "07"), draw("2005002", "123456", "7"),
+                                  draw("205", "123456", "07"), draw("2005002", "1234567", "07")}) {
+        EXPECT_FALSE(appendDraw(path, bad)) << bad.digits << " " << bad.last;
+    }
+    EXPECT_EQ(readBytes(path), "[h]\r\n2005=12345607\r\n");
+}
+
+TEST(HistoryFileText, WritesOneLinePerYear)
+{
+    const DrawHistory draws{draw("2005001", "123456", "07"), draw("2005002", "654321", "09"),
+                            draw("2006001", "000000", "14")};
+    const auto text = historyFileText(draws);
+    ASSERT_TRUE(text) << text.error();
+    EXPECT_EQ(text.value(), "[h]\r\n2005=1234560765432109\r\n2006=00000014\r\n");
+
+    // The same file as appending the draws one by one.
+    TempDir dir;
+    const std::string path = dir.file("qxcdata.h");
+    for (const DrawRecord& d : draws)
+        ASSERT_TRUE(appendDraw(path, d));
+    EXPECT_EQ(readBytes(path), text.value());
+
+    EXPECT_EQ(historyFileText({}).value(), "[h]\r\n");
+}
+
+TEST(HistoryFileText, RejectsWhatTheFileCannotHold)
+{
+    const struct {
+        const char* what;
+        DrawHistory draws;
+        std::string_view period;
+    } cases[] = {
+        {"year not starting at 001", {draw("2004101", "123456", "01")}, "2004101"},
+        {"gap", {draw("2005001", "123456", "01"), draw("2005003", "123456", "01")}, "2005003"},
+        {"repeat", {draw("2005001", "123456", "01"), draw("2005001", "123456", "01")}, "2005001"},
+        {"years descending",
+         {draw("2006001", "123456", "01"), draw("2005001", "123456", "01")},
+         "2005001"},
+        {"second year not at 001",
+         {draw("2005001", "123456", "01"), draw("2006002", "123456", "01")},
+         "2006002"},
+        {"short period", {draw("200501", "123456", "01")}, "200501"},
+        {"letters in digits", {draw("2005001", "12a456", "01")}, "2005001"},
+        {"short last position", {draw("2005001", "123456", "1")}, "2005001"},
+    };
+    for (const auto& c : cases) {
+        const auto text = historyFileText(c.draws);
+        ASSERT_FALSE(text) << c.what;
+        EXPECT_NE(text.error().find(c.period), std::string::npos) << c.what << ": " << text.error();
+    }
+}
+
+TEST(PlainHistory, ParsesLinesAndNamesTheFirstBadOne)
+{
+    const auto good = parsePlainHistory("\xEF\xBB\xBF" "2004101 855851 01\r\n\r\n2020118  751168\t14\n  \n2020119 000000 00");
+    ASSERT_TRUE(good) << good.error();
+    const DrawHistory expected{draw("2004101", "855851", "01"), draw("2020118", "751168", "14"),
+                               draw("2020119", "000000", "00")};
+    EXPECT_EQ(good.value(), expected);
+
+    const struct {
+        std::string_view text;
+        std::string_view line;
+    } bad[] = {
+        {"2020118 751168 15\n", "line 1"},
+        {"2020118 751168 14\n2020119 75116 14\n", "line 2"},
+        {"2020118 751168\n", "line 1"},
+        {"2020118 751168 14 x\n", "line 1"},
+        {"202011 751168 14\n", "line 1"},
+        {"2020000 751168 14\n", "line 1"},
+        {"\n\n2020118 7511a8 14\n", "line 3"},
+    };
+    for (const auto& c : bad) {
+        const auto result = parsePlainHistory(c.text);
+        ASSERT_FALSE(result) << c.text;
+        EXPECT_NE(result.error().find(std::string(c.line) + ":"), std::string::npos) << result.error();
+    }
+}
+
+TEST(PlainHistory, FromFirstCompleteYearDropsAPartialFirstYear)
+{
+    const DrawHistory partial{draw("2004101", "855851", "01"), draw("2004102", "417693", "06"),
+                              draw("2005001", "114554", "04")};
+    EXPECT_EQ(fromFirstCompleteYear(partial), DrawHistory{draw("2005001", "114554", "04")});
+
+    const DrawHistory complete{draw("2005001", "114554", "04"), draw("2005002", "824762", "01")};
+    EXPECT_EQ(fromFirstCompleteYear(complete), complete);
+    EXPECT_TRUE(fromFirstCompleteYear({draw("2004101", "855851", "01")}).empty());
+    EXPECT_TRUE(fromFirstCompleteYear({}).empty());
+}
+
+// The shipped history file is the import of the public plain history.
+TEST(ShippedHistory, IsTheImportOfThePlainHistory)
+{
+    const std::string plainPath = QXC_SOURCE_DIR "/../shared/data/qxc_history.txt";
+    const auto plainBytes = shell::readFileBytes(plainPath);
+    if (!plainBytes)
+        GTEST_SKIP() << plainPath << " is not available";
+    const auto plain = parsePlainHistory(*plainBytes);
+    ASSERT_TRUE(plain) << plain.error();
+    const DrawHistory history = fromFirstCompleteYear(plain.value());
+    const auto text = historyFileText(history);
+    ASSERT_TRUE(text) << text.error();
+
+    const std::string shippedPath = QXC_SOURCE_DIR "/data/CPdata/qxcdata.h";
+    EXPECT_TRUE(readBytes(shippedPath) == shell::utf8ToGbk(text.value())) << shippedPath << " differs";
+
+    const DrawHistory shipped = loadHistory(shippedPath);
+    EXPECT_EQ(shipped, history);
+    ASSERT_FALSE(shipped.empty());
+    EXPECT_EQ(shipped.front().period, "2005001");
+    EXPECT_EQ(shipped.back().period, plain.value().back().period);
+    EXPECT_EQ(plain.value().size() - shipped.size(), 97u) << "the draws of 2004";
+}
+
+} // namespace
+} // namespace qxc::draws

@@ -1,0 +1,127 @@
+#include "core/shell/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+
+#include "tempdir.h"
+
+namespace qxc::shell {
+namespace {
+
+using qxc::testing::readBytes;
+using qxc::testing::TempDir;
+using qxc::testing::writeBytes;
+
+std::size_t entriesIn(const std::string& folder)
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
+        ++count;
+    return count;
+}
+
+TEST(TextFile, ReadsBytesAndDecodesGbk)
+{
+    TempDir dir;
+    const std::string bytes = "\xC6\xDF\xD0\xC7\xB2\xCA\r\n\xFF";
+    writeBytes(dir.file("t"), bytes);
+    EXPECT_EQ(readFileBytes(dir.file("t")), bytes);
+    EXPECT_EQ(ReadTextFile(dir.file("t")), "七星彩\r\n\xED\xB3\xBF");
+    EXPECT_EQ(fileLength(dir.file("t")), 9);
+
+    EXPECT_EQ(readFileBytes(dir.file("missing")), std::nullopt);
+    EXPECT_EQ(readFileBytes(dir.path()), std::nullopt); // a folder is no file
+    EXPECT_EQ(ReadTextFile(dir.file("missing")), "");
+    EXPECT_EQ(fileLength(dir.file("missing")), -1);
+}
+
+TEST(TextFile, AtomicWriteReplacesTheFileAndLeavesNothingElse)
+{
+    TempDir dir;
+    const std::string path = dir.file("sz.ini");
+    writeBytes(path, "old contents");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+
+    std::vector<std::size_t> progress;
+    const std::string bytes(3 * 1024 * 1024 + 5, 'x');
+    ASSERT_TRUE(writeFileAtomic(path, bytes, [&](std::size_t written) { progress.push_back(written); }));
+    EXPECT_EQ(readBytes(path), bytes);
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), bytes.size());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << "the new file keeps the old one's permissions";
+
+    ASSERT_TRUE(writeTextFile(dir.file("new"), "七星彩"));
+    EXPECT_EQ(readBytes(dir.file("new")), "\xC6\xDF\xD0\xC7\xB2\xCA");
+    ASSERT_TRUE(writeFileAtomic(dir.file("new"), ""));
+    EXPECT_EQ(fileLength(dir.file("new")), 0);
+}
+
+TEST(TextFile, FailedAtomicWriteLeavesTheOldStateAndNoTemporaryFile)
+{
+    TempDir dir;
+    EXPECT_FALSE(writeFileAtomic(dir.file("no-such-folder/file"), "x"));
+
+    // Renaming a file over a folder fails after the bytes are written.
+    ASSERT_TRUE(makeFolder(dir.file("folder")));
+    EXPECT_FALSE(writeFileAtomic(dir.file("folder"), "x"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder")));
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
+// A process killed half-way through a write leaves the old file whole.
+TEST(TextFile, KilledWriterLeavesTheOldFileWhole)
+{
+    TempDir dir;
+    const std::string path = dir.file("qxcdata.h");
+    const std::string old = "[h]\r\n2006=12345614\r\n";
+    writeBytes(path, old);
+    const std::string bytes(16 * 1024 * 1024, '7');
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        writeFileAtomic(path, bytes, [&](std::size_t written) {
+            if (written >= bytes.size() / 2)
+                ::raise(SIGKILL);
+        });
+        ::_exit(0); // reached only when the write never got half-way
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was not killed";
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(readBytes(path), old);
+}
+
+TEST(TextFile, FoldersAndRemoval)
+{
+    TempDir dir;
+    const std::string folder = dir.file("data");
+    EXPECT_TRUE(makeFolder(folder));
+    EXPECT_TRUE(makeFolder(folder)) << "an existing folder is fine";
+    EXPECT_FALSE(makeFolder(dir.file("a/b"))) << "parents are not created";
+    EXPECT_FALSE(fileExists(folder));
+
+    const std::string file = folder + "/temp.txt";
+    writeBytes(file, "x");
+    EXPECT_TRUE(fileExists(file));
+    EXPECT_FALSE(makeFolder(file));
+    EXPECT_TRUE(removeFile(file));
+    EXPECT_FALSE(fileExists(file));
+    EXPECT_FALSE(removeFile(file));
+}
+
+} // namespace
+} // namespace qxc::shell
