@@ -1,1 +1,140 @@
+// End-to-end runs of qxc-cli on temporary AppDirs.
+
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "core/draws/historyfile.h"
+#include "core/shell/gbk.h"
+#include "core/shell/inifile.h"
+#include "core/shell/textfile.h"
+#include "core/shell/textutil.h"
+#include "core/stats/randomgroupings.h"
+#include "core/stats/statisticsrun.h"
+
+namespace fs = std::filesystem;
+using namespace qxc;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output; // stdout and stderr together
+};
+
+Outcome runCli(const std::string& arguments) {
+    Outcome outcome;
+    const std::string command = std::string(QXC_CLI) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return outcome;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) outcome.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("qxc-cli-test-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "data" / "CPdata");
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
+    std::string appDir() const { return "--appdir " + m_dir.string(); }
+
+    // Three years of draws in the history file.
+    void writeHistory() {
+        ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"),
+                                           "[h]\r\n2005=1234561401234503\r\n2006=9876540055555511777777129999990100000000\r\n"));
+    }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(CliTest, StatWritesTheResultFileAndTheStatusTexts) {
+    writeHistory();
+    const auto outcome = runCli("stat " + appDir() + " --window 2");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+
+    const auto lines = shell::split(outcome.output, "\n");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "★统计截止期号：2006005");
+    EXPECT_TRUE(lines[1].starts_with("▲当前显示项目：全部形态 共")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("■统计用时：0 小时 0 分 ")) << lines[2];
+
+    // The groupings were missing, so the run made them first.
+    const std::string settings = path("data/qxc/sz.ini");
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_TRUE(stats::isValidGrouping(shell::ReadIniValue("s", "随" + std::to_string(n), settings))) << n;
+
+    // The file holds exactly the run's rows, GBK with CR LF.
+    const auto bytes = shell::readFileBytes(path("data/qxc/all"));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->find("\r\n|"), bytes->find("\r\n"));
+    const auto history = draws::loadHistory(path("data/CPdata/qxcdata.h"));
+    const auto expected = stats::runStatistics(history, 2, stats::readRandomGroupings(settings)).rows;
+    EXPECT_EQ(*bytes, shell::utf8ToGbk(stats::resultFileText(expected)));
+    EXPECT_EQ(lines[1], stats::shownAllFormsText(expected.size()));
+    EXPECT_EQ(stats::resultFileForms(path("data/qxc/all")).front(), "重号1码");
+}
+
+TEST_F(CliTest, StatTakesTheWindowFromTheSettings) {
+    writeHistory();
+    fs::create_directories(m_dir / "data" / "qxc");
+    ASSERT_TRUE(shell::WriteIniValue("s", "t3", "3", path("data/qxc/sz.ini")));
+    ASSERT_EQ(runCli("stat " + appDir()).exitCode, 0);
+    const auto history = draws::loadHistory(path("data/CPdata/qxcdata.h"));
+    const auto groupings = stats::readRandomGroupings(path("data/qxc/sz.ini"));
+    EXPECT_EQ(stats::readResultFile(path("data/qxc/all")), stats::runStatistics(history, 3, groupings).rows);
+}
+
+TEST_F(CliTest, StatRefusesAZeroWindowAndAnEmptyHistoryWithoutTouchingTheResult) {
+    writeHistory();
+    fs::create_directories(m_dir / "data" / "qxc");
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/all"), "|old|row|1|2|3|4|5|00001\r\n"));
+    for (const char* window : {"0", "abc", "-2"}) {
+        const auto outcome = runCli("stat " + appDir() + " --window " + window);
+        EXPECT_NE(outcome.exitCode, 0) << window;
+        EXPECT_NE(outcome.output.find(stats::kZeroWindowMessage), std::string::npos) << outcome.output;
+    }
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n"));
+    const auto outcome = runCli("stat " + appDir());
+    EXPECT_NE(outcome.exitCode, 0);
+    EXPECT_NE(outcome.output.find(stats::kEmptyHistoryMessage), std::string::npos) << outcome.output;
+    EXPECT_EQ(*shell::readFileBytes(path("data/qxc/all")), "|old|row|1|2|3|4|5|00001\r\n");
+}
+
+TEST_F(CliTest, ImportBuildsTheHistoryFileFromFirstCompleteYear) {
+    ASSERT_TRUE(shell::writeFileAtomic(path("plain.txt"),
+                                       "2004101 855851 01\n2004102 417693 06\n2005001 123456 14\n2005002 000000 00\n2006001 999999 09\n"));
+    const auto outcome = runCli("import " + appDir() + " " + path("plain.txt"));
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=1234561400000000\r\n2006=99999909\r\n");
+
+    ASSERT_TRUE(shell::writeFileAtomic(path("bad.txt"), "2005001 12x456 14\n"));
+    EXPECT_NE(runCli("import " + appDir() + " " + path("bad.txt")).exitCode, 0);
+    EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=1234561400000000\r\n2006=99999909\r\n");
+}
+
+TEST_F(CliTest, ShippedHistoryRunsEndToEnd) {
+    const fs::path shipped = fs::path(QXC_SOURCE_DIR) / "data" / "CPdata" / "qxcdata.h";
+    ASSERT_TRUE(fs::exists(shipped));
+    fs::copy_file(shipped, m_dir / "data" / "CPdata" / "qxcdata.h", fs::copy_options::overwrite_existing);
+    const auto outcome = runCli("stat " + appDir() + " --window 1");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+    const auto history = draws::loadHistory(path("data/CPdata/qxcdata.h"));
+    ASSERT_GT(history.size(), 3000u);
+    EXPECT_EQ(history.front().period, "2005001");
+    EXPECT_NE(outcome.output.find("★统计截止期号：" + history.back().period), std::string::npos);
+    EXPECT_GT(stats::readResultFile(path("data/qxc/all")).size(), 1500u);
+}

@@ -46,6 +46,9 @@
 #include "core/views/layoutkeys.h"
 #include "core/views/resultgrid.h"
 
+// The pictures compiled into the static library are registered by the program.
+static void initResources() { Q_INIT_RESOURCE(qxc); }
+
 #ifndef QXC_VERSION
 #define QXC_VERSION "0.0.0.0"
 #endif
@@ -110,6 +113,7 @@ bool rectOnSomeScreen(const QRect& rect) {
 CPqxc::CPqxc(shell::AppDir appDir, Platform& platform, QWidget* parent)
     : QMainWindow(parent), m_appDir(std::move(appDir)), m_platform(platform),
       m_historyWidthTwips(draws::kNarrowWidthTwips) {
+    initResources();
     setObjectName(QStringLiteral("CPqxc"));
     setFont(heiti(10.5));
     setWindowIcon(QIcon(QStringLiteral(":/qxc/icon.png")));
@@ -128,13 +132,17 @@ void CPqxc::buildParts() {
     m_area = new QWidget(this);
     m_area->setObjectName(QStringLiteral("formArea"));
     setCentralWidget(m_area);
-    m_area->installEventFilter(this);
 
-    const int rowHeight = QFontMetrics(font()).height() + 4;
+    // The grids' columns are as wide as the design's; their font is a little smaller
+    // than the window's so that a period fits its 830 twips with any fallback family.
+    const QFont gridFont = heiti(9);
+    const int rowHeight = QFontMetrics(gridFont).height() + 5;
 
     m_historyModel = new HistoryModel(qs(path("data\\CPdata\\")), this);
     m_historyView = new QTableView(m_area);
     m_historyView->setObjectName(QStringLiteral("CPhistory"));
+    m_historyView->setFont(gridFont);
+    m_historyView->setTextElideMode(Qt::ElideNone);
     m_historyView->setModel(m_historyModel);
     m_historyView->setItemDelegate(new BallDelegate(m_historyView));
     m_historyView->verticalHeader()->hide();
@@ -160,6 +168,7 @@ void CPqxc::buildParts() {
     m_resultModel = new ResultModel(this);
     m_resultView = new QTableView(m_area);
     m_resultView->setObjectName(QStringLiteral("CPtjsj"));
+    m_resultView->setFont(gridFont);
     m_resultView->setModel(m_resultModel);
     m_resultView->verticalHeader()->hide();
     m_resultView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -253,6 +262,7 @@ void CPqxc::buildParts() {
     m_status[3]->setText(kRiskText);
     m_status[3]->setToolTip(kRiskText);
     bar->setFixedHeight(twips::toPixels(465));
+    m_area->installEventFilter(this); // lays the parts out on every resize
 }
 
 void CPqxc::buildCommands() {

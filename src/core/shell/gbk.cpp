@@ -135,41 +135,91 @@ const TwoByteTables& tables()
     return instance;
 }
 
-// The GB18030 bytes of one character, as the encoder writes them; empty when the
-// character cannot be written.
-std::string encodeCharacter(char32_t character)
-{
-    if (character < 0x80)
-        return std::string(1, static_cast<char>(character));
-    if (character <= 0xFFFF) {
-        if (character >= 0xD800 && character <= 0xDFFF)
-            return {};
-        if (const std::uint16_t code = tables().codes[character]; code != 0)
-            return {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
-    }
-    if (character > 0x10FFFF)
-        return {};
-    std::string bytes = iconvEncode(character);
-    return bytes.size() == 4 ? bytes : std::string();
-}
-
-void appendUtf8(std::string& out, char32_t character)
+// Writes the GB18030 bytes of one character, as the encoder writes them, to code and
+// returns their number; 0 when the character cannot be written.
+std::size_t encodeCharacter(char32_t character, char* code)
 {
     if (character < 0x80) {
-        out += static_cast<char>(character);
-    } else if (character < 0x800) {
-        out += static_cast<char>(0xC0 | (character >> 6));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    } else if (character < 0x10000) {
-        out += static_cast<char>(0xE0 | (character >> 12));
-        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (character & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (character >> 18));
-        out += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (character & 0x3F));
+        code[0] = static_cast<char>(character);
+        return 1;
     }
+    if (character <= 0xFFFF) {
+        if (character >= 0xD800 && character <= 0xDFFF)
+            return 0;
+        if (const std::uint16_t twoBytes = tables().codes[character]; twoBytes != 0) {
+            code[0] = static_cast<char>(twoBytes >> 8);
+            code[1] = static_cast<char>(twoBytes & 0xFF);
+            return 2;
+        }
+    }
+    if (character > 0x10FFFF)
+        return 0;
+    const std::string bytes = iconvEncode(character);
+    if (bytes.size() != 4)
+        return 0;
+    std::memcpy(code, bytes.data(), 4);
+    return 4;
+}
+
+// Collects output in a small buffer and appends it to the text in blocks, so that a
+// long text costs one append per block instead of one per character.
+class Output {
+public:
+    explicit Output(std::string& text) : m_text(text) {}
+
+    // Room for at least 4 more bytes.
+    char* reserve()
+    {
+        if (m_used + 4 > m_buffer.size())
+            flush();
+        return m_buffer.data() + m_used;
+    }
+    void commit(std::size_t bytes) { m_used += bytes; }
+    void append(const char* bytes, std::size_t size)
+    {
+        if (m_used + size <= m_buffer.size()) {
+            std::memcpy(m_buffer.data() + m_used, bytes, size);
+            m_used += size;
+            return;
+        }
+        flush();
+        m_text.append(bytes, size);
+    }
+    // Must be called once all output is in.
+    void flush()
+    {
+        m_text.append(m_buffer.data(), m_used);
+        m_used = 0;
+    }
+
+private:
+    std::string& m_text;
+    std::array<char, 1 << 14> m_buffer;
+    std::size_t m_used = 0;
+};
+
+std::size_t putUtf8(char* out, char32_t character)
+{
+    if (character < 0x80) {
+        out[0] = static_cast<char>(character);
+        return 1;
+    }
+    if (character < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (character >> 6));
+        out[1] = static_cast<char>(0x80 | (character & 0x3F));
+        return 2;
+    }
+    if (character < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (character >> 12));
+        out[1] = static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (character & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (character >> 18));
+    out[1] = static_cast<char>(0x80 | ((character >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (character & 0x3F));
+    return 4;
 }
 
 // The code point of a well-formed (generalised: surrogates allowed) UTF-8 sequence
@@ -195,37 +245,46 @@ char32_t utf8Value(const unsigned char* bytes, std::size_t length)
     }
 }
 
+// Length of the run of ASCII bytes starting at i.
+std::size_t asciiRun(const unsigned char* bytes, std::size_t i, std::size_t size)
+{
+    std::size_t end = i;
+    while (end < size && bytes[end] < 0x80)
+        ++end;
+    return end - i;
+}
+
 } // namespace
 
 std::string gbkToUtf8(std::string_view gbkBytes)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(gbkBytes.data());
     const std::size_t size = gbkBytes.size();
-    std::string out;
-    out.reserve(size + size / 2);
+    const TwoByteTables& table = tables();
+    std::string text;
+    text.reserve(size + size / 2);
+    Output out(text);
     std::size_t i = 0;
     while (i < size) {
-        const unsigned char byte = bytes[i];
-        if (byte < 0x80) {
-            std::size_t end = i + 1;
-            while (end < size && bytes[end] < 0x80)
-                ++end;
-            out.append(gbkBytes.data() + i, end - i);
-            i = end;
+        if (const std::size_t run = asciiRun(bytes, i, size); run > 0) {
+            out.append(gbkBytes.data() + i, run);
+            i += run;
             continue;
         }
+        const unsigned char byte = bytes[i];
         char32_t character = kNoChar;
         std::size_t length = 1;
         if (isLead(byte) && i + 1 < size) {
             const unsigned char second = bytes[i + 1];
             if (isTwoByteTrail(second)) {
-                character = tables().characters[(byte - 0x81) * 256 + second];
+                character = table.characters[(byte - 0x81) * 256 + second];
                 length = 2;
             } else if (isFourByteDigit(second) && i + 3 < size && isLead(bytes[i + 2]) &&
                        isFourByteDigit(bytes[i + 3])) {
                 const char32_t candidate = iconvDecode(bytes + i, 4);
-                const std::string back = candidate == kNoChar ? std::string() : encodeCharacter(candidate);
-                if (back.size() == 4 && std::memcmp(back.data(), bytes + i, 4) == 0)
+                char back[4];
+                if (candidate != kNoChar && encodeCharacter(candidate, back) == 4 &&
+                    std::memcmp(back, bytes + i, 4) == 0)
                     character = candidate;
                 length = 4;
             }
@@ -233,47 +292,50 @@ std::string gbkToUtf8(std::string_view gbkBytes)
         if (character == kNoChar) {
             // Not the start of a valid code: keep the byte as its escape and read on
             // from the next byte.
-            appendUtf8(out, kEscapeBase + byte);
+            out.commit(putUtf8(out.reserve(), kEscapeBase + byte));
             ++i;
         } else {
-            appendUtf8(out, character);
+            out.commit(putUtf8(out.reserve(), character));
             i += length;
         }
     }
-    return out;
+    out.flush();
+    return text;
 }
 
 std::string utf8ToGbk(std::string_view utf8Text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8Text.data());
     const std::size_t size = utf8Text.size();
-    std::string out;
-    out.reserve(size);
+    std::string text;
+    text.reserve(size);
+    Output out(text);
     std::size_t i = 0;
     while (i < size) {
-        if (bytes[i] < 0x80) {
-            std::size_t end = i + 1;
-            while (end < size && bytes[end] < 0x80)
-                ++end;
-            out.append(utf8Text.data() + i, end - i);
-            i = end;
+        if (const std::size_t run = asciiRun(bytes, i, size); run > 0) {
+            out.append(utf8Text.data() + i, run);
+            i += run;
             continue;
         }
         const std::size_t length = charLengthAt(utf8Text, i);
         const char32_t character = utf8Value(bytes + i, length);
+        char* code = out.reserve();
         if (character >= kEscapeBase && character <= kEscapeBase + 0xFF) {
-            out += static_cast<char>(character - kEscapeBase);
-        } else if (const std::string code = character == kNoChar ? std::string() : encodeCharacter(character);
-                   !code.empty()) {
-            out += code;
+            code[0] = static_cast<char>(character - kEscapeBase);
+            out.commit(1);
+        } else if (const std::size_t written = character == kNoChar ? 0 : encodeCharacter(character, code);
+                   written > 0) {
+            out.commit(written);
         } else {
-            // Not UTF-8, or a character that has no code: a question mark per byte
-            // or character, as a lossy conversion usually writes it.
-            out += '?';
+            // Not UTF-8, or a character that has no code: a question mark per bad
+            // sequence, as a lossy conversion usually writes it.
+            code[0] = '?';
+            out.commit(1);
         }
         i += length;
     }
-    return out;
+    out.flush();
+    return text;
 }
 
 } // namespace qxc::shell

@@ -68,9 +68,10 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
     const std::size_t prefixSize = keyLine.size();
     keyLine += value;
 
-    std::vector<std::string> lines;
+    // Views into text, and the key line; nothing is copied until the result is built.
+    std::vector<std::string_view> lines;
     if (!text.empty()) {
-        lines = split(text, kCrLf);
+        lines = splitViews(text, kCrLf);
         // The empty piece after the final line break is not a line.
         if (lines.back().empty())
             lines.pop_back();
@@ -105,8 +106,15 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
             lines.push_back(keyLine);
     }
 
-    std::string result = join(lines, kCrLf);
-    result += kCrLf;
+    std::size_t size = 0;
+    for (const std::string_view line : lines)
+        size += line.size() + kCrLf.size();
+    std::string result;
+    result.reserve(size);
+    for (const std::string_view line : lines) {
+        result += line;
+        result += kCrLf;
+    }
     return result;
 }
 

@@ -6,23 +6,48 @@
 
 namespace qxc::shell {
 
-std::vector<std::string> split(std::string_view text, std::string_view separator)
+namespace {
+
+// text.find(separator, from), looking for the separator's first byte with memchr:
+// much faster on long texts than the library's byte-by-byte search.
+std::size_t findFrom(std::string_view text, std::string_view separator, std::size_t from)
 {
-    std::vector<std::string> pieces;
+    while (from < text.size()) {
+        const std::size_t candidate = text.find(separator.front(), from);
+        if (candidate == std::string_view::npos || text.size() - candidate < separator.size())
+            return std::string_view::npos;
+        if (text.compare(candidate, separator.size(), separator) == 0)
+            return candidate;
+        from = candidate + 1;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+std::vector<std::string_view> splitViews(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string_view> pieces;
     if (separator.empty()) {
-        pieces.emplace_back(text);
+        pieces.push_back(text);
         return pieces;
     }
     std::size_t begin = 0;
     for (;;) {
-        const std::size_t found = text.find(separator, begin);
+        const std::size_t found = findFrom(text, separator, begin);
         if (found == std::string_view::npos) {
-            pieces.emplace_back(text.substr(begin));
+            pieces.push_back(text.substr(begin));
             return pieces;
         }
-        pieces.emplace_back(text.substr(begin, found - begin));
+        pieces.push_back(text.substr(begin, found - begin));
         begin = found + separator.size();
     }
+}
+
+std::vector<std::string> split(std::string_view text, std::string_view separator)
+{
+    const std::vector<std::string_view> views = splitViews(text, separator);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 std::string join(const std::vector<std::string>& pieces, std::string_view separator)

@@ -12,6 +12,8 @@ inline constexpr std::string_view kCrLf = "\r\n";
 // Splits text at every occurrence of separator; n separators give n + 1 pieces
 // (so a text ending in the separator ends with an empty piece).
 std::vector<std::string> split(std::string_view text, std::string_view separator);
+// The same pieces as views into text, without copying them.
+std::vector<std::string_view> splitViews(std::string_view text, std::string_view separator);
 
 std::string join(const std::vector<std::string>& pieces, std::string_view separator);
 

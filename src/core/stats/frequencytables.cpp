@@ -105,8 +105,9 @@ int DistinctHitCount(int p, int q, int r) {
     return static_cast<int>(total);
 }
 
-std::vector<int> sumModuloCounts(int m, int k) {
-    if (m < 10 || m > 50 || k < 2 || k > 6) return {};
+namespace {
+
+std::vector<int> computeSumModuloCounts(int m, int k) {
     const auto sums = convolve(std::vector<long long>(10, 1), k);
     const long long scale = power(10, 6 - k);
     std::vector<long long> residues(static_cast<std::size_t>(m), 0);
@@ -116,8 +117,7 @@ std::vector<int> sumModuloCounts(int m, int k) {
     return counts;
 }
 
-std::vector<int> residueSumCounts(int d, int k) {
-    if (d < 2 || d > 9 || k < 2 || k > 6) return {};
+std::vector<int> computeResidueSumCounts(int d, int k) {
     std::vector<long long> perDigit(static_cast<std::size_t>(d), 0);
     for (int digit = 0; digit < 10; ++digit) ++perDigit[static_cast<std::size_t>(digit % d)];
     const auto sums = convolve(perDigit, k);
@@ -125,6 +125,31 @@ std::vector<int> residueSumCounts(int d, int k) {
     std::vector<int> counts(static_cast<std::size_t>(6 * (d - 1) + 1), 0);
     for (std::size_t s = 0; s < sums.size(); ++s) counts[s] = static_cast<int>(sums[s] * scale);
     return counts;
+}
+
+} // namespace
+
+// Both tables are small and asked for inside the run's loops: computed once.
+std::vector<int> sumModuloCounts(int m, int k) {
+    if (m < 10 || m > 50 || k < 2 || k > 6) return {};
+    static const auto table = [] {
+        std::vector<std::vector<int>> all;
+        for (int mm = 10; mm <= 50; ++mm)
+            for (int kk = 2; kk <= 6; ++kk) all.push_back(computeSumModuloCounts(mm, kk));
+        return all;
+    }();
+    return table[static_cast<std::size_t>((m - 10) * 5 + (k - 2))];
+}
+
+std::vector<int> residueSumCounts(int d, int k) {
+    if (d < 2 || d > 9 || k < 2 || k > 6) return {};
+    static const auto table = [] {
+        std::vector<std::vector<int>> all;
+        for (int dd = 2; dd <= 9; ++dd)
+            for (int kk = 2; kk <= 6; ++kk) all.push_back(computeResidueSumCounts(dd, kk));
+        return all;
+    }();
+    return table[static_cast<std::size_t>((d - 2) * 5 + (k - 2))];
 }
 
 std::string SumModuloTable(int m, int k) { return listText(sumModuloCounts(m, k)); }

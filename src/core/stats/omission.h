@@ -24,4 +24,7 @@ struct OmissionStats {
 
 OmissionStats omissionStats(std::string_view hits);
 
+// The same from the ages of the hits (0 = newest draw), newest first, over draws.
+OmissionStats omissionStatsOfAges(const std::vector<int>& agesNewestFirst, int draws);
+
 } // namespace qxc::stats

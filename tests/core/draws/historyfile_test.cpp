@@ -218,11 +218,12 @@ TEST(ShippedHistory, IsTheImportOfThePlainHistory)
     ASSERT_TRUE(text) << text.error();
 
     const std::string shippedPath = QXC_SOURCE_DIR "/data/CPdata/qxcdata.h";
+    ASSERT_TRUE(shell::fileExists(shippedPath));
     EXPECT_TRUE(readBytes(shippedPath) == shell::utf8ToGbk(text.value())) << shippedPath << " differs";
 
     const DrawHistory shipped = loadHistory(shippedPath);
-    EXPECT_EQ(shipped, history);
-    ASSERT_FALSE(shipped.empty());
+    ASSERT_EQ(shipped.size(), history.size());
+    EXPECT_TRUE(shipped == history);
     EXPECT_EQ(shipped.front().period, "2005001");
     EXPECT_EQ(shipped.back().period, plain.value().back().period);
     EXPECT_EQ(plain.value().size() - shipped.size(), 97u) << "the draws of 2004";

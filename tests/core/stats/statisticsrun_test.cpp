@@ -221,4 +221,21 @@ TEST(OmissionStats, RunsAndLegend) {
     EXPECT_EQ(omissionStats("0000000").legend, "7");
     EXPECT_EQ(omissionStats("0000000").occurrences, 0);
     EXPECT_EQ(omissionStats("").legend, "");
+
+    // From the hit ages, as the run derives them, the same statistics.
+    std::mt19937 rng(5);
+    for (int round = 0; round < 200; ++round) {
+        const int draws = static_cast<int>(rng() % 150);
+        std::string hits;
+        std::vector<int> ages;
+        for (int r = 1; r <= draws; ++r) hits += (rng() % 4 == 0) ? '1' : '0';
+        for (int age = 0; age < draws; ++age)
+            if (hits[static_cast<std::size_t>(draws - 1 - age)] == '1') ages.push_back(age);
+        const auto expected = omissionStats(hits);
+        const auto fromAges = omissionStatsOfAges(ages, draws);
+        ASSERT_EQ(fromAges.legend, expected.legend) << hits;
+        ASSERT_EQ(fromAges.runs, expected.runs) << hits;
+        ASSERT_EQ(fromAges.occurrences, expected.occurrences);
+        ASSERT_EQ(fromAges.currentOmission, expected.currentOmission);
+    }
 }

@@ -1,0 +1,79 @@
+// Times the statistics run (all 3,657 forms) on the shipped history and on a
+// generated history of 10,000 draws, for windows N = 1, 5 and 10.
+//   build/bin/bench_statistics [--benchmark_filter=...]
+// The counter peak_rss_MB is the process's peak resident memory so far.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <random>
+
+#include "core/draws/historyfile.h"
+#include "core/shell/textutil.h"
+#include "core/stats/statisticsrun.h"
+
+namespace {
+
+using qxc::draws::DrawHistory;
+
+const DrawHistory& shippedHistory() {
+    static const DrawHistory history = qxc::draws::loadHistory(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
+    return history;
+}
+
+const DrawHistory& generatedHistory() {
+    static const DrawHistory history = [] {
+        std::mt19937 rng(20261215);
+        DrawHistory draws;
+        for (int i = 0; i < 10000; ++i) {
+            qxc::draws::DrawRecord record;
+            record.period = std::to_string(1990 + i / 150) + qxc::shell::zeroPadded(i % 150 + 1, 3);
+            for (int p = 0; p < 6; ++p) record.digits += static_cast<char>('0' + rng() % 10);
+            record.last = qxc::shell::zeroPadded(rng() % 15, 2);
+            draws.push_back(record);
+        }
+        return draws;
+    }();
+    return history;
+}
+
+const qxc::stats::RandomGroupings& groupings() {
+    static const auto value = [] {
+        std::mt19937_64 rng(7);
+        return qxc::stats::drawRandomGroupings(rng);
+    }();
+    return value;
+}
+
+double peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void runOn(benchmark::State& state, const DrawHistory& history) {
+    if (history.empty()) {
+        state.SkipWithError("no history");
+        return;
+    }
+    const int window = static_cast<int>(state.range(0));
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto result = qxc::stats::runStatistics(history, window, groupings());
+        rows = result.rows.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["draws"] = static_cast<double>(history.size());
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+}
+
+void BM_StatisticsRun_Shipped(benchmark::State& state) { runOn(state, shippedHistory()); }
+void BM_StatisticsRun_Generated10000(benchmark::State& state) { runOn(state, generatedHistory()); }
+
+} // namespace
+
+BENCHMARK(BM_StatisticsRun_Shipped)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsRun_Generated10000)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,72 @@
+#pragma once
+// A program directory for one test: a temporary AppDir holding the ball pictures,
+// optionally a user name and a history of generated draws.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+
+#include "core/draws/drawrecord.h"
+#include "core/draws/historyfile.h"
+#include "core/shell/appdir.h"
+#include "core/shell/inifile.h"
+#include "core/shell/textfile.h"
+
+namespace qxc::testing {
+
+class AppFixture {
+public:
+    AppFixture() {
+        QDir(m_dir.path()).mkpath(QStringLiteral("data/CPdata"));
+        for (const char* picture : {"ball.jpg", "ball1.jpg", "ball2.jpg"})
+            QFile::copy(QStringLiteral(QXC_SOURCE_DIR "/data/CPdata/") + QLatin1String(picture),
+                        m_dir.path() + QStringLiteral("/data/CPdata/") + QLatin1String(picture));
+    }
+
+    shell::AppDir appDir() const { return shell::AppDir(m_dir.path().toStdString()); }
+    std::string path(std::string_view relative) const { return appDir().path(relative); }
+    QString qpath(std::string_view relative) const { return QString::fromStdString(path(relative)); }
+
+    void setUser(const std::string& name) {
+        QDir(m_dir.path()).mkpath(QStringLiteral("data"));
+        shell::WriteIniValue("system", "user", name, path("data\\SheZhi.ini"));
+    }
+    void setSetting(std::string_view key, std::string_view value) {
+        QDir(m_dir.path()).mkpath(QStringLiteral("data/qxc"));
+        shell::WriteIniValue("s", key, value, path("data\\qxc\\sz.ini"));
+    }
+    std::string setting(std::string_view key) const {
+        return shell::ReadIniValue("s", key, path("data\\qxc\\sz.ini"));
+    }
+
+    // count draws of a fixed pseudo-random sequence, 100 a year from 2020 on.
+    draws::DrawHistory writeHistory(int count) {
+        draws::DrawHistory history;
+        unsigned state = 12345;
+        auto next = [&state](unsigned modulo) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % modulo;
+        };
+        for (int i = 0; i < count; ++i) {
+            draws::DrawRecord draw;
+            const int sequence = i % 100 + 1;
+            draw.period = std::to_string(2020 + i / 100) + (sequence < 10 ? "00" : sequence < 100 ? "0" : "") +
+                          std::to_string(sequence);
+            for (int p = 0; p < 6; ++p)
+                draw.digits += char('0' + next(10));
+            const unsigned last = next(15);
+            draw.last = std::string(1, char('0' + last / 10)) + char('0' + last % 10);
+            history.push_back(draw);
+        }
+        const auto text = draws::historyFileText(history);
+        if (text.ok())
+            shell::writeTextFile(path("data\\CPdata\\qxcdata.h"), text.value());
+        return history;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace qxc::testing

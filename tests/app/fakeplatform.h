@@ -1,0 +1,61 @@
+#pragma once
+// A scripted desktop: answers the window's questions as a test tells it to and
+// records every message, question, prompt and sound a user would have seen or heard.
+
+#include <QStringList>
+
+#include "app/shell/platform.h"
+
+namespace qxc::testing {
+
+class FakePlatform final : public app::Platform {
+public:
+    // Scripted answers.
+    QString nameAnswer;         // the input box's answer; empty = cancelled
+    bool confirmAnswer = true;  // OK or Cancel
+    int millisecondsPerTick = 250; // the clock advances this much on every reading
+
+    // What the user saw and heard, in order.
+    QStringList messages;
+    QStringList questions;
+    QStringList prompts;
+    QStringList sounds;
+    QStringList openedUrls;
+
+    void inform(QWidget*, const QString& text) override { messages << text; }
+    bool confirm(QWidget*, const QString& text) override {
+        questions << text;
+        return confirmAnswer;
+    }
+    QString ask(QWidget*, const QString& prompt, const QString&, const QString&) override {
+        prompts << prompt;
+        return nameAnswer;
+    }
+    void play(const QString& name) override { sounds << name; }
+    bool openUrl(const QUrl& url) override {
+        openedUrls << url.toString();
+        return true;
+    }
+    bool startProgram(const QString&, const QStringList&) override { return false; }
+    shell::LocalTime now() override {
+        shell::LocalTime time{2024, 3, 1, 9, 0, 0, 0};
+        const long long ms = m_elapsed;
+        m_elapsed += millisecondsPerTick;
+        time.millisecond = int(ms % 1000);
+        time.second = int(ms / 1000 % 60);
+        time.minute = int(ms / 60000 % 60);
+        return time;
+    }
+
+    void clearRecords() {
+        messages.clear();
+        questions.clear();
+        prompts.clear();
+        sounds.clear();
+    }
+
+private:
+    long long m_elapsed = 0;
+};
+
+} // namespace qxc::testing

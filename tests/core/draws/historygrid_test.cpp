@@ -1,0 +1,152 @@
+#include "core/draws/historygrid.h"
+
+#include <gtest/gtest.h>
+
+namespace qxc::draws {
+namespace {
+
+DrawRecord draw(std::string period, std::string digits, std::string last) {
+    return {std::move(period), std::move(digits), std::move(last)};
+}
+
+// Draws 2020001.. with the given digits and last positions.
+DrawHistory history(const std::vector<std::pair<std::string, std::string>>& numbers) {
+    DrawHistory draws;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        std::string sequence = std::to_string(i + 1);
+        draws.push_back(draw("2020" + std::string(3 - sequence.size(), '0') + sequence, numbers[i].first,
+                             numbers[i].second));
+    }
+    return draws;
+}
+
+TEST(HistoryGrid, HitCellsShowTheirColumnsValue) {
+    const HistoryGrid grid(history({{"123456", "14"}}));
+    ASSERT_EQ(grid.rowCount(), 1);
+    for (int position = 1; position <= 6; ++position) {
+        const int column = distributionColumn(position, position);
+        EXPECT_TRUE(grid.isHit(0, column)) << position;
+        EXPECT_EQ(grid.cell(0, column).text, std::to_string(position));
+    }
+    EXPECT_TRUE(grid.isHit(0, 77));
+    EXPECT_EQ(grid.cell(0, 77).text, "14");
+    EXPECT_EQ(grid.cell(0, 0).text, "2020001");
+    EXPECT_EQ(grid.cell(0, 1).text, "123456");
+    EXPECT_EQ(grid.cell(0, 2).text, "14");
+    int hits = 0;
+    for (int column = kFirstDistributionColumn; column < kHistoryColumnCount; ++column)
+        hits += grid.isHit(0, column);
+    EXPECT_EQ(hits, 7);
+}
+
+TEST(HistoryGrid, AbsenceCountsRunBelowEachColumnsNewestHit) {
+    // Position 1 holds 1, 2, 1, 3, 3: digit 1 was last hit in row 3, digit 2 in row 2,
+    // digit 3 in the newest row, digit 0 never.
+    const HistoryGrid grid(history({{"100000", "00"},
+                                    {"200000", "00"},
+                                    {"100000", "00"},
+                                    {"300000", "00"},
+                                    {"300000", "05"}}));
+    const struct {
+        int digit;
+        std::vector<std::string> texts; // rows 1..5 of the column
+    } cases[] = {
+        {1, {"1", "", "1", "1", "2"}},
+        {2, {"", "2", "1", "2", "3"}},
+        {3, {"", "", "", "3", "3"}}, // the newest draw is a hit: no counts at all
+        {0, {"1", "2", "3", "4", "5"}}, // never drawn: counts from the first row
+    };
+    for (const auto& c : cases)
+        for (int row = 0; row < 5; ++row)
+            EXPECT_EQ(grid.cell(row, distributionColumn(1, c.digit)).text, c.texts[std::size_t(row)])
+                << "digit " << c.digit << " row " << row + 1;
+
+    // Last position: 00 hit in row 4, 05 in row 5.
+    EXPECT_EQ(grid.cell(4, kFirstLastValueColumn).text, "1");
+    EXPECT_EQ(grid.cell(4, kFirstLastValueColumn + 5).text, "05");
+    EXPECT_EQ(grid.cell(3, kFirstLastValueColumn + 5).text, "");
+}
+
+TEST(HistoryGrid, ColoursFollowPositionAndRowParity) {
+    const HistoryGrid grid(history({{"000000", "00"}, {"111111", "01"}, {"000000", "00"}}));
+    // Absence cells: grey text; darker in the columns of positions 2, 4, 6.
+    const HistoryCell oddPosition = grid.cell(2, distributionColumn(1, 1));
+    EXPECT_EQ(oddPosition.text, "1");
+    EXPECT_EQ(oddPosition.foreground, Rgb{0x808080});
+    EXPECT_EQ(oddPosition.background, Rgb{0xE0E0E0});
+    EXPECT_EQ(grid.cell(2, distributionColumn(2, 1)).background, Rgb{0xC0C0C0});
+    EXPECT_EQ(grid.cell(2, kFirstLastValueColumn + 1).background, Rgb{0xE0E0E0});
+    // Hit cells and empty cells above a column's newest hit keep their column's shading.
+    EXPECT_EQ(grid.cell(0, distributionColumn(1, 0)).background, std::nullopt);
+    EXPECT_EQ(grid.cell(0, distributionColumn(2, 0)).background, Rgb{0xE6FDE1});
+    EXPECT_EQ(grid.cell(0, distributionColumn(6, 0)).background, Rgb{0xE6FDE1});
+    EXPECT_EQ(grid.cell(0, kFirstLastValueColumn).background, Rgb{0xC0FFFF});
+    const HistoryCell aboveHit = grid.cell(0, distributionColumn(2, 1));
+    EXPECT_EQ(aboveHit.text, "");
+    EXPECT_EQ(aboveHit.background, Rgb{0xE6FDE1});
+    EXPECT_EQ(aboveHit.foreground, std::nullopt);
+    // Odd data rows: red digits, blue last position; even rows add their backgrounds.
+    EXPECT_EQ(grid.cell(0, kPeriodColumn).background, std::nullopt);
+    EXPECT_EQ(grid.cell(0, kDigitsColumn).foreground, Rgb{0xFF0000});
+    EXPECT_EQ(grid.cell(0, kLastColumn).foreground, Rgb{0x0000FF});
+    EXPECT_EQ(grid.cell(1, kPeriodColumn).background, Rgb{0xC0FFC0});
+    EXPECT_EQ(grid.cell(1, kDigitsColumn).background, Rgb{0xFFD1CE});
+    EXPECT_EQ(grid.cell(1, kDigitsColumn).foreground, Rgb{0xFF0000});
+    EXPECT_EQ(grid.cell(1, kLastColumn).background, Rgb{0xFFD1CE});
+    EXPECT_EQ(grid.cell(1, kLastColumn).foreground, Rgb{0x0000FF});
+}
+
+TEST(HistoryGrid, BallPicturesOnlyOnTheNewestEightyDraws) {
+    const struct {
+        int draws;
+        int firstPictureRow;
+    } cases[] = {{100, 20}, {80, 0}, {50, 0}};
+    for (const auto& c : cases) {
+        std::vector<std::pair<std::string, std::string>> numbers(std::size_t(c.draws), {"135790", "07"});
+        const HistoryGrid grid(history(numbers));
+        for (int row = 0; row < c.draws; ++row) {
+            const bool pictured = row >= c.firstPictureRow;
+            EXPECT_EQ(grid.cell(row, distributionColumn(1, 1)).picture,
+                      pictured ? BallPicture::OddPosition : BallPicture::None)
+                << c.draws << " draws, row " << row + 1;
+            EXPECT_EQ(grid.cell(row, distributionColumn(2, 3)).picture,
+                      pictured ? BallPicture::EvenPosition : BallPicture::None);
+            EXPECT_EQ(grid.cell(row, kFirstLastValueColumn + 7).picture,
+                      pictured ? BallPicture::LastPosition : BallPicture::None);
+            // Digit text stays over the picture; cells that are no hit get none.
+            EXPECT_EQ(grid.cell(row, distributionColumn(1, 1)).text, "1");
+            EXPECT_EQ(grid.cell(row, distributionColumn(1, 2)).picture, BallPicture::None);
+        }
+    }
+}
+
+TEST(HistoryGrid, DamagedDrawsAndAnEmptyHistoryGiveNoHits) {
+    const HistoryGrid grid(history({{"12a4", "x1"}, {"", "15"}}));
+    EXPECT_TRUE(grid.isHit(0, distributionColumn(1, 1)));
+    EXPECT_FALSE(grid.isHit(0, distributionColumn(3, 0)));
+    EXPECT_FALSE(grid.isHit(1, kFirstLastValueColumn + 1)); // 15 is beyond the last position's range
+    EXPECT_EQ(grid.cell(0, distributionColumn(5, 0)).text, "1");
+    EXPECT_EQ(grid.cell(5, 3).text, "");
+    EXPECT_EQ(grid.cell(0, 99).text, "");
+
+    const HistoryGrid empty(DrawHistory{});
+    EXPECT_EQ(empty.rowCount(), 1); // the grid keeps one empty data row
+    for (int column = 0; column < kHistoryColumnCount; ++column)
+        EXPECT_EQ(empty.cell(0, column).text, "") << column;
+}
+
+TEST(HistoryGrid, HeadersWidthsAndCaption) {
+    EXPECT_EQ(historyHeaderText(0), "期 号");
+    EXPECT_EQ(historyHeaderText(1), "开奖正号");
+    EXPECT_EQ(historyHeaderText(2), "末");
+    EXPECT_EQ(historyHeaderText(3), "0");
+    EXPECT_EQ(historyHeaderText(62), "9");
+    EXPECT_EQ(historyHeaderText(63), "00");
+    EXPECT_EQ(historyHeaderText(77), "14");
+    EXPECT_EQ(historyColumnWidthTwips(0) + historyColumnWidthTwips(1) + historyColumnWidthTwips(2), 2030);
+    EXPECT_EQ(historyColumnWidthTwips(40), 300);
+    EXPECT_EQ(historyCaption("4.0.0.32", 3012), "中国体育彩票七星彩Velqor V4.0.0.32--共有历史数据 3012 期");
+}
+
+} // namespace
+} // namespace qxc::draws
