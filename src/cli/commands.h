@@ -14,4 +14,15 @@ int runImport(const std::vector<std::string>& args);
 // qxc-cli stat [--appdir DIR] [--window N]
 int runStat(const std::vector<std::string>& args);
 
+// qxc-cli form [--appdir DIR] [--window N] [--code CODE] "FORM TEXT"
+// Prints the rows the pattern-form view shows, the nine cells joined by "|".
+int runForm(const std::vector<std::string>& args);
+
+// qxc-cli ticket [--appdir DIR] (--full | --random N)
+int runTicket(const std::vector<std::string>& args);
+// qxc-cli check [--appdir DIR] NAME
+int runCheck(const std::vector<std::string>& args);
+// qxc-cli verify [--appdir DIR]
+int runVerify(const std::vector<std::string>& args);
+
 } // namespace qxc::cli

@@ -11,7 +11,11 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  qxc-cli stat [--appdir DIR] [--window N]   run the statistics over AppDir's history\n"
-    "  qxc-cli import [--appdir DIR] FILE          build AppDir's history file from a plain history\n";
+    "  qxc-cli import [--appdir DIR] FILE          build AppDir's history file from a plain history\n"
+    "  qxc-cli form [--appdir DIR] [--window N] [--code CODE] FORM   rows of one pattern form\n"
+    "  qxc-cli ticket [--appdir DIR] (--full | --random N)           make a ticket from the marked rows\n"
+    "  qxc-cli check [--appdir DIR] NAME           prize check of a ticket\n"
+    "  qxc-cli verify [--appdir DIR]               verify the rows against the newest draw\n";
 
 } // namespace
 
@@ -24,6 +28,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "stat") return qxc::cli::runStat(args);
     if (command == "import") return qxc::cli::runImport(args);
+    if (command == "form") return qxc::cli::runForm(args);
+    if (command == "ticket") return qxc::cli::runTicket(args);
+    if (command == "check") return qxc::cli::runCheck(args);
+    if (command == "verify") return qxc::cli::runVerify(args);
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsage;
         return 0;

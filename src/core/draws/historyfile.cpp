@@ -1,5 +1,8 @@
 #include "core/draws/historyfile.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/shell/codepoints.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textutil.h"
@@ -62,7 +65,7 @@ DrawHistory parseHistorySection(std::string_view sectionBody)
     DrawHistory draws;
     if (sectionBody.empty())
         return draws;
-    for (const std::string& line : shell::split(sectionBody, shell::kCrLf)) {
+    for (const std::string_view line : shell::splitViews(sectionBody, shell::kCrLf)) {
         const std::size_t length = charCount(line);
         if (length < kKeyChars + kGroupChars)
             continue;
@@ -70,20 +73,20 @@ DrawHistory parseHistorySection(std::string_view sectionBody)
         // position at 8j + 4 .. 8j + 5; its period is the year and j. The line is walked
         // once, character by character, however long it is.
         std::size_t offset = 0;
-        const auto takeChars = [&line, &offset](std::size_t count) {
+        const auto takeChars = [line, &offset](std::size_t count) {
             const std::size_t begin = offset;
             for (std::size_t i = 0; i < count; ++i)
                 offset += shell::charLengthAt(line, offset);
             return line.substr(begin, offset - begin);
         };
-        const std::string year = takeChars(4);
+        const std::string year(takeChars(4));
         takeChars(1);
         const std::size_t groups = (length - kKeyChars) / kGroupChars;
         for (std::size_t j = 1; j <= groups; ++j) {
             DrawRecord draw;
             draw.period = year + shell::zeroPadded(static_cast<long long>(j), 3);
-            draw.digits = takeChars(6);
-            draw.last = takeChars(2);
+            draw.digits = std::string(takeChars(6));
+            draw.last = std::string(takeChars(2));
             draws.push_back(std::move(draw));
         }
     }

@@ -23,7 +23,10 @@ DrawHistory loadHistory(const std::string& path);
 
 // Appends one draw to the end of its year's line (a new line for a new year), as
 // the web update and hand entry do. Only the draw's digits and last position are
-// stored; its period's first four characters name the year.
+// stored; its period's first four characters name the year. False, with the file
+// untouched, when the digits are not 6 characters or the last position not 2 (the
+// year's line would no longer split into its draws), or when the file could not be
+// written.
 bool appendDraw(const std::string& path, const DrawRecord& draw);
 
 // The whole history file text for draws (section h, one line per year, CR LF).
