@@ -152,8 +152,16 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         const std::size_t n = lexSubsets(10, form.size).size();
         const std::size_t first = static_cast<std::size_t>(pos[0]) * n;
         const std::size_t second = static_cast<std::size_t>(pos[1]) * n;
-        visit(n * n, [&](std::size_t i, int w) {
-            return unions.row(first + i / n)[w] & unions.row(second + i % n)[w];
+        std::size_t decoded = static_cast<std::size_t>(-1);
+        const Word* a = nullptr;
+        const Word* b = nullptr;
+        visit(n * n, [&, decoded, a, b](std::size_t i, int w) mutable {
+            if (i != decoded) {
+                decoded = i;
+                a = unions.row(first + i / n);
+                b = unions.row(second + i % n);
+            }
+            return a[w] & b[w];
         });
         return;
     }
@@ -162,12 +170,20 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         const std::size_t base = static_cast<std::size_t>(11 - form.size);
         std::size_t count = 1;
         for (int j = 0; j < marked; ++j) count *= base;
-        visit(count, [&, base, marked](std::size_t i, int w) {
-            Word x = ~Word{0};
-            for (int j = marked - 1; j >= 0; --j) {
-                x &= runs.row(static_cast<std::size_t>(pos[static_cast<std::size_t>(j)]) * base + i % base)[w];
-                i /= base;
+        // The scan asks for several words of one candidate in a row: decode its runs once.
+        std::size_t decoded = static_cast<std::size_t>(-1);
+        std::array<const Word*, 6> rows{};
+        visit(count, [&, base, marked, decoded, rows](std::size_t i, int w) mutable {
+            if (i != decoded) {
+                decoded = i;
+                for (int j = marked - 1; j >= 0; --j) {
+                    rows[static_cast<std::size_t>(j)] =
+                        runs.row(static_cast<std::size_t>(pos[static_cast<std::size_t>(j)]) * base + i % base);
+                    i /= base;
+                }
             }
+            Word x = rows[0][w];
+            for (int j = 1; j < marked; ++j) x &= rows[static_cast<std::size_t>(j)][w];
             return x;
         });
         return;

@@ -1,5 +1,7 @@
 #include "core/stats/omission.h"
 
+#include <charconv>
+
 namespace qxc::stats {
 
 namespace {
@@ -7,9 +9,13 @@ namespace {
 void finish(OmissionStats& stats) {
     stats.currentOmission = stats.runs.back();
     stats.legend.reserve(stats.runs.size() * 6);
+    char digits[16];
     for (std::size_t i = 0; i < stats.runs.size(); ++i) {
         if (i > 0) stats.legend += "★";
-        if (stats.runs[i] != 0) stats.legend += std::to_string(stats.runs[i]);
+        if (stats.runs[i] != 0) {
+            const auto end = std::to_chars(digits, digits + sizeof digits, stats.runs[i]).ptr;
+            stats.legend.append(digits, end);
+        }
     }
 }
 
