@@ -2,7 +2,9 @@
 // directory given with --appdir DIR.
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QStringList>
+#include <QTranslator>
 
 #include "app/shell/cpqxc.h"
 #include "app/shell/platform.h"
@@ -13,6 +15,10 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qxc"));
     QApplication::setApplicationDisplayName(QStringLiteral("中国体育彩票七星彩"));
+    // The dialogs' own buttons in Chinese, where the desktop has Qt's translations.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     // Hidden in the tray, the window is not the last window: only its exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -184,6 +184,7 @@ void CPqxc::buildParts() {
     m_resultView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_resultView->setWordWrap(false);
     m_resultView->setMouseTracking(true);
+    m_resultView->viewport()->setMouseTracking(true); // moving over the grid narrows the history grid
     m_resultView->setToolTip(kResultTip);
     m_resultView->viewport()->installEventFilter(this);
     header->viewport()->installEventFilter(this);
@@ -797,11 +798,11 @@ bool CPqxc::resultGridEvent(QObject*, QEvent* event) {
             return true;
         }
         if (delta.x() == 0 && (delta.y() == 120 || delta.y() == -120) && wheel->buttons() == Qt::NoButton) {
-            if (!m_resultView->currentIndex().isValid())
-                m_resultView->setCurrentIndex(
-                    m_resultModel->index(m_resultView->rowAt(0) < 0 ? 0 : m_resultView->rowAt(0), 1));
-            QKeyEvent key(QEvent::KeyPress, delta.y() < 0 ? Qt::Key_PageDown : Qt::Key_PageUp, Qt::NoModifier);
-            QCoreApplication::sendEvent(m_resultView, &key);
+            // One notch is one screen (Page Down / Page Up). The notch is not also
+            // scrolled by lines, so that paging never skips rows.
+            m_resultView->verticalScrollBar()->triggerAction(delta.y() < 0 ? QAbstractSlider::SliderPageStepAdd
+                                                                            : QAbstractSlider::SliderPageStepSub);
+            return true;
         }
         return false;
     }

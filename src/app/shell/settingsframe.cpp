@@ -12,6 +12,17 @@ namespace qxc::app {
 
 namespace {
 
+// The labels around the boxes leave room for them with runs of blanks, each half a
+// Chinese character wide in the design's font. Families differ in their blank, so
+// the runs are shown with en spaces (always half an em); the caption stays the
+// label's accessible name.
+void showBlanksHalfWide(QLabel* label) {
+    QString shown = label->text();
+    shown.replace(QLatin1Char(' '), QChar(0x2002));
+    label->setAccessibleName(label->text());
+    label->setText(shown);
+}
+
 QLineEdit* numberBox(QWidget* parent, const QString& name, const QString& text, bool bold) {
     auto* box = new QLineEdit(text, parent);
     box->setObjectName(name);
@@ -50,11 +61,13 @@ SettingsFrame::SettingsFrame(QWidget* parent) : FloatingFrame(parent) {
 
     auto* windowLabel = new QLabel(QStringLiteral("欲出指数统计近      次遗漏"), this);
     place(windowLabel, 3090, 510, 3600, 300);
+    showBlanksHalfWide(windowLabel);
     auto* ticketLabel = new QLabel(QStringLiteral("随机生成                 注投注单"), this);
     place(ticketLabel, 3120, 1050, 3600, 300);
+    showBlanksHalfWide(ticketLabel);
 
     m_text3 = numberBox(this, QStringLiteral("Text3"), QStringLiteral("1"), true);
-    place(m_text3, 4650, 450, 600, 390);
+    place(m_text3, 4650, 450, 525, 390);
     m_text1 = numberBox(this, QStringLiteral("Text1"), QStringLiteral("50"), false);
     place(m_text1, 4140, 1020, 1200, 360);
 

@@ -1,5 +1,6 @@
 #include "app/views/numberpanel.h"
 
+#include <QPainter>
 #include <QPushButton>
 
 #include "app/shell/fonts.h"
@@ -9,6 +10,26 @@
 namespace qxc::app {
 
 namespace {
+
+// A ball "●": the glyph's size differs between the fallback families, so the ball is
+// painted as a disc filling the label, in the label's text colour.
+class BallLabel final : public QLabel {
+public:
+    BallLabel(const QColor& colour, QWidget* parent) : QLabel(QStringLiteral("●"), parent), m_colour(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_colour);
+        const int diameter = std::min(width(), height()) - 2;
+        painter.drawEllipse(QRectF((width() - diameter) / 2.0, (height() - diameter) / 2.0, diameter, diameter));
+    }
+
+private:
+    QColor m_colour;
+};
 
 QString labelStyle(bool shown) {
     return shown ? QStringLiteral("color: #FFFFFF; background: transparent;")
@@ -30,12 +51,9 @@ NumberPanel::NumberPanel(QWidget* parent) : FloatingFrame(parent) {
         const bool last = c > 60;
         const int left = ((c - 1) % 10) * 350 + 1200;
         const int top = ((c - 1) / 10) * 480 + 400;
-        auto* ball = new QLabel(QStringLiteral("●"), this);
+        auto* ball = new BallLabel(last ? QColor(0x0000FF) : QColor(0xFF8000), this);
         ball->setObjectName(QStringLiteral("Labelhq%1").arg(c));
         ball->setFont(heiti(15, true));
-        ball->setAlignment(Qt::AlignCenter);
-        ball->setStyleSheet(last ? QStringLiteral("color: #0000FF; background: transparent;")
-                                 : QStringLiteral("color: #FF8000; background: transparent;"));
         ball->setGeometry(twips::rect(left, top, 375, 315));
         auto* label = new QLabel(qs(captions[std::size_t(c - 1)]), this);
         label->setObjectName(QStringLiteral("Labelhsz%1").arg(c));
@@ -48,6 +66,9 @@ NumberPanel::NumberPanel(QWidget* parent) : FloatingFrame(parent) {
         m_labels[std::size_t(c - 1)] = label;
         m_shown[std::size_t(c - 1)] = true;
     }
+    for (QLabel* label : m_labels)
+        label->raise(); // every number in front of every ball
+
     static const char16_t* const rowCaptions[] = {u"第一位", u"第二位", u"第三位", u"第四位",
                                                   u"第五位", u"第六位", u"末  位"};
     for (int row = 0; row < 7; ++row) {

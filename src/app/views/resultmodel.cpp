@@ -107,10 +107,12 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
         if (column == StatColumn::Item)
             return rgb(views::kItemTextColour);
         return {};
-    case Qt::FontRole:
+    case Qt::FontRole: {
+        static const QFont bold = heiti(10, true); // 选 and 组合项目
         if (column == StatColumn::Mark || column == StatColumn::Item)
-            return heiti(10, true);
+            return bold;
         return {};
+    }
     case Qt::TextAlignmentRole:
         if (column == StatColumn::Mark)
             return int(Qt::AlignCenter);
