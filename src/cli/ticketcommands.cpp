@@ -1,27 +1,173 @@
 // qxc-cli ticket / check / verify: the headless faces of ticket generation, the prize
-// check and the verification of the listed items.
+// check and the verification of the result rows, over the files the window uses.
 
+#include <charconv>
+#include <chrono>
 #include <iostream>
-#include <string>
-#include <vector>
+#include <optional>
+#include <random>
 
 #include "cli/commands.h"
+#include "core/draws/analysisstate.h"
+#include "core/draws/historyfile.h"
+#include "core/shell/appdir.h"
+#include "core/shell/elapsed.h"
+#include "core/shell/hostsettings.h"
+#include "core/shell/inifile.h"
+#include "core/shell/settingskeys.h"
+#include "core/shell/textfile.h"
+#include "core/tickets/prizecheck.h"
+#include "core/tickets/ticketgeneration.h"
+#include "core/tickets/verification.h"
+#include "core/views/panelselection.h"
 
 namespace qxc::cli {
+namespace {
 
-int runTicket(const std::vector<std::string>&) {
-    std::cerr << "ticket: not available yet\n";
-    return 1;
+struct CommonArgs {
+    std::optional<std::string> appDir;
+    std::vector<std::string> rest;
+};
+
+CommonArgs splitAppDir(const std::vector<std::string>& args) {
+    CommonArgs common;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--appdir" && i + 1 < args.size()) common.appDir = args[++i];
+        else common.rest.push_back(args[i]);
+    }
+    return common;
 }
 
-int runCheck(const std::vector<std::string>&) {
-    std::cerr << "check: not available yet\n";
-    return 1;
+shell::AppDir appDirOf(const CommonArgs& common) {
+    return common.appDir ? shell::AppDir(*common.appDir) : shell::AppDir::ofExecutable();
 }
 
-int runVerify(const std::vector<std::string>&) {
-    std::cerr << "verify: not available yet\n";
-    return 1;
+std::string settingsValue(const shell::AppDir& dir, std::string_view key) {
+    return shell::ReadIniValue(shell::kSettingsSection, key, dir.path(shell::paths::kSettings));
+}
+
+} // namespace
+
+int runTicket(const std::vector<std::string>& args) {
+    const CommonArgs common = splitAppDir(args);
+    std::optional<tickets::TicketKind> kind;
+    std::size_t count = 0;
+    std::optional<std::uint64_t> seed;
+    for (std::size_t i = 0; i < common.rest.size(); ++i) {
+        const std::string& arg = common.rest[i];
+        if (arg == "--full") kind = tickets::TicketKind::Full;
+        else if (arg == "--random" && i + 1 < common.rest.size()) {
+            kind = tickets::TicketKind::Random;
+            count = tickets::randomCountFromText(common.rest[++i]);
+        } else if (arg == "--seed" && i + 1 < common.rest.size()) {
+            const std::string& text = common.rest[++i];
+            std::uint64_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error != std::errc() || end != text.data() + text.size()) {
+                std::cerr << "qxc-cli ticket: not a seed: " << text << "\n";
+                return 2;
+            }
+            seed = value;
+        } else {
+            std::cerr << "qxc-cli ticket: unexpected argument: " << arg << "\n";
+            return 2;
+        }
+    }
+    if (!kind) {
+        std::cerr << "usage: qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S]\n";
+        return 2;
+    }
+    const shell::AppDir dir = appDirOf(common);
+    const auto start = shell::localNow();
+    shell::makeFolder(dir.path(shell::paths::kDataFolder));
+    shell::makeFolder(dir.path(shell::paths::kQxcFolder));
+
+    const std::string statePath = dir.path(shell::paths::kAnalysisState);
+    draws::AnalysisState state;
+    if (auto saved = draws::readAnalysisState(statePath)) state = std::move(*saved);
+    else {
+        state.cutoffText = std::string(draws::kNoDataCutoffText);
+        state.shownText = std::string(draws::kNoDataShownText);
+    }
+
+    tickets::TicketRequest request;
+    request.kind = *kind;
+    request.randomCount = count;
+    request.rows = state.rows;
+    request.history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    request.panelShown = settingsValue(dir, "c1") == "1";
+    request.panel = views::panelSelectionFromSettings(settingsValue(dir, "hqxz"), settingsValue(dir, "hqsz"));
+    request.user = shell::ReadIniValue(shell::kUserSection, "user", dir.path(shell::paths::kUserFile));
+    request.now = start;
+    request.seed = seed ? *seed
+                        : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                              std::random_device{}();
+
+    const tickets::TicketOutcome outcome = tickets::makeTicket(dir, request);
+    if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
+    switch (outcome.status) {
+    case tickets::TicketOutcome::Status::NoCount:
+    case tickets::TicketOutcome::Status::NoNumbers: return 3;
+    case tickets::TicketOutcome::Status::WriteFailed:
+        std::cerr << "qxc-cli ticket: cannot write the ticket file\n";
+        return 4;
+    case tickets::TicketOutcome::Status::Written: break;
+    }
+
+    state.ticketNames.push_back(outcome.name);
+    const bool saved = draws::writeAnalysisState(statePath, state);
+    std::cout << outcome.name << "\n" << tickets::generationElapsedText(start, shell::localNow()) << "\n";
+    if (!saved) {
+        std::cerr << "qxc-cli ticket: cannot write " << statePath << "\n";
+        return 5;
+    }
+    return 0;
+}
+
+int runCheck(const std::vector<std::string>& args) {
+    const CommonArgs common = splitAppDir(args);
+    if (common.rest.size() != 1) {
+        std::cerr << "usage: qxc-cli check [--appdir DIR] NAME\n";
+        return 2;
+    }
+    const std::string& name = common.rest.front();
+    const shell::AppDir dir = appDirOf(common);
+    const auto ticket = tickets::loadTicket(dir, name);
+    if (!ticket) {
+        std::cerr << "qxc-cli check: no ticket file for " << name << "\n";
+        return 3;
+    }
+    const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    const tickets::PrizeCheck check = tickets::checkTicket(*ticket, name, history, shell::readHostSettings(dir).prizeHost);
+    if (check.status == tickets::PrizeCheck::Status::Checked)
+        for (std::size_t i = 0; i < check.tiers.size(); ++i)
+            if (check.tiers[i] != tickets::PrizeTier::None) std::cout << tickets::checkedLineText(*ticket, check, i) << "\n";
+    if (!check.message.empty()) std::cout << check.message << "\n";
+    return 0;
+}
+
+int runVerify(const std::vector<std::string>& args) {
+    const CommonArgs common = splitAppDir(args);
+    if (!common.rest.empty()) {
+        std::cerr << "usage: qxc-cli verify [--appdir DIR]\n";
+        return 2;
+    }
+    const shell::AppDir dir = appDirOf(common);
+    std::vector<stats::StatRow> rows;
+    if (auto state = draws::readAnalysisState(dir.path(shell::paths::kAnalysisState))) rows = std::move(state->rows);
+    // The grid always holds at least one row: the empty row of the no-data state.
+    if (rows.empty()) rows.emplace_back();
+
+    const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    const auto verification = tickets::verifyRows(rows, history);
+    if (!verification) {
+        std::cerr << "qxc-cli verify: the history holds no draw\n";
+        return 3;
+    }
+    std::cout << verification->message << "\n";
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (verification->hits[i]) std::cout << stats::statRowLine(rows[i]) << "\n";
+    return 0;
 }
 
 } // namespace qxc::cli

@@ -1,0 +1,113 @@
+// Ticket generation, reading and the prize check: the largest ticket (every number,
+// nothing chosen, the panel hidden) and a typical one of a few thousand numbers.
+// Peak RSS is the process's high-water mark, so the full ticket runs first.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "core/tickets/prizecheck.h"
+#include "core/tickets/ticketgeneration.h"
+
+namespace fs = std::filesystem;
+using namespace qxc;
+using namespace qxc::tickets;
+
+namespace {
+
+const fs::path& benchDir() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("qxc-bench-tickets-" + std::to_string(::getpid()));
+        fs::create_directories(d / "data" / "qxc");
+        return d;
+    }();
+    return dir;
+}
+
+struct Cleanup {
+    ~Cleanup() { fs::remove_all(benchDir()); }
+} cleanup;
+
+double peakRssMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+stats::StatRow chosen(std::string form, std::string item) {
+    stats::StatRow r;
+    r[stats::Mark] = "√";
+    r[stats::Form] = std::move(form);
+    r[stats::Item] = std::move(item);
+    return r;
+}
+
+const draws::DrawHistory kHistory = {{"2026128", "751168", "14"}};
+
+TicketRequest request(std::vector<stats::StatRow> rows) {
+    TicketRequest r;
+    r.kind = TicketKind::Full;
+    r.rows = std::move(rows);
+    r.history = kHistory;
+    r.user = "测试";
+    r.now = shell::LocalTime{2026, 11, 9, 12, 0, 0, 0};
+    return r;
+}
+
+std::vector<stats::StatRow> typicalRows() {
+    return {chosen("位码", "13-24-*-*-*-*"), chosen("大小分布○○●●●●", "○○大大小小"),
+            chosen("末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
+}
+
+std::string g_fullName, g_typicalName;
+
+void makeOne(benchmark::State& state, const std::vector<stats::StatRow>& rows, std::string& name) {
+    const shell::AppDir dir(benchDir().string());
+    for (auto _ : state) {
+        const auto outcome = makeTicket(dir, request(rows));
+        if (outcome.status != TicketOutcome::Status::Written) state.SkipWithError("ticket not written");
+        state.counters["numbers"] = static_cast<double>(outcome.count);
+        state.PauseTiming();
+        if (!name.empty()) fs::remove(*ticketPath(dir, name));
+        name = outcome.name;
+        state.ResumeTiming();
+    }
+    state.counters["peak_rss_MB"] = peakRssMegabytes();
+}
+
+void BM_FullTicketNothingChosen(benchmark::State& state) { makeOne(state, {}, g_fullName); }
+void BM_TypicalTicket(benchmark::State& state) { makeOne(state, typicalRows(), g_typicalName); }
+
+void openAndCheck(benchmark::State& state, const std::string& name, bool check) {
+    const shell::AppDir dir(benchDir().string());
+    for (auto _ : state) {
+        auto ticket = loadTicket(dir, name);
+        if (!ticket) {
+            state.SkipWithError("no ticket");
+            break;
+        }
+        if (check) {
+            const auto result = checkTicket(*ticket, "2026128期完全投注单-1", kHistory, "");
+            state.counters["winners"] = static_cast<double>(result.winners);
+            benchmark::DoNotOptimize(result.sum);
+        } else {
+            state.counters["numbers"] = static_cast<double>(ticket->numberCount());
+        }
+    }
+    state.counters["peak_rss_MB"] = peakRssMegabytes();
+}
+
+void BM_OpenFullTicket(benchmark::State& state) { openAndCheck(state, g_fullName, false); }
+void BM_OpenAndCheckFullTicket(benchmark::State& state) { openAndCheck(state, g_fullName, true); }
+void BM_OpenAndCheckTypicalTicket(benchmark::State& state) { openAndCheck(state, g_typicalName, true); }
+
+} // namespace
+
+BENCHMARK(BM_FullTicketNothingChosen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenFullTicket)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenAndCheckFullTicket)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TypicalTicket)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAndCheckTypicalTicket)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,281 @@
+#include "core/tickets/chosenitems.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "core/shell/codepoints.h"
+#include "core/shell/textutil.h"
+
+namespace qxc::tickets {
+namespace {
+
+using shell::charAt;
+using shell::charCount;
+using shell::midChars;
+using shell::splitChars;
+using shell::startsWith;
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+int digitOf(std::string_view character) {
+    return character.size() == 1 && character[0] >= '0' && character[0] <= '9' ? character[0] - '0' : -1;
+}
+
+// The leading whole number of a text; -1 when it does not start with a digit.
+int wholeNumber(std::string_view text) {
+    int value = -1;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        value = (value < 0 ? 0 : value * 10) + (c - '0');
+        if (value > 1000000) break;
+    }
+    return value;
+}
+
+std::string numberText(int value, std::string_view raw) { return value >= 0 ? std::to_string(value) : std::string(raw); }
+
+DigitMask digitsIn(std::string_view text) {
+    DigitMask mask = 0;
+    for (char c : text)
+        if (c >= '0' && c <= '9') mask |= static_cast<DigitMask>(1u << (c - '0'));
+    return mask;
+}
+
+std::uint8_t markedPositions(std::string_view maskText) {
+    std::uint8_t mask = 0;
+    const auto characters = splitChars(maskText);
+    for (std::size_t p = 0; p < characters.size() && p < 6; ++p)
+        if (characters[p] == "●") mask |= static_cast<std::uint8_t>(1u << p);
+    return mask;
+}
+
+// Six "-"-separated parts, "*" allowing every digit; a missing part allows none.
+std::array<DigitMask, 6> partMasks(const std::vector<std::string>& parts) {
+    std::array<DigitMask, 6> masks{};
+    for (std::size_t p = 0; p < 6 && p < parts.size(); ++p) masks[p] = parts[p] == "*" ? kAllDigits : digitsIn(parts[p]);
+    return masks;
+}
+
+std::string firstSix(const std::vector<std::string>& parts) {
+    const std::vector<std::string> six(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(6, parts.size())));
+    return shell::join(six, "-");
+}
+
+// The digits of a class per mask character: the class letters of one family.
+struct ClassLetters {
+    std::string_view one, zero;
+    DigitMask oneDigits, zeroDigits;
+};
+constexpr ClassLetters kOddEven{"奇", "偶", 0x2AA, 0x155};       // odd 13579, even 02468
+constexpr ClassLetters kBigSmall{"大", "小", 0x3E0, 0x01F};      // 5..9, 0..4
+constexpr ClassLetters kPrimeComposite{"质", "合", 0x0AE, 0x351}; // 12357, 04689
+
+void classPositions(std::string_view itemText, const ClassLetters& letters, ChosenItem& item) {
+    const auto characters = splitChars(itemText);
+    for (std::size_t p = 0; p < 6 && p < characters.size(); ++p) {
+        if (characters[p] == letters.one) item.positions[p] = letters.oneDigits;
+        else if (characters[p] == letters.zero) item.positions[p] = letters.zeroDigits;
+    }
+}
+
+// Counts the occurrences of part in text, overlapping ones included.
+int occurrences(std::string_view text, std::string_view part) {
+    if (part.empty()) return 0;
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+} // namespace
+
+bool compileItem(std::string_view form, std::string_view item, std::string_view latestDigits, ChosenItem& out) {
+    out = ChosenItem{};
+    const std::size_t length = charCount(form);
+    const std::string itemText(item);
+    auto leastGreatest = [&] {
+        const std::string_view least = charAt(form, length >= 3 ? length - 2 : 0);
+        const std::string_view greatest = charAt(form, length);
+        out.low = digitOf(least);
+        out.high = digitOf(greatest);
+        return std::string(least) + "-" + std::string(greatest);
+    };
+
+    if (contains(form, "不定位")) {
+        out.family = ChosenFamily::Unplaced;
+        out.digitSet = digitsIn(item);
+        out.line = "附加条件：不定位出球" + leastGreatest() + " " + itemText;
+    } else if (contains(form, "码出")) {
+        out.family = ChosenFamily::Grouping;
+        const auto groups = shell::split(item, "-");
+        out.groups = partMasks(groups);
+        for (std::size_t p = 0; p < 6 && p < groups.size(); ++p)
+            if (groups[p] == "*") out.groups[p] = 0; // a group is a set of digits, never a wildcard
+        out.line = "附加条件：定位出球 " + leastGreatest() + " " + firstSix(groups);
+    } else if (startsWith(form, "位码")) {
+        out.family = ChosenFamily::PositionCode;
+        out.positions = partMasks(shell::split(item, "-"));
+        out.line = "组号条件：位码--" + itemText;
+    } else if (startsWith(form, "重号")) {
+        out.family = ChosenFamily::Repeat;
+        out.text = itemText;
+        out.line = "附加条件：重号条件--" + itemText;
+    } else if (startsWith(form, "三重")) {
+        out.family = ChosenFamily::Triple;
+        out.text = itemText;
+        out.line = "附加条件：三重条件--" + itemText;
+    } else if (startsWith(form, "出号再现")) {
+        out.family = ChosenFamily::RepeatFromPrevious;
+        std::string mask;
+        const auto characters = splitChars(item);
+        for (std::size_t p = 0; p < characters.size(); ++p) {
+            std::string_view character = characters[p];
+            if (character == "●") {
+                const std::string_view latest = charAt(latestDigits, p + 1);
+                if (!latest.empty()) character = latest;
+            }
+            mask += character;
+            if (p < 6 && character != "○") {
+                const int digit = digitOf(character);
+                out.positions[p] = digit < 0 ? 0 : static_cast<DigitMask>(1u << digit);
+            }
+        }
+        out.line = "附加条件：出号再现--" + mask;
+    } else if (startsWith(form, "奇偶分布")) {
+        out.family = ChosenFamily::OddEven;
+        classPositions(item, kOddEven, out);
+        out.line = "附加条件：奇偶分布--" + itemText;
+    } else if (startsWith(form, "大小分布")) {
+        out.family = ChosenFamily::BigSmall;
+        classPositions(item, kBigSmall, out);
+        out.line = "附加条件：大小分布--" + itemText;
+    } else if (startsWith(form, "质合分布")) {
+        out.family = ChosenFamily::PrimeComposite;
+        classPositions(item, kPrimeComposite, out);
+        out.line = "附加条件：质合分布--" + itemText;
+    } else if (startsWith(form, "和除")) {
+        out.family = ChosenFamily::SumModulo;
+        const std::string_view rest = midChars(form, 3);
+        const std::string_view modulus = shell::leftChars(rest, 2);
+        const std::string_view mask = midChars(rest, 3, 6);
+        out.modulus = wholeNumber(modulus);
+        out.mask = markedPositions(mask);
+        out.target = wholeNumber(item);
+        out.line = "附加条件：和除" + std::string(modulus) + " " + numberText(out.target, item) + "-" + std::string(mask);
+    } else if (charAt(form, 1) == "除" && charAt(form, 3) == "和") {
+        out.family = ChosenFamily::ResidueSum;
+        const std::string_view divisor = charAt(form, 2);
+        const std::string_view mask = shell::rightChars(form, 6);
+        out.modulus = digitOf(divisor);
+        out.mask = markedPositions(mask);
+        out.target = wholeNumber(item);
+        out.line = "附加条件：除" + std::string(divisor) + "和 " + numberText(out.target, item) + "-" + std::string(mask);
+    } else if (contains(form, "遗漏")) {
+        out.family = ChosenFamily::Omission;
+        const auto parts = shell::split(item, "-");
+        out.positions = partMasks(parts);
+        out.line = "附加条件：遗漏--" + firstSix(parts);
+    } else if (startsWith(form, "特征连码")) {
+        out.family = ChosenFamily::Run;
+        out.text = itemText;
+        out.line = "附加条件：特征连码--" + itemText;
+    } else if (startsWith(form, "二码跨度")) {
+        out.family = ChosenFamily::Span;
+        const std::string_view mask = midChars(form, 5);
+        const auto characters = splitChars(mask);
+        for (std::size_t p = 0; p < characters.size() && p < 6; ++p)
+            if (characters[p] == "●") {
+                if (out.first < 0) out.first = static_cast<int>(p);
+                out.second = static_cast<int>(p);
+            }
+        out.target = wholeNumber(item);
+        out.line = "附加条件：二码跨度" + numberText(out.target, item) + "-" + std::string(mask);
+    } else if (startsWith(form, "末")) {
+        out.family = ChosenFamily::LastKill;
+        for (const auto& group : shell::split(item, " "))
+            if (group.size() == 2 && digitOf(group.substr(0, 1)) >= 0 && digitOf(group.substr(1, 1)) >= 0)
+                out.killed.push_back(wholeNumber(group));
+        out.line = "附加条件：末位杀码" + itemText;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ChosenItem::hasWholeNumberTest() const {
+    switch (family) {
+    case ChosenFamily::Run:
+    case ChosenFamily::Triple:
+    case ChosenFamily::Repeat:
+    case ChosenFamily::Span:
+    case ChosenFamily::SumModulo:
+    case ChosenFamily::ResidueSum:
+    case ChosenFamily::Unplaced:
+    case ChosenFamily::Grouping: return true;
+    default: return false;
+    }
+}
+
+bool ChosenItem::acceptsBody(const std::array<int, 6>& d) const {
+    switch (family) {
+    case ChosenFamily::Run:
+    case ChosenFamily::Triple:
+    case ChosenFamily::Repeat: {
+        std::array<char, 6> body{};
+        for (std::size_t p = 0; p < 6; ++p) body[p] = static_cast<char>('0' + d[p]);
+        const std::string_view bodyText(body.data(), body.size());
+        if (family == ChosenFamily::Run) return !text.empty() && bodyText.find(text) != std::string_view::npos;
+        if (family == ChosenFamily::Triple) return occurrences(bodyText, text) >= 3;
+        for (char c : text)
+            if (std::count(body.begin(), body.end(), c) < 2) return false;
+        return true;
+    }
+    case ChosenFamily::Span: {
+        if (first < 0 || target < 0) return false;
+        int span = d[static_cast<std::size_t>(first)] - d[static_cast<std::size_t>(second)];
+        if (span < 0) span += 10;
+        return span == target;
+    }
+    case ChosenFamily::SumModulo:
+    case ChosenFamily::ResidueSum: {
+        if (mask == 0 || modulus <= 0 || target < 0) return false;
+        int sum = 0;
+        for (std::size_t p = 0; p < 6; ++p)
+            if (mask & (1u << p)) sum += family == ChosenFamily::SumModulo ? d[p] : d[p] % modulus;
+        return family == ChosenFamily::SumModulo ? sum % modulus == target : sum == target;
+    }
+    case ChosenFamily::Unplaced: {
+        unsigned present = 0;
+        for (int digit : d) present |= 1u << digit;
+        const int count = std::popcount(present & digitSet);
+        return count >= low && count <= high;
+    }
+    case ChosenFamily::Grouping: {
+        int count = 0;
+        for (std::size_t p = 0; p < 6; ++p) count += (groups[p] >> d[p]) & 1u;
+        return count >= low && count <= high;
+    }
+    default: return true;
+    }
+}
+
+std::vector<std::string> ChosenItems::conditionLines() const {
+    std::vector<std::string> lines;
+    lines.reserve(items.size());
+    for (const auto& item : items) lines.push_back(item.line);
+    return lines;
+}
+
+ChosenItems chosenItems(const std::vector<stats::StatRow>& rows, std::string_view latestDigits) {
+    ChosenItems chosen;
+    for (const auto& row : rows) {
+        if (row[stats::StatColumn::Mark].empty()) continue;
+        ChosenItem item;
+        if (compileItem(row[stats::StatColumn::Form], row[stats::StatColumn::Item], latestDigits, item))
+            chosen.items.push_back(std::move(item));
+    }
+    std::stable_sort(chosen.items.begin(), chosen.items.end(),
+                     [](const ChosenItem& a, const ChosenItem& b) { return a.family < b.family; });
+    return chosen;
+}
+
+} // namespace qxc::tickets

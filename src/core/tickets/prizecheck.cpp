@@ -1,0 +1,145 @@
+#include "core/tickets/prizecheck.h"
+
+#include "core/shell/codepoints.h"
+
+namespace qxc::tickets {
+namespace {
+
+int drawnDigit(std::string_view digits, std::size_t p) {
+    return p < digits.size() && digits[p] >= '0' && digits[p] <= '9' ? digits[p] - '0' : -1;
+}
+
+bool lastMatches(TicketNumber number, std::string_view drawnLast) {
+    return drawnLast.size() == 2 && drawnLast[0] >= '0' && drawnLast[0] <= '9' && drawnLast[1] >= '0' &&
+           drawnLast[1] <= '9' && (drawnLast[0] - '0') * 10 + (drawnLast[1] - '0') == number.last;
+}
+
+} // namespace
+
+std::uint16_t matchingCharacters(TicketNumber number, std::string_view drawnDigits, std::string_view drawnLast) {
+    std::uint16_t bits = 0;
+    std::uint32_t body = number.body;
+    for (int p = 5; p >= 0; --p) {
+        if (static_cast<int>(body % 10) == drawnDigit(drawnDigits, static_cast<std::size_t>(p)))
+            bits |= static_cast<std::uint16_t>(1u << p);
+        body /= 10;
+    }
+    if (lastMatches(number, drawnLast)) bits |= (1u << 7) | (1u << 8);
+    return bits;
+}
+
+PrizeTier prizeTier(TicketNumber number, std::string_view drawnDigits, std::string_view drawnLast) {
+    const std::uint16_t bits = matchingCharacters(number, drawnDigits, drawnLast);
+    int positions = 0;
+    for (int p = 0; p < 6; ++p) positions += (bits >> p) & 1u;
+    const bool last = bits & (1u << 7);
+    if (positions == 6) return last ? PrizeTier::First : PrizeTier::Second;
+    if (positions == 5) return last ? PrizeTier::Yuan3000 : PrizeTier::Yuan500;
+    if (positions == 4) return last ? PrizeTier::Yuan500 : PrizeTier::Yuan30;
+    if (positions == 3) return last ? PrizeTier::Yuan30 : PrizeTier::Yuan5;
+    return last ? PrizeTier::Yuan5 : PrizeTier::None;
+}
+
+std::string_view prizeLabel(PrizeTier tier) {
+    switch (tier) {
+    case PrizeTier::First: return "喜中一等奖";
+    case PrizeTier::Second: return "喜中二等奖";
+    case PrizeTier::Yuan3000: return "命中3000元";
+    case PrizeTier::Yuan500: return "命中500元";
+    case PrizeTier::Yuan30: return "命中30元";
+    case PrizeTier::Yuan5: return "命中5元";
+    case PrizeTier::None: break;
+    }
+    return {};
+}
+
+int prizeAmount(PrizeTier tier) {
+    switch (tier) {
+    case PrizeTier::Yuan3000: return 3000;
+    case PrizeTier::Yuan500: return 500;
+    case PrizeTier::Yuan30: return 30;
+    case PrizeTier::Yuan5: return 5;
+    default: return 0;
+    }
+}
+
+std::uint32_t prizeLabelColour(PrizeTier tier) {
+    return tier == PrizeTier::First || tier == PrizeTier::Second ? kBigPrizeLabel : kPrizeLabel;
+}
+
+std::string checkedLineText(const TicketContents& ticket, const PrizeCheck& check, std::size_t i) {
+    std::string text = ticket.line(i);
+    if (i < check.tiers.size()) text += prizeLabel(check.tiers[i]);
+    return text;
+}
+
+std::vector<ColourSpan> checkedLineColours(const TicketContents& ticket, const PrizeCheck& check, std::size_t i) {
+    if (i < ticket.bodyStart()) return {};
+    const std::string text = checkedLineText(ticket, check, i);
+    const std::size_t length = shell::charCount(text);
+    std::vector<ColourSpan> spans;
+    if (length > 0) spans.push_back({0, length, kCheckedText});
+    if (const auto number = ticket.number(i)) {
+        const std::size_t offset = ticket.numberOffset(i);
+        const std::uint16_t bits = matchingCharacters(*number, check.draw.digits, check.draw.last);
+        for (std::size_t k = 0; k < 9; ++k)
+            if (bits & (1u << k)) spans.push_back({offset + k, 1, kCheckedMatch});
+        if (i < check.tiers.size() && check.tiers[i] != PrizeTier::None) {
+            const std::size_t labelLength = shell::charCount(prizeLabel(check.tiers[i]));
+            spans.push_back({length - labelLength, labelLength, prizeLabelColour(check.tiers[i])});
+        }
+    }
+    return spans;
+}
+
+std::string resultsPageUrl(std::string_view host) {
+    if (host.empty()) return {};
+    for (char c : host) {
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                             c == '-' || c == ':' || c == '[' || c == ']';
+        if (!allowed) return {};
+    }
+    return "https://" + std::string(host) + "/qxc.shtml";
+}
+
+PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName, const draws::DrawHistory& history,
+                       std::string_view prizeHost) {
+    PrizeCheck check;
+    check.period = std::string(shell::leftChars(entryName, 7));
+    const draws::DrawRecord* draw = nullptr;
+    if (shell::charCount(entryName) >= 7)
+        for (auto it = history.rbegin(); it != history.rend(); ++it)
+            if (it->period == check.period) {
+                draw = &*it;
+                break;
+            }
+    if (!draw) {
+        check.status = PrizeCheck::Status::NotDrawn;
+        check.message = check.period + "期还没有开奖！";
+        return check;
+    }
+    check.draw = *draw;
+
+    check.tiers.assign(ticket.lineCount(), PrizeTier::None);
+    for (std::size_t i = ticket.bodyStart(); i < ticket.lineCount(); ++i) {
+        const auto number = ticket.number(i);
+        if (!number) continue;
+        const PrizeTier tier = prizeTier(*number, draw->digits, draw->last);
+        if (tier == PrizeTier::None) continue;
+        check.tiers[i] = tier;
+        ++check.winners;
+        check.sum += prizeAmount(tier);
+        check.bigPrize = check.bigPrize || tier == PrizeTier::First || tier == PrizeTier::Second;
+    }
+
+    const std::string entry(entryName);
+    if (check.bigPrize) {
+        check.message = "恭喜恭喜，当前投注单“" + entry + "”命中大奖！";
+        check.resultsUrl = resultsPageUrl(prizeHost);
+    } else if (check.sum > 0) {
+        check.message = "恭喜，当前投注单“" + entry + "”共命中 " + std::to_string(check.sum) + " 元！";
+    }
+    return check;
+}
+
+} // namespace qxc::tickets

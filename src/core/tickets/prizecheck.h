@@ -1,0 +1,83 @@
+#pragma once
+// The prize check: every number of a ticket judged against the draw of the ticket's
+// period, with the label and amount of its tier, the sum, the colours of the view and
+// the message.
+//
+// Tiers follow the game's official table (rules since 2020-10): "k+1" is k of
+// positions 1..6 equal to the drawn digit at the same position plus the last position
+// equal, "k+0" without it. A number wins only its highest tier.
+//   喜中一等奖 6+1 · 喜中二等奖 6+0 · 命中3000元 5+1 · 命中500元 5+0, 4+1 ·
+//   命中30元 4+0, 3+1 · 命中5元 3+0, 2+1, 1+1, 0+1
+// The sum counts the 命中 tiers only (the first two prizes float).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/draws/drawrecord.h"
+#include "core/tickets/ticketfile.h"
+
+namespace qxc::tickets {
+
+enum class PrizeTier : std::uint8_t { None, First, Second, Yuan3000, Yuan500, Yuan30, Yuan5 };
+
+// The tier of number against a drawn main number (six characters) and last position
+// (two characters). A drawn character that is not a digit matches nothing.
+PrizeTier prizeTier(TicketNumber number, std::string_view drawnDigits, std::string_view drawnLast);
+
+std::string_view prizeLabel(PrizeTier tier); // empty for None
+int prizeAmount(PrizeTier tier);              // 0 for None, First, Second
+
+// Colours of the checked view (#RRGGBB).
+inline constexpr std::uint32_t kCheckedText = 0xC0C0C0;     // everything below the rule line
+inline constexpr std::uint32_t kCheckedMatch = 0xFF0000;    // a digit equal to the drawn one
+inline constexpr std::uint32_t kBigPrizeLabel = 0xFF00FF;   // 喜中…
+inline constexpr std::uint32_t kPrizeLabel = 0x0000FF;      // 命中…元
+std::uint32_t prizeLabelColour(PrizeTier tier);
+
+// Which characters of a number line match the draw: bit k (0..5) for the digit of
+// position k + 1, bit 7 and bit 8 together for the last position (both or neither).
+std::uint16_t matchingCharacters(TicketNumber number, std::string_view drawnDigits, std::string_view drawnLast);
+
+struct PrizeCheck {
+    enum class Status {
+        Checked,
+        NotDrawn, // the period is not in the history: message = period + "期还没有开奖！"
+    };
+    Status status = Status::Checked;
+    std::string period;
+    draws::DrawRecord draw;        // the draw of the period
+    std::vector<PrizeTier> tiers;  // one per line of the ticket (None for head and non-number lines)
+    std::size_t winners = 0;
+    long long sum = 0;             // yuan over the 命中 tiers
+    bool bigPrize = false;         // some number won 一等奖 or 二等奖
+    // The information message: the big-prize one, the sum one, or empty (the check
+    // ends silently with a sum of 0).
+    std::string message;
+    // The results page to open after a big prize; empty when there is none to open.
+    std::string resultsUrl;
+};
+
+inline constexpr std::string_view kCheckWithoutTicketMessage = "请在上面点击一份投注单，再在这里进行兑奖！";
+
+// Checks ticket (the list entry entryName) against the history. The period is the
+// first seven characters of the entry; the draw is searched from the newest back.
+// prizeHost is the results site's host setting; an empty or unusable host opens
+// nothing.
+PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName, const draws::DrawHistory& history,
+                       std::string_view prizeHost);
+
+// The checked view of line i: its text with the tier's label appended, and the
+// colours laid over the default black: below the rule line everything light grey,
+// every digit equal to the drawn one red, the last position red when it matches, the
+// label magenta (喜中) or blue (命中).
+std::string checkedLineText(const TicketContents& ticket, const PrizeCheck& check, std::size_t i);
+std::vector<ColourSpan> checkedLineColours(const TicketContents& ticket, const PrizeCheck& check, std::size_t i);
+
+// "https://" + host + "/qxc.shtml"; empty when the host is empty or holds anything
+// but letters, digits, ".", "-", ":" and the brackets of an IPv6 address.
+std::string resultsPageUrl(std::string_view host);
+
+} // namespace qxc::tickets

@@ -1,0 +1,155 @@
+#pragma once
+// Bet ticket files: data/qxc/NAME.t, GBK, CR LF.
+//
+//   中国体育彩票七星彩投注单
+//   ============================
+//   投注彩种：中国体育彩票七星彩
+//   投注期号：第PERIOD期
+//   投注方式：根据指定条件进行完全投注 | …随机投注
+//   组号条件：号码D1-D2-D3-D4-D5-D6+LAST LIST      (only when the number panel was shown)
+//   condition lines, one per chosen item
+//   投注金额：N注×2元/注=2N元
+//   投单制作：USER
+//   技术支持：中国体育彩票七星彩Velqor
+//   制单时间：DATE TIME
+//   ============================
+//   the numbers "DDDDDD+LL", one a line, an empty line after every fifth
+//
+// Names: PERIOD期完全投注单-K or PERIOD期随机投注单-K, K the smallest counter from 1
+// whose file does not exist yet. Names come back from data/qxc/data, which anyone can
+// edit: ticketPath() is the only way from a name to a file, and it refuses every name
+// that is not a plain file name.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/shell/appdir.h"
+#include "core/shell/elapsed.h"
+
+namespace qxc::tickets {
+
+enum class TicketKind { Full, Random };
+
+// One number: the six digits of positions 1..6 as a whole number 0..999999, and the
+// last position 0..99 (00..14 in the game).
+struct TicketNumber {
+    std::uint32_t body = 0;
+    std::uint8_t last = 0;
+    bool operator==(const TicketNumber&) const = default;
+};
+
+// "DDDDDD+LL".
+std::string numberText(TicketNumber number);
+
+inline constexpr std::string_view kRuleLine = "============================";
+
+// True for a name that may stand for a file in data/qxc: not empty, no "/", "\",
+// ":" (drive letters, streams), no "..", no control character.
+bool isPlainTicketName(std::string_view name);
+
+// AppDir + "data/qxc/" + name + ".t"; nullopt when the name is not plain.
+std::optional<std::string> ticketPath(const shell::AppDir& dir, std::string_view name);
+
+// PERIOD + 期完全投注单- / 期随机投注单- + the smallest counter whose file is missing.
+// nullopt when the period would not make a plain name.
+std::optional<std::string> nextTicketName(const shell::AppDir& dir, std::string_view period, TicketKind kind);
+
+struct TicketHeader {
+    TicketKind kind = TicketKind::Full;
+    std::string period;
+    // "组号条件：号码…" line content after "号码"; empty when the panel was hidden.
+    std::string panelCondition;
+    std::vector<std::string> conditionLines;
+    std::size_t count = 0;
+    std::string user;
+    std::string madeAt; // see madeAtText
+};
+
+// "YYYY-MM-DD HH:MM:SS", the date and time on the 制单时间 line.
+std::string madeAtText(const shell::LocalTime& time);
+
+// The header lines through the second rule line, each ended by CR LF (UTF-8).
+std::string ticketHeaderText(const TicketHeader& header);
+
+// The whole file in GBK bytes: the header, then header.count numbers from numberAt
+// (called with 0 .. count − 1 in order).
+using NumberAt = std::function<TicketNumber(std::size_t index)>;
+std::string ticketFileBytes(const TicketHeader& header, const NumberAt& numberAt);
+
+// Writes the file atomically: a half-written ticket never appears under its name.
+bool writeTicketFile(const std::string& path, const TicketHeader& header, const NumberAt& numberAt);
+
+// A ticket read back for the view and the prize check, one entry per line. The lines
+// after the last line that holds "=" (the second rule line of a sound ticket; every
+// line when there is none) are the body, where numbers are looked for. Lines are kept
+// compactly: a plain number line takes 4 bytes, any other line its bytes once, so a
+// ticket of 15,000,000 numbers takes about 75 MB.
+class TicketContents {
+public:
+    std::size_t lineCount() const { return m_codes.size(); }
+    std::size_t bodyStart() const { return m_bodyStart; }
+    // The text of line i (UTF-8, without its line break).
+    std::string line(std::size_t i) const;
+    // The number of body line i: a line that ends with six digits, one character and
+    // two digits. nullopt for a head line and for any other line (empty, damaged,
+    // truncated).
+    std::optional<TicketNumber> number(std::size_t i) const;
+    // Where that number starts in line(i), in characters (0 for a plain number line).
+    std::size_t numberOffset(std::size_t i) const;
+    std::size_t numberCount() const;
+
+    // Appends one line (GBK bytes, without its line break).
+    void addLine(std::string_view gbkLine);
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kTextFlag = 0x80000000u;
+    std::string_view rawText(std::uint32_t code) const;
+
+    std::vector<std::uint32_t> m_codes;  // body * 100 + last of a plain number line, kEmpty, or kTextFlag | text index
+    std::string m_textPool;              // the GBK bytes of every other line, one after the other
+    std::vector<std::uint64_t> m_textEnds;
+    std::size_t m_bodyStart = 0;
+};
+
+// Parses whole file bytes (GBK). Never fails: damaged bytes are kept as escapes.
+TicketContents parseTicket(std::string_view bytes);
+// Reads a file in chunks; nullopt when it is missing or unreadable.
+std::optional<TicketContents> readTicketFile(const std::string& path);
+// The ticket of a list entry; nullopt for a name that is not plain or a missing file.
+std::optional<TicketContents> loadTicket(const shell::AppDir& dir, std::string_view name);
+
+// Colours of the plain ticket view (#RRGGBB).
+inline constexpr std::uint32_t kViewText = 0x000000;
+inline constexpr std::uint32_t kViewDigits = 0xFF0000; // positions 1..6 of a number line
+inline constexpr std::uint32_t kViewLast = 0x0000FF;   // the last position
+// A colour over characters start .. start + length − 1 of a line (counted in
+// characters); later spans paint over earlier ones.
+struct ColourSpan {
+    std::size_t start = 0, length = 0;
+    std::uint32_t colour = 0;
+    bool operator==(const ColourSpan&) const = default;
+};
+// The plain view of line i: a number line's six digits red and its last position
+// blue; nothing (black) for any other line. Our view colours any ticket size (it
+// draws only the lines on screen), so there is no size limit.
+std::vector<ColourSpan> viewLineColours(const TicketContents& ticket, std::size_t i);
+
+inline constexpr std::string_view kViewHint = "点击上面一份投注单，在此查看该投注单中的投注号码";
+
+// One entry of the ticket list with its check mark.
+struct TicketListEntry {
+    std::string name;
+    bool checked = false;
+};
+
+// 清除未选: the checked entries, in order. The file of every unchecked entry with a
+// plain name is deleted when it exists; an entry whose name is not plain is dropped
+// from the list without touching any file.
+std::vector<TicketListEntry> clearUncheckedTickets(const shell::AppDir& dir, const std::vector<TicketListEntry>& list);
+
+} // namespace qxc::tickets

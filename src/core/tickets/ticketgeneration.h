@@ -1,0 +1,116 @@
+#pragma once
+// Ticket generation: every number allowed by the number panel and satisfying all
+// chosen items, then a full ticket (all of them) or a random ticket (a count of them,
+// in generation order), written as a new ticket file.
+//
+// Numbers are generated position 1 outermost, digits ascending, each position pruned
+// by the per-position rules before the next loop; a six-digit body that passes every
+// whole-number test yields one number per value of the last-position list, in list
+// order. So the result is kept as the passing bodies and the list (at most 4 MB),
+// never as 15,000,000 texts.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/draws/drawrecord.h"
+#include "core/shell/appdir.h"
+#include "core/shell/elapsed.h"
+#include "core/stats/statrow.h"
+#include "core/tickets/chosenitems.h"
+#include "core/tickets/ticketfile.h"
+#include "core/views/panelselection.h"
+
+namespace qxc::tickets {
+
+struct TicketCandidates {
+    std::array<DigitMask, 6> digits{}; // per position 1..6
+    std::vector<int> lasts;            // last-position values in generation order
+
+    // The six digit texts joined by "-", "+", the last list ("00 01 … "): the content
+    // of the ticket's panel condition line.
+    std::string panelConditionText() const;
+};
+
+// The panel's selection when it is shown; every digit and 00..14 otherwise.
+TicketCandidates ticketCandidates(bool panelShown, const views::PanelSelection& panel);
+
+// Removes every value that a chosen 末杀 item names from the last list.
+void applyLastKills(TicketCandidates& candidates, const ChosenItems& chosen);
+
+struct GeneratedNumbers {
+    std::vector<std::uint32_t> bodies; // passing six-digit bodies, ascending
+    std::vector<std::uint8_t> lasts;   // the last list, in order
+
+    std::size_t size() const { return bodies.size() * lasts.size(); }
+    // Number index (0-based) of the generation order.
+    TicketNumber at(std::size_t index) const {
+        return TicketNumber{bodies[index / lasts.size()], lasts[index % lasts.size()]};
+    }
+};
+
+// Progress as the window's bar shows it (maximum 12): 1 when the items are read, then
+// digit + 2 after each digit of position 1.
+using GenerationProgress = std::function<void(int value)>;
+
+// Enumerates with last kills already applied to candidates.
+GeneratedNumbers enumerateNumbers(const TicketCandidates& candidates, const ChosenItems& chosen,
+                                  const GenerationProgress& progress = {});
+
+// The period a ticket is for: the newest period plus one, or the current year
+// followed by "001" when that number does not belong to the current year.
+std::string ticketPeriod(std::string_view newestPeriod, int currentYear);
+
+// The count of a random ticket from the settings text: its leading whole number; 0
+// for a text that does not start with a positive number (negative counts are 0,
+// fractions are cut down).
+std::size_t randomCountFromText(std::string_view text);
+
+// count distinct indices of 0 .. n − 1, each set equally likely, ascending.
+std::vector<std::size_t> drawDistinctIndices(std::size_t n, std::size_t count, std::mt19937_64& random);
+
+inline constexpr std::string_view kNoRandomCountMessage = "请在参数区指定生成多少注！";
+// "根据你指定的号码进行组号，总共只有" + n + "注。"
+std::string fewerNumbersMessage(std::size_t available);
+// "对不起，根据你指定的号码进行组号，总共只有0注，达不到你要求的" + N + "随机投注数，请重新指定。"
+std::string noNumbersMessage(std::size_t requested);
+// "■组号用时：" + elapsed text
+std::string generationElapsedText(const shell::LocalTime& start, const shell::LocalTime& end);
+
+struct TicketRequest {
+    TicketKind kind = TicketKind::Full;
+    std::size_t randomCount = 0;         // random tickets: N (randomCountFromText of 随机生成 … 注)
+    std::vector<stats::StatRow> rows;    // the result grid; marked rows are the chosen items
+    draws::DrawHistory history;          // the newest draw gives the period and 出号再现's digits
+    bool panelShown = false;
+    views::PanelSelection panel = views::PanelSelection::everything();
+    std::string user;                    // 投单制作
+    shell::LocalTime now;                // the ticket's year and 制单时间
+    std::uint64_t seed = 0;              // random tickets: the generator's seed (the app takes the clock)
+};
+
+struct TicketOutcome {
+    enum class Status {
+        Written,     // name holds the new ticket; notice may hold the "only n" message
+        NoCount,     // random ticket with N = 0: message kNoRandomCountMessage, nothing written
+        NoNumbers,   // random ticket and no number qualifies: noNumbersMessage, nothing written
+        WriteFailed, // the file could not be written (or the period makes no plain name)
+    };
+    Status status = Status::Written;
+    std::string name;    // the new list entry
+    std::string message; // the information message to show ("error" sound), empty when none
+    std::size_t count = 0;      // numbers on the ticket
+    std::size_t available = 0;  // numbers generated
+};
+
+// The whole command: candidates, chosen items, enumeration, period, sampling, file.
+// The caller appends outcome.name to the ticket list.
+TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
+                         const GenerationProgress& progress = {});
+
+} // namespace qxc::tickets

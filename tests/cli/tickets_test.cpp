@@ -1,0 +1,139 @@
+// End-to-end runs of qxc-cli ticket, check and verify on a temporary AppDir.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "core/draws/analysisstate.h"
+#include "core/shell/elapsed.h"
+#include "core/shell/inifile.h"
+#include "core/shell/textfile.h"
+#include "core/shell/textutil.h"
+
+namespace fs = std::filesystem;
+using namespace qxc;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+// stdout only; stderr goes to the file err.
+CliRun run(const std::string& arguments, const fs::path& err) {
+    CliRun result;
+    const std::string command = std::string(QXC_CLI) + " " + arguments + " 2>" + err.string();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+stats::StatRow row(std::string mark, std::string form, std::string item) {
+    stats::StatRow r;
+    r[stats::Mark] = std::move(mark);
+    r[stats::Form] = std::move(form);
+    r[stats::Item] = std::move(item);
+    return r;
+}
+
+class TicketCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("qxc-cli-tickets-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "data" / "CPdata");
+        fs::create_directories(m_dir / "data" / "qxc");
+        // Newest draw 2006005: 000000+00.
+        ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"),
+                                           "[h]\r\n2005=1234561401234503\r\n2006=9876540055555511777777129999990100000000\r\n"));
+        ASSERT_TRUE(shell::WriteIniValue("system", "user", "张三", path("data/SheZhi.ini")));
+        draws::AnalysisState state;
+        state.cutoffText = "★统计截止期号：2006005";
+        state.shownText = "▲当前显示项目：全部形态 共3条";
+        state.ticketNames = {"旧投注单"};
+        state.rows = {row("√", "位码", "0-0-0-0-0-0"), row("", "三重", "5"),
+                      row("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
+        ASSERT_TRUE(draws::writeAnalysisState(path("data/qxc/data"), state));
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
+    CliRun cli(const std::string& arguments) const { return run(arguments + " --appdir " + m_dir.string(), m_dir / "err"); }
+    std::string err() const { return shell::readFileBytes((m_dir / "err").string()).value_or(""); }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+TEST_F(TicketCli, FullTicketIsWrittenListedAndChecked) {
+    const auto made = cli("ticket --full");
+    ASSERT_EQ(made.exitCode, 0) << err();
+    const auto lines = shell::split(made.out, "\n");
+    const std::string year = std::to_string(shell::localNow().year);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], year + "001期完全投注单-1"); // the newest draw is of an earlier year
+    EXPECT_TRUE(lines[1].starts_with("■组号用时：")) << lines[1];
+
+    const std::string text = shell::ReadTextFile(path("data/qxc/" + lines[0] + ".t"));
+    EXPECT_NE(text.find("组号条件：位码--0-0-0-0-0-0\r\n附加条件：末位杀码00 01 02 03 04 05 06 07 08 09 10 11 12 \r\n"
+                        "投注金额：2注×2元/注=4元\r\n投单制作：张三\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(text.ends_with("============================\r\n000000+13\r\n000000+14\r\n")) << text;
+    EXPECT_EQ(text.find("组号条件：号码"), std::string::npos); // c1 missing: the panel is hidden
+
+    const auto state = draws::readAnalysisState(path("data/qxc/data"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->ticketNames, (std::vector<std::string>{"旧投注单", std::string(lines[0])}));
+    EXPECT_EQ(state->rows.size(), 3u);
+
+    // The same numbers for the drawn period 2006005 (000000+00): both win 二等奖.
+    fs::copy_file(path("data/qxc/" + lines[0] + ".t"), path("data/qxc/2006005期完全投注单-1.t"));
+    const auto checked = cli("check 2006005期完全投注单-1");
+    EXPECT_EQ(checked.exitCode, 0) << err();
+    EXPECT_EQ(checked.out, "000000+13喜中二等奖\n000000+14喜中二等奖\n"
+                           "恭喜恭喜，当前投注单“2006005期完全投注单-1”命中大奖！\n");
+
+    const auto notDrawn = cli("check " + lines[0]);
+    EXPECT_EQ(notDrawn.exitCode, 0);
+    EXPECT_EQ(notDrawn.out, year + "001期还没有开奖！\n");
+}
+
+TEST_F(TicketCli, RandomTicketsAndTheirMessages) {
+    auto made = cli("ticket --random 5 --seed 3");
+    ASSERT_EQ(made.exitCode, 0) << err();
+    EXPECT_TRUE(made.out.starts_with(std::to_string(shell::localNow().year) + "001期随机投注单-1\n")) << made.out;
+    EXPECT_EQ(err(), "根据你指定的号码进行组号，总共只有2注。\n");
+
+    made = cli("ticket --random 0");
+    EXPECT_EQ(made.exitCode, 3);
+    EXPECT_EQ(err(), "请在参数区指定生成多少注！\n");
+    EXPECT_EQ(draws::readAnalysisState(path("data/qxc/data"))->ticketNames.size(), 2u);
+}
+
+TEST_F(TicketCli, VerifyPrintsTheMessageAndTheRowsThatHit) {
+    const auto verified = cli("verify");
+    ASSERT_EQ(verified.exitCode, 0) << err();
+    EXPECT_EQ(verified.out, "第2006005期开奖号码：000000+00\n当前共有3个组合，命中1个！\n√|位码|0-0-0-0-0-0||||||\n");
+}
+
+TEST_F(TicketCli, CraftedNamesOpenNothing) {
+    std::ofstream(m_dir / "data" / "outside.t") << "123456+07\r\n";
+    for (const char* name : {"../outside", "..\\outside", "/etc/passwd"}) {
+        const auto checked = cli(std::string("check '") + name + "'");
+        EXPECT_EQ(checked.exitCode, 3) << name;
+        EXPECT_TRUE(checked.out.empty()) << name;
+    }
+    EXPECT_TRUE(fs::exists(m_dir / "data" / "outside.t"));
+}

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/shell/gbk.h"
+#include "core/tickets/prizecheck.h"
+
+using namespace qxc;
+using namespace qxc::tickets;
+
+namespace {
+
+const draws::DrawHistory kHistory = {{"2020117", "000000", "00"}, {"2020118", "123456", "07"}, {"2020119", "999999", "14"}};
+
+TicketContents ticketOf(const std::vector<std::string>& numbers) {
+    std::string text = "中国体育彩票七星彩投注单\r\n============================\r\n投注期号：第2020118期\r\n"
+                       "============================\r\n";
+    for (const auto& number : numbers) text += number + "\r\n";
+    return parseTicket(shell::utf8ToGbk(text));
+}
+
+TicketNumber number(std::string_view text) {
+    std::uint32_t body = 0;
+    for (char c : text.substr(0, 6)) body = body * 10 + static_cast<std::uint32_t>(c - '0');
+    return {body, static_cast<std::uint8_t>((text[7] - '0') * 10 + (text[8] - '0'))};
+}
+
+} // namespace
+
+TEST(PrizeCheck, TiersAndLabels) {
+    const struct {
+        const char* number;
+        const char* label;
+    } cases[] = {
+        {"123456+07", "喜中一等奖"}, {"123456+03", "喜中二等奖"}, {"123450+07", "命中3000元"},
+        {"023456+03", "命中500元"},  {"120056+07", "命中500元"},  // 4+1: the official table pays 500
+        {"120056+01", "命中30元"},   {"923056+01", "命中30元"},   {"100056+07", "命中30元"}, // 3+1: 30
+        {"100056+01", "命中5元"},    {"900006+07", "命中5元"},    {"789012+07", "命中5元"},
+        {"789012+05", ""},           {"012345+05", ""},           {"120000+01", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(prizeLabel(prizeTier(number(c.number), "123456", "07")), c.label) << c.number;
+    EXPECT_EQ(prizeTier(number("123456+07"), "12345x", "07"), PrizeTier::Yuan3000); // a damaged draw digit matches nothing
+}
+
+// Over all 15,000,000 numbers, one draw: the winners of each tier of the official table.
+TEST(PrizeCheck, WinnersAmongAllNumbersFollowTheOfficialTable) {
+    std::map<PrizeTier, long long> winners;
+    for (std::uint32_t body = 0; body < 1'000'000; ++body)
+        for (std::uint8_t last = 0; last < 15; ++last) ++winners[prizeTier({body, last}, "751168", "14")];
+    EXPECT_EQ(winners[PrizeTier::First], 1);
+    EXPECT_EQ(winners[PrizeTier::Second], 14);
+    EXPECT_EQ(winners[PrizeTier::Yuan3000], 54);
+    EXPECT_EQ(winners[PrizeTier::Yuan500], 1'971);
+    EXPECT_EQ(winners[PrizeTier::Yuan30], 31'590);
+    EXPECT_EQ(winners[PrizeTier::Yuan5], 1'188'270);
+}
+
+TEST(PrizeCheck, SumAndMessages) {
+    // Only three 命中5元: the sum message.
+    auto check = checkTicket(ticketOf({"100056+01", "789012+05", "900006+07", "789012+07"}), "2020118期完全投注单-1",
+                             kHistory, "results.example");
+    EXPECT_EQ(check.status, PrizeCheck::Status::Checked);
+    EXPECT_EQ(check.sum, 15);
+    EXPECT_EQ(check.winners, 3u);
+    EXPECT_EQ(check.message, "恭喜，当前投注单“2020118期完全投注单-1”共命中 15 元！");
+    EXPECT_TRUE(check.resultsUrl.empty());
+
+    // A big prize between smaller ones: every winner labelled, the big-prize message, the page.
+    const auto ticket = ticketOf({"100056+01", "123456+03", "120056+07"});
+    check = checkTicket(ticket, "2020118期随机投注单-2", kHistory, "results.example");
+    EXPECT_TRUE(check.bigPrize);
+    EXPECT_EQ(check.sum, 505);
+    EXPECT_EQ(check.message, "恭喜恭喜，当前投注单“2020118期随机投注单-2”命中大奖！");
+    EXPECT_EQ(check.resultsUrl, "https://results.example/qxc.shtml");
+    const std::size_t first = ticket.bodyStart();
+    EXPECT_EQ(checkedLineText(ticket, check, first), "100056+01命中5元");
+    EXPECT_EQ(checkedLineText(ticket, check, first + 1), "123456+03喜中二等奖");
+    EXPECT_EQ(checkedLineText(ticket, check, first + 2), "120056+07命中500元");
+    EXPECT_EQ(checkedLineColours(ticket, check, first + 1),
+              (std::vector<ColourSpan>{{0, 14, kCheckedText}, {0, 1, kCheckedMatch}, {1, 1, kCheckedMatch},
+                                       {2, 1, kCheckedMatch}, {3, 1, kCheckedMatch}, {4, 1, kCheckedMatch},
+                                       {5, 1, kCheckedMatch}, {9, 5, kBigPrizeLabel}}));
+    EXPECT_EQ(checkedLineColours(ticket, check, first + 2).back(), (ColourSpan{9, 6, kPrizeLabel}));
+    EXPECT_TRUE(checkedLineColours(ticket, check, 0).empty()); // the head stays black
+
+    // No host setting: nothing to open.
+    EXPECT_TRUE(checkTicket(ticket, "2020118期随机投注单-2", kHistory, "").resultsUrl.empty());
+    for (const char* host : {"evil.example/x?", "a b", "javascript:alert(1)//", "h\r\n"})
+        EXPECT_TRUE(resultsPageUrl(host).empty()) << host;
+
+    // Nothing won: no message.
+    check = checkTicket(ticketOf({"789012+05"}), "2020118期完全投注单-1", kHistory, "");
+    EXPECT_EQ(check.sum, 0);
+    EXPECT_TRUE(check.message.empty());
+}
+
+TEST(PrizeCheck, PeriodNotDrawnAndDamagedTickets) {
+    const auto ticket = ticketOf({"123456+07"});
+    auto check = checkTicket(ticket, "2020120期完全投注单-1", kHistory, "");
+    EXPECT_EQ(check.status, PrizeCheck::Status::NotDrawn);
+    EXPECT_EQ(check.message, "2020120期还没有开奖！");
+    EXPECT_EQ(checkTicket(ticket, "20201", kHistory, "").message, "20201期还没有开奖！");
+
+    // A number above the rule line is not checked; damaged lines below it are skipped.
+    const std::string bytes = "123456+07\r\n====\r\n\xff\xff\r\n12345\r\n999999+14\r\n1234";
+    check = checkTicket(parseTicket(bytes), "2020119", kHistory, "");
+    EXPECT_EQ(check.winners, 1u);
+    EXPECT_TRUE(check.bigPrize);
+}

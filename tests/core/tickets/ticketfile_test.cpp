@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/shell/gbk.h"
+#include "core/shell/textfile.h"
+#include "core/tickets/ticketfile.h"
+
+namespace fs = std::filesystem;
+using namespace qxc;
+using namespace qxc::tickets;
+
+namespace {
+
+class TicketFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("qxc-ticketfile-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "data" / "qxc");
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+    shell::AppDir appDir() const { return shell::AppDir(m_dir.string()); }
+    fs::path m_dir;
+};
+
+TicketHeader header(std::size_t count) {
+    TicketHeader h;
+    h.period = "2006154";
+    h.count = count;
+    h.user = "张三";
+    h.madeAt = "2006-10-05 14:03:07";
+    return h;
+}
+
+NumberAt sequence() {
+    return [](std::size_t i) { return TicketNumber{static_cast<std::uint32_t>(100000 + i), static_cast<std::uint8_t>(i % 15)}; };
+}
+
+} // namespace
+
+TEST(TicketFile, FormatLineByLine) {
+    TicketHeader h = header(7);
+    h.kind = TicketKind::Random;
+    h.panelCondition = "0123456789-1-2-3-4-5+05 07 ";
+    h.conditionLines = {"组号条件：位码--1-2-3-4-5-6", "附加条件：末位杀码03 "};
+    const std::string expected =
+        "中国体育彩票七星彩投注单\r\n"
+        "============================\r\n"
+        "投注彩种：中国体育彩票七星彩\r\n"
+        "投注期号：第2006154期\r\n"
+        "投注方式：根据指定条件进行随机投注\r\n"
+        "组号条件：号码0123456789-1-2-3-4-5+05 07 \r\n"
+        "组号条件：位码--1-2-3-4-5-6\r\n"
+        "附加条件：末位杀码03 \r\n"
+        "投注金额：7注×2元/注=14元\r\n"
+        "投单制作：张三\r\n"
+        "技术支持：中国体育彩票七星彩Velqor\r\n"
+        "制单时间：2006-10-05 14:03:07\r\n"
+        "============================\r\n"
+        "100000+00\r\n100001+01\r\n100002+02\r\n100003+03\r\n100004+04\r\n\r\n"
+        "100005+05\r\n100006+06\r\n";
+    EXPECT_EQ(ticketFileBytes(h, sequence()), shell::utf8ToGbk(expected));
+
+    // Five numbers end with one empty line; none end with the rule line.
+    const std::string five = shell::gbkToUtf8(ticketFileBytes(header(5), sequence()));
+    EXPECT_TRUE(five.ends_with("100004+04\r\n\r\n") && !five.ends_with("\r\n\r\n\r\n"));
+    const std::string none = shell::gbkToUtf8(ticketFileBytes(header(0), sequence()));
+    EXPECT_TRUE(none.ends_with("制单时间：2006-10-05 14:03:07\r\n============================\r\n"));
+    EXPECT_NE(none.find("投注金额：0注×2元/注=0元\r\n"), std::string::npos);
+    EXPECT_EQ(none.find("组号条件：号码"), std::string::npos); // the panel was hidden
+    EXPECT_EQ(madeAtText(shell::LocalTime{2026, 3, 4, 5, 6, 7, 8}), "2026-03-04 05:06:07");
+}
+
+TEST(TicketFile, ReadsBackWhatItWrites) {
+    const auto contents = parseTicket(ticketFileBytes(header(7), sequence()));
+    EXPECT_EQ(contents.line(0), "中国体育彩票七星彩投注单");
+    EXPECT_EQ(contents.line(contents.bodyStart() - 1), "============================");
+    EXPECT_EQ(contents.numberCount(), 7u);
+    EXPECT_EQ(contents.line(contents.bodyStart() + 5), ""); // the empty line after the fifth
+    EXPECT_EQ(contents.number(contents.bodyStart() + 6), (TicketNumber{100005, 5}));
+    EXPECT_FALSE(contents.number(0)); // the head holds no numbers
+    EXPECT_EQ(viewLineColours(contents, contents.bodyStart()),
+              (std::vector<ColourSpan>{{0, 6, kViewDigits}, {7, 2, kViewLast}}));
+    EXPECT_TRUE(viewLineColours(contents, 0).empty());
+}
+
+TEST(TicketFile, DamagedFilesAreReadWithoutACrash) {
+    const std::string sound = shell::utf8ToGbk("标题\r\n====\r\n123456+07\r\n");
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::size_t numbers;
+    } cases[] = {
+        {"cut in a number", sound + "65432", 1},
+        {"cut before the line break", sound + "654321+01", 2},
+        {"no rule line", "111111+01\r\n222222+02\r\n", 2},
+        {"wrong lengths", sound + "12345+07\r\n1234567+089\r\n+07\r\n\r\n", 1},
+        {"a longer line ends with a number", sound + "x123456#07\r\n", 2},
+        {"bytes that are not GBK", sound + "\xff\xfe\x80\r\n12345\x81+07\r\n", 1},
+        {"bare line feeds", "====\n123456+07\n222222+02", 2},
+        {"nothing", "", 0},
+        {"a rule after the numbers", "111111+01\r\n=\r\n", 0},
+    };
+    for (const auto& c : cases) {
+        const auto contents = parseTicket(c.bytes);
+        EXPECT_EQ(contents.numberCount(), c.numbers) << c.what;
+        for (std::size_t i = 0; i < contents.lineCount(); ++i) {
+            (void)contents.line(i);
+            (void)viewLineColours(contents, i);
+        }
+    }
+    const auto odd = parseTicket(sound + "x123456#07\r\n");
+    EXPECT_EQ(odd.number(3), (TicketNumber{123456, 7}));
+    EXPECT_EQ(odd.numberOffset(3), 1u);
+}
+
+TEST_F(TicketFiles, NameCounterRunsPerPeriodAndKind) {
+    auto write = [&](TicketKind kind, std::string period) {
+        const auto name = nextTicketName(appDir(), period, kind);
+        EXPECT_TRUE(name);
+        TicketHeader h = header(1);
+        h.kind = kind;
+        EXPECT_TRUE(writeTicketFile(*ticketPath(appDir(), *name), h, sequence()));
+        return *name;
+    };
+    EXPECT_EQ(write(TicketKind::Full, "2006154"), "2006154期完全投注单-1");
+    EXPECT_EQ(write(TicketKind::Full, "2006154"), "2006154期完全投注单-2");
+    EXPECT_EQ(write(TicketKind::Random, "2006154"), "2006154期随机投注单-1");
+    EXPECT_EQ(write(TicketKind::Full, "2006155"), "2006155期完全投注单-1");
+    EXPECT_TRUE(fs::exists(m_dir / "data" / "qxc" / "2006154期完全投注单-2.t"));
+    // The atomic write leaves no temporary file behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir / "data" / "qxc"), fs::directory_iterator()), 4);
+    const auto loaded = loadTicket(appDir(), "2006154期完全投注单-1");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->numberCount(), 1u);
+    EXPECT_FALSE(loadTicket(appDir(), "2006154期完全投注单-9"));
+    EXPECT_FALSE(loadTicket(appDir(), ""));
+}
+
+TEST(TicketFile, OnlyPlainNamesStandForFiles) {
+    for (const char* name : {"2006154期完全投注单-1", "abc", "a.b", "期"}) EXPECT_TRUE(isPlainTicketName(name)) << name;
+    for (const char* name : {"", ".", "..", "../x", "..\\x", "a/b", "a\\b", "/etc/passwd", "C:x", "c:\\x", "x..y",
+                             "a\nb", "a\tb"})
+        EXPECT_FALSE(isPlainTicketName(name)) << name;
+    EXPECT_FALSE(ticketPath(shell::AppDir("/tmp"), "../../x"));
+}
+
+TEST_F(TicketFiles, ClearingUncheckedEntriesNeverDeletesOutsideTheTicketFolder) {
+    // A victim beside data/qxc, and one at the top of AppDir, named as a crafted entry would reach them.
+    const fs::path victim = m_dir / "data" / "victim.t";
+    const fs::path top = m_dir / "top.t";
+    std::ofstream(victim) << "keep";
+    std::ofstream(top) << "keep";
+    std::ofstream(m_dir / "data" / "qxc" / "old.t") << "x";
+    std::ofstream(m_dir / "data" / "qxc" / "kept.t") << "x";
+
+    const std::vector<TicketListEntry> list = {{"../victim", false},
+                                               {"..\\victim", false},
+                                               {(m_dir / "top").string(), false},
+                                               {"old", false},
+                                               {"kept", true},
+                                               {"gone-already", false}};
+    const auto left = clearUncheckedTickets(appDir(), list);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].name, "kept");
+    EXPECT_TRUE(fs::exists(victim));
+    EXPECT_TRUE(fs::exists(top));
+    EXPECT_FALSE(fs::exists(m_dir / "data" / "qxc" / "old.t"));
+    EXPECT_TRUE(fs::exists(m_dir / "data" / "qxc" / "kept.t"));
+    EXPECT_FALSE(loadTicket(appDir(), "../victim"));
+}
