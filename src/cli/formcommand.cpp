@@ -1,15 +1,83 @@
-// qxc-cli form: prints the rows of the pattern-form view.
-#include "commands.h"
+// qxc-cli form: the rows the pattern-form view shows for one form text, one line
+// each, the nine cells joined by "|". A position-code form is computed without the
+// window's question: giving it on the command line is the answer.
 
+#include <cstdio>
 #include <iostream>
+#include <optional>
+
+#include "cli/commands.h"
+#include "core/draws/historyfile.h"
+#include "core/shell/appdir.h"
+#include "core/shell/inifile.h"
+#include "core/shell/settingskeys.h"
+#include "core/stats/formview.h"
 
 namespace qxc::cli {
 
-int runForm(const std::vector<std::string>& args)
-{
-    (void)args;
-    std::cerr << "form: not available yet\n";
-    return 1;
+int runForm(const std::vector<std::string>& args) {
+    std::optional<std::string> appDir;
+    std::optional<std::string> windowText;
+    std::string code;
+    std::optional<std::string> formText;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--appdir" && i + 1 < args.size()) appDir = args[++i];
+        else if (args[i] == "--window" && i + 1 < args.size()) windowText = args[++i];
+        else if (args[i] == "--code" && i + 1 < args.size()) code = args[++i];
+        else if (!formText) formText = args[i];
+        else {
+            std::cerr << "qxc-cli form: unexpected argument: " << args[i] << "\n";
+            return 2;
+        }
+    }
+    if (!formText) {
+        std::cerr << "qxc-cli form: the form text is missing\n";
+        return 2;
+    }
+    const shell::AppDir dir = appDir ? shell::AppDir(*appDir) : shell::AppDir::ofExecutable();
+    const std::string settings = dir.path(shell::paths::kSettings);
+
+    // The window as the settings frame holds it: t3, "1" when empty.
+    if (!windowText) windowText = shell::ReadIniValue(shell::kSettingsSection, "t3", settings);
+    const int window = windowText->empty() ? 1 : stats::formViewWindow(*windowText);
+    if (window < 1) {
+        std::cerr << stats::kFormViewZeroWindowMessage << "\n";
+        return 3;
+    }
+
+    const stats::FormDispatch dispatch = stats::dispatchForm(*formText, code);
+    const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    stats::FormViewInput input;
+    input.history = &history;
+    input.window = window;
+    input.groupings = stats::readRandomGroupings(settings);
+    input.resultFilePath = dir.path(shell::paths::kResults);
+    const stats::FormView view = stats::computeFormView(dispatch, input);
+
+    switch (view.status()) {
+    case stats::FormView::Status::Shown: break;
+    case stats::FormView::Status::ZeroWindow: std::cerr << stats::kFormViewZeroWindowMessage << "\n"; return 3;
+    case stats::FormView::Status::NoFamily:
+        std::cerr << "qxc-cli form: the form text matches no family: " << *formText << "\n";
+        return 4;
+    case stats::FormView::Status::UnusableGrouping:
+        std::cerr << "qxc-cli form: the grouping of the form is unknown or its stored value is damaged: "
+                  << *formText << "\n";
+        return 5;
+    }
+
+    std::string out;
+    for (std::size_t i = 0; i < view.rowCount(); ++i) {
+        out += stats::statRowLine(view.row(i));
+        out += '\n';
+        if (out.size() > (1u << 20)) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+    return 0;
 }
 
 } // namespace qxc::cli

@@ -22,6 +22,13 @@ QAction* entry(QMenu* menu, const QString& name, const QString& caption, const s
     return action;
 }
 
+// The command of an indexed member (sel(i), tdcz(i), …); none when handler is unset.
+std::function<void()> indexed(const std::function<void(int)>& handler, int index) {
+    if (!handler)
+        return {};
+    return [handler, index] { handler(index); };
+}
+
 struct ToolButton {
     int position; // 1..21 along the bar
     const char16_t* caption;
@@ -47,26 +54,26 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     caozuo->addSeparator();
     entry(caozuo, QStringLiteral("tjzh"), QStringLiteral("执行统计"), handlers.runStatistics);
     caozuo->addSeparator();
-    entry(caozuo, QStringLiteral("yztj"), QStringLiteral("验证组合"), later);
+    entry(caozuo, QStringLiteral("yztj"), QStringLiteral("验证组合"), handlers.verify);
 
     QMenu* selxz = bar->addMenu(QStringLiteral("组合操作"));
     selxz->setObjectName(QStringLiteral("selxz"));
-    entry(selxz, QStringLiteral("sel0"), QStringLiteral("全选"), later);
-    entry(selxz, QStringLiteral("sel1"), QStringLiteral("反选"), later);
+    entry(selxz, QStringLiteral("sel0"), QStringLiteral("全选"), indexed(handlers.sel, 0));
+    entry(selxz, QStringLiteral("sel1"), QStringLiteral("反选"), indexed(handlers.sel, 1));
     selxz->addSeparator();
-    entry(selxz, QStringLiteral("sel3"), QStringLiteral("清除未选"), later);
+    entry(selxz, QStringLiteral("sel3"), QStringLiteral("清除未选"), indexed(handlers.sel, 3));
     selxz->addSeparator();
-    entry(selxz, QStringLiteral("sctzd0"), QStringLiteral("根据选定条件制作完全投单"), later);
-    entry(selxz, QStringLiteral("sctzd1"), QStringLiteral("根据选定条件制作随机投单"), later);
+    entry(selxz, QStringLiteral("sctzd0"), QStringLiteral("根据选定条件制作完全投单"), indexed(handlers.sctzd, 0));
+    entry(selxz, QStringLiteral("sctzd1"), QStringLiteral("根据选定条件制作随机投单"), indexed(handlers.sctzd, 1));
 
     QMenu* td = bar->addMenu(QStringLiteral("投单操作"));
     td->setObjectName(QStringLiteral("td"));
-    entry(td, QStringLiteral("tdcz0"), QStringLiteral("全选"), later);
-    entry(td, QStringLiteral("tdcz1"), QStringLiteral("反选"), later);
+    entry(td, QStringLiteral("tdcz0"), QStringLiteral("全选"), indexed(handlers.tdcz, 0));
+    entry(td, QStringLiteral("tdcz1"), QStringLiteral("反选"), indexed(handlers.tdcz, 1));
     td->addSeparator();
-    entry(td, QStringLiteral("tdcz3"), QStringLiteral("清除未选"), later);
+    entry(td, QStringLiteral("tdcz3"), QStringLiteral("清除未选"), indexed(handlers.tdcz, 3));
     td->addSeparator();
-    entry(td, QStringLiteral("tdcz5"), QStringLiteral("投单兑奖"), later);
+    entry(td, QStringLiteral("tdcz5"), QStringLiteral("投单兑奖"), indexed(handlers.tdcz, 5));
 
     QMenu* hy = bar->addMenu(QStringLiteral("关于软件"));
     hy->setObjectName(QStringLiteral("hy"));
@@ -109,10 +116,23 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
                                              QString::fromUtf16(button.caption));
         action->setObjectName(QStringLiteral("Toolbar1_%1").arg(position));
         action->setToolTip(button.tooltip ? QString::fromUtf16(button.tooltip) : QString());
-        const std::function<void()>& handler = position == 4    ? handlers.showSettings
-                                               : position == 5  ? handlers.runStatistics
-                                               : position == 20 ? handlers.quit
-                                                                : later;
+        std::function<void()> handler;
+        switch (position) {
+        case 4: handler = handlers.showSettings; break;
+        case 5: handler = handlers.runStatistics; break;
+        case 6: handler = handlers.verify; break;
+        case 8: handler = indexed(handlers.sel, 0); break;
+        case 9: handler = indexed(handlers.sel, 1); break;
+        case 10: handler = indexed(handlers.sel, 3); break;
+        case 12: handler = indexed(handlers.sctzd, 0); break;
+        case 13: handler = indexed(handlers.sctzd, 1); break;
+        case 15: handler = indexed(handlers.tdcz, 0); break;
+        case 16: handler = indexed(handlers.tdcz, 1); break;
+        case 17: handler = indexed(handlers.tdcz, 3); break;
+        case 18: handler = indexed(handlers.tdcz, 5); break;
+        case 20: handler = handlers.quit; break;
+        default: break;
+        }
         if (handler)
             QObject::connect(action, &QAction::triggered, toolbar, [handler] { handler(); });
         else
@@ -127,23 +147,23 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     menu->addSeparator();
     entry(menu, QStringLiteral("rightcdxm_settings"), QStringLiteral("参数设置"), handlers.showSettings);
     entry(menu, QStringLiteral("rightcdxm_run"), QStringLiteral("执行统计"), handlers.runStatistics);
-    entry(menu, QStringLiteral("rightcdxm_verify"), QStringLiteral("验证组合"), later);
+    entry(menu, QStringLiteral("rightcdxm_verify"), QStringLiteral("验证组合"), handlers.verify);
     menu->addSeparator();
     QMenu* zhxz = menu->addMenu(QStringLiteral("组合选择"));
-    entry(zhxz, QStringLiteral("zhxz0"), QStringLiteral("全部选择"), later);
-    entry(zhxz, QStringLiteral("zhxz1"), QStringLiteral("全部反选"), later);
+    entry(zhxz, QStringLiteral("zhxz0"), QStringLiteral("全部选择"), indexed(handlers.sel, 0));
+    entry(zhxz, QStringLiteral("zhxz1"), QStringLiteral("全部反选"), indexed(handlers.sel, 1));
     zhxz->addSeparator();
-    entry(zhxz, QStringLiteral("zhxz3"), QStringLiteral("清除未选"), later);
+    entry(zhxz, QStringLiteral("zhxz3"), QStringLiteral("清除未选"), indexed(handlers.sel, 3));
     QMenu* sctd = menu->addMenu(QStringLiteral("生成投单"));
-    entry(sctd, QStringLiteral("sctd0"), QStringLiteral("生成完全投单"), later);
-    entry(sctd, QStringLiteral("sctd1"), QStringLiteral("生成随机投单"), later);
+    entry(sctd, QStringLiteral("sctd0"), QStringLiteral("生成完全投单"), indexed(handlers.sctzd, 0));
+    entry(sctd, QStringLiteral("sctd1"), QStringLiteral("生成随机投单"), indexed(handlers.sctzd, 1));
     menu->addSeparator();
     QMenu* tdxz = menu->addMenu(QStringLiteral("选择投单"));
-    entry(tdxz, QStringLiteral("tdxz0"), QStringLiteral("全部选中"), later);
-    entry(tdxz, QStringLiteral("tdxz1"), QStringLiteral("全部反选"), later);
+    entry(tdxz, QStringLiteral("tdxz0"), QStringLiteral("全部选中"), indexed(handlers.tdcz, 0));
+    entry(tdxz, QStringLiteral("tdxz1"), QStringLiteral("全部反选"), indexed(handlers.tdcz, 1));
     tdxz->addSeparator();
-    entry(tdxz, QStringLiteral("tdxz3"), QStringLiteral("清除未选"), later);
-    entry(menu, QStringLiteral("rightcdxm_prize"), QStringLiteral("投单兑奖"), later);
+    entry(tdxz, QStringLiteral("tdxz3"), QStringLiteral("清除未选"), indexed(handlers.tdcz, 3));
+    entry(menu, QStringLiteral("rightcdxm_prize"), QStringLiteral("投单兑奖"), indexed(handlers.tdcz, 5));
     menu->addSeparator();
     entry(menu, QStringLiteral("rightcdxm_site"), QStringLiteral("访问网站"), later);
     entry(menu, QStringLiteral("rightcdxm_upgrade"), QStringLiteral("在线升级"), later);

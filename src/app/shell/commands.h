@@ -15,6 +15,10 @@ struct CommandHandlers {
     std::function<void()> showSettings;  // 参数设置
     std::function<void()> runStatistics; // 执行统计
     std::function<void()> quit;          // 退出: closes the main window
+    std::function<void()> verify;        // yztj 验证组合
+    std::function<void(int)> sel;        // sel(0 | 1 | 3): 全选, 反选, 清除未选 of the result grid
+    std::function<void(int)> sctzd;      // sctzd(0 | 1): full or random ticket
+    std::function<void(int)> tdcz;       // tdcz(0 | 1 | 3 | 5): the ticket list's 全选, 反选, 清除未选; 投单兑奖
 };
 
 // Builds the menu bar and the toolbar into window and returns the context menu

@@ -18,7 +18,6 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTableView>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
@@ -33,6 +32,9 @@
 #include "app/shell/qtext.h"
 #include "app/shell/settingsframe.h"
 #include "app/shell/twips.h"
+#include "app/tickets/ticketcommands.h"
+#include "app/tickets/ticketlist.h"
+#include "app/tickets/ticketview.h"
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
 #include "core/draws/analysisstate.h"
@@ -195,15 +197,11 @@ void CPqxc::buildParts() {
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
 
-    m_ticketList = new QListWidget(m_area);
-    m_ticketList->setObjectName(QStringLiteral("Listtzd"));
-    m_ticketList->setStyleSheet(QStringLiteral("QListWidget { background: #FFFF80; color: #FF0000; }"));
+    m_ticketList = new TicketList(m_area);
     m_ticketList->setToolTip(kTicketListTip);
     m_ticketList->viewport()->installEventFilter(this);
 
-    m_ticketView = new QTextEdit(m_area);
-    m_ticketView->setObjectName(QStringLiteral("tzh"));
-    m_ticketView->setReadOnly(true);
+    m_ticketView = new TicketView(m_area);
     m_ticketView->setToolTip(kTicketViewTip);
     m_ticketView->viewport()->installEventFilter(this);
 
@@ -271,6 +269,25 @@ void CPqxc::buildCommands() {
     handlers.showSettings = [this] { showSettingsFrame(); };
     handlers.runStatistics = [this] { runStatisticsCommand(); };
     handlers.quit = [this] { close(); };
+
+    TicketCommandParts parts;
+    parts.window = this;
+    parts.platform = &m_platform;
+    parts.list = m_ticketList;
+    parts.view = m_ticketView;
+    parts.results = m_resultModel;
+    parts.history = m_historyModel;
+    parts.settings = m_settingsFrame;
+    parts.panel = m_numberPanel;
+    parts.progress = m_progress;
+    parts.play = [this](const QString& name) { 播放音效(name); };
+    parts.setStatus = [this](int panel, const QString& text) { setStatus(panel, text); };
+    parts.userName = [this] { return m_userName; };
+    m_tickets = new TicketCommands(m_appDir, std::move(parts), this);
+    handlers.verify = [this] { m_tickets->yztj(); };
+    handlers.sel = [this](int index) { m_tickets->sel(index); };
+    handlers.sctzd = [this](int index) { m_tickets->sctzd(index); };
+    handlers.tdcz = [this](int index) { m_tickets->tdcz(index); };
     m_contextMenu = buildCommandSurfaces(this, handlers);
 }
 
@@ -286,6 +303,8 @@ void CPqxc::buildTray() {
     });
     m_tray->show();
 }
+
+QListWidget* CPqxc::ticketList() const { return m_ticketList; }
 
 QString CPqxc::statusText(int panel) const {
     return panel >= 1 && panel <= 4 ? m_status[std::size_t(panel - 1)]->text() : QString();
@@ -389,6 +408,7 @@ void CPqxc::读入数据() {
 
     const auto state = draws::readAnalysisState(path(shell::paths::kAnalysisState));
     m_ticketList->clear();
+    m_ticketView->showHint();
     if (!state) {
         m_resultModel->setRows({});
         setStatus(2, qs(draws::kNoDataCutoffText));
@@ -396,14 +416,9 @@ void CPqxc::读入数据() {
     } else {
         setStatus(2, qs(state->cutoffText));
         setStatus(3, qs(state->shownText));
-        for (const std::string& name : state->ticketNames) {
-            auto* item = new QListWidgetItem(qs(name), m_ticketList);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-        }
+        m_ticketList->setNames(state->ticketNames);
         m_resultModel->setRows(state->rows);
     }
-    m_ticketView->setPlainText(kTicketViewTip);
 }
 
 void CPqxc::restoreWindowPlace() {
@@ -436,7 +451,7 @@ void CPqxc::showRestored() {
 // Exit
 
 void CPqxc::closeEvent(QCloseEvent* event) {
-    if (m_running) {
+    if (m_running || m_tickets->busy()) {
         event->ignore(); // the run ends first; the window is disabled meanwhile
         return;
     }
@@ -708,6 +723,8 @@ bool CPqxc::eventFilter(QObject* watched, QEvent* event) {
             popUpContextMenu(mouse->globalPosition().toPoint());
             return true;
         }
+        if (watched == m_ticketList->viewport())
+            skipOnError([&] { m_tickets->showCurrentTicket(); });
         return false;
     }
     if (watched == m_settingsFrame->windowBox() && event->type() == QEvent::KeyRelease) {

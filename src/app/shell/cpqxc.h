@@ -18,7 +18,6 @@ class QMenu;
 class QProgressBar;
 class QSystemTrayIcon;
 class QTableView;
-class QTextEdit;
 
 namespace qxc::app {
 
@@ -28,6 +27,9 @@ class NumberPanel;
 class Platform;
 class ResultModel;
 class SettingsFrame;
+class TicketCommands;
+class TicketList;
+class TicketView;
 
 class CPqxc final : public QMainWindow {
     Q_OBJECT
@@ -56,7 +58,9 @@ public:
     QTableView* historyView() const { return m_historyView; }
     QTableView* resultView() const { return m_resultView; }
     QListWidget* formList() const { return m_formList; }
-    QListWidget* ticketList() const { return m_ticketList; }
+    QListWidget* ticketList() const; // Listtzd, a TicketList
+    TicketView* ticketView() const { return m_ticketView; }
+    TicketCommands* ticketCommands() const { return m_tickets; }
     SettingsFrame* settingsFrame() const { return m_settingsFrame; }
     NumberPanel* numberPanel() const { return m_numberPanel; }
     QMenu* contextMenu() const { return m_contextMenu; }
@@ -112,8 +116,9 @@ private:
     QTableView* m_resultView = nullptr;   // CPtjsj
     ResultModel* m_resultModel = nullptr;
     QProgressBar* m_progress = nullptr;   // jdt
-    QListWidget* m_ticketList = nullptr;  // Listtzd
-    QTextEdit* m_ticketView = nullptr;    // tzh
+    TicketList* m_ticketList = nullptr;   // Listtzd
+    TicketView* m_ticketView = nullptr;   // tzh
+    TicketCommands* m_tickets = nullptr;  // sel, sctzd, tdcz, yztj
     SettingsFrame* m_settingsFrame = nullptr; // Frame1
     NumberPanel* m_numberPanel = nullptr;     // Frame3
     FloatingFrame* m_chartFrame = nullptr;    // frameZST

@@ -5,6 +5,7 @@
 
 #include "app/shell/fonts.h"
 #include "app/shell/qtext.h"
+#include "core/tickets/verification.h"
 #include "core/views/resultgrid.h"
 
 namespace qxc::app {
@@ -26,7 +27,24 @@ void ResultModel::setRows(std::vector<stats::StatRow> rows) {
         m_rows.resize(1);
     m_chartRow = 0;
     m_chartHighlighted = false;
+    m_verificationHits.clear();
     endResetModel();
+}
+
+void ResultModel::updateRows(std::vector<stats::StatRow> rows) {
+    if (rows.size() != m_rows.size() || rows.empty()) {
+        setRows(std::move(rows));
+        return;
+    }
+    m_rows = std::move(rows);
+    emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, StatColumn::StatColumnCount - 1));
+}
+
+void ResultModel::setVerificationHits(std::vector<bool> hits) {
+    m_verificationHits = std::move(hits);
+    m_verificationHits.resize(m_rows.size(), false);
+    emit dataChanged(index(0, StatColumn::Mark), index(int(m_rows.size()) - 1, StatColumn::Mark),
+                     {Qt::BackgroundRole});
 }
 
 void ResultModel::sortByHeader(int column) {
@@ -35,6 +53,7 @@ void ResultModel::sortByHeader(int column) {
     beginResetModel();
     views::sortResultRows(m_rows, column, m_sortAscendingNext);
     m_sortAscendingNext = !m_sortAscendingNext;
+    m_verificationHits.clear(); // the sort restyles the grid
     endResetModel();
 }
 
@@ -97,6 +116,9 @@ QVariant ResultModel::data(const QModelIndex& index, int role) const {
         return text.empty() ? QVariant() : QVariant(qs(text));
     }
     case Qt::BackgroundRole: {
+        if (column == StatColumn::Mark && std::size_t(index.row()) < m_verificationHits.size())
+            return rgb(m_verificationHits[std::size_t(index.row())] ? tickets::kVerifiedHitBack
+                                                                   : tickets::kVerifiedMissBack);
         const bool chart = m_chartHighlighted && index.row() + 1 == m_chartRow;
         const auto back = views::resultCellBack(column, chart);
         return back ? QVariant(rgb(*back)) : QVariant();

@@ -18,8 +18,16 @@ public:
     explicit ResultModel(QObject* parent = nullptr);
 
     // Replaces all rows (one reset). No rows gives the grid's one empty row. The chart
-    // highlight goes with the old rows.
+    // highlight and the verification marks go with the old rows.
     void setRows(std::vector<stats::StatRow> rows);
+    // Rows edited in place (the selection commands): with as many rows as before the
+    // view state stays and one whole-table change is emitted; otherwise as setRows.
+    void updateRows(std::vector<stats::StatRow> rows);
+
+    // Verification: column 0's back colour yellow for a hit, white for a miss, one
+    // flag per row; kept until the rows are replaced or sorted.
+    void setVerificationHits(std::vector<bool> hits);
+    const std::vector<bool>& verificationHits() const { return m_verificationHits; }
     const std::vector<stats::StatRow>& rows() const { return m_rows; }
 
     // Header sort: by the column's key, descending first, the direction flipping
@@ -54,6 +62,7 @@ private:
     int m_rangeAnchorRow = 0;
     int m_chartRow = 0;
     bool m_chartHighlighted = false;
+    std::vector<bool> m_verificationHits; // empty: no verification shown
 };
 
 } // namespace qxc::app

@@ -1,0 +1,100 @@
+// Times the pattern-form view on the shipped history for its heaviest forms: the
+// computation of every item (with a progress callback, as the window passes one),
+// and separately the making of every row's texts for a whole form.
+//   build/bin/bench_formview [--benchmark_filter=...]
+// The counter peak_rss_MB is the process's peak resident memory so far.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <random>
+
+#include "core/draws/historyfile.h"
+#include "core/stats/formview.h"
+
+namespace {
+
+using qxc::draws::DrawHistory;
+using namespace qxc::stats;
+
+const DrawHistory& shippedHistory() {
+    static const DrawHistory history = qxc::draws::loadHistory(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
+    return history;
+}
+
+const RandomGroupings& groupings() {
+    static const auto value = [] {
+        std::mt19937_64 rng(7);
+        return drawRandomGroupings(rng);
+    }();
+    return value;
+}
+
+double peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+const char* const kForms[] = {
+    "极限遗漏2位5码●●○○○○", // 63,504 items
+    "位码123456",            // 10^6 items, few hits
+    "位码999999",            // 10^6 items, about half the draws hit each
+    "粘连遗漏5位4码●●●●●○",  // 16,807 items
+    "和除50●●●●●●",         // 50 items
+    "特征连码3",              // 1,000 items
+    "末杀7码",                // 6,435 items
+};
+
+FormViewInput input(int window) {
+    FormViewInput in;
+    in.history = &shippedHistory();
+    in.window = window;
+    in.groupings = groupings();
+    return in;
+}
+
+void BM_FormView_Compute(benchmark::State& state) {
+    const char* form = kForms[state.range(0)];
+    state.SetLabel(form);
+    const FormDispatch dispatch = dispatchForm(form);
+    const FormViewInput in = input(static_cast<int>(state.range(1)));
+    std::size_t progressed = 0;
+    const FormViewProgress progress = [&](std::size_t done, std::size_t) { progressed = done; };
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        FormView view = computeFormView(dispatch, in, progress);
+        rows = view.rowCount();
+        benchmark::DoNotOptimize(view);
+    }
+    state.counters["draws"] = static_cast<double>(shippedHistory().size());
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+    benchmark::DoNotOptimize(progressed);
+}
+
+// Computing and then making the texts of every row, as the command line prints them.
+void BM_FormView_AllRowTexts(benchmark::State& state) {
+    const char* form = kForms[state.range(0)];
+    state.SetLabel(form);
+    const FormDispatch dispatch = dispatchForm(form);
+    const FormViewInput in = input(5);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const FormView view = computeFormView(dispatch, in);
+        bytes = 0;
+        for (std::size_t i = 0; i < view.rowCount(); ++i) bytes += view.row(i)[Legend].size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["legend_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+}
+
+} // namespace
+
+BENCHMARK(BM_FormView_Compute)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 10}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormView_AllRowTexts)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,73 @@
+#pragma once
+// The commands of the bet tickets, as the window's menus, toolbar and context menu
+// call them: the selection commands on the result grid (sel), ticket generation
+// (sctzd), the ticket list commands and the prize check (tdcz), verification (yztj),
+// and showing the ticket of the list's current entry. Every computation is the
+// core's (core/tickets); here are the messages, sounds, status texts, the progress
+// bar and the disabled window.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "core/shell/appdir.h"
+
+class QProgressBar;
+class QWidget;
+
+namespace qxc::app {
+
+class HistoryModel;
+class NumberPanel;
+class Platform;
+class ResultModel;
+class SettingsFrame;
+class TicketList;
+class TicketView;
+
+// The parts of the main window the commands work on; all owned by the window.
+struct TicketCommandParts {
+    QWidget* window = nullptr; // disabled while a ticket is generated; parent of the messages
+    Platform* platform = nullptr;
+    TicketList* list = nullptr;       // Listtzd
+    TicketView* view = nullptr;       // tzh
+    ResultModel* results = nullptr;   // CPtjsj
+    HistoryModel* history = nullptr;  // CPhistory
+    SettingsFrame* settings = nullptr; // Text1 (random count), Check1 (panel shown)
+    NumberPanel* panel = nullptr;     // Frame3
+    QProgressBar* progress = nullptr; // jdt
+    std::function<void(const QString&)> play;              // 播放音效
+    std::function<void(int, const QString&)> setStatus;    // status panels 1..4
+    std::function<QString()> userName;
+};
+
+class TicketCommands final : public QObject {
+    Q_OBJECT
+public:
+    // appDir: where data/qxc holds the ticket files.
+    TicketCommands(shell::AppDir appDir, TicketCommandParts parts, QObject* parent = nullptr);
+
+    // sel(index): 0 全选, 1 反选, 3 清除未选 on the result grid's marks.
+    void sel(int index);
+    // sctzd(index): 0 full ticket, 1 random ticket from the marked rows and the panel.
+    void sctzd(int index);
+    // tdcz(index): 0 全选, 1 反选, 3 清除未选 on the ticket list; 5 投单兑奖.
+    void tdcz(int index);
+    // yztj: every result row tested against the newest draw.
+    void yztj();
+    // A click (any button but the right one) on the ticket list.
+    void showCurrentTicket();
+
+    // True while a ticket is being generated (the window is disabled meanwhile).
+    bool busy() const { return m_busy; }
+
+private:
+    void prizeCheck();
+    void message(const QString& sound, const QString& text);
+
+    shell::AppDir m_appDir;
+    TicketCommandParts m_parts;
+    bool m_busy = false;
+};
+
+} // namespace qxc::app

@@ -1,0 +1,83 @@
+#include "core/draws/manualentry.h"
+
+#include "core/draws/historygrid.h"
+#include "core/shell/codepoints.h"
+
+namespace qxc::draws {
+
+namespace {
+
+bool allDigits(std::string_view text)
+{
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string nextPeriodText(const DrawHistory& history)
+{
+    // Periods are 7 characters; longer texts would overflow and are read as 0.
+    unsigned long long value = 0;
+    if (!history.empty()) {
+        const std::string& period = history.back().period;
+        if (!period.empty() && period.size() <= 18 && allDigits(period))
+            value = std::stoull(period);
+    }
+    return std::to_string(value + 1);
+}
+
+std::string manualEntryPrompt(std::string_view next)
+{
+    return "请手动输入" + std::string(next) + "期开奖号码，注意格式例为“2006001 123456 14”。";
+}
+
+std::string manualEntryTitle(std::string_view next)
+{
+    return "请手动输入" + std::string(next) + "期开奖号码";
+}
+
+std::string manualEntryPreset(std::string_view next)
+{
+    return std::string(next) + " ";
+}
+
+ManualEntry readManualEntry(std::string_view answer)
+{
+    ManualEntry entry;
+    if (shell::charCount(answer) != kManualEntryLength)
+        return entry;
+
+    const std::string_view period = shell::midChars(answer, 1, 7);
+    const std::string_view digits = shell::midChars(answer, 9, 6);
+    const std::string_view last = shell::midChars(answer, 16, 2);
+    // Each part must be ASCII digits, one byte per character, so its byte length
+    // tells its character count.
+    const bool wellFormed = period.size() == 7 && allDigits(period) && digits.size() == 6 && allDigits(digits) &&
+                            last.size() == 2 && allDigits(last) && (last[0] - '0') * 10 + (last[1] - '0') <= 14;
+    if (!wellFormed) {
+        entry.verdict = ManualEntryVerdict::Refused;
+        entry.message = std::string(kManualEntryRefusedMessage);
+        return entry;
+    }
+    entry.verdict = ManualEntryVerdict::Accepted;
+    entry.draw = DrawRecord{std::string(period), std::string(digits), std::string(last)};
+    return entry;
+}
+
+int historyGridWidthAfterHover(int rows, int row, int column, int currentWidth)
+{
+    if (column != kPeriodColumn || row < 0 || row >= rows)
+        return currentWidth;
+    return row > rows - 20 ? kWideWidthTwips : kNarrowWidthTwips;
+}
+
+HistoryRightClick historyRightClickAction(int column)
+{
+    return column == kDigitsColumn ? HistoryRightClick::ManualEntry : HistoryRightClick::DistributionPage;
+}
+
+} // namespace qxc::draws

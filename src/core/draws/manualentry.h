@@ -1,0 +1,69 @@
+#pragma once
+// The history grid's interactions: typing in the newest draw by hand (right click
+// over the main digits), and widening the grid over the newest periods.
+
+#include <string>
+#include <string_view>
+
+#include "core/draws/drawrecord.h"
+
+namespace qxc::draws {
+
+// The period offered for the next draw: the newest period read as a number plus one,
+// in plain decimal ("2006153" after "2006152"; the sequence does not roll over into
+// a new year by itself). A history without draws, or a newest period that does not
+// read as a number, counts as 0 and offers "1".
+std::string nextPeriodText(const DrawHistory& history);
+
+// The input box: prompt, title and preset answer (next + one blank).
+std::string manualEntryPrompt(std::string_view next);
+std::string manualEntryTitle(std::string_view next);
+std::string manualEntryPreset(std::string_view next);
+
+// A hand-entered answer is 17 characters: the period (1-7), a separator (8), the six
+// main digits (9-14), a separator (15), the last position (16-17), as in
+// "2006001 123456 14". The separators may be any character.
+inline constexpr std::size_t kManualEntryLength = 17;
+
+enum class ManualEntryVerdict {
+    Ignored,  // not 17 characters (a cancelled box gives an empty answer): nothing happens
+    Refused,  // 17 characters that are not a draw: the user is told, nothing is stored
+    Accepted, // a draw to append to the grid, the history and the file
+};
+
+struct ManualEntry {
+    ManualEntryVerdict verdict = ManualEntryVerdict::Ignored;
+    DrawRecord draw;     // when accepted
+    std::string message; // when refused: the message to show
+};
+
+// Reads the answer of the input box (UTF-8, counted in characters). A draw is
+// accepted only with a period of 7 digits, six digits and a last position 00..14:
+// anything else stored as typed would shift every later draw of its year in the
+// history file for good.
+ManualEntry readManualEntry(std::string_view answer);
+
+inline constexpr std::string_view kManualEntryRefusedMessage =
+    "对不起，您输入的开奖号码格式不对，没有保存！期号须为7位数字，开奖正号须为6位数字，"
+    "末位须为00至14，格式例为“2006001 123456 14”。";
+
+// The grid's tooltip.
+inline constexpr std::string_view kHistoryGridTooltip =
+    "\r\n鼠标停在最近期号，可查看奖号分布图，停在最远期号关闭显示；右击奖号区域手工输入最新数据；"
+    "右击其他区域查看更多形态";
+
+// The history grid's width (twips) after the mouse moved over the cell (row, column),
+// with rows the grid's row count including the header row (row 0): over the period
+// column of one of the newest 19 draws (row > rows - 20) it widens, over any other
+// row of the period column (the header included) it narrows, elsewhere (another
+// column, or outside the rows) it keeps currentWidth.
+int historyGridWidthAfterHover(int rows, int row, int column, int currentWidth);
+
+// What a right click over a column of the history grid does.
+enum class HistoryRightClick {
+    ManualEntry,      // over the main digits (column 1)
+    DistributionPage, // anywhere else: open the number-distribution page
+};
+HistoryRightClick historyRightClickAction(int column);
+
+} // namespace qxc::draws

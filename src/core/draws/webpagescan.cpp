@@ -1,0 +1,221 @@
+#include "core/draws/webpagescan.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <unordered_map>
+
+#include "core/draws/historyfile.h"
+#include "core/shell/codepoints.h"
+#include "core/shell/inifile.h"
+#include "core/shell/textfile.h"
+#include "core/shell/textutil.h"
+
+namespace qxc::draws {
+
+namespace {
+
+constexpr std::string_view kDigitsMarker = "fred";
+constexpr std::string_view kLastEnd = "</font>";
+constexpr std::size_t kDigitsOffset = 6; // characters from the "f" of "fred" to the first digit
+constexpr std::size_t kDigitsWindow = 12;
+constexpr std::size_t kLastSearchOffset = 20; // characters from the first digit
+constexpr int kLastSequence = 999;            // a period has three sequence digits
+constexpr int kLastYear = 9999;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The byte offset count characters after offset; the text's end when it is shorter.
+std::size_t advanceChars(std::string_view text, std::size_t offset, std::size_t count)
+{
+    for (std::size_t i = 0; i < count && offset < text.size(); ++i)
+        offset += shell::charLengthAt(text, offset);
+    return offset;
+}
+
+// The first place of every period cell ">" + 7 digits + "<" in the page, keyed by the
+// period as a number, found in one pass.
+std::unordered_map<int, std::size_t> periodCells(std::string_view page)
+{
+    std::unordered_map<int, std::size_t> cells;
+    constexpr std::size_t kCellLength = 9;
+    for (std::size_t i = page.find('>'); i != std::string_view::npos; i = page.find('>', i + 1)) {
+        if (page.size() - i < kCellLength)
+            break;
+        if (page[i + 8] != '<')
+            continue;
+        int period = 0;
+        bool digits = true;
+        for (std::size_t k = 1; k <= 7 && digits; ++k) {
+            digits = isDigit(page[i + k]);
+            period = period * 10 + (page[i + k] - '0');
+        }
+        if (digits)
+            cells.emplace(period, i);
+    }
+    return cells;
+}
+
+// The next occurrence of a needle at or after a place. It remembers what earlier
+// searches covered, so that however the searches jump about, no stretch of the page
+// is searched twice: a page whose markers all point at one far-away text costs one
+// walk, not one per period.
+class NextFinder {
+public:
+    NextFinder(std::string_view text, std::string_view needle) : m_text(text), m_needle(needle) {}
+
+    std::size_t from(std::size_t start)
+    {
+        if (start >= m_text.size())
+            return std::string_view::npos;
+        auto after = m_known.upper_bound(start);
+        if (after != m_known.begin()) {
+            const auto covering = std::prev(after);
+            // No occurrence starts between a search's start and its result.
+            if (start <= covering->second)
+                return covering->second;
+        }
+        const std::size_t limit = after == m_known.end() ? m_text.size() : after->first;
+        const std::size_t span = std::min(m_text.size(), limit + m_needle.size() - 1) - start;
+        const std::size_t found = m_text.substr(start, span).find(m_needle);
+        std::size_t result = std::string_view::npos;
+        if (found != std::string_view::npos)
+            result = start + found;
+        else if (after != m_known.end())
+            result = after->second;
+        m_known.emplace(start, result);
+        return result;
+    }
+
+private:
+    std::string_view m_text;
+    std::string_view m_needle;
+    std::map<std::size_t, std::size_t> m_known; // search start -> its result
+};
+
+class PageReader {
+public:
+    explicit PageReader(std::string_view page)
+        : m_page(page), m_cells(periodCells(page)), m_fred(page, kDigitsMarker), m_close(page, ">"),
+          m_fontEnd(page, kLastEnd)
+    {
+    }
+
+    // The draw of period year * 1000 + sequence, when the page holds a well-formed one.
+    bool read(int year, int sequence, DrawRecord& draw)
+    {
+        const auto cell = m_cells.find(year * 1000 + sequence);
+        if (cell == m_cells.end())
+            return false;
+        const std::size_t fred = m_fred.from(cell->second);
+        if (fred == std::string_view::npos)
+            return false;
+        const std::size_t digitsStart = advanceChars(m_page, fred, kDigitsOffset);
+        const std::size_t digitsEnd = advanceChars(m_page, digitsStart, kDigitsWindow);
+        std::string digits;
+        for (const char c : m_page.substr(digitsStart, digitsEnd - digitsStart)) {
+            if (c == ',')
+                continue;
+            if (!isDigit(c) || digits.size() == 6)
+                return false;
+            digits += c;
+        }
+        if (digits.size() != 6)
+            return false;
+
+        const std::size_t searchFrom = advanceChars(m_page, digitsStart, kLastSearchOffset);
+        const std::size_t open = m_close.from(searchFrom);
+        const std::size_t end = m_fontEnd.from(searchFrom);
+        if (open == std::string_view::npos || end == std::string_view::npos || end <= open)
+            return false;
+        const std::string_view last = m_page.substr(open + 1, end - open - 1);
+        if (last.empty() || last.size() > 2 || !isDigit(last.front()) || !isDigit(last.back()))
+            return false;
+        const int value = last.size() == 1 ? last[0] - '0' : (last[0] - '0') * 10 + (last[1] - '0');
+        if (value > 14)
+            return false;
+
+        draw.period = std::to_string(year) + shell::zeroPadded(sequence, 3);
+        draw.digits = std::move(digits);
+        draw.last = shell::zeroPadded(value, 2);
+        return true;
+    }
+
+private:
+    std::string_view m_page;
+    std::unordered_map<int, std::size_t> m_cells;
+    NextFinder m_fred;
+    NextFinder m_close;
+    NextFinder m_fontEnd;
+};
+
+// Year and sequence of a 7-digit period.
+bool splitPeriod(std::string_view period, int& year, int& sequence)
+{
+    if (period.size() != 7)
+        return false;
+    int value = 0;
+    for (const char c : period) {
+        if (!isDigit(c))
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    year = value / 1000;
+    sequence = value % 1000;
+    return true;
+}
+
+} // namespace
+
+PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, int currentYear)
+{
+    PageScan scan;
+    int newestYear = -1;
+    int newestSequence = 0;
+    if (!history.empty() && !splitPeriod(history.back().period, newestYear, newestSequence))
+        return scan;
+    // A year before 1000 would not give a 4-digit period.
+    const int firstYear = history.empty() ? currentYear : newestYear;
+    if (firstYear < 1000 || currentYear < firstYear)
+        return scan;
+
+    PageReader reader(pageText);
+    for (int year = firstYear; year <= std::min(currentYear, kLastYear); ++year) {
+        // Only the newest draw's own year continues; draws added for an earlier year
+        // make the newest draw belong to that year, so later years start at 001.
+        int sequence = year == newestYear ? newestSequence + 1 : 1;
+        YearGain gain{std::to_string(year), {}};
+        for (; sequence <= kLastSequence; ++sequence) {
+            DrawRecord draw;
+            if (!reader.read(year, sequence, draw))
+                break;
+            gain.groups += draw.digits;
+            gain.groups += draw.last;
+            scan.draws.push_back(std::move(draw));
+        }
+        if (!gain.groups.empty()) {
+            scan.years.push_back(std::move(gain));
+            newestYear = year;
+        }
+    }
+    return scan;
+}
+
+PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& history, int currentYear)
+{
+    return scanResultsPage(shell::ReadTextFile(pagePath), history, currentYear);
+}
+
+Result<std::size_t> appendScannedDraws(const std::string& historyPath, const PageScan& scan)
+{
+    std::size_t written = 0;
+    for (const YearGain& gain : scan.years) {
+        const std::string line = shell::ReadIniValue(kHistorySection, gain.year, historyPath) + gain.groups;
+        if (!shell::WriteIniValue(kHistorySection, gain.year, line, historyPath))
+            return Error{"cannot write the draws of " + gain.year + " to " + historyPath};
+        ++written;
+    }
+    return written;
+}
+
+} // namespace qxc::draws

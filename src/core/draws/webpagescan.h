@@ -1,0 +1,67 @@
+#pragma once
+// The web update's reading of the results-history page: it looks for the periods
+// that follow the newest draw, year by year, by three markers of the page text
+// (UTF-8, as read from the downloaded file), and nothing else of its layout:
+//
+//   >2026151<            the period cell: ">" + 4-digit year + 3-digit sequence + "<"
+//   ...fred">1,2,3,4,5,6,  the first "fred" after the period cell; the main digits start
+//                        6 characters after its "f" and are read from the 12 characters
+//                        there, commas removed
+//   ...>14</font>        from 20 characters after the digits' start, the text between
+//                        the next ">" and the next "</font>" is the last position
+//
+// Offsets count characters (code points), not bytes. The page comes from outside:
+// whatever it holds, the scan yields only well-formed draws (7-digit period, six
+// digits, last position 00..14) and takes time linear in the page's length.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/draws/drawrecord.h"
+#include "core/draws/historygrid.h"
+#include "core/shell/result.h"
+
+namespace qxc::draws {
+
+// What one year of the scan adds to the history file.
+struct YearGain {
+    std::string year;   // "2026"
+    std::string groups; // the year's new draws, 8 characters each, to append to its line
+};
+
+struct PageScan {
+    DrawHistory draws;           // the new draws in draw order, to append to the history
+    std::vector<YearGain> years; // the years that gained draws, ascending
+    bool found() const { return !draws.empty(); }
+};
+
+// Scans page for the draws that follow the newest draw of history, for every year
+// from the newest draw's year to currentYear (the year of today's date):
+// - the newest draw's year continues at its sequence + 1, every later year at 001;
+// - within a year, the scan stops at the first period whose cell is missing or whose
+//   digits or last position do not read as a draw; draws after such a gap are not
+//   taken, and the next year is still searched from 001;
+// - a last position of one digit is written with a leading zero ("7" -> "07").
+// An empty history is searched for the current year only, from 001. A newest draw
+// whose period is not 7 digits, or a current year before the newest draw's, finds
+// nothing.
+PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, int currentYear);
+
+// The same for the downloaded page file, read from GBK; a missing file finds nothing.
+PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& history, int currentYear);
+
+// Appends the scan's draws to the history file: one write per year that gained
+// draws, in year order, each at the end of its year's line (a new line for a new
+// year). Stops at the first write that fails, so that the file never holds a later
+// year's draws without the earlier ones; the error names that year. Otherwise the
+// number of years written.
+Result<std::size_t> appendScannedDraws(const std::string& historyPath, const PageScan& scan);
+
+// What the window shows and plays after an update.
+inline constexpr std::string_view kNoNewDrawsMessage = "中国体育彩票七星彩还没有最新数据，请稍候再试！";
+inline constexpr std::string_view kNewDrawsSound = "3";
+inline constexpr Rgb kNewDrawBackground = 0xFFFF00; // the whole row of a new draw
+
+} // namespace qxc::draws

@@ -1,0 +1,152 @@
+#include "core/shell/hostsettings.h"
+
+#include <cmath>
+
+#include "core/shell/base64.h"
+#include "core/shell/inifile.h"
+#include "core/shell/settingskeys.h"
+#include "core/shell/textfile.h"
+#include "core/shell/textutil.h"
+
+namespace qxc::shell {
+
+namespace {
+
+constexpr std::size_t kMaxHostLength = 253;
+
+bool isHostChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+bool isAlnum(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool isPort(std::string_view text)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= 65535;
+}
+
+std::string plainHostOrEmpty(std::string value)
+{
+    return isPlainHost(value) ? value : std::string();
+}
+
+} // namespace
+
+bool isPlainHost(std::string_view host)
+{
+    const std::size_t colon = host.find(':');
+    const std::string_view name = host.substr(0, colon);
+    if (name.empty() || name.size() > kMaxHostLength || !isAlnum(name.front()))
+        return false;
+    for (const char c : name) {
+        if (!isHostChar(c))
+            return false;
+    }
+    return colon == std::string_view::npos || isPort(host.substr(colon + 1));
+}
+
+bool isUsableSiteUrl(std::string_view url)
+{
+    std::string_view rest;
+    if (startsWith(url, "https://"))
+        rest = url.substr(8);
+    else if (startsWith(url, "http://"))
+        rest = url.substr(7);
+    else
+        return false;
+    const std::size_t hostEnd = rest.find_first_of("/?#");
+    if (!isPlainHost(rest.substr(0, hostEnd)))
+        return false;
+    for (const char c : rest) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7F || c == '"' || c == '<' || c == '>' || c == '\\')
+            return false;
+    }
+    return true;
+}
+
+std::string httpsUrl(std::string_view host, std::string_view path)
+{
+    if (!isPlainHost(host) || !startsWith(path, "/"))
+        return {};
+    return "https://" + std::string(host) + std::string(path);
+}
+
+HostSettings hostSettings(std::string_view settingsText, const AppDir& appDir)
+{
+    const auto value = [settingsText](std::string_view key) { return iniValue(settingsText, kSettingsSection, key); };
+    HostSettings settings;
+    settings.resultsHost = plainHostOrEmpty(value(kResultsHostKey));
+    settings.prizeHost = plainHostOrEmpty(value(kPrizeHostKey));
+    settings.updateHost = plainHostOrEmpty(value(kUpdateHostKey));
+    if (std::string url = value(kSiteUrlKey); isUsableSiteUrl(url))
+        settings.siteUrl = std::move(url);
+    if (std::string key = value(kUpdateKeyKey); !key.empty()) {
+        const auto raw = decodeBase64(key);
+        if (raw && raw->size() == 32 && key.find_first_of(" \t\r\n") == std::string::npos)
+            settings.updateKey = std::move(key);
+    }
+    if (std::string file = value(kCaFileKey); !file.empty())
+        settings.caFile = file.front() == '/' ? file : appDir.path(file);
+    const double timeout = std::floor(leadingNumber(value(kNetTimeoutKey)));
+    if (timeout >= 1)
+        settings.netTimeoutSeconds = timeout > kMaxNetTimeoutSeconds ? kMaxNetTimeoutSeconds : static_cast<int>(timeout);
+    return settings;
+}
+
+HostSettings readHostSettings(const AppDir& appDir)
+{
+    return hostSettings(ReadTextFile(appDir.path(paths::kSettings)), appDir);
+}
+
+std::string_view hostSettingKey(HostSetting setting)
+{
+    switch (setting) {
+    case HostSetting::Results:
+        return kResultsHostKey;
+    case HostSetting::Prize:
+        return kPrizeHostKey;
+    case HostSetting::Update:
+        return kUpdateHostKey;
+    case HostSetting::Site:
+        return kSiteUrlKey;
+    }
+    return {};
+}
+
+std::string missingHostMessage(HostSetting setting)
+{
+    std::string_view what;
+    std::string_view form = "（主机名，可带端口号）";
+    switch (setting) {
+    case HostSetting::Results:
+        what = "开奖数据网站";
+        break;
+    case HostSetting::Prize:
+        what = "开奖公告网站";
+        break;
+    case HostSetting::Update:
+        what = "升级服务器";
+        break;
+    case HostSetting::Site:
+        what = "软件网站网址";
+        form = "（以https://开头的完整网址）";
+        break;
+    }
+    return "对不起，还没有设置" + std::string(what) + "，请在data\\qxc\\sz.ini的[s]段中填写" +
+           std::string(hostSettingKey(setting)) + std::string(form) + "后再试！";
+}
+
+} // namespace qxc::shell

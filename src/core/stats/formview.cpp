@@ -1,0 +1,748 @@
+#include "core/stats/formview.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "core/shell/codepoints.h"
+#include "core/shell/textfile.h"
+#include "core/shell/textutil.h"
+#include "core/stats/frequencytables.h"
+#include "core/stats/hitbits.h"
+#include "core/stats/omission.h"
+#include "core/stats/statisticsrun.h"
+
+namespace qxc::stats {
+namespace {
+
+using shell::charAt;
+using shell::charCount;
+using shell::midChars;
+using shell::startsWith;
+
+// A number as the view reads its parameters from a form text: the leading decimal
+// digits, 0 when there are none (so a character that is not a digit reads as 0).
+int numberOf(std::string_view text) {
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') break;
+        value = value * 10 + (c - '0');
+        if (value > 1000000) break;
+    }
+    return value;
+}
+
+std::uint8_t maskOf(std::string_view marks) {
+    std::uint8_t mask = 0;
+    const auto characters = shell::splitChars(marks);
+    for (std::size_t p = 0; p < characters.size() && p < 6; ++p)
+        if (characters[p] == "●") mask |= static_cast<std::uint8_t>(1u << p);
+    return mask;
+}
+
+// The marked positions (0-based), in increasing order.
+std::vector<int> markedPositions(std::uint8_t mask) {
+    std::vector<int> positions;
+    for (int p = 0; p < 6; ++p)
+        if (mask & (1u << p)) positions.push_back(p);
+    return positions;
+}
+
+// Six code characters: "*" (width 10) or a digit 1..9; false for anything else.
+bool readPositionCode(std::string_view code, std::array<int, 6>& widths) {
+    const auto characters = shell::splitChars(code);
+    if (characters.size() != 6) return false;
+    for (std::size_t p = 0; p < 6; ++p) {
+        const auto c = characters[p];
+        if (c == "*") widths[p] = 10;
+        else if (c.size() == 1 && c[0] >= '1' && c[0] <= '9') widths[p] = c[0] - '0';
+        else return false;
+    }
+    return true;
+}
+
+std::string digitsOf(std::uint32_t set) {
+    std::string out;
+    for (int d = 0; d < 10; ++d)
+        if (set & (1u << d)) out += static_cast<char>('0' + d);
+    return out;
+}
+
+// The last position's value 0..14 of a draw, -1 when it is not two digits in range.
+int lastValue(const std::string& last) {
+    if (last.size() != 2 || last[0] < '0' || last[0] > '9' || last[1] < '0' || last[1] > '9') return -1;
+    const int value = (last[0] - '0') * 10 + (last[1] - '0');
+    return value <= 14 ? value : -1;
+}
+
+// Digits of the "1" class of each distribution family (bit d).
+unsigned oneClassDigits(Family family) {
+    switch (family) {
+    case Family::OddEven: return 0b1010101010;        // 1 3 5 7 9
+    case Family::BigSmall: return 0b1111100000;       // 5..9
+    case Family::PrimeComposite: return 0b0010101110; // 1 2 3 5 7
+    default: return 0;
+    }
+}
+
+std::pair<std::string_view, std::string_view> classWords(Family family) {
+    switch (family) {
+    case Family::OddEven: return {"奇", "偶"};
+    case Family::BigSmall: return {"大", "小"};
+    default: return {"质", "合"};
+    }
+}
+
+long long power(long long base, int exponent) {
+    long long result = 1;
+    for (int i = 0; i < exponent; ++i) result *= base;
+    return result;
+}
+
+} // namespace
+
+// The items of a form as a product of factors: item i picks one row of every
+// factor (factor 0 varying slowest) and its hit bitset is the AND of those rows.
+// A family whose rule is not a product (不定位, 和除, …) has one factor whose rows
+// are the items themselves.
+struct FormView::Items {
+    struct Factor {
+        std::vector<Word> bits; // rows × words
+        std::vector<std::string> texts;
+        int field = -1; // 0..5: the item-text field it fills; -1: the whole item text
+        std::size_t radix() const { return texts.size(); }
+    };
+
+    std::string formText;
+    int draws = 0;
+    int words = 1; // at least one word, so that no row is empty
+    int window = 1;
+    std::vector<Factor> factors;
+    long long bets = 0;               // the bets of every item, unless
+    std::vector<long long> betsByRow; // per row of factor 0 (和除, 除和)
+    std::size_t count = 0;
+
+    // Per item, filled by the computation.
+    std::vector<std::int32_t> occurrences, current, score;
+
+    const Word* factorRow(std::size_t f, std::size_t row) const {
+        return factors[f].bits.data() + row * static_cast<std::size_t>(words);
+    }
+
+    std::vector<std::size_t> digitsOfIndex(std::size_t index) const {
+        std::vector<std::size_t> digits(factors.size());
+        for (std::size_t f = factors.size(); f-- > 0;) {
+            digits[f] = index % factors[f].radix();
+            index /= factors[f].radix();
+        }
+        return digits;
+    }
+
+    std::string itemText(std::size_t index) const {
+        const auto digits = digitsOfIndex(index);
+        if (factors.size() == 1 && factors[0].field < 0) return factors[0].texts[digits[0]];
+        std::array<std::string, 6> fields;
+        fields.fill("*");
+        for (std::size_t f = 0; f < factors.size(); ++f)
+            fields[static_cast<std::size_t>(factors[f].field)] = factors[f].texts[digits[f]];
+        std::string out;
+        for (std::size_t p = 0; p < 6; ++p) {
+            if (p > 0) out += '-';
+            out += fields[p];
+        }
+        return out;
+    }
+
+    long long betsOf(std::size_t index) const {
+        if (betsByRow.empty()) return bets;
+        return betsByRow[digitsOfIndex(index)[0]];
+    }
+
+    std::vector<Word> hitWords(std::size_t index) const {
+        const auto digits = digitsOfIndex(index);
+        std::vector<Word> x(static_cast<std::size_t>(words), ~Word{0});
+        for (std::size_t f = 0; f < factors.size(); ++f) {
+            const Word* row = factorRow(f, digits[f]);
+            for (int w = 0; w < words; ++w) x[static_cast<std::size_t>(w)] &= row[w];
+        }
+        return x;
+    }
+};
+
+namespace {
+
+using Items = FormView::Items;
+using Factor = Items::Factor;
+
+// Reads the history once for the builders.
+class Base {
+public:
+    explicit Base(const draws::DrawHistory& history)
+        : m_bits(history), m_words(std::max(1, m_bits.words())), m_last(history.size()), m_counts(history.size()) {
+        const int D = m_bits.draws();
+        for (int age = 0; age < D; ++age) {
+            m_last[static_cast<std::size_t>(age)] = lastValue(history[static_cast<std::size_t>(D - 1 - age)].last);
+            auto& counts = m_counts[static_cast<std::size_t>(age)];
+            for (int p = 0; p < 6; ++p)
+                if (const int d = digit(age, p); d >= 0) ++counts[static_cast<std::size_t>(d)];
+        }
+    }
+    int draws() const { return m_bits.draws(); }
+    int words() const { return m_words; }
+    int digit(int age, int p) const { return m_bits.digitAt(age, p); }
+    int last(int age) const { return m_last[static_cast<std::size_t>(age)]; }
+
+    // A factor of the given rows, each row's draws chosen by member(age, row).
+    template <class Member>
+    Factor factor(std::vector<std::string> texts, int field, Member&& member) const {
+        Factor f;
+        f.texts = std::move(texts);
+        f.field = field;
+        f.bits.assign(f.texts.size() * static_cast<std::size_t>(m_words), 0);
+        for (int age = 0; age < draws(); ++age)
+            for (std::size_t row = 0; row < f.texts.size(); ++row)
+                if (member(age, row)) setBit(f.bits.data() + row * static_cast<std::size_t>(m_words), age);
+        return f;
+    }
+
+    // A factor in which each draw belongs to at most one row, rowOf(age) (-1 none).
+    template <class RowOf>
+    Factor partition(std::vector<std::string> texts, int field, RowOf&& rowOf) const {
+        Factor f;
+        f.texts = std::move(texts);
+        f.field = field;
+        f.bits.assign(f.texts.size() * static_cast<std::size_t>(m_words), 0);
+        for (int age = 0; age < draws(); ++age) {
+            const long long row = rowOf(age);
+            if (row >= 0 && static_cast<std::size_t>(row) < f.texts.size())
+                setBit(f.bits.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_words), age);
+        }
+        return f;
+    }
+
+    // How often digit d stands among the six positions of the draw of age.
+    int countOf(int age, int d) const { return m_counts[static_cast<std::size_t>(age)][static_cast<std::size_t>(d)]; }
+
+private:
+    DrawBits m_bits;
+    int m_words;
+    std::vector<int> m_last;
+    std::vector<std::array<std::uint8_t, 10>> m_counts;
+};
+
+// Rows of digit sets at one position: the draw's digit at p is in the set.
+Factor setFactor(const Base& base, const std::vector<std::uint32_t>& sets, int p) {
+    std::vector<std::string> texts;
+    for (auto set : sets) texts.push_back(digitsOf(set));
+    return base.factor(std::move(texts), p, [&](int age, std::size_t row) {
+        const int d = base.digit(age, p);
+        return d >= 0 && (sets[row] & (1u << d));
+    });
+}
+
+// Builds the items of a computed family; false when the form has nothing to show
+// (grouping unusable), with status set.
+bool buildItems(const FormDispatch& d, const FormViewInput& input, const Base& base, Items& items,
+                FormView::Status& status) {
+    const auto marked = markedPositions(d.mask);
+    const int n = static_cast<int>(marked.size());
+    auto wholeFactor = [&](std::vector<std::string> texts, auto&& member) {
+        items.factors.push_back(base.factor(std::move(texts), -1, member));
+    };
+
+    switch (d.family) {
+    case Family::UnplacedDigits: {
+        if (d.size < 1 || d.size > 7) break;
+        const auto& sets = lexSubsets(10, d.size);
+        std::vector<std::string> texts;
+        for (auto set : sets) texts.push_back(digitsOf(set));
+        wholeFactor(std::move(texts), [&](int age, std::size_t row) {
+            int present = 0;
+            for (int digit = 0; digit < 10; ++digit)
+                if ((sets[row] & (1u << digit)) && base.countOf(age, digit) > 0) ++present;
+            return present >= d.low && present <= d.high;
+        });
+        items.bets = 15LL * DistinctHitCount(d.size, d.low, d.high);
+        break;
+    }
+    case Family::Grouping: {
+        if (d.grouping == 0 || !groupingUsable(d.grouping, input.groupings)) {
+            status = FormView::Status::UnusableGrouping;
+            return false;
+        }
+        const GroupingOrders orders = groupingOrders(d.grouping, input.groupings);
+        std::vector<std::array<unsigned, 6>> groups(10);
+        std::vector<std::string> texts;
+        for (int start = 1; start <= 10; ++start) {
+            std::string text;
+            for (std::size_t q = 0; q < 6; ++q) {
+                const std::string group = groupWindow(orders[q], start, d.size);
+                if (q > 0) text += '-';
+                text += group;
+                for (char c : group) groups[static_cast<std::size_t>(start - 1)][q] |= 1u << (c - '0');
+            }
+            texts.push_back(std::move(text));
+        }
+        wholeFactor(std::move(texts), [&](int age, std::size_t row) {
+            int inGroup = 0;
+            for (int q = 0; q < 6; ++q) {
+                const int digit = base.digit(age, q);
+                inGroup += digit >= 0 && (groups[row][static_cast<std::size_t>(q)] & (1u << digit));
+            }
+            return inGroup >= d.low && inGroup <= d.high;
+        });
+        items.bets = 15LL * GroupHitCount(d.size, std::to_string(d.low) + std::to_string(d.high));
+        break;
+    }
+    case Family::LastExcluded: {
+        auto lines = getfsh(d.size);
+        if (lines.empty()) break;
+        const auto& sets = lexSubsets(15, d.size);
+        wholeFactor(std::move(lines), [&](int age, std::size_t row) {
+            const int v = base.last(age);
+            return v < 0 || !(sets[row] & (1u << v));
+        });
+        items.bets = 15000000LL - d.size * 1000000LL;
+        break;
+    }
+    case Family::TripleDigit:
+        items.factors.push_back(base.factor({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, -1,
+                                            [&](int age, std::size_t row) {
+                                                return base.countOf(age, static_cast<int>(row)) >= 3;
+                                            }));
+        items.bets = 237750;
+        break;
+    case Family::RepeatDigit: {
+        if (d.size != 1 && d.size != 2) break;
+        const auto& sets = lexSubsets(10, d.size);
+        std::vector<std::string> texts;
+        for (auto set : sets) texts.push_back(digitsOf(set));
+        wholeFactor(std::move(texts), [&](int age, std::size_t row) {
+            for (int digit = 0; digit < 10; ++digit)
+                if ((sets[row] & (1u << digit)) && base.countOf(age, digit) < 2) return false;
+            return true;
+        });
+        items.bets = d.size == 1 ? 1713975 : 101550;
+        break;
+    }
+    case Family::RepeatFromPrevious: {
+        const auto& sets = lexSubsets(6, d.positions);
+        std::vector<std::string> texts;
+        for (auto set : sets) texts.push_back(maskText(static_cast<std::uint8_t>(set)) + "○");
+        wholeFactor(std::move(texts), [&](int age, std::size_t row) {
+            if (age + 1 >= base.draws()) return false; // the oldest draw has no previous one
+            for (int p = 0; p < 6; ++p)
+                if (sets[row] & (1u << p)) {
+                    const int digit = base.digit(age, p);
+                    if (digit < 0 || digit != base.digit(age + 1, p)) return false;
+                }
+            return true;
+        });
+        items.bets = d.positions == 1 ? 1000000 : 100000;
+        break;
+    }
+    case Family::OnePositionSet:
+    case Family::TwoPositionSets: {
+        if (d.size < 1 || d.size > 7 || marked.empty()) break;
+        const auto& sets = lexSubsets(10, d.size);
+        if (d.family == Family::OnePositionSet) {
+            items.factors.push_back(setFactor(base, sets, marked.front()));
+            items.bets = d.size * 1500000LL;
+        } else {
+            if (marked.front() == marked.back()) break;
+            items.factors.push_back(setFactor(base, sets, marked.front()));
+            items.factors.push_back(setFactor(base, sets, marked.back()));
+            items.bets = static_cast<long long>(d.size) * d.size * 150000LL;
+        }
+        break;
+    }
+    case Family::PositionRuns: {
+        if (d.size < 1 || d.size > 9 || n < d.positions) break;
+        std::vector<std::uint32_t> runs;
+        for (int start = 0; start + d.size <= 10; ++start) runs.push_back(((1u << d.size) - 1) << start);
+        for (int j = 0; j < d.positions; ++j) items.factors.push_back(setFactor(base, runs, marked[static_cast<std::size_t>(j)]));
+        items.bets = power(d.size, d.positions) * 15 * power(10, 6 - d.positions);
+        break;
+    }
+    case Family::RunInNumber: {
+        const int length = d.size;
+        const int values = length == 2 ? 100 : 1000;
+        std::vector<std::string> texts;
+        for (int v = 0; v < values; ++v) texts.push_back(shell::zeroPadded(v, length));
+        Factor f;
+        f.texts = std::move(texts);
+        f.bits.assign(static_cast<std::size_t>(values) * static_cast<std::size_t>(base.words()), 0);
+        for (int age = 0; age < base.draws(); ++age)
+            for (int start = 0; start + length <= 6; ++start) {
+                int value = 0;
+                bool digits = true;
+                for (int j = 0; j < length; ++j) {
+                    const int digit = base.digit(age, start + j);
+                    digits = digits && digit >= 0;
+                    value = value * 10 + digit;
+                }
+                if (digits) setBit(f.bits.data() + static_cast<std::size_t>(value) * static_cast<std::size_t>(base.words()), age);
+            }
+        items.factors.push_back(std::move(f));
+        items.bets = length == 2 ? 741015 : 59985;
+        break;
+    }
+    case Family::PositionSpan: {
+        if (marked.empty()) break;
+        const int p = marked.front(), q = marked.back();
+        items.factors.push_back(base.partition({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, -1, [&](int age) {
+            const int a = base.digit(age, p), b = base.digit(age, q);
+            return a < 0 || b < 0 ? -1 : (a - b + 10) % 10;
+        }));
+        items.bets = 1500000;
+        break;
+    }
+    case Family::OddEven:
+    case Family::BigSmall:
+    case Family::PrimeComposite: {
+        if (n < 3) break;
+        const unsigned one = oneClassDigits(d.family);
+        const auto [oneWord, zeroWord] = classWords(d.family);
+        std::vector<std::string> texts;
+        for (int pattern = 0; pattern < (1 << n); ++pattern) {
+            std::string text;
+            int j = 0;
+            for (int p = 0; p < 6; ++p) {
+                if (d.mask & (1u << p)) text += ((pattern >> (n - 1 - j++)) & 1) ? oneWord : zeroWord;
+                else text += "○";
+            }
+            texts.push_back(text + "○");
+        }
+        items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
+            long long pattern = 0;
+            for (int p : marked) {
+                const int digit = base.digit(age, p);
+                if (digit < 0) return -1LL;
+                pattern = pattern * 2 + ((one >> digit) & 1u);
+            }
+            return pattern;
+        }));
+        items.bets = 15000000LL >> n;
+        break;
+    }
+    case Family::SumModulo: {
+        const int M = d.size;
+        if (M < 1) break;
+        const auto table = sumModuloCounts(M, n);
+        std::vector<std::string> texts;
+        for (int r = 0; r < M; ++r) {
+            texts.push_back(std::to_string(r));
+            items.betsByRow.push_back(15LL * (static_cast<std::size_t>(r) < table.size() ? table[static_cast<std::size_t>(r)] : 0));
+        }
+        items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
+            int sum = 0;
+            for (int p : marked) {
+                const int digit = base.digit(age, p);
+                if (digit < 0) return -1;
+                sum += digit;
+            }
+            return sum % M;
+        }));
+        break;
+    }
+    case Family::ResidueSum: {
+        const int divisor = d.size;
+        const auto table = residueSumCounts(divisor, n);
+        std::vector<int> rowOfTotal(table.size(), -1);
+        std::vector<std::string> texts;
+        for (std::size_t t = 0; t < table.size(); ++t)
+            if (table[t] > 0) {
+                rowOfTotal[t] = static_cast<int>(texts.size());
+                texts.push_back(std::to_string(t));
+                items.betsByRow.push_back(15LL * table[t]);
+            }
+        if (texts.empty()) break;
+        items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
+            int total = 0;
+            for (int p : marked) {
+                const int digit = base.digit(age, p);
+                if (digit < 0) return -1;
+                total += digit % divisor;
+            }
+            return static_cast<std::size_t>(total) < rowOfTotal.size() ? rowOfTotal[static_cast<std::size_t>(total)] : -1;
+        }));
+        break;
+    }
+    case Family::PositionCode: {
+        long long bets = 15;
+        for (int p = 0; p < 6; ++p) {
+            const int width = d.widths[static_cast<std::size_t>(p)];
+            bets *= width;
+            if (width == 10) {
+                items.factors.push_back(base.factor({"*"}, p, [](int, std::size_t) { return true; }));
+                continue;
+            }
+            std::vector<std::uint32_t> windows;
+            for (int start = 0; start < 10; ++start) {
+                std::uint32_t set = 0;
+                for (int j = 0; j < width; ++j) set |= 1u << ((start + j) % 10);
+                windows.push_back(set);
+            }
+            Factor f = setFactor(base, windows, p);
+            // The window's text runs in cyclic order from its start ("901").
+            for (int start = 0; start < 10; ++start) {
+                std::string text;
+                for (int j = 0; j < width; ++j) text += static_cast<char>('0' + (start + j) % 10);
+                f.texts[static_cast<std::size_t>(start)] = text;
+            }
+            items.factors.push_back(std::move(f));
+        }
+        items.bets = bets;
+        break;
+    }
+    }
+    items.count = 1;
+    if (items.factors.empty()) items.count = 0;
+    for (const auto& f : items.factors) items.count *= f.radix();
+    return true;
+}
+
+// Occurrences, current omission and S (the sum of the window newest omission
+// runs, or of all runs when there are fewer) of one hit bitset.
+inline void measure(const Word* x, int words, int draws, int window, std::int32_t& occurrences, std::int32_t& current,
+                    std::int32_t& score) {
+    int hits = 0, first = -1, nth = -1;
+    for (int w = 0; w < words; ++w) {
+        Word bits = x[w];
+        if (!bits) continue;
+        if (first < 0) first = w * 64 + std::countr_zero(bits);
+        const int count = std::popcount(bits);
+        if (nth < 0 && hits + count >= window) {
+            for (int skip = window - hits - 1; skip > 0; --skip) bits &= bits - 1;
+            nth = w * 64 + std::countr_zero(bits);
+        }
+        hits += count;
+    }
+    occurrences = hits;
+    current = first < 0 ? draws : first;
+    score = nth >= 0 ? nth - (window - 1) : draws - hits;
+}
+
+void computeAll(Items& items, const FormViewProgress& progress) {
+    const std::size_t K = items.factors.size();
+    const std::size_t W = static_cast<std::size_t>(items.words);
+    items.occurrences.resize(items.count);
+    items.current.resize(items.count);
+    items.score.resize(items.count);
+    if (items.count == 0) return;
+
+    // prefix[f] = AND of the current rows of factors 0..f; digits an odometer over
+    // the factors, factor K − 1 turning fastest.
+    std::vector<Word> prefix(K * W);
+    std::vector<std::size_t> digits(K, 0);
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < items.count; ++i) {
+        const Word* hits;
+        if (K == 1) {
+            hits = items.factorRow(0, digits[0]);
+        } else {
+            for (std::size_t f = changed; f < K; ++f) {
+                const Word* row = items.factorRow(f, digits[f]);
+                Word* out = prefix.data() + f * W;
+                if (f == 0) {
+                    for (std::size_t w = 0; w < W; ++w) out[w] = row[w];
+                } else {
+                    const Word* before = out - W;
+                    for (std::size_t w = 0; w < W; ++w) out[w] = before[w] & row[w];
+                }
+            }
+            hits = prefix.data() + (K - 1) * W;
+        }
+        measure(hits, items.words, items.draws, items.window, items.occurrences[i], items.current[i], items.score[i]);
+        if (progress) progress(i + 1, items.count);
+
+        std::size_t f = K;
+        while (f-- > 0) {
+            if (++digits[f] < items.factors[f].radix()) break;
+            digits[f] = 0;
+        }
+        changed = f < K ? f : 0;
+    }
+}
+
+} // namespace
+
+FormDispatch dispatchForm(std::string_view text, std::string_view positionCode) {
+    FormDispatch d;
+    d.formText = std::string(text);
+    d.kind = FormDispatch::Kind::Items;
+    const std::size_t length = charCount(text);
+    auto rangeFromEnd = [&] {
+        d.low = numberOf(charAt(text, length >= 2 ? length - 2 : 0));
+        d.high = numberOf(charAt(text, length));
+    };
+
+    if (startsWith(text, "不定位")) {
+        d.family = Family::UnplacedDigits;
+        d.size = numberOf(charAt(text, 4));
+        rangeFromEnd();
+    } else if (text.find("码出") != std::string_view::npos) {
+        d.family = Family::Grouping;
+        const std::size_t group = text.find("组");
+        d.size = group == std::string_view::npos ? 0 : numberOf(charAt(text.substr(group + std::string_view("组").size()), 1));
+        rangeFromEnd();
+        const std::string tail =
+            "分组" + std::to_string(d.size) + "码出" + std::to_string(d.low) + "-" + std::to_string(d.high);
+        for (int s = 1; s <= 6 && d.grouping == 0; ++s)
+            if (text == "隔" + std::to_string(s) + tail) d.grouping = s;
+        for (int g = 1; g <= 10 && d.grouping == 0; ++g)
+            if (text == "随机" + std::to_string(g) + tail) d.grouping = 10 + g;
+    } else if (text == kAllFormsEntry) {
+        d.kind = FormDispatch::Kind::AllForms;
+    } else if (charAt(text, 1) == "末") {
+        d.family = Family::LastExcluded;
+        d.size = numberOf(midChars(text, 3, length >= 3 ? length - 3 : 0));
+    } else if (text == "三重") {
+        d.family = Family::TripleDigit;
+    } else if (length == 4 && startsWith(text, "重号")) {
+        d.family = Family::RepeatDigit;
+        d.size = numberOf(charAt(text, 3));
+    } else if (startsWith(text, "出号再现")) {
+        d.family = Family::RepeatFromPrevious;
+        d.positions = text == "出号再现1位" ? 1 : 2;
+    } else if (midChars(text, 3, 2) == "遗漏") {
+        d.size = numberOf(charAt(text, 7));
+        d.mask = maskOf(midChars(text, 9, 6));
+        if (startsWith(text, "极限遗漏1位")) {
+            d.family = Family::OnePositionSet;
+            d.positions = 1;
+        } else if (startsWith(text, "极限遗漏2位")) {
+            d.family = Family::TwoPositionSets;
+            d.positions = 2;
+        } else if (startsWith(text, "粘连遗漏3位") || startsWith(text, "粘连遗漏4位") || startsWith(text, "粘连遗漏5位")) {
+            d.family = Family::PositionRuns;
+            d.positions = numberOf(charAt(text, 5));
+        } else {
+            d.kind = FormDispatch::Kind::NoFamily;
+        }
+    } else if (startsWith(text, "特征连码")) {
+        d.family = Family::RunInNumber;
+        d.size = charAt(text, length) == "2" ? 2 : 3;
+    } else if (length == 10 && startsWith(text, "二码跨度")) {
+        d.family = Family::PositionSpan;
+        d.mask = maskOf(midChars(text, 5, 6));
+    } else if (length == 10 && (startsWith(text, "奇偶分布") || startsWith(text, "大小分布") || startsWith(text, "质合分布"))) {
+        d.family = startsWith(text, "奇偶分布") ? Family::OddEven
+                   : startsWith(text, "大小分布") ? Family::BigSmall
+                                                  : Family::PrimeComposite;
+        d.mask = maskOf(midChars(text, 5, 6));
+    } else if (startsWith(text, "和除")) {
+        d.family = Family::SumModulo;
+        d.size = numberOf(midChars(text, 3, 2));
+        d.mask = maskOf(midChars(text, 5, 6));
+    } else if (charAt(text, 1) == "除" && charAt(text, 3) == "和") {
+        d.family = Family::ResidueSum;
+        d.size = numberOf(charAt(text, 2));
+        d.mask = maskOf(midChars(text, 4, 6));
+    } else {
+        d.family = Family::PositionCode;
+        const std::string_view code = positionCode.empty() ? midChars(text, 3, 6) : positionCode;
+        d.kind = readPositionCode(code, d.widths) ? FormDispatch::Kind::PositionCode : FormDispatch::Kind::NoFamily;
+    }
+    return d;
+}
+
+int formViewWindow(std::string_view text3) { return windowFromText(text3); }
+
+std::string formViewShownText(std::string_view formText, std::size_t rowCount) {
+    std::string shown(formText);
+    for (std::size_t at; (at = shown.find("★")) != std::string::npos;) shown.erase(at, std::string_view("★").size());
+    return "▲当前显示项目：" + shown + " 共" + std::to_string(rowCount) + "条";
+}
+
+std::vector<StatRow> allFormsRows(std::string_view resultFileText) {
+    std::vector<StatRow> rows;
+    auto lines = shell::splitViews(resultFileText, shell::kCrLf);
+    lines.pop_back(); // the piece after the last line break (the whole text when there is none)
+    if (lines.empty()) return {StatRow{}};
+    rows.reserve(lines.size());
+    for (const auto line : lines) {
+        StatRow row;
+        const auto cells = shell::splitViews(line, "|");
+        for (std::size_t c = 0; c < cells.size() && c < static_cast<std::size_t>(StatColumnCount); ++c)
+            row[static_cast<int>(c)] = std::string(cells[c]);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+FormView::FormView() = default;
+
+std::size_t FormView::rowCount() const {
+    if (m_fileRows) return m_fileRows->size();
+    return m_items ? m_items->count : 0;
+}
+
+StatRow FormView::row(std::size_t i) const {
+    if (m_fileRows) return (*m_fileRows)[i];
+    const Items& items = *m_items;
+    StatRow row;
+    row[Form] = items.formText;
+    row[Item] = items.itemText(i);
+    const long long bets = items.betsOf(i);
+    row[WantedIndex] = std::to_string(static_cast<long long>(items.score[i]) * bets / 10000);
+    row[BetsNeeded] = std::to_string(bets);
+    row[Occurrences] = std::to_string(items.occurrences[i]);
+    row[CurrentOmission] = std::to_string(items.current[i]);
+    const auto words = items.hitWords(i);
+    row[Legend] = omissionStatsOfAges(hitAges(words.data(), items.draws), items.draws).legend;
+    return row;
+}
+
+std::vector<StatRow> FormView::rows() const {
+    std::vector<StatRow> out;
+    out.reserve(rowCount());
+    for (std::size_t i = 0; i < rowCount(); ++i) out.push_back(row(i));
+    return out;
+}
+
+long long FormView::wantedIndex(std::size_t i) const {
+    return m_items ? static_cast<long long>(m_items->score[i]) * m_items->betsOf(i) / 10000 : 0;
+}
+long long FormView::betsNeeded(std::size_t i) const { return m_items ? m_items->betsOf(i) : 0; }
+int FormView::occurrences(std::size_t i) const { return m_items ? m_items->occurrences[i] : 0; }
+int FormView::currentOmission(std::size_t i) const { return m_items ? m_items->current[i] : 0; }
+
+FormView computeFormView(const FormDispatch& dispatch, const FormViewInput& input, const FormViewProgress& progress) {
+    FormView view;
+    if (input.window < 1) {
+        view.m_status = FormView::Status::ZeroWindow;
+        return view;
+    }
+    switch (dispatch.kind) {
+    case FormDispatch::Kind::NoFamily: view.m_status = FormView::Status::NoFamily; return view;
+    case FormDispatch::Kind::AllForms: {
+        auto rows = std::make_shared<std::vector<StatRow>>(allFormsRows(shell::ReadTextFile(input.resultFilePath)));
+        if (progress)
+            for (std::size_t i = 0; i < rows->size(); ++i) progress(i + 1, rows->size());
+        view.m_fileRows = std::move(rows);
+        view.m_status = FormView::Status::Shown;
+        return view;
+    }
+    case FormDispatch::Kind::Items:
+    case FormDispatch::Kind::PositionCode: break;
+    }
+
+    static const draws::DrawHistory kNoDraws;
+    const Base base(input.history ? *input.history : kNoDraws);
+    auto items = std::make_shared<Items>();
+    items->formText = dispatch.formText;
+    items->draws = base.draws();
+    items->words = base.words();
+    items->window = input.window;
+    FormView::Status status = FormView::Status::Shown;
+    if (!buildItems(dispatch, input, base, *items, status)) {
+        view.m_status = status;
+        return view;
+    }
+    computeAll(*items, progress);
+    view.m_items = std::move(items);
+    view.m_status = FormView::Status::Shown;
+    return view;
+}
+
+} // namespace qxc::stats

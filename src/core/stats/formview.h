@@ -1,0 +1,128 @@
+#pragma once
+// The pattern-form view: every item of one form, recomputed over the whole history,
+// as the result grid shows it when a form is chosen in the form list.
+//
+// The view reads a form text by its own tests (which differ from recognizeForm in
+// order and detail), enumerates all the form's items in its own order and fills the
+// rows by its own rules: seven-character item texts for 出号再现 and the three
+// distribution families, bets of 1,000,000 / 100,000 for 出号再现, the wanted index
+// Int(S × B ÷ 10000) in every family with S the sum of the N newest omission runs
+// (all runs when there are fewer), a row for every 和除 residue, only the possible
+// totals of 除…和, and no order key.
+//
+// A position-code form (位码…) can have 10^6 items. The result therefore keeps only
+// three numbers per item and makes a row's texts (item text, legend) on demand from
+// the hit bitsets, so that a grid model can show a million rows without holding a
+// million legends.
+//
+// Usage, as the window's handler does it:
+//   const int n = formViewWindow(text3);          // kFormViewZeroWindowMessage when < 1
+//   const FormDispatch d = dispatchForm(formText);
+//   if (d.kind == FormDispatch::Kind::PositionCode) ask kPositionCodeQuestion; Cancel ends
+//   FormView view = computeFormView(d, input, progress);
+//   grid shows view.rowCount() rows, view.row(i); panel 3 = formViewShownText(formText, view.rowCount())
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/draws/drawrecord.h"
+#include "core/stats/catalogue.h"
+#include "core/stats/randomgroupings.h"
+#include "core/stats/statrow.h"
+
+namespace qxc::stats {
+
+inline constexpr std::string_view kFormViewZeroWindowMessage = "您在参数设置区设置欲出指数分析0期，至少需要1期！";
+inline constexpr std::string_view kPositionCodeQuestion = "位码查看组合数据，可能时间相当漫长！确定要开始吗？";
+
+// How the view reads a form text.
+struct FormDispatch {
+    enum class Kind {
+        Items,        // a family whose items the view computes
+        AllForms,     // "★全部形态": the rows of the result file
+        PositionCode, // any other text with a usable position code: asks kPositionCodeQuestion first
+        NoFamily,     // any other text: nothing to show
+    };
+    Kind kind = Kind::NoFamily;
+    Family family = Family::PositionCode;
+    std::string formText;
+    int size = 0;          // 不定位 k, grouping width k, 末杀 m, 重号 j, 遗漏 m, 特征连码 length, 和除 M, 除和 d
+    int low = 0, high = 0; // 不定位 and grouping range a..b
+    std::uint8_t mask = 0; // marked positions, bit p − 1 for position p
+    int positions = 0;     // 遗漏 families: 1, 2 (极限遗漏) or 3..5 (粘连遗漏); 出号再现: 1 or 2
+    int grouping = 0;      // 1..6 隔 s, 11..20 随机 n (catalogue numbering); 0 when the text names none
+    std::array<int, 6> widths{}; // position code: 1..9, or 10 for "*"
+};
+
+// The view's tests on the form text, in the view's order. A position code is read
+// from characters 3..8 of the text, or from positionCode when that is not empty
+// (six characters, "*" or a digit 1..9 each); without a usable code the text matches
+// no family.
+FormDispatch dispatchForm(std::string_view formText, std::string_view positionCode = {});
+
+// Window N from the text of the settings box (leading number, half to even).
+int formViewWindow(std::string_view text3);
+
+// Status panel 3 after the view: "▲当前显示项目：" + form text without "★" + " 共n条".
+std::string formViewShownText(std::string_view formText, std::size_t rowCount);
+
+// Called after each row with the rows done and the row count.
+using FormViewProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+struct FormViewInput {
+    const draws::DrawHistory* history = nullptr; // oldest first; nullptr counts as empty
+    int window = 1;                              // N >= 1
+    RandomGroupings groupings;                   // the stored "随1".."随10"
+    std::string resultFilePath;                  // data\qxc\all, read for "★全部形态"
+};
+
+class FormView {
+public:
+    enum class Status {
+        Shown,            // rows computed (possibly none, as for a 除1和 form)
+        NoFamily,         // the text matches no family the view can compute
+        UnusableGrouping, // a grouping text that names no grouping, or a 随机 n grouping
+                          // whose stored value is not six permutations
+        ZeroWindow,       // N < 1: the caller shows kFormViewZeroWindowMessage
+    };
+
+    FormView();
+
+    Status status() const { return m_status; }
+    std::size_t rowCount() const;
+
+    // Row i (0-based) with its nine fields; column 8 stays empty for computed items.
+    StatRow row(std::size_t i) const;
+    // Every row at once (tests, the command line; a grid model asks row by row).
+    std::vector<StatRow> rows() const;
+
+    // The numbers behind row i's columns 3..6, for sorting without making texts
+    // (computed items only; 0 for the rows of the result file).
+    long long wantedIndex(std::size_t i) const;
+    long long betsNeeded(std::size_t i) const;
+    int occurrences(std::size_t i) const;
+    int currentOmission(std::size_t i) const;
+
+    struct Items; // the computed items (opaque)
+
+private:
+    friend FormView computeFormView(const FormDispatch&, const FormViewInput&, const FormViewProgress&);
+    Status m_status = Status::NoFamily;
+    std::shared_ptr<const Items> m_items;                  // computed families
+    std::shared_ptr<const std::vector<StatRow>> m_fileRows; // "★全部形态"
+};
+
+FormView computeFormView(const FormDispatch& dispatch, const FormViewInput& input,
+                         const FormViewProgress& progress = {});
+
+// The rows of "★全部形态" from the result file's text (UTF-8): one row per line
+// before the last CR LF, cut at "|" into columns 0..8, missing cells empty. A text
+// without any line break gives one empty row, as the grid shows for a missing file.
+std::vector<StatRow> allFormsRows(std::string_view resultFileText);
+
+} // namespace qxc::stats

@@ -1,0 +1,653 @@
+// The bet tickets in the main window: the selection commands on the result grid,
+// ticket generation, the ticket list and view, the prize check and verification,
+// driven through the window's menus as a user would.
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+#include "app/shell/cpqxc.h"
+#include "app/shell/settingsframe.h"
+#include "app/tickets/ticketcommands.h"
+#include "app/tickets/ticketlist.h"
+#include "app/tickets/ticketview.h"
+#include "app/views/numberpanel.h"
+#include "app/views/resultmodel.h"
+#include "appfixture.h"
+#include "core/draws/analysisstate.h"
+#include "core/draws/historyfile.h"
+#include "core/shell/gbk.h"
+#include "core/shell/textfile.h"
+#include "core/tickets/ticketfile.h"
+#include "fakeplatform.h"
+
+using namespace qxc;
+using qxc::testing::AppFixture;
+using qxc::testing::FakePlatform;
+using stats::StatRow;
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+StatRow row(std::string mark, std::string form, std::string item) {
+    StatRow r;
+    r[stats::Mark] = std::move(mark);
+    r[stats::Form] = std::move(form);
+    r[stats::Item] = std::move(item);
+    return r;
+}
+
+// Draws 2024001..2024010; the newest is 123456+07, the one before 923450+03.
+void writeDraws(AppFixture& fixture) {
+    draws::DrawHistory history;
+    for (int i = 1; i <= 8; ++i)
+        history.push_back({"202400" + std::to_string(i), std::string(6, char('0' + i)), "10"});
+    history.push_back({"2024009", "923450", "03"});
+    history.push_back({"2024010", "123456", "07"});
+    const auto text = draws::historyFileText(history);
+    QVERIFY(text.ok());
+    QVERIFY(shell::writeTextFile(fixture.path("data\\CPdata\\qxcdata.h"), text.value()));
+}
+
+void writeState(AppFixture& fixture, std::vector<StatRow> rows, std::vector<std::string> tickets = {}) {
+    QDir().mkpath(fixture.qpath("data/qxc"));
+    draws::AnalysisState state;
+    state.cutoffText = "★统计截止期号：2024010";
+    state.shownText = "▲当前显示项目：全部形态 共" + std::to_string(rows.size()) + "条";
+    state.ticketNames = std::move(tickets);
+    state.rows = std::move(rows);
+    draws::writeAnalysisState(fixture.path("data\\qxc\\data"), state);
+}
+
+// A ticket file for period with the given numbers ("DDDDDD+LL").
+void writeTicket(AppFixture& fixture, const std::string& name, const std::string& period,
+                 const std::vector<std::string>& numbers) {
+    tickets::TicketHeader header;
+    header.period = period;
+    header.count = numbers.size();
+    header.user = "测试";
+    header.madeAt = "2024-03-01 09:00:00";
+    std::vector<tickets::TicketNumber> parsed;
+    for (const std::string& text : numbers)
+        parsed.push_back({std::uint32_t(std::stoul(text.substr(0, 6))), std::uint8_t(std::stoi(text.substr(7, 2)))});
+    QDir().mkpath(fixture.qpath("data/qxc"));
+    QVERIFY(tickets::writeTicketFile(fixture.path("data\\qxc\\" + name + ".t"), header,
+                                     [&](std::size_t i) { return parsed[i]; }));
+}
+
+QStringList marks(const app::ResultModel& model) {
+    QStringList texts;
+    for (const StatRow& r : model.rows())
+        texts << qs(r[stats::Mark]);
+    return texts;
+}
+
+QStringList listNames(QListWidget* list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names;
+}
+
+QList<bool> listChecks(QListWidget* list) {
+    QList<bool> checks;
+    for (int i = 0; i < list->count(); ++i)
+        checks << (list->item(i)->checkState() == Qt::Checked);
+    return checks;
+}
+
+QColor colour(std::uint32_t rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
+
+class TicketsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<app::CPqxc> start(AppFixture& fixture, FakePlatform& platform) {
+        fixture.setUser("测试");
+        if (fixture.setting("w").empty())
+            fixture.setSetting("w", "0|0|0|24000|13500");
+        auto window = std::make_unique<app::CPqxc>(fixture.appDir(), platform);
+        if (!window->load())
+            return nullptr;
+        window->showRestored();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        platform.clearRecords();
+        return window;
+    }
+
+    void trigger(app::CPqxc& window, const char* name) {
+        auto* action = window.findChild<QAction*>(QString::fromLatin1(name));
+        QVERIFY2(action, name);
+        QVERIFY2(action->isEnabled(), name);
+        action->trigger();
+    }
+
+    app::TicketList* list(app::CPqxc& window) { return static_cast<app::TicketList*>(window.ticketList()); }
+
+    // A left click on entry i of the ticket list.
+    void clickEntry(app::CPqxc& window, int i) {
+        QListWidget* tickets = window.ticketList();
+        const QRect rect = tickets->visualItemRect(tickets->item(i));
+        QTest::mouseClick(tickets->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center() + QPoint(20, 0));
+    }
+
+    QStringList viewLines(app::CPqxc& window) {
+        QStringList lines;
+        const app::TicketViewModel* model = window.ticketView()->ticketModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            lines << model->index(row).data().toString();
+        return lines;
+    }
+
+    int viewRowOf(app::CPqxc& window, const QString& start) {
+        const QStringList lines = viewLines(window);
+        for (int row = 0; row < lines.size(); ++row)
+            if (lines[row].startsWith(start))
+                return row;
+        return -1;
+    }
+
+private slots:
+    // Every entry of the three surfaces reaches its command: the selection commands
+    // on the result grid's marks, with the one-row rule and the panel-3 text.
+    void selectionCommands_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("shown"); // panel 3 after; empty = unchanged
+        QTest::addColumn<QStringList>("sounds");
+        const QString tick = QStringLiteral("√");
+        const QStringList mixed{QString(), tick, QStringLiteral("x")};
+        for (const char* action : {"sel0", "zhxz0", "Toolbar1_8"})
+            QTest::newRow(action) << mixed << QString::fromLatin1(action) << QStringList{tick, tick, tick} << QString()
+                                  << QStringList{};
+        for (const char* action : {"sel1", "zhxz1", "Toolbar1_9"})
+            QTest::newRow(action) << mixed << QString::fromLatin1(action) << QStringList{tick, QString(), QString()}
+                                  << QString() << QStringList{};
+        for (const char* action : {"sel3", "zhxz3", "Toolbar1_10"})
+            QTest::newRow(action) << QStringList{QString(), tick, QString()} << QString::fromLatin1(action)
+                                  << QStringList{tick} << QStringLiteral("▲当前显示项目：全部形态 共1条")
+                                  << QStringList{QStringLiteral("2")};
+        QTest::newRow("clear with nothing marked keeps one empty row")
+            << QStringList{QString(), QString()} << QStringLiteral("sel3") << QStringList{QString()}
+            << QStringLiteral("▲当前显示项目：全部形态 共0条") << QStringList{QStringLiteral("2")};
+    }
+    void selectionCommands() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, action);
+        QFETCH(QStringList, after);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, sounds);
+        AppFixture fixture;
+        writeDraws(fixture);
+        std::vector<StatRow> rows;
+        for (int i = 0; i < before.size(); ++i)
+            rows.push_back(row(before[i].toStdString(), "重号1码", std::to_string(i)));
+        writeState(fixture, rows);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        const QString panel3 = window->statusText(3);
+        trigger(*window, action.toLatin1().constData());
+        QCOMPARE(marks(*window->resultModel()), after);
+        QCOMPARE(window->statusText(3), shown.isEmpty() ? panel3 : shown);
+        QCOMPARE(platform.sounds, sounds);
+        if (after.size() == 1 && after.front().isEmpty()) // the kept row is cleared whole
+            QCOMPARE(window->resultModel()->rows().front(), StatRow{});
+    }
+
+    // Full and random tickets from the marked rows: names, file, list, the view's
+    // colours, sounds, status text, progress bar, and the name surviving a restart.
+    void generateTicketsAndShowThem() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        // 12345 then 6 or 7, last positions 13 and 14: four numbers. The unmarked row is ignored.
+        writeState(fixture, {row("√", "位码", "1-2-3-4-5-67"), row("", "位码", "9-9-9-9-9-9"),
+                             row("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+
+        trigger(*window, "sctzd0");
+        QVERIFY(window->isEnabled());
+        QCOMPARE(platform.sounds, (QStringList{QStringLiteral("start"), QStringLiteral("success")}));
+        QVERIFY(platform.messages.isEmpty());
+        QVERIFY(window->statusText(1).startsWith(QStringLiteral("■组号用时：")));
+        QCOMPARE(window->progressBar()->maximum(), 12);
+        QCOMPARE(window->progressBar()->value(), 12);
+        // The fake clock says 2024 and the newest draw is 2024010.
+        const QString full = QStringLiteral("2024011期完全投注单-1");
+        QCOMPARE(listNames(window->ticketList()), QStringList{full});
+        QCOMPARE(window->ticketList()->currentRow(), 0);
+        QVERIFY(QFile::exists(fixture.qpath("data/qxc/" + full.toStdString() + ".t")));
+
+        platform.clearRecords();
+        clickEntry(*window, 0);
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("ok")});
+        const QStringList lines = viewLines(*window);
+        QVERIFY(lines.contains(QStringLiteral("投注金额：4注×2元/注=8元")));
+        QVERIFY(lines.contains(QStringLiteral("组号条件：位码--1-2-3-4-5-67")));
+        QVERIFY(lines.contains(QStringLiteral("投单制作：测试")));
+        QCOMPARE(lines.mid(lines.size() - 4),
+                 (QStringList{QStringLiteral("123456+13"), QStringLiteral("123456+14"), QStringLiteral("123457+13"),
+                              QStringLiteral("123457+14")}));
+        const app::TicketViewModel* model = window->ticketView()->ticketModel();
+        const auto numberColours = model->formats(int(lines.size()) - 1);
+        QCOMPARE(numberColours.size(), 2);
+        QCOMPARE(numberColours[0].start, 0);
+        QCOMPARE(numberColours[0].length, 6);
+        QCOMPARE(numberColours[0].format.foreground().color(), colour(0xFF0000));
+        QCOMPARE(numberColours[1].start, 7);
+        QCOMPARE(numberColours[1].length, 2);
+        QCOMPARE(numberColours[1].format.foreground().color(), colour(0x0000FF));
+        QVERIFY(model->formats(0).isEmpty()); // the head stays black
+
+        // A second full ticket counts on; a random one starts its own counter.
+        trigger(*window, "Toolbar1_12");
+        window->settingsFrame()->ticketSizeBox()->setText(QStringLiteral("3"));
+        platform.clearRecords();
+        trigger(*window, "sctd1");
+        QVERIFY(platform.messages.isEmpty());
+        const QString random = QStringLiteral("2024011期随机投注单-1");
+        QCOMPARE(listNames(window->ticketList()),
+                 (QStringList{full, QStringLiteral("2024011期完全投注单-2"), random}));
+        QCOMPARE(window->ticketList()->currentRow(), 2);
+        clickEntry(*window, 2);
+        QVERIFY(viewLines(*window).contains(QStringLiteral("投注金额：3注×2元/注=6元")));
+
+        window->close();
+        const auto state = draws::readAnalysisState(fixture.path("data\\qxc\\data"));
+        QVERIFY(state);
+        QCOMPARE(state->ticketNames.size(), std::size_t(3));
+        QCOMPARE(qs(state->ticketNames.back()), random);
+        FakePlatform again;
+        auto restarted = start(fixture, again);
+        QVERIFY(restarted);
+        QCOMPARE(listNames(restarted->ticketList()).size(), 3);
+        QVERIFY(restarted->ticketView()->showingHint());
+    }
+
+    // The panel restricts generation when it is shown; hidden, it does not.
+    void panelRestrictsGenerationWhenShown() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        writeState(fixture, {row("√", "位码", "1-1-1-1-1-*")});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        std::array<bool, views::kBallCount> shown{};
+        for (int p = 0; p < 6; ++p)
+            shown[std::size_t(p * 10 + 1)] = true; // digit 1 at every position
+        shown[60 + 5] = true;                      // last position 05
+        window->numberPanel()->setShownBalls(shown);
+
+        trigger(*window, "sctzd0"); // panel hidden: 10 bodies × 15 last positions
+        window->settingsFrame()->showPanelBox()->setChecked(true);
+        trigger(*window, "sctzd0");
+        clickEntry(*window, 0);
+        QVERIFY(viewLines(*window).contains(QStringLiteral("投注金额：150注×2元/注=300元")));
+        clickEntry(*window, 1);
+        const QStringList lines = viewLines(*window);
+        QVERIFY(lines.contains(QStringLiteral("投注金额：1注×2元/注=2元")));
+        QVERIFY(lines.contains(QStringLiteral("111111+05")));
+        QVERIFY(lines.contains(QStringLiteral("组号条件：号码1-1-1-1-1-1+05 ")));
+    }
+
+    // The random ticket's messages: no count, fewer numbers than asked, none at all.
+    void randomTicketMessages_data() {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("item"); // 位码 of the one marked row
+        QTest::addColumn<QStringList>("sounds");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("written"); // numbers on the ticket, -1 = no ticket
+        QTest::newRow("no count") << QStringLiteral("0") << QStringLiteral("1-2-3-4-5-6")
+                                  << QStringList{QStringLiteral("error")} << QStringLiteral("请在参数区指定生成多少注！")
+                                  << -1;
+        QTest::newRow("not a number") << QStringLiteral("abc") << QStringLiteral("1-2-3-4-5-6")
+                                      << QStringList{QStringLiteral("error")}
+                                      << QStringLiteral("请在参数区指定生成多少注！") << -1;
+        QTest::newRow("fewer numbers than asked")
+            << QStringLiteral("20") << QStringLiteral("1-2-3-4-5-6")
+            << QStringList{QStringLiteral("start"), QStringLiteral("error"), QStringLiteral("success")}
+            << QStringLiteral("根据你指定的号码进行组号，总共只有15注。") << 15;
+        QTest::newRow("no number at all")
+            << QStringLiteral("20") << QStringLiteral("1-2-3-4-5-")
+            << QStringList{QStringLiteral("start"), QStringLiteral("error"), QStringLiteral("success")}
+            << QStringLiteral("对不起，根据你指定的号码进行组号，总共只有0注，达不到你要求的20随机投注数，请重新指定。")
+            << -1;
+        QTest::newRow("as many as there are")
+            << QStringLiteral("15") << QStringLiteral("1-2-3-4-5-6")
+            << QStringList{QStringLiteral("start"), QStringLiteral("success")} << QString() << 15;
+    }
+    void randomTicketMessages() {
+        QFETCH(QString, count);
+        QFETCH(QString, item);
+        QFETCH(QStringList, sounds);
+        QFETCH(QString, message);
+        QFETCH(int, written);
+        AppFixture fixture;
+        writeDraws(fixture);
+        writeState(fixture, {row("√", "位码", item.toStdString())});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        window->settingsFrame()->ticketSizeBox()->setText(count);
+        trigger(*window, "sctzd1");
+        QCOMPARE(platform.sounds, sounds);
+        QCOMPARE(platform.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+        QVERIFY(window->isEnabled());
+        const QStringList files = QDir(fixture.qpath("data/qxc")).entryList({QStringLiteral("*.t")});
+        if (written < 0) {
+            QVERIFY(files.isEmpty());
+            QCOMPARE(window->ticketList()->count(), 0);
+            return;
+        }
+        QCOMPARE(files.size(), 1);
+        clickEntry(*window, 0);
+        const QStringList lines = viewLines(*window);
+        QVERIFY(lines.contains(QStringLiteral("投注金额：%1注×2元/注=%2元").arg(written).arg(2 * written)));
+        // Every number of the 15, in generation order: 123456 with 00..14.
+        QStringList numbers;
+        for (const QString& line : lines)
+            if (line.size() == 9 && line.at(6) == QLatin1Char('+'))
+                numbers << line;
+        QCOMPARE(numbers.size(), 15);
+        for (int last = 0; last < 15; ++last)
+            QCOMPARE(numbers[last], QStringLiteral("123456+%1").arg(last, 2, 10, QLatin1Char('0')));
+    }
+
+    // A full ticket with no number still gets written, showing 0注.
+    void fullTicketWithoutNumbers() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        writeState(fixture, {row("√", "位码", "1-2-3-4-5-")});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        trigger(*window, "sctzd0");
+        QVERIFY(platform.messages.isEmpty());
+        QCOMPARE(window->ticketList()->count(), 1);
+        clickEntry(*window, 0);
+        const QStringList lines = viewLines(*window);
+        QVERIFY(lines.contains(QStringLiteral("投注金额：0注×2元/注=0元")));
+        QCOMPARE(lines.last(), QString::fromUtf8(tickets::kRuleLine.data(), qsizetype(tickets::kRuleLine.size())));
+    }
+
+    // The prize check: labels and colours in the view, the messages and sounds, and
+    // the results page only when its host is set.
+    void prizeCheck_data() {
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QStringList>("labels"); // per number, in order
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("urls");
+        const QStringList big{QStringLiteral("123456+07"), QStringLiteral("123456+03"), QStringLiteral("123450+07"),
+                              QStringLiteral("023456+03"), QStringLiteral("120056+01"), QStringLiteral("900006+07"),
+                              QStringLiteral("789012+05")};
+        const QStringList bigLabels{QStringLiteral("喜中一等奖"), QStringLiteral("喜中二等奖"),
+                                    QStringLiteral("命中3000元"), QStringLiteral("命中500元"),
+                                    QStringLiteral("命中30元"),   QStringLiteral("命中5元"),
+                                    QString()};
+        const QString bigMessage = QStringLiteral("恭喜恭喜，当前投注单“2024010期完全投注单-1”命中大奖！");
+        QTest::newRow("big prize, no host") << big << QString() << bigLabels << bigMessage << QStringList{};
+        QTest::newRow("big prize, host set") << big << QStringLiteral("127.0.0.1:8443") << bigLabels << bigMessage
+                                             << QStringList{QStringLiteral("https://127.0.0.1:8443/qxc.shtml")};
+        // The official table: four positions and the last pay 500, three and the last 30.
+        QTest::newRow("sum") << QStringList{QStringLiteral("123400+07"), QStringLiteral("123000+07"),
+                                            QStringLiteral("000000+07"), QStringLiteral("123000+01")}
+                             << QStringLiteral("127.0.0.1")
+                             << QStringList{QStringLiteral("命中500元"), QStringLiteral("命中30元"),
+                                            QStringLiteral("命中5元"), QStringLiteral("命中5元")}
+                             << QStringLiteral("恭喜，当前投注单“2024010期完全投注单-1”共命中 540 元！") << QStringList{};
+        QTest::newRow("nothing won") << QStringList{QStringLiteral("789012+05")} << QStringLiteral("127.0.0.1")
+                                     << QStringList{QString()} << QString() << QStringList{};
+    }
+    void prizeCheck() {
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, host);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, message);
+        QFETCH(QStringList, urls);
+        AppFixture fixture;
+        writeDraws(fixture);
+        const std::string name = "2024010期完全投注单-1";
+        std::vector<std::string> texts;
+        for (const QString& number : numbers)
+            texts.push_back(number.toStdString());
+        writeTicket(fixture, name, "2024010", texts);
+        writeState(fixture, {StatRow{}}, {name});
+        if (!host.isEmpty())
+            fixture.setSetting("prize_host", host.toStdString());
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        clickEntry(*window, 0);
+        platform.clearRecords();
+
+        // The same check twice gives the same view: the file is read again each time.
+        for (int round = 0; round < 2; ++round) {
+            platform.clearRecords();
+            platform.openedUrls.clear();
+            trigger(*window, round == 0 ? "tdcz5" : "Toolbar1_18");
+            QCOMPARE(platform.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+            QCOMPARE(platform.sounds, message.isEmpty() ? QStringList{} : QStringList{QStringLiteral("haha")});
+            QCOMPARE(platform.openedUrls, urls);
+            const app::TicketViewModel* model = window->ticketView()->ticketModel();
+            for (int i = 0; i < numbers.size(); ++i) {
+                const int at = viewRowOf(*window, numbers[i]);
+                QVERIFY(at >= 0);
+                QCOMPARE(model->index(at).data().toString(), numbers[i] + labels[i]);
+                const auto formats = model->formats(at);
+                QVERIFY(!formats.isEmpty());
+                QCOMPARE(formats.front().format.foreground().color(), colour(0xC0C0C0));
+                if (!labels[i].isEmpty()) {
+                    const auto& label = formats.back();
+                    QCOMPARE(label.start, 9);
+                    QCOMPARE(label.length, labels[i].size());
+                    QCOMPARE(label.format.foreground().color(),
+                             colour(labels[i].startsWith(QStringLiteral("喜中")) ? 0xFF00FF : 0x0000FF));
+                }
+                // Position 2 matches the draw's 2 exactly when the number has it.
+                bool secondRed = false;
+                for (const auto& range : formats)
+                    secondRed |= range.start <= 1 && range.start + range.length > 1 &&
+                                 range.format.foreground().color() == colour(0xFF0000);
+                QCOMPARE(secondRed, numbers[i].at(1) == QLatin1Char('2'));
+            }
+        }
+    }
+
+    void prizeCheckRefusals() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        writeTicket(fixture, "2024011期完全投注单-1", "2024011", {"123456+07"});
+        writeTicket(fixture, "2024010期完全投注单-1", "2024010", {"123456+07"});
+        writeState(fixture, {StatRow{}}, {"2024011期完全投注单-1", "2024010期完全投注单-1"});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+
+        trigger(*window, "rightcdxm_prize"); // nothing shown yet
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
+        QCOMPARE(platform.messages, QStringList{QStringLiteral("请在上面点击一份投注单，再在这里进行兑奖！")});
+
+        clickEntry(*window, 0);
+        platform.clearRecords();
+        trigger(*window, "tdcz5");
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
+        QCOMPARE(platform.messages, QStringList{QStringLiteral("2024011期还没有开奖！")});
+        QVERIFY(!viewLines(*window).join(QString()).contains(QStringLiteral("喜中")));
+
+        // A ticket whose file went away after it was shown.
+        clickEntry(*window, 1);
+        QFile::remove(fixture.qpath("data/qxc/2024010期完全投注单-1.t"));
+        platform.clearRecords();
+        trigger(*window, "tdcz5");
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
+        QCOMPARE(platform.messages.size(), 1);
+    }
+
+    // A damaged file (no rule line, short and long lines, bytes that are no GBK, cut
+    // off in the middle of a line) is shown and checked without a crash.
+    void damagedTicketIsShownAndChecked() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        QDir().mkpath(fixture.qpath("data/qxc"));
+        const std::string name = "2024010期完全投注单-9";
+        QFile damaged(fixture.qpath("data\\qxc\\" + name + ".t"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray("\xD6\xD0\xB9\xFA\r\n12345+07\r\n\xFF\xFE\x80\r\n123456+07\r\n1234567890+07\r\n12"));
+        damaged.close();
+        writeState(fixture, {StatRow{}}, {name});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        clickEntry(*window, 0);
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("ok")});
+        QAbstractItemModelTester tester(window->ticketView()->ticketModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QStringList lines = viewLines(*window);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0], QStringLiteral("中国"));
+        QCOMPARE(lines[3], QStringLiteral("123456+07"));
+        for (int row = 0; row < lines.size(); ++row)
+            window->ticketView()->ticketModel()->formats(row);
+        platform.clearRecords();
+        trigger(*window, "tdcz5");
+        QCOMPARE(platform.messages, QStringList{QStringLiteral("恭喜恭喜，当前投注单“") + qs(name) +
+                                                QStringLiteral("”命中大奖！")});
+        QCOMPARE(viewLines(*window)[3], QStringLiteral("123456+07喜中一等奖"));
+    }
+
+    // 全选 and 反选 of the list, and 清除未选 deleting the files of unchecked entries,
+    // never a file that a crafted name points at outside data/qxc.
+    void ticketListCommands() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        writeTicket(fixture, "a", "2024011", {"123456+07"});
+        writeTicket(fixture, "b", "2024011", {"123456+07"});
+        writeTicket(fixture, "c", "2024011", {"123456+07"});
+        // Files a crafted name would reach: AppDir/data/outside.t, AppDir/outside.t, /tmp/…
+        for (const char* path : {"data/outside.t", "outside.t", "data/qxc/sub/inner.t"}) {
+            QDir().mkpath(QFileInfo(fixture.qpath(path)).path());
+            shell::writeTextFile(fixture.path(path), "keep");
+        }
+        QTemporaryDir elsewhere;
+        const QString absolute = elsewhere.path() + QStringLiteral("/victim");
+        shell::writeTextFile(absolute.toStdString() + ".t", "keep");
+        const std::vector<std::string> names = {"a", "../outside", "b", "..\\..\\outside", "sub/inner",
+                                                absolute.toStdString(), "c"};
+        writeState(fixture, {StatRow{}}, names);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        QListWidget* tickets = window->ticketList();
+        QCOMPARE(tickets->count(), int(names.size()));
+
+        // A crafted entry shows nothing when clicked.
+        clickEntry(*window, 1);
+        QVERIFY(window->ticketView()->showingHint());
+        QVERIFY(platform.sounds.isEmpty());
+
+        clickEntry(*window, 0);
+        QVERIFY(!window->ticketView()->showingHint());
+        trigger(*window, "tdcz0");
+        QCOMPARE(listChecks(tickets), QList<bool>(qsizetype(names.size()), true));
+        QCOMPARE(tickets->currentRow(), 0);
+        QVERIFY(window->ticketView()->showingHint());
+
+        tickets->item(0)->setCheckState(Qt::Unchecked);
+        clickEntry(*window, 6);
+        trigger(*window, "tdxz1");
+        QList<bool> inverted(qsizetype(names.size()), false);
+        inverted[0] = true;
+        QCOMPARE(listChecks(tickets), inverted);
+        QCOMPARE(tickets->currentRow(), 0);
+        QVERIFY(window->ticketView()->showingHint());
+
+        // Keep b checked too; everything else is cleared.
+        tickets->item(2)->setCheckState(Qt::Checked);
+        clickEntry(*window, 0);
+        platform.clearRecords();
+        trigger(*window, "Toolbar1_17");
+        QCOMPARE(listNames(tickets), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("2")});
+        QVERIFY(window->ticketView()->showingHint());
+        QVERIFY(QFile::exists(fixture.qpath("data/qxc/a.t")));
+        QVERIFY(QFile::exists(fixture.qpath("data/qxc/b.t")));
+        QVERIFY(!QFile::exists(fixture.qpath("data/qxc/c.t")));
+        for (const char* path : {"data/outside.t", "outside.t", "data/qxc/sub/inner.t"})
+            QVERIFY2(QFile::exists(fixture.qpath(path)), path);
+        QVERIFY(QFile::exists(absolute + QStringLiteral(".t")));
+
+        // All unchecked: the list empties and every listed file goes.
+        for (int i = 0; i < tickets->count(); ++i)
+            tickets->item(i)->setCheckState(Qt::Unchecked);
+        trigger(*window, "tdxz3");
+        QCOMPARE(tickets->count(), 0);
+        QVERIFY(QDir(fixture.qpath("data/qxc")).entryList({QStringLiteral("*.t")}).isEmpty());
+        trigger(*window, "tdcz0"); // on an empty list: nothing to make current
+        QCOMPARE(tickets->currentRow(), -1);
+    }
+
+    // Verification: every row, marked or not, yellow or white in column 0, "3" and
+    // the message; a history without draws is refused.
+    void verification_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("menu") << QStringLiteral("yztj");
+        QTest::newRow("toolbar") << QStringLiteral("Toolbar1_6");
+        QTest::newRow("context menu") << QStringLiteral("rightcdxm_verify");
+    }
+    void verification() {
+        QFETCH(QString, action);
+        AppFixture fixture;
+        writeDraws(fixture);
+        writeState(fixture, {row("", "重号1码", "1"), row("√", "特征连码3", "345"), row("", "末杀2码", "03 07 "),
+                             row("", "", "")});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        app::ResultModel* model = window->resultModel();
+        trigger(*window, action.toLatin1().constData());
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("3")});
+        QCOMPARE(platform.messages,
+                 QStringList{QStringLiteral("第2024010期开奖号码：123456+07\n当前共有4个组合，命中2个！")});
+        const QList<QColor> expected{colour(0xFFFFFF), colour(0xFFFF00), colour(0xFFFFFF), colour(0xFFFF00)};
+        for (int r = 0; r < 4; ++r)
+            QCOMPARE(model->index(r, stats::Mark).data(Qt::BackgroundRole).value<QColor>(), expected[r]);
+        QCOMPARE(marks(*model), (QStringList{QString(), QStringLiteral("√"), QString(), QString()}));
+
+        // 全选 keeps the marks' colours; a sort restyles the grid.
+        trigger(*window, "sel0");
+        QCOMPARE(model->index(1, stats::Mark).data(Qt::BackgroundRole).value<QColor>(), colour(0xFFFF00));
+        model->sortByHeader(stats::Item);
+        QCOMPARE(model->verificationHits().size(), std::size_t(0));
+    }
+
+    void verificationWithoutDraws() {
+        AppFixture fixture;
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        trigger(*window, "yztj");
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY(window->resultModel()->verificationHits().empty());
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(TicketsTest)
+#include "tst_tickets.moc"

@@ -1,0 +1,143 @@
+// End-to-end runs of qxc-cli form on temporary AppDirs.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/draws/historyfile.h"
+#include "core/shell/inifile.h"
+#include "core/shell/textfile.h"
+#include "core/shell/textutil.h"
+#include "core/stats/formview.h"
+#include "core/stats/randomgroupings.h"
+
+namespace fs = std::filesystem;
+using namespace qxc;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class FormCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("qxc-form-test-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "data" / "CPdata");
+        fs::create_directories(m_dir / "data" / "qxc");
+        // Two years of random draws.
+        std::mt19937 rng(5);
+        std::string text = "[h]\r\n";
+        for (const char* year : {"2019", "2020"}) {
+            text += std::string(year) + "=";
+            for (int i = 0; i < 150; ++i) {
+                for (int p = 0; p < 6; ++p) text += static_cast<char>('0' + rng() % 10);
+                text += shell::zeroPadded(static_cast<long long>(rng() % 15), 2);
+            }
+            text += "\r\n";
+        }
+        ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), text));
+        std::mt19937_64 groupingRng(9);
+        m_groupings = stats::drawRandomGroupings(groupingRng);
+        for (int n = 1; n <= 10; ++n)
+            ASSERT_TRUE(shell::WriteIniValue("s", "随" + std::to_string(n), m_groupings[static_cast<std::size_t>(n - 1)], settings()));
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
+    std::string settings() const { return path("data/qxc/sz.ini"); }
+
+    Outcome run(const std::string& arguments) const {
+        Outcome outcome;
+        const std::string errPath = path("stderr.txt");
+        const std::string command = std::string(QXC_CLI) + " form --appdir '" + m_dir.string() + "' " + arguments + " 2>'" + errPath + "'";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return outcome;
+        std::array<char, 65536> buffer{};
+        while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) outcome.out.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.err = shell::readFileBytes(errPath).value_or("");
+        return outcome;
+    }
+
+    // The lines the view gives for a form, as the command prints them.
+    std::string expected(const std::string& form, int window, const std::string& code = {}) const {
+        const auto history = draws::loadHistory(path("data/CPdata/qxcdata.h"));
+        stats::FormViewInput input;
+        input.history = &history;
+        input.window = window;
+        input.groupings = m_groupings;
+        input.resultFilePath = path("data/qxc/all");
+        std::string lines;
+        for (const auto& row : stats::computeFormView(stats::dispatchForm(form, code), input).rows())
+            lines += stats::statRowLine(row) + "\n";
+        return lines;
+    }
+
+    fs::path m_dir;
+    stats::RandomGroupings m_groupings;
+};
+
+} // namespace
+
+TEST_F(FormCommandTest, PrintsTheViewsRowsForEveryKindOfForm) {
+    for (const std::string form : {"重号2码", "出号再现1位", "极限遗漏2位2码●○○○○●", "末杀2码", "和除29●●○○○○",
+                                   "除3和●●○○○○", "大小分布●○●○●○", "随机2分组3码出1-2", "隔5分组4码出0-0", "位码*2**3*"}) {
+        const Outcome outcome = run("--window 3 '" + form + "'");
+        ASSERT_EQ(outcome.exitCode, 0) << form << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, expected(form, 3)) << form;
+        EXPECT_FALSE(outcome.out.empty()) << form;
+    }
+    // 和除 over two positions: a row for every residue, nine cells each.
+    const auto lines = shell::split(run("--window 2 和除29●●○○○○").out, "\n");
+    ASSERT_EQ(lines.size(), 30u);
+    EXPECT_EQ(shell::split(lines[28], "|").size(), 9u);
+    EXPECT_TRUE(lines[28].starts_with("|和除29●●○○○○|28|0|0|0|300|300|")) << lines[28];
+}
+
+TEST_F(FormCommandTest, WindowFromTheSettingsAndACodeGivenApart) {
+    ASSERT_TRUE(shell::WriteIniValue("s", "t3", "4", settings()));
+    EXPECT_EQ(run("三重").out, expected("三重", 4));
+    EXPECT_EQ(run("--code 1***** 位码").out, expected("位码", 4, "1*****"));
+    const auto lines = shell::split(run("--code 1***** 位码").out, "\n");
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_TRUE(lines[0].starts_with("|位码|0-*-*-*-*-*|")) << lines[0];
+}
+
+TEST_F(FormCommandTest, AllFormsPrintsTheResultFile) {
+    EXPECT_EQ(run("'★全部形态'").out, "||||||||\n"); // no result file: one empty row
+    ASSERT_TRUE(shell::writeTextFile(path("data/qxc/all"), "|三重|3|71|237750|0|3|3|00002\r\n√|短行\r\n"));
+    EXPECT_EQ(run("'★全部形态'").out, "|三重|3|71|237750|0|3|3|00002\n√|短行|||||||\n");
+}
+
+TEST_F(FormCommandTest, RefusesWhatTheViewCannotShow) {
+    for (const char* window : {"0", "abc", "-1"}) {
+        const Outcome outcome = run(std::string("--window ") + window + " 三重");
+        EXPECT_EQ(outcome.exitCode, 3) << window;
+        EXPECT_NE(outcome.err.find(stats::kFormViewZeroWindowMessage), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_EQ(run("什么也不是").exitCode, 4);
+    EXPECT_EQ(run("''").exitCode, 4);
+    ASSERT_TRUE(shell::WriteIniValue("s", "随3", "0123456789-0123", settings()));
+    const Outcome damaged = run("随机3分组3码出1-2");
+    EXPECT_EQ(damaged.exitCode, 5);
+    EXPECT_EQ(damaged.out, "");
+    EXPECT_EQ(run("").exitCode, 2);
+    EXPECT_EQ(run("三重 重号1码").exitCode, 2);
+    // A family with nothing to list is an empty, successful answer.
+    const Outcome none = run("除1和●●○○○○");
+    EXPECT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.out, "");
+}

@@ -1,0 +1,104 @@
+#include "core/draws/manualentry.h"
+
+#include <gtest/gtest.h>
+
+#include "../shell/tempdir.h"
+#include "core/draws/historyfile.h"
+#include "core/draws/historygrid.h"
+#include "core/shell/textfile.h"
+
+namespace qxc::draws {
+namespace {
+
+TEST(ManualEntry, NextPeriodAndInputBoxTexts)
+{
+    EXPECT_EQ(nextPeriodText({{"2006152", "123456", "14"}}), "2006153");
+    // The sequence does not roll over into the next year by itself.
+    EXPECT_EQ(nextPeriodText({{"2006999", "123456", "14"}}), "2007000");
+    EXPECT_EQ(nextPeriodText({}), "1");
+    EXPECT_EQ(nextPeriodText({{"", "", ""}}), "1");
+
+    EXPECT_EQ(manualEntryPrompt("2006153"), "请手动输入2006153期开奖号码，注意格式例为“2006001 123456 14”。");
+    EXPECT_EQ(manualEntryTitle("2006153"), "请手动输入2006153期开奖号码");
+    EXPECT_EQ(manualEntryPreset("2006153"), "2006153 ");
+}
+
+TEST(ManualEntry, VerdictOnTheAnswer)
+{
+    const auto ignored = ManualEntryVerdict::Ignored;
+    const auto refused = ManualEntryVerdict::Refused;
+    const auto accepted = ManualEntryVerdict::Accepted;
+    const struct {
+        const char* answer;
+        ManualEntryVerdict verdict;
+    } cases[] = {
+        {"2006153 123456 14", accepted},
+        {"2006153 123456 00", accepted},
+        {"2006153-000000-09", accepted}, // any separator
+        {"2006153，123456，14", accepted}, // a Chinese comma is one character
+        {"", ignored},                    // a cancelled box
+        {"2006153 ", ignored},            // the preset, untouched
+        {"2006153 123456 1", ignored},    // 16 characters
+        {"2006153 123456 140", ignored},  // 18 characters
+        {"2006153 123456 15", refused},   // last position beyond 14
+        {"2006153 123456 99", refused},
+        {"2006153 12345a 14", refused},
+        {"2006153 1234567 4", refused},  // digits slipped one place
+        {"200615 1234567 14", refused},  // period of six digits
+        {"2006153 123456 1 ", refused},
+        {"2006153 123456  4", refused},
+        {"２００６１５３ 123456 14", refused}, // full-width digits are 17 characters, not digits
+        {"2006153 123456 -1", refused},
+        {"abcdefghijklmnopq", refused},
+    };
+    for (const auto& c : cases) {
+        const ManualEntry entry = readManualEntry(c.answer);
+        EXPECT_EQ(entry.verdict, c.verdict) << c.answer;
+        EXPECT_EQ(entry.message.empty(), c.verdict != refused) << c.answer;
+    }
+    const ManualEntry entry = readManualEntry("2006153 123456 14");
+    EXPECT_EQ(entry.draw, (DrawRecord{"2006153", "123456", "14"}));
+    EXPECT_EQ(readManualEntry("2006153 123456 15").message, kManualEntryRefusedMessage);
+}
+
+// An accepted entry appends to its year's line, or opens the year's line.
+TEST(ManualEntry, AcceptedDrawGoesToTheEndOfItsYearsLine)
+{
+    qxc::testing::TempDir dir;
+    const std::string file = dir.file("qxcdata.h");
+    ASSERT_TRUE(shell::writeFileAtomic(file, "[h]\r\n2006=11111101\r\n"));
+    for (const char* answer : {"2006002 123456 14", "2007001 654321 03"}) {
+        const ManualEntry entry = readManualEntry(answer);
+        ASSERT_EQ(entry.verdict, ManualEntryVerdict::Accepted);
+        ASSERT_TRUE(appendDraw(file, entry.draw));
+    }
+    EXPECT_EQ(shell::ReadTextFile(file), "[h]\r\n2006=1111110112345614\r\n2007=65432103\r\n");
+}
+
+TEST(HistoryGridWidth, WidensOverTheNewest19PeriodsAndNarrowsOverOthers)
+{
+    const int wide = kWideWidthTwips;
+    const int narrow = kNarrowWidthTwips;
+    const int other = 5000; // some width the grid has now
+    const struct {
+        const char* what;
+        int rows, row, column, expected;
+    } cases[] = {
+        {"100 draws: draw 82", 101, 82, 0, wide},
+        {"100 draws: the newest", 101, 100, 0, wide},
+        {"100 draws: draw 81", 101, 81, 0, narrow},
+        {"100 draws: the header", 101, 0, 0, narrow},
+        {"18 draws: the header", 19, 0, 0, wide},
+        {"19 draws: the oldest", 20, 1, 0, wide},
+        {"19 draws: the header", 20, 0, 0, narrow},
+        {"another column keeps the width", 101, 100, 1, other},
+        {"a distribution column keeps the width", 101, 5, 40, other},
+        {"below the rows keeps the width", 101, 101, 0, other},
+        {"outside the grid keeps the width", 101, -1, 0, other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(historyGridWidthAfterHover(c.rows, c.row, c.column, other), c.expected) << c.what;
+}
+
+} // namespace
+} // namespace qxc::draws

@@ -1,0 +1,383 @@
+#include "core/draws/webpagescan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "../shell/tempdir.h"
+#include "core/draws/historyfile.h"
+#include "core/shell/gbk.h"
+#include "core/shell/textfile.h"
+#include "core/shell/textutil.h"
+
+namespace qxc::draws {
+namespace {
+
+using qxc::testing::TempDir;
+using qxc::testing::writeBytes;
+using shell::writeFileAtomic;
+
+// The digits as the results page writes them: each followed by a comma.
+std::string commaDigits(std::string_view digits)
+{
+    std::string text;
+    for (const char c : digits) {
+        text += c;
+        text += ',';
+    }
+    return text;
+}
+
+// One row of the results table. The digits follow the "fred" class by the six
+// characters the scanner skips ('f', 'r', 'e', 'd', '"', '>'); the last position
+// sits in the first <font> that opens 20 characters after them.
+std::string pageRow(std::string_view period, std::string_view digitsField, std::string_view lastField)
+{
+    return "<tr><td class=\"qh\">" + std::string(period) + "</td><td>2026-11-08</td><td><span class=\"fred\">" +
+           std::string(digitsField) + "</span><font color=\"#0000FF\">" + std::string(lastField) +
+           "</font></td></tr>\r\n";
+}
+
+std::string pageRow(const DrawRecord& draw)
+{
+    return pageRow(draw.period, commaDigits(draw.digits), draw.last);
+}
+
+std::string pageHead()
+{
+    return "<html><head><title>七星彩开奖号码分布</title></head><body><table>\r\n"
+           "<tr><th>期号</th><th>日期</th><th>开奖号码</th></tr>\r\n";
+}
+
+// A results page listing draws newest first, as the site does.
+std::string resultsPage(DrawHistory::const_iterator first, DrawHistory::const_iterator last)
+{
+    std::string page = pageHead();
+    for (auto it = last; it != first;)
+        page += pageRow(*--it);
+    return page + "</table></body></html>\r\n";
+}
+
+// Every draw the scan gives must be one the history file can hold.
+void expectWellFormed(const DrawHistory& draws)
+{
+    for (const DrawRecord& draw : draws) {
+        ASSERT_EQ(draw.period.size(), 7u);
+        ASSERT_EQ(draw.digits.size(), 6u);
+        ASSERT_EQ(draw.last.size(), 2u);
+        for (const char c : draw.period + draw.digits + draw.last)
+            ASSERT_TRUE(c >= '0' && c <= '9') << draw.period;
+        ASSERT_LE(std::stoi(draw.last), 14);
+    }
+}
+
+// The real draws, from the first complete year on (the file cannot hold 2004).
+class RealPageScan : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/../shared/data/qxc_history.txt");
+        if (!text)
+            GTEST_SKIP() << "the real draw history is not there";
+        auto parsed = parsePlainHistory(*text);
+        ASSERT_TRUE(parsed) << parsed.error();
+        m_real = fromFirstCompleteYear(parsed.value());
+        ASSERT_GT(m_real.size(), 400u);
+    }
+
+    // The index of period in the real history.
+    std::size_t at(std::string_view period) const
+    {
+        const auto it = std::find_if(m_real.begin(), m_real.end(),
+                                     [period](const DrawRecord& d) { return d.period == period; });
+        EXPECT_NE(it, m_real.end()) << period;
+        return static_cast<std::size_t>(it - m_real.begin());
+    }
+    // The index of the last draw of year.
+    std::size_t lastOf(std::string_view year) const
+    {
+        std::size_t index = 0;
+        for (std::size_t i = 0; i < m_real.size(); ++i) {
+            if (m_real[i].period.compare(0, 4, year) == 0)
+                index = i;
+        }
+        return index;
+    }
+    DrawHistory prefix(std::size_t count) const { return DrawHistory(m_real.begin(), m_real.begin() + count); }
+
+    DrawHistory m_real;
+};
+
+TEST_F(RealPageScan, FindsTheDrawsAfterTheNewestAndAppendsThemToTheFile)
+{
+    const std::size_t newest = m_real.size() - 3;
+    const DrawHistory known = prefix(newest);
+    // The page lists the newest 40 draws, the three unknown ones among them.
+    const std::string page = resultsPage(m_real.end() - 40, m_real.end());
+
+    const PageScan scan = scanResultsPage(page, known, 2026);
+    ASSERT_EQ(scan.draws, DrawHistory(m_real.begin() + newest, m_real.end()));
+    ASSERT_EQ(scan.years.size(), 1u);
+    EXPECT_EQ(scan.years[0].year, "2026");
+    EXPECT_EQ(scan.years[0].groups.size(), 24u);
+
+    TempDir dir;
+    const std::string file = dir.file("qxcdata.h");
+    ASSERT_TRUE(writeFileAtomic(file, historyFileText(known).value()));
+    const auto written = appendScannedDraws(file, scan);
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(written.value(), 1u);
+    EXPECT_EQ(loadHistory(file), m_real);
+}
+
+TEST_F(RealPageScan, NewYearContinuesInANewLineFrom001)
+{
+    const std::size_t endOf2025 = lastOf("2025");
+    const DrawHistory known = prefix(endOf2025 + 1);
+    const std::size_t through = at("2026003");
+    const std::string page = resultsPage(m_real.begin() + endOf2025 - 10, m_real.begin() + through + 1);
+
+    const PageScan scan = scanResultsPage(page, known, 2026);
+    ASSERT_EQ(scan.draws, DrawHistory(m_real.begin() + endOf2025 + 1, m_real.begin() + through + 1));
+    ASSERT_EQ(scan.years.size(), 1u);
+    EXPECT_EQ(scan.years[0].year, "2026");
+
+    TempDir dir;
+    const std::string file = dir.file("qxcdata.h");
+    ASSERT_TRUE(writeFileAtomic(file, historyFileText(known).value()));
+    ASSERT_TRUE(appendScannedDraws(file, scan));
+    EXPECT_EQ(loadHistory(file), prefix(through + 1));
+    // The new year's line comes last in the section.
+    const std::string text = shell::ReadTextFile(file);
+    EXPECT_NE(text.find("\r\n2026=" + m_real[endOf2025 + 1].digits), std::string::npos);
+    EXPECT_EQ(text.rfind("\r\n2026="), text.rfind("\r\n20"));
+}
+
+// Years pass without an update: the rest of the old year, a whole year, and the
+// current one, each written once.
+TEST_F(RealPageScan, SeveralYearsAtOnceWriteOnceEach)
+{
+    const std::size_t newest = lastOf("2024") - 5;
+    const DrawHistory known = prefix(newest + 1);
+    const std::string page = resultsPage(m_real.begin() + newest - 5, m_real.end());
+
+    const PageScan scan = scanResultsPage(page, known, 2026);
+    ASSERT_EQ(scan.draws, DrawHistory(m_real.begin() + newest + 1, m_real.end()));
+    ASSERT_EQ(scan.years.size(), 3u);
+    EXPECT_EQ(scan.years[0].groups.size(), 5u * 8);
+
+    TempDir dir;
+    const std::string file = dir.file("qxcdata.h");
+    ASSERT_TRUE(writeFileAtomic(file, historyFileText(known).value()));
+    const auto written = appendScannedDraws(file, scan);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written.value(), 3u);
+    EXPECT_EQ(loadHistory(file), m_real);
+}
+
+// A page that stops before the year's end: the year ends at its gap, and the next
+// year is still searched from 001.
+TEST_F(RealPageScan, GapEndsTheYearButNotTheNextOne)
+{
+    const std::size_t endOf2025 = lastOf("2025");
+    const DrawHistory known = prefix(endOf2025 - 5);
+    std::string page = pageHead();
+    // 2025: the known newest, then the missing draws but the next to last one.
+    for (std::size_t i = endOf2025 - 6; i <= endOf2025; ++i) {
+        if (i != endOf2025 - 1)
+            page += pageRow(m_real[i]);
+    }
+    page += pageRow(m_real[endOf2025 + 1]) + pageRow(m_real[endOf2025 + 2]);
+
+    const PageScan scan = scanResultsPage(page, known, 2026);
+    DrawHistory expected(m_real.begin() + endOf2025 - 5, m_real.begin() + endOf2025 - 1);
+    expected.push_back(m_real[endOf2025 + 1]);
+    expected.push_back(m_real[endOf2025 + 2]);
+    EXPECT_EQ(scan.draws, expected);
+    ASSERT_EQ(scan.years.size(), 2u);
+    EXPECT_EQ(scan.years[0].year, "2025");
+    EXPECT_EQ(scan.years[1].year, "2026");
+}
+
+TEST_F(RealPageScan, NothingNewFindsNothing)
+{
+    const std::string page = resultsPage(m_real.end() - 30, m_real.end());
+    const struct {
+        const char* what;
+        std::string_view page;
+        int currentYear;
+    } cases[] = {
+        {"the page's newest draw is the history's", page, 2026},
+        {"next year's draws not out yet", page, 2027},
+        {"a clock set before the newest draw", page, 2025},
+        {"empty page (a failed download)", "", 2026},
+    };
+    for (const auto& c : cases) {
+        const PageScan scan = scanResultsPage(c.page, m_real, c.currentYear);
+        EXPECT_FALSE(scan.found()) << c.what;
+        EXPECT_TRUE(scan.years.empty()) << c.what;
+    }
+}
+
+// The page as downloaded: GBK bytes with Chinese text around the markers. Offsets
+// count characters: a ">" 19 characters after the digits' start (beyond 20 bytes
+// in UTF-8) must not be taken for the one before the last position.
+TEST_F(RealPageScan, ReadsTheDownloadedGbkFileCountingCharacters)
+{
+    const DrawRecord& next = m_real.back();
+    const DrawHistory known = prefix(m_real.size() - 1);
+    const std::string page = pageHead() + "<tr><td>" + next.period + "</td><td><b class=\"fred\">" +
+                             commaDigits(next.digits) + "号码.....><font color=\"#0000FF\">" + next.last +
+                             "</font></td></tr></table>";
+    TempDir dir;
+    writeBytes(dir.file("temp.txt"), shell::utf8ToGbk(page));
+    EXPECT_EQ(scanResultsPageFile(dir.file("temp.txt"), known, 2026).draws, DrawHistory{next});
+    EXPECT_FALSE(scanResultsPageFile(dir.file("missing.txt"), known, 2026).found());
+}
+
+TEST(PageScan, LastPositionOfOneDigitGetsALeadingZero)
+{
+    const DrawHistory known{{"2026001", "123456", "14"}};
+    const std::string page = pageRow("2026002", "3,3,3,4,1,7,", "8") + pageRow("2026003", "9,0,9,0,9,0,", "12");
+    const PageScan scan = scanResultsPage(page, known, 2026);
+    EXPECT_EQ(scan.draws, (DrawHistory{{"2026002", "333417", "08"}, {"2026003", "909090", "12"}}));
+    ASSERT_EQ(scan.years.size(), 1u);
+    EXPECT_EQ(scan.years[0].groups, "3334170890909012");
+}
+
+// The wanted period's row is damaged: the scan stops there, keeping the draw before
+// and dropping the (good) one after.
+TEST(PageScan, DamagedRowEndsTheYear)
+{
+    const struct {
+        const char* what;
+        std::string row;
+    } cases[] = {
+        {"a letter among the digits", pageRow("2026003", "3,3,a,4,1,7,", "08")},
+        {"five digits", pageRow("2026003", "3,3,3,4,1,,,", "08")},
+        {"seven digits", pageRow("2026003", "3,3,3,4,1,77", "08")},
+        {"full-width digit", pageRow("2026003", "３,3,3,4,1,7,", "08")},
+        {"blank in the digits", pageRow("2026003", "3,3, 3,4,17", "08")},
+        {"last position 15", pageRow("2026003", "3,3,3,4,1,7,", "15")},
+        {"last position of three digits", pageRow("2026003", "3,3,3,4,1,7,", "008")},
+        {"empty last position", pageRow("2026003", "3,3,3,4,1,7,", "")},
+        {"blank before the last position", pageRow("2026003", "3,3,3,4,1,7,", " 8")},
+        {"negative last position", pageRow("2026003", "3,3,3,4,1,7,", "-1")},
+        {"last position not a number", pageRow("2026003", "3,3,3,4,1,7,", "1e")},
+        {"no </font> after the last position",
+         "<td>2026003</td><td class=\"fred\">3,3,3,4,1,7,</td><td><font color=red>08</b>"},
+        {"</font> before the next \">\"",
+         "<td>2026003</td><td class=\"fred\">3,3,3,4,1,7,</td>..........</font>08>"},
+        {"period cell not closed", "<td>2026003 </td>" + pageRow("x", "3,3,3,4,1,7,", "08")},
+        {"period of eight characters", pageRow("20260003", "3,3,3,4,1,7,", "08")},
+    };
+    const DrawHistory known{{"2026001", "123456", "14"}};
+    for (const auto& c : cases) {
+        // The damaged row is followed by no further "fred" except in the good row of
+        // 2026004, which belongs to that period.
+        const std::string page = pageRow("2026002", "1,1,1,1,1,1,", "01") + c.row + "\r\n" +
+                                 pageRow("2026004", "2,2,2,2,2,2,", "02");
+        const PageScan scan = scanResultsPage(page, known, 2026);
+        EXPECT_EQ(scan.draws, (DrawHistory{{"2026002", "111111", "01"}}))
+            << c.what;
+    }
+}
+
+TEST(PageScan, MarkerAtTheVeryEndOrCutOffFindsNothing)
+{
+    const DrawHistory known{{"2026001", "123456", "14"}};
+    const std::string full = pageRow("2026002", "3,3,3,4,1,7,", "08");
+    // Every cut of a good row short of its "</font>" is a truncated download.
+    const std::size_t fontEnd = full.find("</font>");
+    for (std::size_t length = 0; length < fontEnd + 7; ++length) {
+        const PageScan scan = scanResultsPage(std::string_view(full).substr(0, length), known, 2026);
+        EXPECT_FALSE(scan.found()) << "cut at " << length;
+    }
+    EXPECT_TRUE(scanResultsPage(std::string_view(full).substr(0, fontEnd + 7), known, 2026).found());
+}
+
+TEST(PageScan, HistoryWithoutUsableNewestDraw)
+{
+    const std::string page = pageRow("2026001", "1,2,3,4,5,6,", "07") + pageRow("2026002", "6,5,4,3,2,1,", "00");
+    // An empty history looks for the current year from 001.
+    EXPECT_EQ(scanResultsPage(page, {}, 2026).draws,
+              (DrawHistory{{"2026001", "123456", "07"}, {"2026002", "654321", "00"}}));
+    // A newest period that is not 7 digits cannot say where to continue.
+    EXPECT_FALSE(scanResultsPage(page, DrawHistory{{"20x5001", "123456", "07"}}, 2026).found());
+}
+
+// Good pages damaged at random with pieces of the markers and arbitrary bytes: the
+// scan never fails, and what it yields continues the history without a gap and is
+// well formed.
+TEST(PageScan, DamagedPagesYieldOnlyWellFormedConsecutiveDraws)
+{
+    const std::vector<std::string> pieces = {
+        ">", "<", ">2026003<", ">2027001<", "fred\">", "fred", "</font>", ",", "1", "9", "14", "15", "",
+        "\x80", "\xff", "\xa3\xb1", "号", " ", "3,3,3,4,1,7,", "\xed", "\xed\xb2\x80"};
+    const std::string good = pageRow("2026002", "1,1,1,1,1,1,", "01") + pageRow("2026003", "2,2,2,2,2,2,", "2") +
+                             pageRow("2027001", "3,3,3,3,3,3,", "14");
+    std::mt19937 random(20261108);
+    const DrawHistory known{{"2026001", "123456", "14"}};
+    std::size_t foundAny = 0;
+    for (int round = 0; round < 5000; ++round) {
+        std::string page = good;
+        const int damages = static_cast<int>(random() % 6);
+        for (int i = 0; i < damages; ++i) {
+            const std::size_t at = random() % (page.size() + 1);
+            const std::size_t cut = std::min<std::size_t>(random() % 4, page.size() - at);
+            page.replace(at, cut, pieces[random() % pieces.size()]);
+        }
+        const PageScan scan = scanResultsPage(page, known, 2027);
+        expectWellFormed(scan.draws);
+        int expected = 2026002;
+        for (const DrawRecord& draw : scan.draws) {
+            if (draw.period == "2027001")
+                expected = 2027001;
+            EXPECT_EQ(draw.period, std::to_string(expected)) << page;
+            ++expected;
+        }
+        foundAny += scan.draws.size();
+    }
+    EXPECT_GT(foundAny, 0u);
+}
+
+// Markers far from what they point at: every period of the year finds the one
+// "fred" at the end of a long filler. The scan must walk the filler once, not once
+// per period (the test would take minutes otherwise).
+TEST(PageScan, HugePageWithMarkersAtTheEnd)
+{
+    std::string page;
+    for (int seq = 2; seq <= 999; ++seq)
+        page += ">2026" + shell::zeroPadded(seq, 3) + "<";
+    page += std::string(16u << 20, 'x');
+    page += "fred\">1,2,3,4,5,6,";
+    page += std::string(4u << 20, '.');
+    page += "<font>9</font>";
+    const DrawHistory known{{"2026001", "123456", "14"}};
+    const PageScan scan = scanResultsPage(page, known, 2026);
+    // They all read the same draw: 998 periods, every one well formed.
+    ASSERT_EQ(scan.draws.size(), 998u);
+    EXPECT_EQ(scan.draws.back(), (DrawRecord{"2026999", "123456", "09"}));
+    expectWellFormed(scan.draws);
+}
+
+TEST(AppendScannedDraws, FailedWriteStopsBeforeLaterYears)
+{
+    TempDir dir;
+    PageScan scan;
+    scan.years = {{"2025", "1111110122222202"}, {"2026", "33333303"}};
+    // A folder where the file should be cannot be written.
+    const std::string blocked = dir.file("nofolder/qxcdata.h");
+    const auto result = appendScannedDraws(blocked, scan);
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().find("2025"), std::string::npos);
+
+    const std::string file = dir.file("qxcdata.h");
+    ASSERT_TRUE(writeFileAtomic(file, "[h]\r\n2025=00000000\r\n"));
+    ASSERT_TRUE(appendScannedDraws(file, scan));
+    EXPECT_EQ(shell::ReadTextFile(file), "[h]\r\n2025=000000001111110122222202\r\n2026=33333303\r\n");
+}
+
+} // namespace
+} // namespace qxc::draws

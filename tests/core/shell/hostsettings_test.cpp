@@ -1,0 +1,94 @@
+#include "core/shell/hostsettings.h"
+
+#include <gtest/gtest.h>
+
+#include "core/shell/base64.h"
+
+namespace qxc::shell {
+namespace {
+
+TEST(HostSettings, OnlyAPlainHostWithAnOptionalPortCounts)
+{
+    for (const char* host : {"example.com", "127.0.0.1:8443", "localhost", "a-b.c.example:1", "h:65535", "XN--H.cn"})
+        EXPECT_TRUE(isPlainHost(host)) << host;
+    for (const char* host : {"", ":8443", "example.com:", "example.com:0", "example.com:65536", "example.com:84a",
+                             "example.com:123456", "example.com/path", "user@example.com", "evil.com#@good.com",
+                             "https://example.com", "exa mple.com", " example.com", "example.com ", "-x.com",
+                             ".example.com", "[::1]:443", "example.com:443:1", "例子.中国", "example.com\r\n",
+                             "example.com?x=1", "a\\b"})
+        EXPECT_FALSE(isPlainHost(host)) << host;
+}
+
+TEST(HostSettings, UrlsAreBuiltOnlyOnPlainHosts)
+{
+    EXPECT_EQ(httpsUrl("127.0.0.1:8443", kResultsHistoryPath), "https://127.0.0.1:8443/plot/7xc-hmfb-1000-9.html");
+    EXPECT_EQ(httpsUrl("example.com", "/soft/gx.rar"), "https://example.com/soft/gx.rar");
+    EXPECT_EQ(httpsUrl("", kPrizePagePath), "");
+    EXPECT_EQ(httpsUrl("evil.com/x?", kPrizePagePath), "");
+    EXPECT_EQ(httpsUrl("example.com", "soft/gx.rar"), "");
+
+    EXPECT_TRUE(isUsableSiteUrl("https://example.com/"));
+    EXPECT_TRUE(isUsableSiteUrl("http://127.0.0.1:8080/index.html?a=1#top"));
+    EXPECT_TRUE(isUsableSiteUrl("https://example.com"));
+    for (const char* url : {"", "example.com", "file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/",
+                            "https://user@example.com/", "https://example.com/a b", "https://exa mple.com/",
+                            "https:///path", "https://example.com/\"x\""})
+        EXPECT_FALSE(isUsableSiteUrl(url)) << url;
+}
+
+TEST(HostSettings, ReadFromSectionS)
+{
+    const AppDir appDir("/opt/qxc");
+    const std::string key = encodeBase64(std::string(32, 'k'));
+    const std::string text = "[s]\r\nc1=1\r\nresults_host=127.0.0.1:8443\r\nprize_host=evil.com/x\r\n"
+                             "update_host=update.example:443\r\nsite_url=https://example.com/qxc\r\nupdate_key=" +
+                             key + "\r\nca_file=data/test-ca.pem\r\nnet_timeout=15\r\n[other]\r\nprize_host=x.com\r\n";
+    const HostSettings settings = hostSettings(text, appDir);
+    EXPECT_EQ(settings.resultsHost, "127.0.0.1:8443");
+    EXPECT_EQ(settings.prizeHost, ""); // a path: unusable; the other section's key does not count
+    EXPECT_EQ(settings.updateHost, "update.example:443");
+    EXPECT_EQ(settings.siteUrl, "https://example.com/qxc");
+    EXPECT_EQ(settings.updateKey, key);
+    EXPECT_EQ(settings.caFile, "/opt/qxc/data/test-ca.pem");
+    EXPECT_EQ(settings.netTimeoutSeconds, 15);
+
+    // Nothing set: every host empty, the default timeout.
+    const HostSettings empty = hostSettings("", appDir);
+    EXPECT_EQ(empty.resultsHost + empty.prizeHost + empty.updateHost + empty.siteUrl + empty.updateKey +
+                  empty.caFile,
+              "");
+    EXPECT_EQ(empty.netTimeoutSeconds, kDefaultNetTimeoutSeconds);
+}
+
+TEST(HostSettings, UnusableKeysAndTimeouts)
+{
+    const AppDir appDir("/opt/qxc");
+    const auto with = [&](std::string_view key, std::string_view value) {
+        return hostSettings("[s]\r\n" + std::string(key) + "=" + std::string(value) + "\r\n", appDir);
+    };
+    EXPECT_EQ(with("update_key", encodeBase64(std::string(31, 'k'))).updateKey, "");
+    EXPECT_EQ(with("update_key", "not base64!").updateKey, "");
+    EXPECT_EQ(with("ca_file", "/etc/ssl/test.pem").caFile, "/etc/ssl/test.pem");
+
+    const struct {
+        const char* value;
+        int expected;
+    } timeouts[] = {{"", 60}, {"abc", 60}, {"0", 60}, {"-5", 60}, {"0.5", 60}, {"1", 1},
+                    {"90", 90}, {"30.9", 30}, {"3600", 3600}, {"99999", 3600}};
+    for (const auto& t : timeouts)
+        EXPECT_EQ(with("net_timeout", t.value).netTimeoutSeconds, t.expected) << t.value;
+}
+
+TEST(HostSettings, MessageNamesTheKeyToFill)
+{
+    for (const HostSetting setting : {HostSetting::Results, HostSetting::Prize, HostSetting::Update, HostSetting::Site}) {
+        const std::string message = missingHostMessage(setting);
+        EXPECT_NE(message.find(hostSettingKey(setting)), std::string::npos) << message;
+        EXPECT_NE(message.find("data\\qxc\\sz.ini"), std::string::npos) << message;
+    }
+    EXPECT_EQ(missingHostMessage(HostSetting::Update),
+              "对不起，还没有设置升级服务器，请在data\\qxc\\sz.ini的[s]段中填写update_host（主机名，可带端口号）后再试！");
+}
+
+} // namespace
+} // namespace qxc::shell
