@@ -35,8 +35,10 @@
 #include "app/tickets/ticketcommands.h"
 #include "app/tickets/ticketlist.h"
 #include "app/tickets/ticketview.h"
+#include "app/views/formviewcommand.h"
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
+#include "app/views/trendchartframe.h"
 #include "core/draws/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
@@ -95,7 +97,6 @@ const QString kFormListTip = QStringLiteral("组合项目列表，点击查看�
 const QString kResultTip = QStringLiteral("击列标执行排序，点击出现图例列查看该形态历史遗漏走势图");
 const QString kTicketListTip = QStringLiteral("你的投注单");
 const QString kTicketViewTip = QStringLiteral("点击上面一份投注单，在此查看该投注单中的投注号码");
-const QString kChartTip = QStringLiteral("可拖动，右击关闭");
 const QString kRiskText = QStringLiteral("彩市有风险，请谨慎加入！！！");
 const QString kTooltipsBackMessage = QStringLiteral("好的，窗口各部件的功能提示已经开启，下次重启软件生效！");
 
@@ -230,20 +231,11 @@ void CPqxc::buildParts() {
     connect(m_numberPanel, &FloatingFrame::closedByUser, this,
             [this] { m_settingsFrame->showPanelBox()->setChecked(false); });
 
-    m_chartFrame = new FloatingFrame(m_area);
-    m_chartFrame->setObjectName(QStringLiteral("frameZST"));
-    m_chartFrame->setStyleSheet(QStringLiteral("#frameZST { background: #808080; }"));
-    m_chartFrame->setAutoFillBackground(true);
-    m_chartFrame->resize(twips::size(14475, 6225));
-    m_chartFrame->setPlaceTwips({1770, 3450});
-    m_chartSurface = new QFrame(m_chartFrame);
-    m_chartSurface->setObjectName(QStringLiteral("Frame4"));
-    m_chartSurface->setStyleSheet(QStringLiteral("#Frame4 { background: #000000; }"));
-    m_chartSurface->setAutoFillBackground(true);
-    m_chartSurface->setGeometry(twips::rect(120, 120, 14235, 5985));
-    m_chartSurface->setToolTip(kChartTip);
-    m_chartFrame->setHandle(m_chartSurface);
-    m_chartFrame->hide();
+    m_numberPanel->setHistorySource([this]() -> const draws::DrawHistory& { return m_historyModel->grid().history(); });
+    m_numberPanel->setPlayer([this](const QString& name) { 播放音效(name); });
+
+    m_chartFrame = new TrendChartFrame(m_area);
+    m_chartSurface = m_chartFrame->surface();
     connect(m_chartFrame, &FloatingFrame::closedByUser, m_resultModel, &ResultModel::clearChartHighlight);
 
     QStatusBar* bar = statusBar();
@@ -289,6 +281,20 @@ void CPqxc::buildCommands() {
     handlers.sctzd = [this](int index) { m_tickets->sctzd(index); };
     handlers.tdcz = [this](int index) { m_tickets->tdcz(index); };
     m_contextMenu = buildCommandSurfaces(this, handlers);
+
+    FormViewParts view;
+    view.window = this;
+    view.platform = &m_platform;
+    view.formList = m_formList;
+    view.results = m_resultModel;
+    view.resultView = m_resultView;
+    view.history = m_historyModel;
+    view.settings = m_settingsFrame;
+    view.progress = m_progress;
+    view.play = [this](const QString& name) { 播放音效(name); };
+    view.setStatus = [this](int panel, const QString& text) { setStatus(panel, text); };
+    m_formView = new FormViewCommand(m_appDir, std::move(view), this);
+    m_formList->viewport()->installEventFilter(this);
 }
 
 void CPqxc::buildTray() {
@@ -372,7 +378,7 @@ void CPqxc::restoreSettings() {
         m_settingsFrame->noSoundsBox()->setChecked(*ch4);
     m_settingsFrame->ticketSizeBox()->setText(qs(views::randomTicketCountText(value("xt"))));
     if (const std::string c4 = value("c4"); !c4.empty())
-        m_numberPanel->setSortCaption(qs(c4));
+        m_numberPanel->setSortCaption(qs(c4)); // the selection and labels follow below
     if (const auto f3 = views::parsePlace(value("f3")))
         m_numberPanel->setPlaceTwips({f3->left, f3->top});
     m_settingsFrame->windowBox()->setText(qs(views::omissionWindowText(value("t3"))));
@@ -380,10 +386,7 @@ void CPqxc::restoreSettings() {
         m_settingsFrame->setPlaceTwips({f1->left, f1->top});
     if (const auto zst = views::parsePlace(value("zst")))
         m_chartFrame->setPlaceTwips({zst->left, zst->top});
-    if (const auto shown = views::parseShownBalls(value("hqxz")))
-        m_numberPanel->setShownBalls(*shown);
-    if (const auto captions = views::parseBallCaptions(value("hqsz")))
-        m_numberPanel->setCaptions(*captions);
+    m_numberPanel->restore(value("hqxz"), value("hqsz"), value("c4"));
 
     // xm is applied once the list is filled.
     m_storedFormIndex = views::formIndex(value("xm"));
@@ -451,7 +454,7 @@ void CPqxc::showRestored() {
 // Exit
 
 void CPqxc::closeEvent(QCloseEvent* event) {
-    if (m_running || m_tickets->busy()) {
+    if (m_running || m_tickets->busy() || m_formView->busy()) {
         event->ignore(); // the run ends first; the window is disabled meanwhile
         return;
     }
@@ -727,6 +730,11 @@ bool CPqxc::eventFilter(QObject* watched, QEvent* event) {
             skipOnError([&] { m_tickets->showCurrentTicket(); });
         return false;
     }
+    if (watched == m_formList->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        // Any button: the list's own press has already moved the selection.
+        m_formView->run();
+        return false;
+    }
     if (watched == m_settingsFrame->windowBox() && event->type() == QEvent::KeyRelease) {
         skipOnError([&] { windowBoxKeyReleased(); });
         return false;
@@ -778,15 +786,25 @@ bool CPqxc::resultGridEvent(QObject*, QEvent* event) {
             return false;
         const int row = index.row() + 1;
         switch (index.column()) {
-        case StatColumn::Legend:
-            // The trend chart itself opens with the chart's release; the row is marked now.
+        case StatColumn::Legend: {
             m_resultModel->setChartRow(row);
+            const stats::StatRow shown = m_resultModel->row(index.row());
+            m_chartFrame->走势图(shown[StatColumn::Form], shown[StatColumn::Item], shown[StatColumn::Legend]);
+            播放音效(QStringLiteral("ok"));
+            break;
+        }
+        case StatColumn::Item:
+            if (m_numberPanel->isVisible()) {
+                const stats::StatRow shown = m_resultModel->row(index.row());
+                m_numberPanel->loadItem(qs(shown[StatColumn::Form]), qs(shown[StatColumn::Item]));
+                播放音效(QStringLiteral("ok"));
+            }
             break;
         case StatColumn::Mark:
             m_resultModel->toggleMark(row);
             break;
         case StatColumn::Form: {
-            const QString form = qs(m_resultModel->rows()[std::size_t(index.row())][StatColumn::Form]);
+            const QString form = qs(m_resultModel->row(index.row())[StatColumn::Form]);
             for (int i = 0; i < m_formList->count(); ++i) {
                 if (m_formList->item(i)->text() == form) {
                     m_formList->setCurrentRow(i);

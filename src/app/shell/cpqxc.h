@@ -22,6 +22,7 @@ class QTableView;
 namespace qxc::app {
 
 class FloatingFrame;
+class FormViewCommand;
 class HistoryModel;
 class NumberPanel;
 class Platform;
@@ -30,6 +31,7 @@ class SettingsFrame;
 class TicketCommands;
 class TicketList;
 class TicketView;
+class TrendChartFrame;
 
 class CPqxc final : public QMainWindow {
     Q_OBJECT
@@ -63,6 +65,8 @@ public:
     TicketCommands* ticketCommands() const { return m_tickets; }
     SettingsFrame* settingsFrame() const { return m_settingsFrame; }
     NumberPanel* numberPanel() const { return m_numberPanel; }
+    TrendChartFrame* chartFrame() const { return m_chartFrame; }
+    FormViewCommand* formViewCommand() const { return m_formView; }
     QMenu* contextMenu() const { return m_contextMenu; }
     QProgressBar* progressBar() const { return m_progress; }
     const QString& userName() const { return m_userName; }
@@ -121,7 +125,8 @@ private:
     TicketCommands* m_tickets = nullptr;  // sel, sctzd, tdcz, yztj
     SettingsFrame* m_settingsFrame = nullptr; // Frame1
     NumberPanel* m_numberPanel = nullptr;     // Frame3
-    FloatingFrame* m_chartFrame = nullptr;    // frameZST
+    TrendChartFrame* m_chartFrame = nullptr;  // frameZST
+    FormViewCommand* m_formView = nullptr;    // release over Listxm
     QWidget* m_chartSurface = nullptr;        // Frame4
     std::array<QLabel*, 4> m_status{};        // StatusBar1 panels
     QMenu* m_contextMenu = nullptr;           // rightcd

@@ -1,5 +1,6 @@
 #include "app/views/numberpanel.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -31,6 +32,26 @@ private:
     QColor m_colour;
 };
 
+// A number label: a left click on it toggles its ball; a press on it never drags the
+// panel nor closes it.
+class NumberLabel final : public QLabel {
+public:
+    NumberLabel(const QString& text, std::function<void()> clicked, QWidget* parent)
+        : QLabel(text, parent), m_clicked(std::move(clicked)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_clicked();
+    }
+
+private:
+    std::function<void()> m_clicked;
+};
+
 QString labelStyle(bool shown) {
     return shown ? QStringLiteral("color: #FFFFFF; background: transparent;")
                  : QStringLiteral("color: #808080; background: transparent;");
@@ -55,16 +76,14 @@ NumberPanel::NumberPanel(QWidget* parent) : FloatingFrame(parent) {
         ball->setObjectName(QStringLiteral("Labelhq%1").arg(c));
         ball->setFont(heiti(15, true));
         ball->setGeometry(twips::rect(left, top, 375, 315));
-        auto* label = new QLabel(qs(captions[std::size_t(c - 1)]), this);
+        auto* label = new NumberLabel(qs(captions[std::size_t(c - 1)]), [this, c] { toggleSlot(c - 1); }, this);
         label->setObjectName(QStringLiteral("Labelhsz%1").arg(c));
         label->setFont(heiti(last ? 8 : 9, true));
         label->setAlignment(Qt::AlignCenter);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->setStyleSheet(labelStyle(true));
         label->setGeometry(twips::rect(left - 30, top + 50 + (last ? 30 : 0), 375, 285));
         m_balls[std::size_t(c - 1)] = ball;
         m_labels[std::size_t(c - 1)] = label;
-        m_shown[std::size_t(c - 1)] = true;
     }
     for (QLabel* label : m_labels)
         label->raise(); // every number in front of every ball
@@ -82,47 +101,114 @@ NumberPanel::NumberPanel(QWidget* parent) : FloatingFrame(parent) {
     m_sortButton->setObjectName(QStringLiteral("Command4_2"));
     m_sortButton->setGeometry(twips::rect(240, 4260, 1455, 405));
     m_sortButton->setStyleSheet(QStringLiteral("background: #C0FFC0;"));
-    auto* all = new QPushButton(QStringLiteral("全"), this);
+    m_allButton = new QPushButton(QStringLiteral("全"), this);
+    auto* all = m_allButton;
+    all->setObjectName(QStringLiteral("Command4_0"));
     all->setGeometry(twips::rect(3810, 4260, 405, 405));
     all->setStyleSheet(QStringLiteral("background: #FF8000;"));
-    auto* invert = new QPushButton(QStringLiteral("反"), this);
+    m_invertButton = new QPushButton(QStringLiteral("反"), this);
+    auto* invert = m_invertButton;
+    invert->setObjectName(QStringLiteral("Command4_1"));
     invert->setGeometry(twips::rect(4320, 4260, 435, 405));
     invert->setStyleSheet(QStringLiteral("background: #00FFFF;"));
-    // Their commands come with the panel's behaviour.
     for (QPushButton* button : {m_sortButton, all, invert})
-        button->setEnabled(false);
+        button->setFocusPolicy(Qt::NoFocus);
+    connect(m_sortButton, &QPushButton::clicked, this, &NumberPanel::toggleSort);
+    connect(all, &QPushButton::clicked, this, &NumberPanel::selectAll);
+    connect(invert, &QPushButton::clicked, this, &NumberPanel::invert);
 
     auto* bets = new QLabel(QStringLiteral("共1000注"), this);
+    m_requirement = bets;
     bets->setObjectName(QStringLiteral("Label4"));
     bets->setFont(heiti(10.5, true));
     bets->setStyleSheet(QStringLiteral("color: #FFFF00; background: transparent;"));
     bets->setGeometry(twips::rect(1770, 4350, 2955, 255));
+    refresh(); // 投注需求 at start
 }
 
-std::array<bool, views::kBallCount> NumberPanel::shownBalls() const { return m_shown; }
+void NumberPanel::setHistorySource(std::function<const draws::DrawHistory&()> history) {
+    m_history = std::move(history);
+}
+
+void NumberPanel::setPlayer(std::function<void(const QString&)> play) { m_play = std::move(play); }
+
+void NumberPanel::setState(const views::NumberPanel& state) {
+    m_state = state;
+    refresh();
+}
+
+void NumberPanel::restore(std::string_view hqxz, std::string_view hqsz, std::string_view c4) {
+    setState(views::NumberPanel::fromSettings(hqxz, hqsz, c4));
+}
+
+void NumberPanel::refresh() {
+    for (int slot = 0; slot < views::kBallCount; ++slot) {
+        const bool selected = m_state.selected(slot);
+        m_balls[std::size_t(slot)]->setVisible(selected);
+        m_labels[std::size_t(slot)]->setStyleSheet(labelStyle(selected));
+        m_labels[std::size_t(slot)]->setText(qs(m_state.label(slot)));
+    }
+    m_sortButton->setText(qs(m_state.sortCaption()));
+    m_requirement->setText(qs(m_state.requirementText()));
+}
+
+std::array<bool, views::kBallCount> NumberPanel::shownBalls() const {
+    std::array<bool, views::kBallCount> shown{};
+    for (int slot = 0; slot < views::kBallCount; ++slot)
+        shown[std::size_t(slot)] = m_state.selected(slot);
+    return shown;
+}
 
 void NumberPanel::setShownBalls(const std::array<bool, views::kBallCount>& shown) {
-    m_shown = shown;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        m_balls[i]->setVisible(shown[i]);
-        m_labels[i]->setStyleSheet(labelStyle(shown[i]));
-    }
+    restore(views::shownBallsText(shown), m_state.hqszText(), m_state.c4Text());
 }
 
 views::BallCaptions NumberPanel::captions() const {
     views::BallCaptions captions;
-    for (std::size_t i = 0; i < captions.size(); ++i)
-        captions[i] = us(m_labels[i]->text());
+    for (int slot = 0; slot < views::kBallCount; ++slot)
+        captions[std::size_t(slot)] = m_state.label(slot);
     return captions;
 }
 
 void NumberPanel::setCaptions(const views::BallCaptions& captions) {
-    for (std::size_t i = 0; i < captions.size(); ++i)
-        m_labels[i]->setText(qs(captions[i]));
+    restore(m_state.hqxzText(), views::ballCaptionsText(captions), m_state.c4Text());
 }
 
 QString NumberPanel::sortCaption() const { return m_sortButton->text(); }
 
-void NumberPanel::setSortCaption(const QString& caption) { m_sortButton->setText(caption); }
+void NumberPanel::setSortCaption(const QString& caption) {
+    restore(m_state.hqxzText(), m_state.hqszText(), us(caption));
+}
+
+QString NumberPanel::requirementText() const { return m_requirement->text(); }
+
+void NumberPanel::toggleSlot(int slot) {
+    m_state.toggle(slot);
+    refresh();
+}
+
+void NumberPanel::selectAll() {
+    m_state.selectAll();
+    refresh();
+}
+
+void NumberPanel::invert() {
+    m_state.invert();
+    refresh();
+}
+
+void NumberPanel::toggleSort() {
+    static const draws::DrawHistory none;
+    m_state.toggleSort(m_history ? m_history() : none);
+    refresh();
+    if (m_play)
+        m_play(QStringLiteral("ok"));
+}
+
+bool NumberPanel::loadItem(const QString& formText, const QString& itemText) {
+    const bool changed = m_state.loadItem(us(formText), us(itemText));
+    refresh();
+    return changed;
+}
 
 } // namespace qxc::app

@@ -1,14 +1,18 @@
 #pragma once
 // The positional number panel Frame3: 75 balls in seven rows (positions 1..6 and the
 // last position over two rows) with their number labels, the row captions, the sort
-// and select buttons and the bet label. Laid out here; choosing balls, sorting by
-// temperature and the bet requirement arrive with the panel's own commands.
+// and select buttons and the bet label Label4. What it shows is a views::NumberPanel:
+// a click on a number toggles it, "全" and "反" select all and invert, the sort button
+// orders the rows by temperature and back, and a result row's item can be loaded.
 
 #include <QLabel>
 #include <array>
+#include <functional>
 
 #include "app/shell/floatingframe.h"
+#include "core/draws/drawrecord.h"
 #include "core/views/layoutkeys.h"
+#include "core/views/numberpanel.h"
 
 class QPushButton;
 
@@ -18,6 +22,16 @@ class NumberPanel final : public FloatingFrame {
     Q_OBJECT
 public:
     explicit NumberPanel(QWidget* parent = nullptr);
+
+    // Where the temperature sort reads the draws (oldest first) and how the panel
+    // plays its sound; both are the window's.
+    void setHistorySource(std::function<const draws::DrawHistory&()> history);
+    void setPlayer(std::function<void(const QString&)> play);
+
+    const views::NumberPanel& state() const { return m_state; }
+    void setState(const views::NumberPanel& state);
+    // The stored keys hqxz, hqsz and c4 (unusable values keep their defaults).
+    void restore(std::string_view hqxz, std::string_view hqsz, std::string_view c4);
 
     // Ball c (1..75) shown (selected) or hidden; its label white or grey.
     std::array<bool, views::kBallCount> shownBalls() const;
@@ -29,13 +43,32 @@ public:
     QString sortCaption() const;
     void setSortCaption(const QString& caption);
 
+    // Label4: "投注需" + bets + "注".
+    QString requirementText() const;
+
+    // The panel's commands, as their buttons and labels call them.
+    void toggleSlot(int slot); // slot 0..74
+    void selectAll();          // "全"
+    void invert();             // "反"
+    void toggleSort();         // Command4(2), plays "ok"
+    // A click on 组合项目 of a result row while the panel is shown; false (nothing
+    // changed) for an item that sets no ball.
+    bool loadItem(const QString& formText, const QString& itemText);
+
     static constexpr int kDesignLeft = 6030, kDesignTop = 930; // twips
 
 private:
+    void refresh(); // balls, labels, sort caption and Label4 from m_state
+
+    views::NumberPanel m_state;
+    std::function<const draws::DrawHistory&()> m_history;
+    std::function<void(const QString&)> m_play;
     std::array<QLabel*, views::kBallCount> m_balls{};
     std::array<QLabel*, views::kBallCount> m_labels{};
-    std::array<bool, views::kBallCount> m_shown{};
     QPushButton* m_sortButton;
+    QPushButton* m_allButton;
+    QPushButton* m_invertButton;
+    QLabel* m_requirement;
 };
 
 } // namespace qxc::app

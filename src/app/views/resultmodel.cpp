@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <algorithm>
+#include <numeric>
 
 #include "app/shell/fonts.h"
 #include "app/shell/qtext.h"
@@ -22,6 +24,10 @@ ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent), m_rows(
 
 void ResultModel::setRows(std::vector<stats::StatRow> rows) {
     beginResetModel();
+    m_view.reset();
+    m_order.clear();
+    m_viewMarks.clear();
+    m_cachedIndex = SIZE_MAX;
     m_rows = std::move(rows);
     if (m_rows.empty())
         m_rows.resize(1);
@@ -31,19 +37,152 @@ void ResultModel::setRows(std::vector<stats::StatRow> rows) {
     endResetModel();
 }
 
+void ResultModel::setFormView(stats::FormView view) {
+    beginResetModel();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_order.clear();
+    m_viewMarks.assign(view.rowCount(), false);
+    m_cachedIndex = SIZE_MAX;
+    m_view = std::move(view);
+    m_chartRow = 0;
+    m_chartHighlighted = false;
+    m_verificationHits.clear();
+    endResetModel();
+}
+
 void ResultModel::updateRows(std::vector<stats::StatRow> rows) {
-    if (rows.size() != m_rows.size() || rows.empty()) {
+    if (rows.size() != std::size_t(dataRowCount()) || rows.empty()) {
         setRows(std::move(rows));
         return;
     }
+    m_view.reset();
+    m_order.clear();
+    m_viewMarks.clear();
     m_rows = std::move(rows);
     emit dataChanged(index(0, 0), index(int(m_rows.size()) - 1, StatColumn::StatColumnCount - 1));
 }
 
+void ResultModel::materialise() const {
+    if (!m_view)
+        return;
+    std::vector<stats::StatRow> rows;
+    rows.reserve(m_view->rowCount());
+    for (int i = 0; i < dataRowCount(); ++i)
+        rows.push_back(row(i));
+    m_rows = std::move(rows);
+    m_view.reset();
+    m_order.clear();
+    m_viewMarks.clear();
+    m_cachedIndex = SIZE_MAX;
+}
+
+const std::vector<stats::StatRow>& ResultModel::rows() const {
+    materialise();
+    return m_rows;
+}
+
+int ResultModel::dataRowCount() const { return m_view ? int(m_view->rowCount()) : int(m_rows.size()); }
+
+std::size_t ResultModel::viewIndex(int index) const {
+    return m_order.empty() ? std::size_t(index) : std::size_t(m_order[std::size_t(index)]);
+}
+
+stats::StatRow ResultModel::row(int index) const {
+    if (index < 0 || index >= dataRowCount())
+        return {};
+    if (!m_view)
+        return m_rows[std::size_t(index)];
+    const std::size_t item = viewIndex(index);
+    if (item != m_cachedIndex) {
+        m_cachedRow = m_view->row(item);
+        m_cachedIndex = item;
+    }
+    stats::StatRow row = m_cachedRow;
+    row[StatColumn::Mark] = m_viewMarks[item] ? std::string(stats::kMarkText) : std::string();
+    return row;
+}
+
+std::string ResultModel::cell(int index, int column) const {
+    if (!m_view)
+        return m_rows[std::size_t(index)][column];
+    const std::size_t item = viewIndex(index);
+    switch (column) {
+    case StatColumn::Mark:
+        return m_viewMarks[item] ? std::string(stats::kMarkText) : std::string();
+    case StatColumn::WantedIndex:
+        return std::to_string(m_view->wantedIndex(item));
+    case StatColumn::BetsNeeded:
+        return std::to_string(m_view->betsNeeded(item));
+    case StatColumn::Occurrences:
+        return std::to_string(m_view->occurrences(item));
+    case StatColumn::CurrentOmission:
+        return std::to_string(m_view->currentOmission(item));
+    default:
+        if (item != m_cachedIndex) {
+            m_cachedRow = m_view->row(item);
+            m_cachedIndex = item;
+        }
+        return m_cachedRow[column];
+    }
+}
+
+// The same order as views::sortResultRows gives the rows as StatRows: stable, by the
+// generic comparison. The numeric columns compare the view's numbers (their texts are
+// plain decimals, which the comparison orders by value); the text columns make only
+// the key column's texts.
+void ResultModel::sortFormView(int column) {
+    const int key = views::sortKeyColumn(column);
+    if (key < 0 || key >= StatColumn::StatColumnCount)
+        return;
+    const bool ascending = m_sortAscendingNext;
+    const int count = dataRowCount();
+    std::vector<std::uint32_t> order(std::size_t(count), 0);
+    for (int i = 0; i < count; ++i)
+        order[std::size_t(i)] = std::uint32_t(viewIndex(i));
+    auto sortBy = [&](auto value) {
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return ascending ? value(a) < value(b) : value(b) < value(a);
+        });
+    };
+    const stats::FormView& view = *m_view;
+    switch (key) {
+    case StatColumn::Mark:
+        // "√" against empty: the mark sorts after no mark.
+        sortBy([this](std::uint32_t i) { return bool(m_viewMarks[i]); });
+        break;
+    case StatColumn::WantedIndex:
+        sortBy([&view](std::uint32_t i) { return view.wantedIndex(i); });
+        break;
+    case StatColumn::BetsNeeded:
+        sortBy([&view](std::uint32_t i) { return view.betsNeeded(i); });
+        break;
+    case StatColumn::Occurrences:
+        sortBy([&view](std::uint32_t i) { return view.occurrences(i); });
+        break;
+    case StatColumn::CurrentOmission:
+        sortBy([&view](std::uint32_t i) { return view.currentOmission(i); });
+        break;
+    default: {
+        std::vector<std::string> keys(view.rowCount());
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = view.row(i)[key];
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int compared = views::compareCells(keys[a], keys[b]);
+            return ascending ? compared < 0 : compared > 0;
+        });
+        break;
+    }
+    }
+    m_order = std::move(order);
+}
+
 void ResultModel::setVerificationHits(std::vector<bool> hits) {
     m_verificationHits = std::move(hits);
-    m_verificationHits.resize(m_rows.size(), false);
-    emit dataChanged(index(0, StatColumn::Mark), index(int(m_rows.size()) - 1, StatColumn::Mark),
+    m_verificationHits.resize(std::size_t(dataRowCount()), false);
+    if (dataRowCount() == 0)
+        return;
+    emit dataChanged(index(0, StatColumn::Mark), index(dataRowCount() - 1, StatColumn::Mark),
                      {Qt::BackgroundRole});
 }
 
@@ -51,34 +190,49 @@ void ResultModel::sortByHeader(int column) {
     if (column < 0 || column >= StatColumn::StatColumnCount)
         return;
     beginResetModel();
-    views::sortResultRows(m_rows, column, m_sortAscendingNext);
+    if (m_view)
+        sortFormView(column);
+    else
+        views::sortResultRows(m_rows, column, m_sortAscendingNext);
     m_sortAscendingNext = !m_sortAscendingNext;
     m_verificationHits.clear(); // the sort restyles the grid
     endResetModel();
 }
 
 void ResultModel::toggleMark(int row) {
-    if (row < 1 || row > int(m_rows.size()))
+    if (row < 1 || row > dataRowCount())
         return;
-    views::toggleMark(m_rows[std::size_t(row - 1)]);
+    if (m_view) {
+        const std::size_t item = viewIndex(row - 1);
+        m_viewMarks[item] = !m_viewMarks[item];
+    } else {
+        views::toggleMark(m_rows[std::size_t(row - 1)]);
+    }
     const QModelIndex cell = index(row - 1, StatColumn::Mark);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
 }
 
 void ResultModel::pressRow(int row, bool withModifier) {
-    if (row < 1 || row > int(m_rows.size()))
+    if (row < 1 || row > dataRowCount())
         return;
     if (!withModifier) {
         m_rangeAnchorRow = row;
         return;
     }
-    if (views::markRange(m_rows, m_rangeAnchorRow, row) > 0)
+    int marked = 0;
+    if (m_view) {
+        for (int r = std::max(m_rangeAnchorRow, 1); r <= row; ++r, ++marked)
+            m_viewMarks[viewIndex(r - 1)] = true;
+    } else {
+        marked = views::markRange(m_rows, m_rangeAnchorRow, row);
+    }
+    if (marked > 0)
         emit dataChanged(index(std::max(m_rangeAnchorRow, 1) - 1, StatColumn::Mark),
                          index(row - 1, StatColumn::Mark), {Qt::DisplayRole});
 }
 
 void ResultModel::setChartRow(int row) {
-    if (row < 1 || row > int(m_rows.size()))
+    if (row < 1 || row > dataRowCount())
         return;
     const int previous = m_chartRow;
     m_chartRow = row;
@@ -96,23 +250,23 @@ void ResultModel::clearChartHighlight() {
 }
 
 void ResultModel::chartRowChanged(int row) {
-    if (row >= 1 && row <= int(m_rows.size()))
+    if (row >= 1 && row <= dataRowCount())
         emit dataChanged(index(row - 1, StatColumn::Form), index(row - 1, StatColumn::Legend), {Qt::BackgroundRole});
 }
 
-int ResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int ResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : dataRowCount(); }
 
 int ResultModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : StatColumn::StatColumnCount;
 }
 
 QVariant ResultModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(m_rows.size()) || index.column() >= StatColumn::StatColumnCount)
+    if (!index.isValid() || index.row() >= dataRowCount() || index.column() >= StatColumn::StatColumnCount)
         return {};
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole: {
-        const std::string& text = m_rows[std::size_t(index.row())][column];
+        const std::string text = cell(index.row(), column);
         return text.empty() ? QVariant() : QVariant(qs(text));
     }
     case Qt::BackgroundRole: {

@@ -4,10 +4,18 @@
 // data roles, and the grid's view state: the shared sort direction, the range
 // anchor and the chart row. Rows are numbered from 1 where the grid's rules count
 // rows (anchor, chart row), from 0 in model indexes.
+//
+// The rows come either as StatRows or, for the pattern-form view, as the view itself:
+// its rows (up to a million) are then made one at a time when the grid asks for a
+// cell, with the marks of 选 and the sort order kept beside it. rows() turns such a
+// grid into StatRows once, for the commands that work on every row.
 
 #include <QAbstractTableModel>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "core/stats/formview.h"
 #include "core/stats/statrow.h"
 
 namespace qxc::app {
@@ -23,12 +31,20 @@ public:
     // Rows edited in place (the selection commands): with as many rows as before the
     // view state stays and one whole-table change is emitted; otherwise as setRows.
     void updateRows(std::vector<stats::StatRow> rows);
+    // Replaces all rows by the computed items of a pattern-form view, read lazily
+    // (one reset). The view may have no rows: the grid then shows none.
+    void setFormView(stats::FormView view);
+    bool showsFormView() const { return m_view.has_value(); }
 
     // Verification: column 0's back colour yellow for a hit, white for a miss, one
     // flag per row; kept until the rows are replaced or sorted.
     void setVerificationHits(std::vector<bool> hits);
     const std::vector<bool>& verificationHits() const { return m_verificationHits; }
-    const std::vector<stats::StatRow>& rows() const { return m_rows; }
+    // Every row as StatRows; a grid showing a form view makes them here, once.
+    const std::vector<stats::StatRow>& rows() const;
+    // Data row index (0-based) without making the other rows; an empty row when out of range.
+    stats::StatRow row(int index) const;
+    int dataRowCount() const;
 
     // Header sort: by the column's key, descending first, the direction flipping
     // after every sort whatever the column.
@@ -56,8 +72,19 @@ public:
 
 private:
     void chartRowChanged(int row);
+    std::size_t viewIndex(int index) const; // the view's item shown at data row index (0-based)
+    std::string cell(int index, int column) const;
+    void sortFormView(int column);
+    void materialise() const;
 
-    std::vector<stats::StatRow> m_rows;
+    mutable std::vector<stats::StatRow> m_rows;
+    // The lazily read rows of a form view: the view, the display order (empty = the
+    // view's own order) and the marks of 选 by view item.
+    mutable std::optional<stats::FormView> m_view;
+    mutable std::vector<std::uint32_t> m_order;
+    mutable std::vector<bool> m_viewMarks;
+    mutable std::size_t m_cachedIndex = SIZE_MAX; // the view item last made into a row
+    mutable stats::StatRow m_cachedRow;
     bool m_sortAscendingNext = false;
     int m_rangeAnchorRow = 0;
     int m_chartRow = 0;

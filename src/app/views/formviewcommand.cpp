@@ -1,0 +1,112 @@
+#include "app/views/formviewcommand.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTableView>
+#include <exception>
+
+#include "app/draws/historymodel.h"
+#include "app/shell/platform.h"
+#include "app/shell/qtext.h"
+#include "app/shell/settingsframe.h"
+#include "app/views/resultmodel.h"
+#include "core/shell/settingskeys.h"
+#include "core/shell/textfile.h"
+#include "core/stats/catalogue.h"
+#include "core/stats/formview.h"
+#include "core/stats/randomgroupings.h"
+
+namespace qxc::app {
+
+namespace {
+
+// Pending events run at most this often while a view computes: often enough for the
+// window to repaint and the bar to move, rarely enough not to slow a million rows.
+constexpr qint64 kEventIntervalMs = 16;
+
+} // namespace
+
+FormViewCommand::FormViewCommand(shell::AppDir appDir, FormViewParts parts, QObject* parent)
+    : QObject(parent), m_appDir(std::move(appDir)), m_parts(std::move(parts)) {}
+
+void FormViewCommand::run() {
+    if (m_busy)
+        return; // one view writes the grid at a time
+    const QListWidgetItem* current = m_parts.formList->currentItem();
+    if (!current || m_parts.formList->currentRow() < 0)
+        return; // a release beside the entries, with nothing selected
+    m_busy = true;
+    try {
+        show(current->text());
+    } catch (const std::exception&) {
+        // A failed step leaves the grid as it was; the window goes on.
+    }
+    m_parts.resultView->setUpdatesEnabled(true);
+    m_busy = false;
+}
+
+void FormViewCommand::show(const QString& formText) {
+    const std::string form = us(formText);
+    const int window = stats::formViewWindow(us(m_parts.settings->windowBox()->text()));
+    if (window < 1) {
+        m_parts.play(QStringLiteral("error"));
+        m_parts.platform->inform(m_parts.window, qs(stats::kFormViewZeroWindowMessage));
+        return;
+    }
+    const stats::FormDispatch dispatch = stats::dispatchForm(form);
+    if (dispatch.kind == stats::FormDispatch::Kind::PositionCode &&
+        !m_parts.platform->confirm(m_parts.window, qs(stats::kPositionCodeQuestion)))
+        return;
+
+    // The draws are copied: the events that run meanwhile may append new ones.
+    const draws::DrawHistory history = m_parts.history->grid().history();
+    stats::FormViewInput input;
+    input.history = &history;
+    input.window = window;
+    input.groupings = stats::readRandomGroupings(m_appDir.path(shell::paths::kSettings));
+    input.resultFilePath = m_appDir.path(shell::paths::kResults);
+
+    if (dispatch.kind == stats::FormDispatch::Kind::Items && dispatch.family == stats::Family::LastExcluded) {
+        // The subsets of the last position, one a line, as the scratch file holds them.
+        std::string lines;
+        for (const std::string& subset : stats::getfsh(dispatch.size))
+            lines += subset + "\r\n";
+        shell::writeTextFile(m_appDir.path(shell::paths::kDownloadScratch), lines);
+    }
+
+    m_parts.resultView->setUpdatesEnabled(false);
+    QProgressBar* bar = m_parts.progress;
+    bar->setRange(0, 1);
+    bar->setValue(0);
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const stats::FormView view = stats::computeFormView(dispatch, input, [&](std::size_t done, std::size_t total) {
+        if (sinceEvents.elapsed() < kEventIntervalMs && done < total)
+            return;
+        const int maximum = int(std::min<std::size_t>(total, INT_MAX));
+        if (bar->maximum() != maximum)
+            bar->setRange(0, std::max(maximum, 1));
+        bar->setValue(int(std::min<std::size_t>(done, INT_MAX)));
+        QCoreApplication::processEvents();
+        sinceEvents.restart();
+    });
+
+    const std::size_t count = view.status() == stats::FormView::Status::Shown ? view.rowCount() : 0;
+    if (dispatch.kind == stats::FormDispatch::Kind::AllForms)
+        m_parts.results->setRows(view.rows());
+    else if (view.status() == stats::FormView::Status::Shown)
+        m_parts.results->setFormView(view);
+    else
+        m_parts.results->setFormView(stats::FormView()); // a text the view cannot read: no rows
+    bar->setRange(0, std::max<int>(int(std::min<std::size_t>(count, INT_MAX)), 1));
+    bar->setValue(bar->maximum());
+    m_parts.resultView->setUpdatesEnabled(true);
+    const std::size_t shown = std::size_t(m_parts.results->dataRowCount());
+    m_parts.setStatus(3, qs(stats::formViewShownText(form, shown)));
+    m_parts.play(QStringLiteral("ok"));
+}
+
+} // namespace qxc::app

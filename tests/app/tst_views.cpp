@@ -1,0 +1,448 @@
+// The analysis views driven through the window: a form chosen in Listxm fills the
+// result grid as the core computes it, a legend click opens the trend chart, and the
+// number panel reacts to its balls and buttons, loads result rows and keeps its state
+// across a restart.
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+#include "app/shell/cpqxc.h"
+#include "app/shell/settingsframe.h"
+#include "app/views/formviewcommand.h"
+#include "app/views/numberpanel.h"
+#include "app/views/resultmodel.h"
+#include "app/views/trendchartframe.h"
+#include "appfixture.h"
+#include "core/draws/historyfile.h"
+#include "core/stats/formview.h"
+#include "core/stats/randomgroupings.h"
+#include "core/views/numberpanel.h"
+#include "core/views/resultgrid.h"
+#include "core/views/trendchart.h"
+#include "fakeplatform.h"
+
+using namespace qxc;
+using qxc::testing::AppFixture;
+using qxc::testing::FakePlatform;
+using stats::StatRow;
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// A program directory with a history, stored groupings and the window N.
+void prepare(AppFixture& fixture, int draws, std::string_view window = "2") {
+    fixture.setUser("张三");
+    fixture.writeHistory(draws);
+    fixture.setSetting("w", "0|0|0|24000|13500");
+    fixture.setSetting("t3", window);
+    QVERIFY(stats::随机分组(fixture.path("data\\qxc\\sz.ini")));
+}
+
+std::unique_ptr<app::CPqxc> start(AppFixture& fixture, FakePlatform& platform) {
+    auto window = std::make_unique<app::CPqxc>(fixture.appDir(), platform);
+    if (!window->load())
+        return nullptr;
+    window->showRestored();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return window;
+}
+
+// The rows the core computes for a form over the fixture's program directory.
+stats::FormView coreView(const AppFixture& fixture, const std::string& form, int window) {
+    static draws::DrawHistory history;
+    history = draws::loadHistory(fixture.path("data\\CPdata\\qxcdata.h"));
+    stats::FormViewInput input;
+    input.history = &history;
+    input.window = window;
+    input.groupings = stats::readRandomGroupings(fixture.path("data\\qxc\\sz.ini"));
+    input.resultFilePath = fixture.path("data\\qxc\\all");
+    return stats::computeFormView(stats::dispatchForm(form), input);
+}
+
+// Puts a form text into Listxm (when it is not there) and releases the mouse over it.
+void chooseForm(app::CPqxc& window, const QString& form) {
+    QListWidget* list = window.formList();
+    const auto found = list->findItems(form, Qt::MatchExactly);
+    QListWidgetItem* item = found.isEmpty() ? new QListWidgetItem(form, list) : found.first();
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+QPoint cellCentre(app::CPqxc& window, int row, int column) {
+    window.resultView()->scrollTo(window.resultModel()->index(row - 1, column));
+    return window.resultView()->visualRect(window.resultModel()->index(row - 1, column)).center();
+}
+
+void clickCell(app::CPqxc& window, int row, int column) {
+    QTest::mouseClick(window.resultView()->viewport(), Qt::LeftButton, {}, cellCentre(window, row, column));
+}
+
+// The panel's whole state as its three settings keys.
+QString state(const views::NumberPanel& panel) {
+    return qs(panel.hqxzText() + "|" + panel.hqszText() + "|" + panel.c4Text());
+}
+
+QWidget* child(QWidget* parent, const char* name) { return parent->findChild<QWidget*>(QString::fromLatin1(name)); }
+
+void clickNumber(app::NumberPanel* panel, int slot) {
+    QWidget* label = child(panel, ("Labelhsz" + std::to_string(slot + 1)).c_str());
+    QVERIFY(label);
+    QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+}
+
+class ViewsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formClickFillsTheGridAsTheCoreComputes_data() {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("重号1码") << QStringLiteral("重号1码") << 10;
+        QTest::newRow("重号2码") << QStringLiteral("重号2码") << 45;
+        QTest::newRow("出号再现1位") << QStringLiteral("出号再现1位") << 6;
+        QTest::newRow("二码跨度") << QStringLiteral("二码跨度○●○○●○") << 10;
+        QTest::newRow("和除") << QStringLiteral("和除10●●○○○○") << 10;
+        QTest::newRow("除和 (cut)") << QStringLiteral("除3和●●○○○○") << 5;
+        QTest::newRow("末杀") << QStringLiteral("末杀2码") << 105;
+        QTest::newRow("隔分组") << QStringLiteral("隔3分组4码出0-0") << 10;
+        QTest::newRow("随机分组") << QStringLiteral("随机7分组3码出2-6") << 10;
+        QTest::newRow("极限遗漏2位") << QStringLiteral("极限遗漏2位2码●○○○●○") << 45 * 45;
+        QTest::newRow("no family") << QStringLiteral("无此形态") << 0;
+    }
+    void formClickFillsTheGridAsTheCoreComputes() {
+        QFETCH(QString, form);
+        QFETCH(int, rows);
+        AppFixture fixture;
+        prepare(fixture, 120);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        window->resultModel()->toggleMark(1); // the view clears the marks
+        platform.clearRecords();
+
+        chooseForm(*window, form);
+
+        app::ResultModel* model = window->resultModel();
+        QCOMPARE(model->rowCount(), rows);
+        const stats::FormView expected = coreView(fixture, form.toStdString(), 2);
+        if (rows > 0) {
+            QCOMPARE(model->rows(), expected.rows());
+            QCOMPARE(model->index(rows - 1, stats::Legend).data().toString(),
+                     qs(expected.row(std::size_t(rows - 1))[stats::Legend]));
+        }
+        QCOMPARE(window->statusText(3), qs(stats::formViewShownText(form.toStdString(), std::size_t(rows))));
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("ok")});
+        QVERIFY(platform.messages.isEmpty() && platform.questions.isEmpty());
+        QCOMPARE(window->progressBar()->value(), window->progressBar()->maximum());
+        QVERIFY(window->resultView()->updatesEnabled());
+        if (form.startsWith(QStringLiteral("末杀"))) // the subsets stay in the scratch file
+            QCOMPARE(shell::ReadTextFile(fixture.path("temp.txt")).substr(0, 8), std::string("00 01 \r\n"));
+    }
+
+    void allFormsShowsTheResultFile() {
+        AppFixture fixture;
+        prepare(fixture, 40);
+        const std::vector<StatRow> saved = {
+            StatRow{{"", "重号1码", "3", "12", "1713975", "9", "0", "4★★1★", "00002"}},
+            StatRow{{"√", "三重", "7", "19", "237750", "2", "5", "30★3★5", "00001"}}};
+        QVERIFY(stats::writeResultFile(fixture.path("data\\qxc\\all"), saved));
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        chooseForm(*window, QStringLiteral("重号2码"));
+        QCOMPARE(window->resultModel()->rowCount(), 45);
+
+        chooseForm(*window, qs(stats::kAllFormsEntry));
+        QCOMPARE(window->resultModel()->rows(), saved);
+        QCOMPARE(window->statusText(3), QStringLiteral("▲当前显示项目：全部形态 共2条"));
+    }
+
+    void zeroWindowOnlyShowsTheMessage_data() {
+        QTest::addColumn<QString>("text3");
+        QTest::newRow("0") << QStringLiteral("0");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("not a number") << QStringLiteral("x5");
+    }
+    void zeroWindowOnlyShowsTheMessage() {
+        QFETCH(QString, text3);
+        AppFixture fixture;
+        prepare(fixture, 30);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        chooseForm(*window, QStringLiteral("三重"));
+        const std::vector<StatRow> before = window->resultModel()->rows();
+        const QString status = window->statusText(3);
+        window->settingsFrame()->windowBox()->setText(text3);
+        platform.clearRecords();
+
+        chooseForm(*window, QStringLiteral("重号2码"));
+        QCOMPARE(platform.messages, QStringList{qs(stats::kFormViewZeroWindowMessage)});
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
+        QCOMPARE(window->resultModel()->rows(), before);
+        QCOMPARE(window->statusText(3), status);
+    }
+
+    void positionCodeAsksAndCancelKeepsTheGrid() {
+        AppFixture fixture;
+        prepare(fixture, 50);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        chooseForm(*window, QStringLiteral("三重"));
+        const std::vector<StatRow> before = window->resultModel()->rows();
+        platform.clearRecords();
+
+        platform.confirmAnswer = false;
+        chooseForm(*window, QStringLiteral("位码1*3***"));
+        QCOMPARE(platform.questions, QStringList{qs(stats::kPositionCodeQuestion)});
+        QVERIFY(platform.sounds.isEmpty());
+        QCOMPARE(window->resultModel()->rows(), before);
+        QVERIFY(window->resultView()->updatesEnabled());
+
+        platform.confirmAnswer = true;
+        platform.clearRecords();
+        chooseForm(*window, QStringLiteral("位码1*3***"));
+        QCOMPARE(platform.questions.size(), 1);
+        QCOMPARE(window->resultModel()->rows(), coreView(fixture, "位码1*3***", 2).rows());
+        QCOMPARE(window->resultModel()->rowCount(), 100);
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("ok")});
+    }
+
+    // The grid over a form view sorts, marks and styles its rows as it does StatRows.
+    void formViewGridBehavesAsStatRows() {
+        AppFixture fixture;
+        prepare(fixture, 150);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        chooseForm(*window, QStringLiteral("特征连码2"));
+        app::ResultModel* model = window->resultModel();
+        QVERIFY(model->showsFormView());
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        std::vector<StatRow> expected = coreView(fixture, "特征连码2", 2).rows();
+        model->toggleMark(3);
+        model->pressRow(10, false);
+        model->pressRow(14, true);
+        views::toggleMark(expected[2]);
+        views::markRange(expected, 10, 14);
+        bool ascending = false;
+        for (int column : {stats::Legend, stats::Occurrences, stats::Mark, stats::Item, stats::WantedIndex,
+                           stats::Form, stats::CurrentOmission}) {
+            model->sortByHeader(column);
+            views::sortResultRows(expected, column, ascending);
+            ascending = !ascending;
+            for (int row : {0, 1, 37, 99})
+                QCOMPARE(model->row(row), expected[std::size_t(row)]);
+        }
+        model->toggleMark(5); // a mark lands on the row shown, wherever the sort put it
+        views::toggleMark(expected[4]);
+        QVERIFY(model->showsFormView());
+        QCOMPARE(model->rows(), expected);
+        QVERIFY(!model->showsFormView());
+    }
+
+    void legendClickOpensTheChartAndRightClickClosesIt() {
+        AppFixture fixture;
+        prepare(fixture, 200);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        chooseForm(*window, QStringLiteral("重号1码"));
+        platform.clearRecords();
+
+        clickCell(*window, 3, stats::Legend);
+        const StatRow row = window->resultModel()->row(2);
+        app::TrendChartFrame* frame = window->chartFrame();
+        QVERIFY(frame->isVisible());
+        const views::TrendChart& chart = frame->surface()->chart();
+        QCOMPARE(qs(chart.title), qs(row[stats::Form] + "->" + row[stats::Item] + "--历史遗漏走势图"));
+        QCOMPARE(chart.points.size(), views::trendChart(row[stats::Form], row[stats::Item], row[stats::Legend]).points.size());
+        QCOMPARE(window->resultModel()->chartRow(), 3);
+        QCOMPARE(window->resultModel()->index(2, stats::Legend).data(Qt::BackgroundRole).value<QColor>(),
+                 QColor(0x00FF00));
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("ok")});
+
+        // A right press on a value label does nothing; one on the surface closes the chart.
+        app::TrendChartSurface* surface = frame->surface();
+        const views::ChartLabel& label = chart.labels.front();
+        const QPoint onLabel(int((label.left + 500) / 15.0), int((label.top + 100) / 15.0));
+        QVERIFY(surface->onValueLabel(onLabel));
+        QTest::mousePress(surface, Qt::RightButton, {}, onLabel);
+        QVERIFY(frame->isVisible());
+        QTest::mousePress(surface, Qt::RightButton, {}, QPoint(surface->width() / 2, 5));
+        QVERIFY(!frame->isVisible());
+        QCOMPARE(window->resultModel()->chartRow(), 3);
+        QCOMPARE(window->resultModel()->index(2, stats::Legend).data(Qt::BackgroundRole).value<QColor>(),
+                 QColor(views::kResultColumnBack[stats::Legend]));
+    }
+
+    void chartShiftButtonsBeyond86Points() {
+        AppFixture fixture;
+        prepare(fixture, 30);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        std::string legend;
+        for (int i = 0; i < 86; ++i)
+            legend += std::to_string(i % 7) + "★";
+        legend += "3"; // 87 points
+        window->resultModel()->setRows({StatRow{{"", "三重", "5", "1", "237750", "86", "3", legend, ""}}});
+        clickCell(*window, 1, stats::Legend);
+        app::TrendChartSurface* surface = window->chartFrame()->surface();
+        QVERIFY(surface->shiftLeftButton()->isVisible() && surface->shiftRightButton()->isVisible());
+        const double firstX = surface->chart().points.front().x;
+        QTest::mouseClick(surface->shiftLeftButton(), Qt::LeftButton);
+        QTest::mouseClick(surface->shiftLeftButton(), Qt::LeftButton);
+        QTest::mouseClick(surface->shiftRightButton(), Qt::LeftButton);
+        QCOMPARE(surface->chart().points.front().x, firstX - 1800);
+
+        window->resultModel()->setRows({StatRow{{"", "三重", "5", "1", "237750", "1", "4", "2★4", ""}}});
+        clickCell(*window, 1, stats::Legend);
+        QVERIFY(!surface->shiftLeftButton()->isVisible());
+        QCOMPARE(surface->chart().maxOmission, 4);
+    }
+
+    void panelButtonsSortAndLoad() {
+        AppFixture fixture;
+        prepare(fixture, 90);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        app::NumberPanel* panel = window->numberPanel();
+        const draws::DrawHistory history = draws::loadHistory(fixture.path("data\\CPdata\\qxcdata.h"));
+        QCOMPARE(panel->requirementText(), QStringLiteral("投注需15000000注"));
+
+        // Loading an item needs the panel shown: hidden, the click does nothing, silently.
+        window->resultModel()->setRows(
+            {StatRow{{"", "极限遗漏1位4码○○●○○○", "*-*-0357-*-*-*", "1", "6000000", "3", "2", "1★2", ""}},
+             StatRow{{"", "末杀3码", "03 07 11 ", "1", "12000000", "3", "2", "1★2", ""}},
+             StatRow{{"", "三重", "5", "1", "237750", "3", "2", "1★2", ""}}});
+        platform.clearRecords();
+        clickCell(*window, 1, stats::Item);
+        QVERIFY(platform.sounds.isEmpty());
+        QCOMPARE(state(panel->state()), state(views::NumberPanel()));
+
+        window->settingsFrame()->showPanelBox()->setChecked(true);
+        QVERIFY(panel->isVisible());
+        views::NumberPanel expected;
+        clickNumber(panel, 0);
+        clickNumber(panel, 64);
+        expected.toggle(0);
+        expected.toggle(64);
+        QCOMPARE(state(panel->state()), state(expected));
+        QCOMPARE(panel->requirementText(), QStringLiteral("投注需12600000注")); // 9 × 10^5 × 14
+        QVERIFY(!child(panel, "Labelhq1")->isVisible());
+
+        auto* sort = qobject_cast<QPushButton*>(child(panel, "Command4_2"));
+        QTest::mouseClick(sort, Qt::LeftButton);
+        expected.toggleSort(history);
+        QCOMPARE(state(panel->state()), state(expected));
+        QCOMPARE(sort->text(), QStringLiteral("按球值排序"));
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("ok")});
+
+        // Loaded items: six fields set rows 1..6; a 末杀 item the last position; others nothing.
+        platform.clearRecords();
+        for (int row : {1, 2, 3}) {
+            clickCell(*window, row, stats::Item);
+            const StatRow shown = window->resultModel()->row(row - 1);
+            expected.loadItem(shown[stats::Form], shown[stats::Item]);
+            QCOMPARE(state(panel->state()), state(expected));
+            QCOMPARE(panel->requirementText(), qs(expected.requirementText()));
+        }
+        QCOMPARE(platform.sounds.count(QStringLiteral("ok")), 3);
+
+        QTest::mouseClick(sort, Qt::LeftButton); // back to ball-value order, selection by number
+        expected.toggleSort(history);
+        QCOMPARE(state(panel->state()), state(expected));
+        QTest::mouseClick(qobject_cast<QPushButton*>(child(panel, "Command4_1")), Qt::LeftButton);
+        expected.invert();
+        QCOMPARE(state(panel->state()), state(expected));
+        QTest::mouseClick(qobject_cast<QPushButton*>(child(panel, "Command4_0")), Qt::LeftButton);
+        QCOMPARE(panel->requirementText(), QStringLiteral("投注需15000000注"));
+    }
+
+    void panelStatePersistsAcrossRestart() {
+        AppFixture fixture;
+        prepare(fixture, 60);
+        views::NumberPanel expected;
+        {
+            FakePlatform platform;
+            auto window = start(fixture, platform);
+            QVERIFY(window);
+            window->settingsFrame()->showPanelBox()->setChecked(true);
+            app::NumberPanel* panel = window->numberPanel();
+            clickNumber(panel, 12);
+            clickNumber(panel, 70);
+            QTest::mouseClick(qobject_cast<QPushButton*>(child(panel, "Command4_2")), Qt::LeftButton);
+            expected = panel->state();
+            QVERIFY(expected.order() == views::NumberPanel::Order::Temperature);
+
+            // Dragging with the left button moves the panel; a right press hides it and clears Check1.
+            const QPoint before = panel->pos();
+            QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(5, 5));
+            QMouseEvent move(QEvent::MouseMove, QPointF(25, 15), panel->mapToGlobal(QPointF(25, 15)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(panel, &move);
+            QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(25, 15));
+            QCOMPARE(panel->pos(), before + QPoint(20, 10));
+            QTest::mousePress(panel, Qt::RightButton, {}, QPoint(5, 5));
+            QVERIFY(!panel->isVisible());
+            QVERIFY(!window->settingsFrame()->showPanelBox()->isChecked());
+            window->settingsFrame()->showPanelBox()->setChecked(true);
+            QVERIFY(panel->isVisible());
+            QCOMPARE(state(panel->state()), state(expected));
+            window->close();
+        }
+        QCOMPARE(fixture.setting("hqxz"), expected.hqxzText());
+        QCOMPARE(fixture.setting("hqsz"), expected.hqszText());
+        QCOMPARE(fixture.setting("c4"), std::string("按球值排序"));
+        QCOMPARE(fixture.setting("c1"), std::string("1"));
+
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        QCOMPARE(state(window->numberPanel()->state()), state(expected));
+        QVERIFY(window->numberPanel()->isVisible());
+        QCOMPARE(window->numberPanel()->requirementText(), qs(expected.requirementText()));
+    }
+
+    // A position-code form of a million items: the grid holds them without making
+    // them, each row as the core makes it. Prints the time from the click to the grid.
+    void millionRowPositionCode() {
+        AppFixture fixture;
+        prepare(fixture, 300);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        QElapsedTimer clock;
+        clock.start();
+        chooseForm(*window, QStringLiteral("位码111111"));
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(window->resultModel()->rowCount(), 1000000);
+        QVERIFY(window->resultModel()->showsFormView());
+        const stats::FormView expected = coreView(fixture, "位码111111", 2);
+        for (int row : {0, 1, 4711, 999999})
+            QCOMPARE(window->resultModel()->row(row), expected.row(std::size_t(row)));
+        QCOMPARE(window->statusText(3), qs(stats::formViewShownText("位码111111", 1000000)));
+        qInfo("position code, 10^6 rows: click to filled grid %lld ms", elapsed);
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(ViewsTest)
+#include "tst_views.moc"
