@@ -26,6 +26,7 @@
 #include "core/draws/historyfile.h"
 #include "core/stats/formview.h"
 #include "core/stats/randomgroupings.h"
+#include "core/stats/statisticsrun.h"
 #include "core/views/numberpanel.h"
 #include "core/views/resultgrid.h"
 #include "core/views/trendchart.h"
