@@ -19,6 +19,8 @@ public:
     QStringList messages;
     QStringList questions;
     QStringList prompts;
+    QStringList titles;  // of the input boxes, beside their prompts
+    QStringList presets; // preset answers of the input boxes
     QStringList sounds;
     QStringList openedUrls;
 
@@ -27,8 +29,10 @@ public:
         questions << text;
         return confirmAnswer;
     }
-    QString ask(QWidget*, const QString& prompt, const QString&, const QString&) override {
+    QString ask(QWidget*, const QString& prompt, const QString& title, const QString& preset) override {
         prompts << prompt;
+        titles << title;
+        presets << preset;
         return nameAnswer;
     }
     void play(const QString& name) override { sounds << name; }

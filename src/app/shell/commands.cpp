@@ -44,7 +44,7 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
 
     QMenu* file = bar->addMenu(QStringLiteral("开奖数据"));
     file->setObjectName(QStringLiteral("file"));
-    entry(file, QStringLiteral("gx"), QStringLiteral("数据更新"), later);
+    entry(file, QStringLiteral("gx"), QStringLiteral("数据更新"), handlers.update);
     file->addSeparator();
     entry(file, QStringLiteral("quit"), QStringLiteral("退出"), handlers.quit);
 
@@ -118,6 +118,7 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
         action->setToolTip(button.tooltip ? QString::fromUtf16(button.tooltip) : QString());
         std::function<void()> handler;
         switch (position) {
+        case 2: handler = handlers.update; break;
         case 4: handler = handlers.showSettings; break;
         case 5: handler = handlers.runStatistics; break;
         case 6: handler = handlers.verify; break;
@@ -143,7 +144,7 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     // the ticket view and the tray icon.
     auto* menu = new QMenu(QStringLiteral("右击菜单"), window);
     menu->setObjectName(QStringLiteral("rightcd"));
-    entry(menu, QStringLiteral("rightcdxm_update"), QStringLiteral("更新数据"), later);
+    entry(menu, QStringLiteral("rightcdxm_update"), QStringLiteral("更新数据"), handlers.update);
     menu->addSeparator();
     entry(menu, QStringLiteral("rightcdxm_settings"), QStringLiteral("参数设置"), handlers.showSettings);
     entry(menu, QStringLiteral("rightcdxm_run"), QStringLiteral("执行统计"), handlers.runStatistics);

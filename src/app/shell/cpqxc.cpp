@@ -24,6 +24,8 @@
 #include <exception>
 
 #include "app/draws/balldelegate.h"
+#include "app/draws/dataupdate.h"
+#include "app/draws/historyinteractions.h"
 #include "app/draws/historymodel.h"
 #include "app/shell/commands.h"
 #include "app/shell/floatingframe.h"
@@ -262,6 +264,26 @@ void CPqxc::buildCommands() {
     handlers.runStatistics = [this] { runStatisticsCommand(); };
     handlers.quit = [this] { close(); };
 
+    DataUpdateParts update;
+    update.window = this;
+    update.platform = &m_platform;
+    update.history = m_historyModel;
+    update.historyView = m_historyView;
+    update.play = [this](const QString& name) { 播放音效(name); };
+    update.setHistoryWidthTwips = [this](int width) { setHistoryWidthTwips(width); };
+    m_update = new DataUpdateCommand(m_appDir, std::move(update), this);
+    handlers.update = [this] { m_update->gx(); };
+
+    HistoryGridParts grid;
+    grid.window = this;
+    grid.platform = &m_platform;
+    grid.history = m_historyModel;
+    grid.view = m_historyView;
+    grid.play = [this](const QString& name) { 播放音效(name); };
+    grid.widthTwips = [this] { return m_historyWidthTwips; };
+    grid.setWidthTwips = [this](int width) { setHistoryWidthTwips(width); };
+    m_historyMouse = new HistoryGridInteractions(m_appDir, std::move(grid), this);
+
     TicketCommandParts parts;
     parts.window = this;
     parts.platform = &m_platform;
@@ -454,7 +476,8 @@ void CPqxc::showRestored() {
 // Exit
 
 void CPqxc::closeEvent(QCloseEvent* event) {
-    if (m_running || m_tickets->busy() || m_formView->busy()) {
+    if (m_running || m_tickets->busy() || m_formView->busy() || m_update->busy()) {
+        m_update->killDownload(); // a download ends at once, the update with it
         event->ignore(); // the run ends first; the window is disabled meanwhile
         return;
     }

@@ -21,7 +21,9 @@ class QTableView;
 
 namespace qxc::app {
 
+class DataUpdateCommand;
 class FloatingFrame;
+class HistoryGridInteractions;
 class FormViewCommand;
 class HistoryModel;
 class NumberPanel;
@@ -67,6 +69,7 @@ public:
     NumberPanel* numberPanel() const { return m_numberPanel; }
     TrendChartFrame* chartFrame() const { return m_chartFrame; }
     FormViewCommand* formViewCommand() const { return m_formView; }
+    DataUpdateCommand* dataUpdateCommand() const { return m_update; }
     QMenu* contextMenu() const { return m_contextMenu; }
     QProgressBar* progressBar() const { return m_progress; }
     const QString& userName() const { return m_userName; }
@@ -127,6 +130,8 @@ private:
     NumberPanel* m_numberPanel = nullptr;     // Frame3
     TrendChartFrame* m_chartFrame = nullptr;  // frameZST
     FormViewCommand* m_formView = nullptr;    // release over Listxm
+    DataUpdateCommand* m_update = nullptr;    // gx 数据更新
+    HistoryGridInteractions* m_historyMouse = nullptr; // CPhistory: widening, hand entry
     QWidget* m_chartSurface = nullptr;        // Frame4
     std::array<QLabel*, 4> m_status{};        // StatusBar1 panels
     QMenu* m_contextMenu = nullptr;           // rightcd

@@ -1,0 +1,52 @@
+#pragma once
+// The web update of the draw history ("数据更新", toolbar "更新", context menu
+// "更新数据"): downloads the results-history page of the results site into temp.txt,
+// lets the core find the draws that follow the newest one, and appends them to the
+// history file (once per year that gained draws) and to the history grid, whose new
+// rows are yellow. The window keeps painting during the download.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "core/shell/appdir.h"
+
+class QTableView;
+class QWidget;
+
+namespace qxc::app {
+
+class HistoryModel;
+class PellsDL;
+class Platform;
+
+struct DataUpdateParts {
+    QWidget* window = nullptr;       // parent of the messages; its caption shows the draw count
+    Platform* platform = nullptr;
+    HistoryModel* history = nullptr; // CPhistory's model: the draws, and the new rows
+    QTableView* historyView = nullptr;
+    std::function<void(const QString&)> play;     // 播放音效
+    std::function<void(int)> setHistoryWidthTwips; // widens the grid after new draws
+};
+
+class DataUpdateCommand final : public QObject {
+    Q_OBJECT
+public:
+    DataUpdateCommand(shell::AppDir appDir, DataUpdateParts parts, QObject* parent = nullptr);
+
+    // The command. With the results host unset it tells the user which setting to
+    // fill and contacts nothing. A second start while one runs does nothing.
+    void gx();
+    // True while the command runs (the window's events keep running meanwhile).
+    bool busy() const { return m_busy; }
+    // Aborts a running download; the command then ends as if the page were empty.
+    void killDownload();
+
+private:
+    shell::AppDir m_appDir;
+    DataUpdateParts m_parts;
+    PellsDL* m_mydl = nullptr; // the running download, owned by 下载网络文件
+    bool m_busy = false;
+};
+
+} // namespace qxc::app

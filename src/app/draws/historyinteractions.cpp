@@ -1,0 +1,120 @@
+#include "app/draws/historyinteractions.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QUrl>
+
+#include "app/draws/historymodel.h"
+#include "app/shell/platform.h"
+#include "app/shell/qtext.h"
+#include "core/draws/historyfile.h"
+#include "core/draws/manualentry.h"
+#include "core/shell/hostsettings.h"
+
+namespace qxc::app {
+
+namespace {
+
+const QString kNotWrittenMessage =
+    QStringLiteral("对不起，您输入的开奖号码没能写入历史数据文件，没有保存！请检查磁盘后再试。");
+
+} // namespace
+
+HistoryGridInteractions::HistoryGridInteractions(shell::AppDir appDir, HistoryGridParts parts, QObject* parent)
+    : QObject(parent), m_appDir(std::move(appDir)), m_parts(std::move(parts)) {
+    QTableView* view = m_parts.view;
+    view->setMouseTracking(true);
+    view->viewport()->setMouseTracking(true);
+    view->viewport()->installEventFilter(this);
+    QHeaderView* header = view->horizontalHeader();
+    header->setMouseTracking(true);
+    header->viewport()->setMouseTracking(true);
+    header->viewport()->installEventFilter(this);
+}
+
+bool HistoryGridInteractions::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return QObject::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint point = mouse->position().toPoint();
+    int row = -1;
+    int column = -1;
+    if (watched == m_parts.view->viewport()) {
+        const QModelIndex index = m_parts.view->indexAt(point);
+        if (index.isValid()) {
+            row = index.row() + 1;
+            column = index.column();
+        }
+    } else if (watched == m_parts.view->horizontalHeader()->viewport()) {
+        column = m_parts.view->horizontalHeader()->logicalIndexAt(point);
+        row = column >= 0 ? 0 : -1;
+    } else {
+        return QObject::eventFilter(watched, event);
+    }
+    if (row < 0)
+        return false;
+    if (type == QEvent::MouseMove) {
+        hover(row, column);
+        return false;
+    }
+    if (mouse->button() != Qt::RightButton)
+        return false; // the left button does nothing here
+    rightClick(column);
+    return true;
+}
+
+void HistoryGridInteractions::hover(int row, int column) {
+    const int rows = m_parts.history->rowCount() + 1;
+    const int current = m_parts.widthTwips();
+    const int width = draws::historyGridWidthAfterHover(rows, row, column, current);
+    if (width != current)
+        m_parts.setWidthTwips(width);
+}
+
+void HistoryGridInteractions::rightClick(int column) {
+    if (draws::historyRightClickAction(column) == draws::HistoryRightClick::ManualEntry)
+        handEntry();
+    else
+        openDistributionPage();
+}
+
+void HistoryGridInteractions::handEntry() {
+    const std::string next = draws::nextPeriodText(m_parts.history->grid().history());
+    const QString answer = m_parts.platform->ask(m_parts.window, qs(draws::manualEntryPrompt(next)),
+                                                 qs(draws::manualEntryTitle(next)), qs(draws::manualEntryPreset(next)));
+    const draws::ManualEntry entry = draws::readManualEntry(us(answer));
+    switch (entry.verdict) {
+    case draws::ManualEntryVerdict::Ignored:
+        return;
+    case draws::ManualEntryVerdict::Refused:
+        m_parts.play(QStringLiteral("error"));
+        m_parts.platform->inform(m_parts.window, qs(entry.message));
+        return;
+    case draws::ManualEntryVerdict::Accepted:
+        break;
+    }
+    // The file first: a draw that the file does not hold would be gone at the next
+    // start, so the grid shows it only once it is stored.
+    if (!draws::appendDraw(m_appDir.path(shell::paths::kHistory), entry.draw)) {
+        m_parts.play(QStringLiteral("error"));
+        m_parts.platform->inform(m_parts.window, kNotWrittenMessage);
+        return;
+    }
+    m_parts.history->appendDraws({entry.draw}, HistoryModel::NewRow::HandEntered);
+    m_parts.view->scrollToBottom();
+}
+
+void HistoryGridInteractions::openDistributionPage() {
+    const std::string url =
+        shell::httpsUrl(shell::readHostSettings(m_appDir).resultsHost, shell::kDistributionPagePath);
+    if (url.empty()) {
+        m_parts.play(QStringLiteral("error"));
+        m_parts.platform->inform(m_parts.window, qs(shell::missingHostMessage(shell::HostSetting::Results)));
+        return;
+    }
+    m_parts.platform->openUrl(QUrl(qs(url))); // a browser that does not open is ignored
+}
+
+} // namespace qxc::app

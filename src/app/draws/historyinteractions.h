@@ -1,0 +1,52 @@
+#pragma once
+// The history grid's mouse: moving over the periods widens the grid over the newest
+// 19 draws and narrows it elsewhere; a right click over the main digits asks for the
+// newest draw by hand, a right click anywhere else opens the number-distribution
+// page of the results site in the browser. Grid rows count the header as row 0.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "core/shell/appdir.h"
+
+class QTableView;
+class QWidget;
+
+namespace qxc::app {
+
+class HistoryModel;
+class Platform;
+
+struct HistoryGridParts {
+    QWidget* window = nullptr; // parent of the messages and the input box
+    Platform* platform = nullptr;
+    HistoryModel* history = nullptr;
+    QTableView* view = nullptr; // CPhistory: its viewport and header are watched
+    std::function<void(const QString&)> play; // 播放音效
+    std::function<int()> widthTwips;
+    std::function<void(int)> setWidthTwips;
+};
+
+class HistoryGridInteractions final : public QObject {
+    Q_OBJECT
+public:
+    // Watches parts.view's cells and header from now on.
+    HistoryGridInteractions(shell::AppDir appDir, HistoryGridParts parts, QObject* parent = nullptr);
+
+    // The mouse moved over grid cell (row, column); row 0 is the header.
+    void hover(int row, int column);
+    // The right button was released over column.
+    void rightClick(int column);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void handEntry();
+    void openDistributionPage();
+
+    shell::AppDir m_appDir;
+    HistoryGridParts m_parts;
+};
+
+} // namespace qxc::app

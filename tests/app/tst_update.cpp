@@ -1,0 +1,636 @@
+// The draw data that reaches the program from outside: the downloader and the web
+// update against a local HTTPS server with a certificate made for the test (trusted
+// only through ca_file), hand entry by right click, and the history grid's widening.
+// Nothing leaves 127.0.0.1.
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "app/draws/dataupdate.h"
+#include "app/draws/historymodel.h"
+#include "app/draws/pellsdl.h"
+#include "app/shell/cpqxc.h"
+#include "appfixture.h"
+#include "core/draws/historyfile.h"
+#include "core/draws/historygrid.h"
+#include "core/draws/manualentry.h"
+#include "core/draws/webpagescan.h"
+#include "core/shell/hostsettings.h"
+#include "core/shell/textfile.h"
+#include "fakeplatform.h"
+
+using namespace qxc;
+using qxc::testing::AppFixture;
+using qxc::testing::FakePlatform;
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// The draws as the results page shows them: one table row per draw, newest first,
+// with the period cell, the digits after the "fred" class and the last position in
+// the next <font>.
+QByteArray resultsPage(const draws::DrawHistory& newestLast) {
+    QByteArray page = "<html><head><title>7xc</title></head><body><table>\r\n";
+    for (auto it = newestLast.rbegin(); it != newestLast.rend(); ++it) {
+        QByteArray digits;
+        for (const char c : it->digits)
+            digits += QByteArray(1, c) + ',';
+        page += "<tr><td class=\"qh\">" + QByteArray::fromStdString(it->period) +
+                "</td><td>2024-01-02</td><td><span class=\"fred\">" + digits +
+                "</span><font color=\"#0000FF\">" + QByteArray::fromStdString(it->last) + "</font></td></tr>\r\n";
+    }
+    return page + "</table></body></html>\r\n";
+}
+
+// An HTTPS server on 127.0.0.1 that answers every request the same way.
+class LocalHttpsServer final : public QTcpServer {
+public:
+    enum class Answer {
+        Page,         // 200 with the body and its length
+        PageNoLength, // 200 with the body, no length: the end of the connection ends it
+        NotFound,     // 404
+        Stall,        // the handshake, then silence
+        HugeLength,   // announces 40 MB, sends a little, then silence
+        HugeStream,   // 33 MB without a length
+    };
+
+    LocalHttpsServer(QSslCertificate certificate, QSslKey key)
+        : m_certificate(std::move(certificate)), m_key(std::move(key)) {}
+
+    Answer answer = Answer::Page;
+    QByteArray body;
+    int requests = 0;
+
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(m_certificate);
+        socket->setPrivateKey(m_key);
+        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
+        auto request = std::make_shared<QByteArray>();
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket, request] {
+            *request += socket->readAll();
+            if (!request->contains("\r\n\r\n"))
+                return;
+            request->clear();
+            ++requests;
+            respond(socket);
+        });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        socket->startServerEncryption();
+    }
+
+private:
+    void respond(QSslSocket* socket) {
+        switch (answer) {
+        case Answer::Page:
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+            break;
+        case Answer::PageNoLength:
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n" + body);
+            socket->disconnectFromHost();
+            break;
+        case Answer::NotFound:
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
+            socket->disconnectFromHost();
+            break;
+        case Answer::Stall:
+            break;
+        case Answer::HugeLength:
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 40000000\r\n\r\n" + QByteArray(1000, 'x'));
+            break;
+        case Answer::HugeStream:
+            socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+            socket->write(QByteArray(33 * 1024 * 1024, 'x'));
+            socket->disconnectFromHost();
+            break;
+        }
+    }
+
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+};
+
+class UpdateTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_certDir;
+    QString m_caFile;
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    draws::DrawHistory m_realDraws; // the real history from its first complete year
+
+    std::unique_ptr<LocalHttpsServer> server() {
+        auto s = std::make_unique<LocalHttpsServer>(m_certificate, m_key);
+        if (!s->listen(QHostAddress::LocalHost, 0))
+            return nullptr;
+        return s;
+    }
+
+    std::unique_ptr<app::CPqxc> start(AppFixture& fixture, FakePlatform& platform) {
+        fixture.setUser("测试");
+        if (fixture.setting("w").empty())
+            fixture.setSetting("w", "0|0|0|24000|13500");
+        auto window = std::make_unique<app::CPqxc>(fixture.appDir(), platform);
+        if (!window->load())
+            return nullptr;
+        window->showRestored();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        platform.clearRecords();
+        return window;
+    }
+
+    // The real draws up to and including period, as the history file of fixture.
+    draws::DrawHistory writeRealHistory(AppFixture& fixture, const std::string& newest) {
+        draws::DrawHistory history;
+        for (const draws::DrawRecord& draw : m_realDraws)
+            if (draw.period <= newest)
+                history.push_back(draw);
+        const auto text = draws::historyFileText(history);
+        if (text.ok())
+            shell::writeTextFile(fixture.path("data\\CPdata\\qxcdata.h"), text.value());
+        return history;
+    }
+
+    draws::DrawHistory realDraws(const std::string& after, const std::string& upTo) {
+        draws::DrawHistory draws;
+        for (const draws::DrawRecord& draw : m_realDraws)
+            if (draw.period > after && draw.period <= upTo)
+                draws.push_back(draw);
+        return draws;
+    }
+
+    static void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& point, Qt::MouseButton button) {
+        QMouseEvent event(type, point, widget->mapToGlobal(point), button,
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(),
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+
+    // The mouse over history cell (draw row 0-based, column), scrolled into view.
+    static void hoverCell(app::CPqxc& window, int row, int column) {
+        QTableView* view = window.historyView();
+        const QModelIndex index = window.historyModel()->index(row, column);
+        view->scrollTo(index);
+        sendMouse(view->viewport(), QEvent::MouseMove, view->visualRect(index).center(), Qt::NoButton);
+    }
+
+    static void hoverHeader(app::CPqxc& window, int column) {
+        QHeaderView* header = window.historyView()->horizontalHeader();
+        const QPoint point(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                           header->height() / 2);
+        sendMouse(header->viewport(), QEvent::MouseMove, point, Qt::NoButton);
+    }
+
+    static void rightClickCell(app::CPqxc& window, int row, int column) {
+        QTableView* view = window.historyView();
+        const QModelIndex index = window.historyModel()->index(row, column);
+        view->scrollTo(index);
+        sendMouse(view->viewport(), QEvent::MouseButtonRelease, view->visualRect(index).center(), Qt::RightButton);
+    }
+
+    static QColor background(app::CPqxc& window, int row, int column) {
+        return window.historyModel()->index(row, column).data(Qt::BackgroundRole).value<QColor>();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_certDir.isValid());
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+            QSKIP("the openssl tool makes the server's certificate");
+        const QString key = m_certDir.filePath(QStringLiteral("key.pem"));
+        m_caFile = m_certDir.filePath(QStringLiteral("cert.pem"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), m_caFile,
+                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("basicConstraints=critical,CA:TRUE")});
+        QVERIFY(openssl.waitForFinished(60000));
+        QCOMPARE(openssl.exitCode(), 0);
+        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(m_caFile);
+        QCOMPARE(certificates.size(), 1);
+        m_certificate = certificates.front();
+        QFile keyFile(key);
+        QVERIFY(keyFile.open(QIODevice::ReadOnly));
+        m_key = QSslKey(keyFile.readAll(), QSsl::Ec);
+        QVERIFY(!m_key.isNull());
+
+        const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/../shared/data/qxc_history.txt");
+        QVERIFY(text);
+        const auto plain = draws::parsePlainHistory(*text);
+        QVERIFY(plain.ok());
+        m_realDraws = draws::fromFirstCompleteYear(plain.value());
+        QVERIFY(!realDraws("2023140", "2024010").empty());
+    }
+
+    // ------------------------------------------------------------------------------
+    // The downloader
+
+    void downloaderEndings_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("progress"); // a progress report is expected
+        using A = LocalHttpsServer::Answer;
+        QTest::newRow("page with length") << int(A::Page) << true << 0u << QString() << true;
+        QTest::newRow("page without length") << int(A::PageNoLength) << true << 0u << QString() << false;
+        QTest::newRow("not found") << int(A::NotFound) << true << uint(app::pell::kFileNotFound)
+                                   << QStringLiteral("File Not Found.") << false;
+        QTest::newRow("certificate not trusted") << int(A::Page) << false << uint(app::pell::kSecurityProblem)
+                                                 << QStringLiteral("Security Problem.") << false;
+        QTest::newRow("stalled server") << int(A::Stall) << true << uint(app::pell::kConnectionTimeout)
+                                        << QStringLiteral("Connection Timeout.") << false;
+        QTest::newRow("announced too large") << int(A::HugeLength) << true << uint(app::pell::kDownloadFailure)
+                                             << QStringLiteral("Download Failure.") << false;
+        QTest::newRow("streamed too large") << int(A::HugeStream) << true << uint(app::pell::kDownloadFailure)
+                                            << QStringLiteral("Download Failure.") << false;
+    }
+    void downloaderEndings() {
+        QFETCH(int, answer);
+        QFETCH(bool, trusted);
+        QFETCH(uint, code);
+        QFETCH(QString, text);
+        QFETCH(bool, progress);
+        auto https = server();
+        QVERIFY(https);
+        https->answer = LocalHttpsServer::Answer(answer);
+        https->body = QByteArray(5000, 'p');
+
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("temp.txt"));
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+
+        app::PellOptions options;
+        // A short wait only where the server stalls: the server shares this thread, and
+        // encrypting a large answer may hold it for a while on a busy machine.
+        options.timeoutSeconds = LocalHttpsServer::Answer(answer) == LocalHttpsServer::Answer::Stall ? 1 : 30;
+        if (trusted)
+            options.caFile = m_caFile;
+        app::PellsDL download(options);
+        QSignalSpy started(&download, &app::PellsDL::PellDLStart);
+        QSignalSpy done(&download, &app::PellsDL::PellDLDone);
+        QSignalSpy crashed(&download, &app::PellsDL::PellDLCrash);
+        QSignalSpy progressed(&download, &app::PellsDL::PellDLProg);
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<bool> result =
+            download.StartTheStinkinDownLoad(QStringLiteral("https://%1/plot/a.html").arg(https->host()), target);
+        QVERIFY(clock.elapsed() < 25000); // a stalled server never holds the caller for long
+
+        QVERIFY(result.has_value());
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(download.lastResult(), code);
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        if (code == 0) {
+            QVERIFY(*result);
+            QCOMPARE(done.count(), 1);
+            QCOMPARE(crashed.count(), 0);
+            QCOMPARE(saved.readAll(), https->body);
+        } else {
+            QVERIFY(!*result);
+            QCOMPARE(done.count(), 0);
+            QCOMPARE(crashed.count(), 1);
+            QCOMPARE(crashed.front().at(0).toUInt(), code);
+            QCOMPARE(crashed.front().at(1).toString(), text);
+            QCOMPARE(crashed.front().at(2).toBool(), false);
+            QCOMPARE(saved.readAll(), QByteArray("old")); // a failure leaves the file as it was
+        }
+        // Reports only with a known total; a page without a length gets one only when
+        // its end makes the total known.
+        if (progress)
+            QVERIFY(!progressed.isEmpty());
+        for (const QList<QVariant>& report : progressed)
+            QVERIFY(report.at(1).toLongLong() > 0 && report.at(0).toLongLong() <= report.at(1).toLongLong());
+    }
+
+    void killAndRefusedSecondStart() {
+        auto https = server();
+        QVERIFY(https);
+        https->answer = LocalHttpsServer::Answer::Stall;
+        QTemporaryDir dir;
+        app::PellOptions options;
+        options.caFile = m_caFile; // the timeout stays at 60 s: the kill must end it
+        app::PellsDL download(options);
+        const QString url = QStringLiteral("https://%1/x").arg(https->host());
+        std::optional<bool> second = true;
+        QTimer::singleShot(300, &download, [&] {
+            second = download.StartTheStinkinDownLoad(url, dir.filePath(QStringLiteral("b")));
+            download.KillPell();
+        });
+        QSignalSpy crashed(&download, &app::PellsDL::PellDLCrash);
+        QSignalSpy cancelled(&download, &app::PellsDL::PellDLCancelled);
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<bool> result = download.StartTheStinkinDownLoad(url, dir.filePath(QStringLiteral("a")));
+        QVERIFY(clock.elapsed() < 20000);
+        QVERIFY(!second.has_value()); // refused while the first one ran
+        QVERIFY(result == std::optional<bool>(false));
+        QCOMPARE(cancelled.count(), 1);
+        QCOMPARE(crashed.count(), 1);
+        QCOMPARE(crashed.front().at(1).toString(), QStringLiteral("Unknown.")); // E_ABORT is not in the table
+        QCOMPARE(crashed.front().at(2).toBool(), true);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("a"))));
+    }
+
+    void resultTexts() {
+        QCOMPARE(app::pellErrorText(0x800C0004), QStringLiteral("Cannot Connect"));
+        QCOMPARE(app::pellErrorText(0x800C0005), QStringLiteral("Resource Not Found."));
+        QCOMPARE(app::pellErrorText(0x800C0300), QStringLiteral("Cannot Replace SFP File."));
+        QCOMPARE(app::pellErrorText(0x80004005), QStringLiteral("Unknown."));
+        QCOMPARE(app::pellErrorText(0x800C0012), QStringLiteral("Unknown.")); // a gap in the table
+        QCOMPARE(app::pellResultCode(QNetworkReply::ConnectionRefusedError), app::pell::kCannotConnect);
+        QCOMPARE(app::pellResultCode(QNetworkReply::HostNotFoundError), app::pell::kResourceNotFound);
+    }
+
+    // ------------------------------------------------------------------------------
+    // The web update
+
+    void updateAppendsNewDrawsAcrossTheNewYear() {
+        auto https = server();
+        QVERIFY(https);
+        AppFixture fixture;
+        const draws::DrawHistory shortened = writeRealHistory(fixture, "2023148");
+        // The page shows some draws the history holds and those beyond it, into the
+        // fake clock's year 2024.
+        https->body = resultsPage(realDraws("2023140", "2024010"));
+        fixture.setSetting("results_host", https->host().toStdString());
+        fixture.setSetting("ca_file", m_caFile.toStdString());
+        const std::string before2023 = shell::ReadIniValue("h", "2023", fixture.path("data\\CPdata\\qxcdata.h"));
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        QCOMPARE(window->historyWidthTwips(), draws::kNarrowWidthTwips);
+
+        for (const char* entry : {"gx", "Toolbar1_2", "rightcdxm_update"})
+            QVERIFY2(window->findChild<QAction*>(QLatin1String(entry))->isEnabled(), entry);
+        window->findChild<QAction*>(QStringLiteral("Toolbar1_2"))->trigger();
+
+        const draws::DrawHistory added = realDraws("2023148", "2024010");
+        QCOMPARE(added.size(), std::size_t(3 + 10));
+        draws::DrawHistory expected = shortened;
+        expected.insert(expected.end(), added.begin(), added.end());
+        QCOMPARE(https->requests, 1);
+        QVERIFY(platform.messages.isEmpty());
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("3")});
+        QVERIFY(window->historyModel()->grid().history() == expected);
+        QVERIFY(draws::loadHistory(fixture.path("data\\CPdata\\qxcdata.h")) == expected);
+        const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
+        QCOMPARE(shell::ReadIniValue("h", "2023", path).size(), before2023.size() + 3 * 8);
+        QCOMPARE(shell::ReadIniValue("h", "2024", path).size(), std::size_t(10 * 8));
+        QCOMPARE(window->historyWidthTwips(), draws::kWideWidthTwips);
+        QCOMPARE(window->windowTitle(), qs(draws::historyCaption("4.0.0.32", expected.size())));
+        QVERIFY(!QFileInfo::exists(fixture.qpath("temp.txt")));
+
+        // The new rows are yellow across, with their hits and without absence counts.
+        const int first = int(shortened.size());
+        for (int row = first; row < int(expected.size()); ++row) {
+            QVERIFY(window->historyModel()->newRow(row) == app::HistoryModel::NewRow::Updated);
+            for (int column : {0, 2, 40, 77})
+                QCOMPARE(background(*window, row, column), QColor(0xFF, 0xFF, 0x00));
+        }
+        QVERIFY(!window->historyModel()->newRow(first - 1));
+        const draws::DrawRecord& newest = expected.back();
+        const int hitColumn = draws::distributionColumn(1, newest.digits[0] - '0');
+        QCOMPARE(window->historyModel()->index(first + 12, hitColumn).data().toString(),
+                 QString(QLatin1Char(newest.digits[0])));
+        const int missColumn = draws::distributionColumn(1, (newest.digits[0] - '0' + 1) % 10);
+        QVERIFY(window->historyModel()->index(first + 12, missColumn).data().isNull());
+
+        // Again: the page holds nothing newer now.
+        platform.clearRecords();
+        window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
+        QCOMPARE(platform.messages, QStringList{qs(draws::kNoNewDrawsMessage)});
+        QVERIFY(draws::loadHistory(path) == expected);
+        QCOMPARE(window->historyModel()->rowCount(), int(expected.size()));
+    }
+
+    void updateFailuresChangeNothing_data() {
+        QTest::addColumn<QString>("failure");
+        for (const char* failure : {"no host", "unreachable", "untrusted", "not found", "stalled", "huge",
+                                    "changed page"})
+            QTest::newRow(failure) << QString::fromLatin1(failure);
+    }
+    void updateFailuresChangeNothing() {
+        QFETCH(QString, failure);
+        auto https = server();
+        QVERIFY(https);
+        AppFixture fixture;
+        const draws::DrawHistory history = writeRealHistory(fixture, "2023148");
+        https->body = resultsPage(realDraws("2023140", "2024010"));
+        QString host = https->host();
+        fixture.setSetting("ca_file", m_caFile.toStdString());
+        fixture.setSetting("net_timeout", "1");
+        using A = LocalHttpsServer::Answer;
+        if (failure == QLatin1String("unreachable")) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+            host = QStringLiteral("127.0.0.1:%1").arg(closed.serverPort());
+        } else if (failure == QLatin1String("untrusted")) {
+            fixture.setSetting("ca_file", "");
+        } else if (failure == QLatin1String("not found")) {
+            https->answer = A::NotFound;
+        } else if (failure == QLatin1String("stalled")) {
+            https->answer = A::Stall;
+        } else if (failure == QLatin1String("huge")) {
+            https->answer = A::HugeLength;
+        } else if (failure == QLatin1String("changed page")) {
+            https->body.replace("fred", "blue");
+        }
+        if (failure != QLatin1String("no host"))
+            fixture.setSetting("results_host", host.toStdString());
+        const auto fileBefore = shell::readFileBytes(fixture.path("data\\CPdata\\qxcdata.h"));
+
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        const QString caption = window->windowTitle();
+        window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
+
+        if (failure == QLatin1String("no host")) {
+            QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Results))});
+            QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
+            QCOMPARE(https->requests, 0);
+        } else {
+            QCOMPARE(platform.messages, QStringList{qs(draws::kNoNewDrawsMessage)});
+            QVERIFY(platform.sounds.isEmpty());
+        }
+        QVERIFY(shell::readFileBytes(fixture.path("data\\CPdata\\qxcdata.h")) == fileBefore);
+        QCOMPARE(window->historyModel()->rowCount(), int(history.size()));
+        QCOMPARE(window->windowTitle(), caption);
+        QCOMPARE(window->historyWidthTwips(), draws::kNarrowWidthTwips);
+        QVERIFY(!QFileInfo::exists(fixture.qpath("temp.txt")));
+        QVERIFY(!window->dataUpdateCommand()->busy());
+    }
+
+    // ------------------------------------------------------------------------------
+    // The history grid's mouse
+
+    void handEntry_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("outcome"); // stored, refused, ignored
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("next draw") << QStringLiteral("2020101 123456 14") << QStringLiteral("stored")
+                                   << QStringLiteral("2020") << QStringLiteral("12345614");
+        QTest::newRow("new year") << QStringLiteral("2021001 654321 03") << QStringLiteral("stored")
+                                  << QStringLiteral("2021") << QStringLiteral("65432103");
+        QTest::newRow("letter in the digits") << QStringLiteral("2020101 12a456 14") << QStringLiteral("refused")
+                                              << QString() << QString();
+        QTest::newRow("last position 15") << QStringLiteral("2020101 123456 15") << QStringLiteral("refused")
+                                          << QString() << QString();
+        QTest::newRow("wide characters") << QStringLiteral("２０２０１０１ 123456 14")
+                                         << QStringLiteral("refused") << QString() << QString();
+        QTest::newRow("16 characters") << QStringLiteral("2020101 123456 1") << QStringLiteral("ignored")
+                                       << QString() << QString();
+        QTest::newRow("18 characters") << QStringLiteral("2020101 123456 141") << QStringLiteral("ignored")
+                                       << QString() << QString();
+        QTest::newRow("cancelled") << QString() << QStringLiteral("ignored") << QString() << QString();
+    }
+    void handEntry() {
+        QFETCH(QString, answer);
+        QFETCH(QString, outcome);
+        QFETCH(QString, year);
+        QFETCH(QString, group);
+        AppFixture fixture;
+        fixture.writeHistory(100); // 2020001 .. 2020100
+        const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
+        const auto fileBefore = shell::readFileBytes(path);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        platform.nameAnswer = answer;
+
+        rightClickCell(*window, 99, draws::kDigitsColumn);
+
+        QCOMPARE(platform.prompts, QStringList{qs(draws::manualEntryPrompt("2020101"))});
+        QCOMPARE(platform.titles, QStringList{qs(draws::manualEntryTitle("2020101"))});
+        QCOMPARE(platform.presets, QStringList{QStringLiteral("2020101 ")});
+        app::HistoryModel* model = window->historyModel();
+        if (outcome == QLatin1String("stored")) {
+            QVERIFY(platform.messages.isEmpty());
+            QCOMPARE(model->rowCount(), 101);
+            QCOMPARE(model->index(100, 0).data().toString(), answer.left(7));
+            QCOMPARE(model->index(100, 1).data().toString(), answer.mid(8, 6));
+            QCOMPARE(model->index(100, 2).data().toString(), answer.right(2));
+            for (int column : {0, 1, 2})
+                QCOMPARE(background(*window, 100, column), QColor(0xFF, 0xFF, 0x00));
+            QVERIFY(model->index(100, 40).data().isNull()); // no distribution until the next start
+            const std::string line = shell::ReadIniValue("h", year.toStdString(), path);
+            QVERIFY(QString::fromStdString(line).endsWith(group));
+            if (year == QLatin1String("2020"))
+                QCOMPARE(line.size(), std::size_t(101 * 8));
+            else
+                QCOMPARE(line.size(), std::size_t(8));
+            const draws::DrawHistory reloaded = draws::loadHistory(path);
+            QCOMPARE(reloaded.size(), std::size_t(101));
+            QCOMPARE(qs(reloaded.back().period), answer.left(7));
+            return;
+        }
+        if (outcome == QLatin1String("refused")) {
+            QCOMPARE(platform.messages, QStringList{qs(draws::kManualEntryRefusedMessage)});
+            QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
+        } else {
+            QVERIFY(platform.messages.isEmpty());
+            QVERIFY(platform.sounds.isEmpty());
+        }
+        QCOMPARE(model->rowCount(), 100);
+        QVERIFY(shell::readFileBytes(path) == fileBefore);
+    }
+
+    void rightClickElsewhereOpensTheDistributionPage() {
+        AppFixture fixture;
+        fixture.writeHistory(30);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+
+        rightClickCell(*window, 29, draws::kPeriodColumn); // no host yet
+        QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Results))});
+        QVERIFY(platform.openedUrls.isEmpty());
+
+        fixture.setSetting("results_host", "127.0.0.1:8443");
+        platform.clearRecords();
+        rightClickCell(*window, 29, draws::kLastColumn);
+        rightClickCell(*window, 10, 50);
+        sendMouse(window->historyView()->viewport(), QEvent::MouseButtonRelease,
+                  window->historyView()->visualRect(window->historyModel()->index(29, 1)).center(), Qt::LeftButton);
+        const QString page = QStringLiteral("https://127.0.0.1:8443/plot/7xc-hmfb.html");
+        QCOMPARE(platform.openedUrls, QStringList({page, page}));
+        QVERIFY(platform.messages.isEmpty());
+        QVERIFY(platform.prompts.isEmpty()); // neither these columns nor the left button ask
+        QCOMPARE(window->historyModel()->rowCount(), 30);
+    }
+
+    void hoverWidensOverTheNewestPeriods() {
+        AppFixture fixture;
+        fixture.writeHistory(100);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        const int narrowPixels = window->historyView()->width();
+
+        hoverCell(*window, 99, draws::kPeriodColumn); // the newest draw
+        QCOMPARE(window->historyWidthTwips(), draws::kWideWidthTwips);
+        QVERIFY(window->historyView()->width() > narrowPixels);
+        hoverCell(*window, 10, draws::kDigitsColumn); // another column keeps it
+        QCOMPARE(window->historyWidthTwips(), draws::kWideWidthTwips);
+        hoverCell(*window, 80, draws::kPeriodColumn); // draw 81: the 20th newest
+        QCOMPARE(window->historyWidthTwips(), draws::kNarrowWidthTwips);
+        QCOMPARE(window->historyView()->width(), narrowPixels);
+        hoverCell(*window, 81, draws::kPeriodColumn); // draw 82: the 19th newest
+        QCOMPARE(window->historyWidthTwips(), draws::kWideWidthTwips);
+        hoverHeader(*window, draws::kPeriodColumn);
+        QCOMPARE(window->historyWidthTwips(), draws::kNarrowWidthTwips);
+    }
+
+    void shortHistoryWidensEvenOverTheHeader() {
+        AppFixture fixture;
+        fixture.writeHistory(18);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        hoverHeader(*window, draws::kPeriodColumn);
+        QCOMPARE(window->historyWidthTwips(), draws::kWideWidthTwips);
+        hoverCell(*window, 0, draws::kPeriodColumn);
+        QCOMPARE(window->historyWidthTwips(), draws::kWideWidthTwips);
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(UpdateTest)
+#include "tst_update.moc"
