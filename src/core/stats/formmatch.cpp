@@ -2,6 +2,7 @@
 
 #include "core/shell/codepoints.h"
 #include "core/shell/textutil.h"
+#include "core/stats/formtext.h"
 
 namespace qxc::stats {
 namespace {
@@ -9,32 +10,6 @@ namespace {
 using shell::charAt;
 using shell::charCount;
 using shell::midChars;
-
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-// A one-character decimal digit, or -1.
-int digitOf(std::string_view character) {
-    return character.size() == 1 && character[0] >= '0' && character[0] <= '9' ? character[0] - '0' : -1;
-}
-
-// The leading whole number of a text, as the item and form numbers are read; -1 when none.
-int numberOf(std::string_view text) {
-    int value = -1;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        value = (value < 0 ? 0 : value * 10) + (c - '0');
-        if (value > 1000000) break;
-    }
-    return value;
-}
-
-std::uint8_t maskOf(std::string_view maskText) {
-    std::uint8_t mask = 0;
-    const auto characters = shell::splitChars(maskText);
-    for (std::size_t p = 0; p < characters.size() && p < 6; ++p)
-        if (characters[p] == "●") mask |= static_cast<std::uint8_t>(1u << p);
-    return mask;
-}
 
 // The draw's digit at position p (0-based), or -1 when it is not a digit.
 int drawDigit(const draws::DrawRecord& draw, int p) {
@@ -83,7 +58,7 @@ std::optional<RecognizedForm> recognizeForm(std::string_view text) {
         form.grouping = std::string(text.substr(0, name == std::string_view::npos ? 0 : name));
     } else if (shell::startsWith(text, "末")) {
         form.family = Family::LastExcluded;
-        form.size = numberOf(midChars(text, 3, length >= 3 ? length - 3 : 0));
+        form.size = leadingWholeNumber(midChars(text, 3, length >= 3 ? length - 3 : 0));
     } else if (shell::startsWith(text, "重号")) {
         form.family = Family::RepeatDigit;
         form.size = digitOf(charAt(text, 3));
@@ -111,7 +86,7 @@ std::optional<RecognizedForm> recognizeForm(std::string_view text) {
         form.mask = maskOf(midChars(text, 5, 6));
     } else if (shell::startsWith(text, "和除")) {
         form.family = Family::SumModulo;
-        form.size = numberOf(midChars(text, 3, 2));
+        form.size = leadingWholeNumber(midChars(text, 3, 2));
         form.mask = maskOf(midChars(text, 5, 6));
     } else if (charAt(text, 1) == "除" && charAt(text, 3) == "和") {
         form.family = Family::ResidueSum;
@@ -138,7 +113,7 @@ ItemMatcher::ItemMatcher(const RecognizedForm& form, std::string_view itemText)
     case Family::TripleDigit:
     case Family::PositionSpan:
     case Family::SumModulo:
-    case Family::ResidueSum: m_target = numberOf(itemText); break;
+    case Family::ResidueSum: m_target = leadingWholeNumber(itemText); break;
     case Family::RunInNumber: m_text = std::string(itemText); break;
     case Family::RepeatFromPrevious: m_mask = maskOf(itemText); break;
     case Family::OnePositionSet:

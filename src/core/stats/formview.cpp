@@ -6,6 +6,7 @@
 #include "core/shell/codepoints.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
+#include "core/stats/formtext.h"
 #include "core/stats/frequencytables.h"
 #include "core/stats/hitbits.h"
 #include "core/stats/omission.h"
@@ -21,23 +22,7 @@ using shell::startsWith;
 
 // A number as the view reads its parameters from a form text: the leading decimal
 // digits, 0 when there are none (so a character that is not a digit reads as 0).
-int numberOf(std::string_view text) {
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        value = value * 10 + (c - '0');
-        if (value > 1000000) break;
-    }
-    return value;
-}
-
-std::uint8_t maskOf(std::string_view marks) {
-    std::uint8_t mask = 0;
-    const auto characters = shell::splitChars(marks);
-    for (std::size_t p = 0; p < characters.size() && p < 6; ++p)
-        if (characters[p] == "●") mask |= static_cast<std::uint8_t>(1u << p);
-    return mask;
-}
+int numberInForm(std::string_view text) { return std::max(0, leadingWholeNumber(text)); }
 
 // The marked positions (0-based), in increasing order.
 std::vector<int> markedPositions(std::uint8_t mask) {
@@ -572,18 +557,18 @@ FormDispatch dispatchForm(std::string_view text, std::string_view positionCode) 
     d.kind = FormDispatch::Kind::Items;
     const std::size_t length = charCount(text);
     auto rangeFromEnd = [&] {
-        d.low = numberOf(charAt(text, length >= 2 ? length - 2 : 0));
-        d.high = numberOf(charAt(text, length));
+        d.low = numberInForm(charAt(text, length >= 2 ? length - 2 : 0));
+        d.high = numberInForm(charAt(text, length));
     };
 
     if (startsWith(text, "不定位")) {
         d.family = Family::UnplacedDigits;
-        d.size = numberOf(charAt(text, 4));
+        d.size = numberInForm(charAt(text, 4));
         rangeFromEnd();
     } else if (text.find("码出") != std::string_view::npos) {
         d.family = Family::Grouping;
         const std::size_t group = text.find("组");
-        d.size = group == std::string_view::npos ? 0 : numberOf(charAt(text.substr(group + std::string_view("组").size()), 1));
+        d.size = group == std::string_view::npos ? 0 : numberInForm(charAt(text.substr(group + std::string_view("组").size()), 1));
         rangeFromEnd();
         const std::string tail =
             "分组" + std::to_string(d.size) + "码出" + std::to_string(d.low) + "-" + std::to_string(d.high);
@@ -595,17 +580,17 @@ FormDispatch dispatchForm(std::string_view text, std::string_view positionCode) 
         d.kind = FormDispatch::Kind::AllForms;
     } else if (charAt(text, 1) == "末") {
         d.family = Family::LastExcluded;
-        d.size = numberOf(midChars(text, 3, length >= 3 ? length - 3 : 0));
+        d.size = numberInForm(midChars(text, 3, length >= 3 ? length - 3 : 0));
     } else if (text == "三重") {
         d.family = Family::TripleDigit;
     } else if (length == 4 && startsWith(text, "重号")) {
         d.family = Family::RepeatDigit;
-        d.size = numberOf(charAt(text, 3));
+        d.size = numberInForm(charAt(text, 3));
     } else if (startsWith(text, "出号再现")) {
         d.family = Family::RepeatFromPrevious;
         d.positions = text == "出号再现1位" ? 1 : 2;
     } else if (midChars(text, 3, 2) == "遗漏") {
-        d.size = numberOf(charAt(text, 7));
+        d.size = numberInForm(charAt(text, 7));
         d.mask = maskOf(midChars(text, 9, 6));
         if (startsWith(text, "极限遗漏1位")) {
             d.family = Family::OnePositionSet;
@@ -615,7 +600,7 @@ FormDispatch dispatchForm(std::string_view text, std::string_view positionCode) 
             d.positions = 2;
         } else if (startsWith(text, "粘连遗漏3位") || startsWith(text, "粘连遗漏4位") || startsWith(text, "粘连遗漏5位")) {
             d.family = Family::PositionRuns;
-            d.positions = numberOf(charAt(text, 5));
+            d.positions = numberInForm(charAt(text, 5));
         } else {
             d.kind = FormDispatch::Kind::NoFamily;
         }
@@ -632,11 +617,11 @@ FormDispatch dispatchForm(std::string_view text, std::string_view positionCode) 
         d.mask = maskOf(midChars(text, 5, 6));
     } else if (startsWith(text, "和除")) {
         d.family = Family::SumModulo;
-        d.size = numberOf(midChars(text, 3, 2));
+        d.size = numberInForm(midChars(text, 3, 2));
         d.mask = maskOf(midChars(text, 5, 6));
     } else if (charAt(text, 1) == "除" && charAt(text, 3) == "和") {
         d.family = Family::ResidueSum;
-        d.size = numberOf(charAt(text, 2));
+        d.size = numberInForm(charAt(text, 2));
         d.mask = maskOf(midChars(text, 4, 6));
     } else {
         d.family = Family::PositionCode;

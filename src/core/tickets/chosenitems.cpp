@@ -5,6 +5,7 @@
 
 #include "core/shell/codepoints.h"
 #include "core/shell/textutil.h"
+#include "core/stats/formtext.h"
 
 namespace qxc::tickets {
 namespace {
@@ -14,23 +15,10 @@ using shell::charCount;
 using shell::midChars;
 using shell::splitChars;
 using shell::startsWith;
-
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-int digitOf(std::string_view character) {
-    return character.size() == 1 && character[0] >= '0' && character[0] <= '9' ? character[0] - '0' : -1;
-}
-
-// The leading whole number of a text; -1 when it does not start with a digit.
-int wholeNumber(std::string_view text) {
-    int value = -1;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        value = (value < 0 ? 0 : value * 10) + (c - '0');
-        if (value > 1000000) break;
-    }
-    return value;
-}
+using stats::contains;
+using stats::digitOf;
+using stats::leadingWholeNumber;
+using stats::maskOf;
 
 std::string numberText(int value, std::string_view raw) { return value >= 0 ? std::to_string(value) : std::string(raw); }
 
@@ -38,14 +26,6 @@ DigitMask digitsIn(std::string_view text) {
     DigitMask mask = 0;
     for (char c : text)
         if (c >= '0' && c <= '9') mask |= static_cast<DigitMask>(1u << (c - '0'));
-    return mask;
-}
-
-std::uint8_t markedPositions(std::string_view maskText) {
-    std::uint8_t mask = 0;
-    const auto characters = splitChars(maskText);
-    for (std::size_t p = 0; p < characters.size() && p < 6; ++p)
-        if (characters[p] == "●") mask |= static_cast<std::uint8_t>(1u << p);
     return mask;
 }
 
@@ -157,17 +137,17 @@ bool compileItem(std::string_view form, std::string_view item, std::string_view 
         const std::string_view rest = midChars(form, 3);
         const std::string_view modulus = shell::leftChars(rest, 2);
         const std::string_view mask = midChars(rest, 3, 6);
-        out.modulus = wholeNumber(modulus);
-        out.mask = markedPositions(mask);
-        out.target = wholeNumber(item);
+        out.modulus = leadingWholeNumber(modulus);
+        out.mask = maskOf(mask);
+        out.target = leadingWholeNumber(item);
         out.line = "附加条件：和除" + std::string(modulus) + " " + numberText(out.target, item) + "-" + std::string(mask);
     } else if (charAt(form, 1) == "除" && charAt(form, 3) == "和") {
         out.family = ChosenFamily::ResidueSum;
         const std::string_view divisor = charAt(form, 2);
         const std::string_view mask = shell::rightChars(form, 6);
         out.modulus = digitOf(divisor);
-        out.mask = markedPositions(mask);
-        out.target = wholeNumber(item);
+        out.mask = maskOf(mask);
+        out.target = leadingWholeNumber(item);
         out.line = "附加条件：除" + std::string(divisor) + "和 " + numberText(out.target, item) + "-" + std::string(mask);
     } else if (contains(form, "遗漏")) {
         out.family = ChosenFamily::Omission;
@@ -187,13 +167,13 @@ bool compileItem(std::string_view form, std::string_view item, std::string_view 
                 if (out.first < 0) out.first = static_cast<int>(p);
                 out.second = static_cast<int>(p);
             }
-        out.target = wholeNumber(item);
+        out.target = leadingWholeNumber(item);
         out.line = "附加条件：二码跨度" + numberText(out.target, item) + "-" + std::string(mask);
     } else if (startsWith(form, "末")) {
         out.family = ChosenFamily::LastKill;
         for (const auto& group : shell::split(item, " "))
             if (group.size() == 2 && digitOf(group.substr(0, 1)) >= 0 && digitOf(group.substr(1, 1)) >= 0)
-                out.killed.push_back(wholeNumber(group));
+                out.killed.push_back(leadingWholeNumber(group));
         out.line = "附加条件：末位杀码" + itemText;
     } else {
         return false;
