@@ -32,10 +32,13 @@
 #include "core/shell/hostsettings.h"
 #include "core/shell/textfile.h"
 #include "fakeplatform.h"
+#include "support/localhttps.h"
 
 using namespace qxc;
 using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
+using qxc::testing::LocalHttpsServer;
+using qxc::testing::TestCertificate;
 
 namespace {
 
@@ -57,98 +60,16 @@ QByteArray resultsPage(const draws::DrawHistory& newestLast) {
     return page + "</table></body></html>\r\n";
 }
 
-// An HTTPS server on 127.0.0.1 that answers every request the same way.
-class LocalHttpsServer final : public QTcpServer {
-public:
-    enum class Answer {
-        Page,         // 200 with the body and its length
-        PageNoLength, // 200 with the body, no length: the end of the connection ends it
-        NotFound,     // 404
-        Stall,        // the handshake, then silence
-        HugeLength,   // announces 40 MB, sends a little, then silence
-        HugeStream,   // 33 MB without a length
-    };
-
-    LocalHttpsServer(QSslCertificate certificate, QSslKey key)
-        : m_certificate(std::move(certificate)), m_key(std::move(key)) {}
-
-    Answer answer = Answer::Page;
-    QByteArray body;
-    int requests = 0;
-
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
-
-protected:
-    void incomingConnection(qintptr descriptor) override {
-        auto* socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(descriptor)) {
-            delete socket;
-            return;
-        }
-        socket->setLocalCertificate(m_certificate);
-        socket->setPrivateKey(m_key);
-        socket->setPeerVerifyMode(QSslSocket::VerifyNone);
-        auto request = std::make_shared<QByteArray>();
-        connect(socket, &QSslSocket::readyRead, socket, [this, socket, request] {
-            *request += socket->readAll();
-            if (!request->contains("\r\n\r\n"))
-                return;
-            request->clear();
-            ++requests;
-            respond(socket);
-        });
-        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
-        socket->startServerEncryption();
-    }
-
-private:
-    void respond(QSslSocket* socket) {
-        switch (answer) {
-        case Answer::Page:
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                          QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-            socket->disconnectFromHost();
-            break;
-        case Answer::PageNoLength:
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n" + body);
-            socket->disconnectFromHost();
-            break;
-        case Answer::NotFound:
-            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nnot found");
-            socket->disconnectFromHost();
-            break;
-        case Answer::Stall:
-            break;
-        case Answer::HugeLength:
-            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 40000000\r\n\r\n" + QByteArray(1000, 'x'));
-            break;
-        case Answer::HugeStream:
-            socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-            socket->write(QByteArray(33 * 1024 * 1024, 'x'));
-            socket->disconnectFromHost();
-            break;
-        }
-    }
-
-    QSslCertificate m_certificate;
-    QSslKey m_key;
-};
-
 class UpdateTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_certDir;
+    TestCertificate m_certificate;
     QString m_caFile;
-    QSslCertificate m_certificate;
-    QSslKey m_key;
     draws::DrawHistory m_realDraws; // the real history from its first complete year
 
     std::unique_ptr<LocalHttpsServer> server() {
-        auto s = std::make_unique<LocalHttpsServer>(m_certificate, m_key);
-        if (!s->listen(QHostAddress::LocalHost, 0))
-            return nullptr;
-        return s;
+        return LocalHttpsServer::start(m_certificate);
     }
 
     std::unique_ptr<app::CPqxc> start(AppFixture& fixture, FakePlatform& platform) {
@@ -220,29 +141,10 @@ private:
 
 private slots:
     void initTestCase() {
-        QVERIFY(m_certDir.isValid());
-        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
-            QSKIP("the openssl tool makes the server's certificate");
-        const QString key = m_certDir.filePath(QStringLiteral("key.pem"));
-        m_caFile = m_certDir.filePath(QStringLiteral("cert.pem"));
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
-                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), m_caFile,
-                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                       QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-addext"),
-                       QStringLiteral("basicConstraints=critical,CA:TRUE")});
-        QVERIFY(openssl.waitForFinished(60000));
-        QCOMPARE(openssl.exitCode(), 0);
-        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(m_caFile);
-        QCOMPARE(certificates.size(), 1);
-        m_certificate = certificates.front();
-        QFile keyFile(key);
-        QVERIFY(keyFile.open(QIODevice::ReadOnly));
-        m_key = QSslKey(keyFile.readAll(), QSsl::Ec);
-        QVERIFY(!m_key.isNull());
+        QString why;
+        if (!m_certificate.make(&why))
+            QSKIP(qPrintable(why));
+        m_caFile = m_certificate.caFile();
 
         const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/../shared/data/qxc_history.txt");
         QVERIFY(text);

@@ -38,7 +38,7 @@ inline constexpr std::string_view kVersionNoticeFile = "temp.ini";
 #ifdef _WIN32
 inline constexpr std::string_view kUpdaterFileName = "Update.exe";
 #else
-inline constexpr std::string_view kUpdaterFileName = "Update";
+inline constexpr std::string_view kUpdaterFileName = "qxc-update";
 #endif
 // The executable's name + "bak.exe" ("bak" where programs have no extension).
 std::string newProgramFileName(std::string_view executableName);
