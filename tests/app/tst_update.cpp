@@ -403,7 +403,7 @@ private slots:
 
     void handEntry_data() {
         QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("outcome"); // stored, refused, ignored
+        QTest::addColumn<QString>("outcome"); // stored, refused, out of order, ignored
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("group");
         QTest::newRow("next draw") << QStringLiteral("2020101 123456 14") << QStringLiteral("stored")
@@ -416,6 +416,10 @@ private slots:
                                           << QString() << QString();
         QTest::newRow("wide characters") << QStringLiteral("２０２０１０１ 123456 14")
                                          << QStringLiteral("refused") << QString() << QString();
+        QTest::newRow("period skipped") << QStringLiteral("2020102 123456 14") << QStringLiteral("out of order")
+                                        << QString() << QString();
+        QTest::newRow("new year not at 001") << QStringLiteral("2021002 123456 14")
+                                             << QStringLiteral("out of order") << QString() << QString();
         QTest::newRow("16 characters") << QStringLiteral("2020101 123456 1") << QStringLiteral("ignored")
                                        << QString() << QString();
         QTest::newRow("18 characters") << QStringLiteral("2020101 123456 141") << QStringLiteral("ignored")
@@ -462,8 +466,11 @@ private slots:
             QCOMPARE(qs(reloaded.back().period), answer.left(7));
             return;
         }
-        if (outcome == QLatin1String("refused")) {
-            QCOMPARE(platform.messages, QStringList{qs(draws::kManualEntryRefusedMessage)});
+        if (outcome == QLatin1String("refused") || outcome == QLatin1String("out of order")) {
+            const std::string message = outcome == QLatin1String("refused")
+                                            ? std::string(draws::kManualEntryRefusedMessage)
+                                            : draws::periodOutOfOrderMessage(answer.left(7).toStdString(), "2020101");
+            QCOMPARE(platform.messages, QStringList{qs(message)});
             QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
         } else {
             QVERIFY(platform.messages.isEmpty());

@@ -81,10 +81,11 @@ void HistoryGridInteractions::rightClick(int column) {
 }
 
 void HistoryGridInteractions::handEntry() {
-    const std::string next = draws::nextPeriodText(m_parts.history->grid().history());
+    const draws::DrawHistory& history = m_parts.history->grid().history();
+    const std::string next = draws::nextPeriodText(history);
     const QString answer = m_parts.platform->ask(m_parts.window, qs(draws::manualEntryPrompt(next)),
                                                  qs(draws::manualEntryTitle(next)), qs(draws::manualEntryPreset(next)));
-    const draws::ManualEntry entry = draws::readManualEntry(us(answer));
+    const draws::ManualEntry entry = draws::readManualEntry(us(answer), history);
     switch (entry.verdict) {
     case draws::ManualEntryVerdict::Ignored:
         return;

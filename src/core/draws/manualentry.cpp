@@ -45,7 +45,32 @@ std::string manualEntryPreset(std::string_view next)
     return std::string(next) + " ";
 }
 
-ManualEntry readManualEntry(std::string_view answer)
+std::string periodOutOfOrderMessage(std::string_view period, std::string_view next)
+{
+    return "对不起，您输入的期号" + std::string(period) + "不是最新一期的下一期，没有保存！应输入" +
+           std::string(next) + "期，或新一年的第001期。";
+}
+
+namespace {
+
+// Whether period (7 digits) may follow the newest draw of history.
+bool followsNewest(std::string_view period, const DrawHistory& history)
+{
+    if (history.empty())
+        return true;
+    const std::string& newest = history.back().period;
+    if (newest.size() != 7 || !allDigits(newest))
+        return true; // nothing to compare with
+    const int year = std::stoi(std::string(period.substr(0, 4)));
+    const int sequence = std::stoi(std::string(period.substr(4)));
+    const int newestYear = std::stoi(newest.substr(0, 4));
+    const int newestSequence = std::stoi(newest.substr(4));
+    return (year == newestYear && sequence == newestSequence + 1) || (year > newestYear && sequence == 1);
+}
+
+} // namespace
+
+ManualEntry readManualEntry(std::string_view answer, const DrawHistory& history)
 {
     ManualEntry entry;
     if (shell::charCount(answer) != kManualEntryLength)
@@ -61,6 +86,11 @@ ManualEntry readManualEntry(std::string_view answer)
     if (!wellFormed) {
         entry.verdict = ManualEntryVerdict::Refused;
         entry.message = std::string(kManualEntryRefusedMessage);
+        return entry;
+    }
+    if (!followsNewest(period, history)) {
+        entry.verdict = ManualEntryVerdict::Refused;
+        entry.message = periodOutOfOrderMessage(period, nextPeriodText(history));
         return entry;
     }
     entry.verdict = ManualEntryVerdict::Accepted;

@@ -37,15 +37,20 @@ struct ManualEntry {
     std::string message; // when refused: the message to show
 };
 
-// Reads the answer of the input box (UTF-8, counted in characters). A draw is
-// accepted only with a period of 7 digits, six digits and a last position 00..14:
-// anything else stored as typed would shift every later draw of its year in the
-// history file for good.
-ManualEntry readManualEntry(std::string_view answer);
+// Reads the answer of the input box (UTF-8, counted in characters) for a draw to
+// follow the newest draw of history. A draw is accepted only with a period of 7
+// digits, six digits and a last position 00..14, and only when its period follows
+// the newest period: the next sequence of the same year, or 001 of a later year.
+// The history file keeps no periods, only draws in order, so anything else stored
+// as typed would shift or renumber the year's draws in the file for good. With no
+// newest period of 7 digits, any well-formed period follows.
+ManualEntry readManualEntry(std::string_view answer, const DrawHistory& history);
 
 inline constexpr std::string_view kManualEntryRefusedMessage =
     "对不起，您输入的开奖号码格式不对，没有保存！期号须为7位数字，开奖正号须为6位数字，"
     "末位须为00至14，格式例为“2006001 123456 14”。";
+// When the period does not follow the newest one (next = nextPeriodText).
+std::string periodOutOfOrderMessage(std::string_view period, std::string_view next);
 
 // The grid's tooltip.
 inline constexpr std::string_view kHistoryGridTooltip =

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/shell/hostsettings.h"
+
 namespace qxc::shell {
 
 namespace {
@@ -18,7 +20,7 @@ constexpr std::string_view kDefaultCaptions =
     "012345678901234567890123456789012345678901234567890123456789"
     "0123456789ABCDE";
 
-constexpr std::array<SettingKey, 24> kKeys{{
+constexpr std::array<SettingKey, 31> kKeys{{
     {"user", User, "", "the user's name, free text; asked for at start when missing", 0},
     {"c1", Settings, "0", "Check1 \"显示定位选择号球盘\" (number panel shown): 0 or 1", 8},
     {"c3", Settings, "0", "Check3 \"关闭功能提示\" (tooltips off): 0 or 1", 9},
@@ -48,6 +50,17 @@ constexpr std::array<SettingKey, 24> kKeys{{
      "main window: state|left|top|width|height in twips, state 0 normal, 2 maximised; "
      "design state (maximised) when fewer than two fields",
      11},
+    // Read by the commands that reach outside, each time they run; never written by
+    // the program. Every host starts empty, so that nothing is contacted until the
+    // user names the host.
+    {kResultsHostKey, Settings, "", "host[:port] of the results site: the history and distribution pages", 0},
+    {kPrizeHostKey, Settings, "", "host[:port] of the prize results page", 0},
+    {kUpdateHostKey, Settings, "", "host[:port] of the update server", 0},
+    {kSiteUrlKey, Settings, "", "the whole http:// or https:// URL that \"访问网站\" opens", 0},
+    {kUpdateKeyKey, Settings, "",
+     "release public key, base64 of 32 Ed25519 bytes; overrides the key built into the program", 0},
+    {kCaFileKey, Settings, "", "an extra trusted CA certificate file (PEM) for HTTPS; relative to AppDir", 0},
+    {kNetTimeoutKey, Settings, "60", "seconds a transfer may go without receiving anything", 0},
 }};
 
 } // namespace

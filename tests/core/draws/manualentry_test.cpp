@@ -51,14 +51,44 @@ TEST(ManualEntry, VerdictOnTheAnswer)
         {"2006153 123456 -1", refused},
         {"abcdefghijklmnopq", refused},
     };
+    const DrawHistory history{{"2006152", "111111", "01"}};
     for (const auto& c : cases) {
-        const ManualEntry entry = readManualEntry(c.answer);
+        const ManualEntry entry = readManualEntry(c.answer, history);
         EXPECT_EQ(entry.verdict, c.verdict) << c.answer;
         EXPECT_EQ(entry.message.empty(), c.verdict != refused) << c.answer;
     }
-    const ManualEntry entry = readManualEntry("2006153 123456 14");
+    const ManualEntry entry = readManualEntry("2006153 123456 14", history);
     EXPECT_EQ(entry.draw, (DrawRecord{"2006153", "123456", "14"}));
-    EXPECT_EQ(readManualEntry("2006153 123456 15").message, kManualEntryRefusedMessage);
+    EXPECT_EQ(readManualEntry("2006153 123456 15", history).message, kManualEntryRefusedMessage);
+}
+
+// The file keeps draws by position only: a period that does not follow the newest
+// one would come back with another period at the next start.
+TEST(ManualEntry, PeriodMustFollowTheNewestDraw)
+{
+    const DrawHistory history{{"2006152", "111111", "01"}};
+    const struct {
+        const char* period;
+        bool accepted;
+    } cases[] = {
+        {"2006153", true},  {"2007001", true},  // the next one, or the first of a later year
+        {"2009001", true},                      // a later year, years without draws between
+        {"2006152", false}, {"2006154", false}, // the newest again, one skipped
+        {"2006001", false}, {"2005153", false}, // back in time
+        {"2007002", false}, {"2007000", false}, // a new year starts at 001
+    };
+    for (const auto& c : cases) {
+        const ManualEntry entry = readManualEntry(std::string(c.period) + " 123456 14", history);
+        EXPECT_EQ(entry.verdict, c.accepted ? ManualEntryVerdict::Accepted : ManualEntryVerdict::Refused) << c.period;
+        if (!c.accepted) {
+            EXPECT_EQ(entry.message, periodOutOfOrderMessage(c.period, "2006153"));
+        }
+    }
+    EXPECT_EQ(periodOutOfOrderMessage("2006155", "2006153"),
+              "对不起，您输入的期号2006155不是最新一期的下一期，没有保存！应输入2006153期，或新一年的第001期。");
+    // Nothing to compare with: any well-formed period.
+    for (const DrawHistory& unknown : {DrawHistory{}, DrawHistory{{"20061", "111111", "01"}}})
+        EXPECT_EQ(readManualEntry("1999123 123456 14", unknown).verdict, ManualEntryVerdict::Accepted);
 }
 
 // An accepted entry appends to its year's line, or opens the year's line.
@@ -67,10 +97,12 @@ TEST(ManualEntry, AcceptedDrawGoesToTheEndOfItsYearsLine)
     qxc::testing::TempDir dir;
     const std::string file = dir.file("qxcdata.h");
     ASSERT_TRUE(shell::writeFileAtomic(file, "[h]\r\n2006=11111101\r\n"));
+    DrawHistory history{{"2006001", "111111", "01"}};
     for (const char* answer : {"2006002 123456 14", "2007001 654321 03"}) {
-        const ManualEntry entry = readManualEntry(answer);
+        const ManualEntry entry = readManualEntry(answer, history);
         ASSERT_EQ(entry.verdict, ManualEntryVerdict::Accepted);
         ASSERT_TRUE(appendDraw(file, entry.draw));
+        history.push_back(entry.draw);
     }
     EXPECT_EQ(shell::ReadTextFile(file), "[h]\r\n2006=1111110112345614\r\n2007=65432103\r\n");
 }

@@ -16,7 +16,9 @@ TEST(SettingKeys, EveryKeyOnceInStartUpOrder)
         keys.emplace_back(entry.key);
     const std::vector<std::string> expected{"user", "c1",  "c3",  "ch4", "xt",  "c4",  "f3",  "t3",
                                             "f1",   "zst", "hqxz", "hqsz", "xm", "随1", "随2", "随3",
-                                            "随4",  "随5", "随6", "随7", "随8", "随9", "随10", "w"};
+                                            "随4",  "随5", "随6", "随7", "随8", "随9", "随10", "w",
+                                            "results_host", "prize_host", "update_host", "site_url",
+                                            "update_key", "ca_file", "net_timeout"};
     EXPECT_EQ(keys, expected);
 
     for (const SettingKey& entry : settingKeys()) {
@@ -52,6 +54,7 @@ TEST(SettingKeys, Defaults)
     } cases[] = {
         {"c1", "0"}, {"c3", "0"}, {"ch4", "0"}, {"xt", "50"}, {"t3", "1"}, {"xm", "0"},
         {"c4", "按温度排序"}, {"user", ""}, {"f3", ""}, {"w", ""}, {"随1", ""},
+        {"results_host", ""}, {"update_host", ""}, {"site_url", ""}, {"net_timeout", "60"},
     };
     for (const auto& c : cases) {
         const SettingKey* entry = findSettingKey(c.key);
