@@ -15,7 +15,8 @@ constexpr const char* kUsage =
     "  qxc-cli form [--appdir DIR] [--window N] [--code CODE] FORM   rows of one pattern form\n"
     "  qxc-cli ticket [--appdir DIR] (--full | --random N)           make a ticket from the marked rows\n"
     "  qxc-cli check [--appdir DIR] NAME           prize check of a ticket\n"
-    "  qxc-cli verify [--appdir DIR]               verify the rows against the newest draw\n";
+    "  qxc-cli verify [--appdir DIR]               verify the rows against the newest draw\n"
+    "  qxc-cli update [--appdir DIR]               download the newest draws, print the periods appended\n";
 
 } // namespace
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     if (command == "ticket") return qxc::cli::runTicket(args);
     if (command == "check") return qxc::cli::runCheck(args);
     if (command == "verify") return qxc::cli::runVerify(args);
+    if (command == "update") return qxc::cli::runUpdate(args);
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsage;
         return 0;

@@ -22,9 +22,7 @@ namespace {
 
 // Told when the history file refused a year's draws (a full disk, a read-only
 // file): the grid then shows only the draws that the file holds.
-QString notWrittenMessage(const std::string& year) {
-    return QStringLiteral("对不起，%1年的最新开奖数据没能写入历史数据文件，请检查磁盘后再试！").arg(qs(year));
-}
+QString notWrittenMessage(const std::string& year) { return qs(draws::unwrittenYearMessage(year)); }
 
 } // namespace
 
@@ -68,20 +66,9 @@ void DataUpdateCommand::gx() {
 
     // One write per year; a year that the file refuses ends the update there, so that
     // the grid never shows a draw that the file does not hold.
-    draws::DrawHistory appended;
-    std::string unwrittenYear;
-    for (const draws::YearGain& gain : scan.years) {
-        draws::PageScan year;
-        year.years = {gain};
-        for (const draws::DrawRecord& draw : scan.draws)
-            if (draw.period.compare(0, gain.year.size(), gain.year) == 0)
-                year.draws.push_back(draw);
-        if (!draws::appendScannedDraws(m_appDir.path(shell::paths::kHistory), year)) {
-            unwrittenYear = gain.year;
-            break;
-        }
-        appended.insert(appended.end(), year.draws.begin(), year.draws.end());
-    }
+    const draws::AppliedScan applied = draws::applyScannedDraws(m_appDir.path(shell::paths::kHistory), scan);
+    const draws::DrawHistory& appended = applied.written;
+    const std::string& unwrittenYear = applied.unwrittenYear;
 
     if (!appended.empty()) {
         m_parts.history->appendDraws(appended, HistoryModel::NewRow::Updated);

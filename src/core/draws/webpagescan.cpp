@@ -206,16 +206,47 @@ PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& his
     return scanResultsPage(shell::ReadTextFile(pagePath), history, currentYear);
 }
 
+namespace {
+
+// One year's draws at the end of its line: one read and one atomic write.
+bool appendYear(const std::string& historyPath, const YearGain& gain)
+{
+    const std::string line = shell::ReadIniValue(kHistorySection, gain.year, historyPath) + gain.groups;
+    return shell::WriteIniValue(kHistorySection, gain.year, line, historyPath);
+}
+
+} // namespace
+
 Result<std::size_t> appendScannedDraws(const std::string& historyPath, const PageScan& scan)
 {
     std::size_t written = 0;
     for (const YearGain& gain : scan.years) {
-        const std::string line = shell::ReadIniValue(kHistorySection, gain.year, historyPath) + gain.groups;
-        if (!shell::WriteIniValue(kHistorySection, gain.year, line, historyPath))
+        if (!appendYear(historyPath, gain))
             return Error{"cannot write the draws of " + gain.year + " to " + historyPath};
         ++written;
     }
     return written;
+}
+
+AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& scan)
+{
+    AppliedScan applied;
+    for (const YearGain& gain : scan.years) {
+        if (!appendYear(historyPath, gain)) {
+            applied.unwrittenYear = gain.year;
+            break;
+        }
+        for (const DrawRecord& draw : scan.draws) {
+            if (draw.period.compare(0, gain.year.size(), gain.year) == 0)
+                applied.written.push_back(draw);
+        }
+    }
+    return applied;
+}
+
+std::string unwrittenYearMessage(std::string_view year)
+{
+    return "对不起，" + std::string(year) + "年的最新开奖数据没能写入历史数据文件，请检查磁盘后再试！";
 }
 
 } // namespace qxc::draws

@@ -59,6 +59,21 @@ PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& his
 // number of years written.
 Result<std::size_t> appendScannedDraws(const std::string& historyPath, const PageScan& scan);
 
+// What applyScannedDraws wrote.
+struct AppliedScan {
+    DrawHistory written;       // the draws the file holds now that it did not before, in draw order
+    std::string unwrittenYear; // the year the file refused ("2026"); empty when every year was written
+    bool complete() const { return unwrittenYear.empty(); }
+};
+
+// The update's write: appendScannedDraws, and which of the scan's draws went into
+// the file. A year that the file refuses ends it there, so that the window and the
+// CLI show only draws that the file holds; the years before it stay written.
+AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& scan);
+
+// Told when the history file refused a year's draws (a full disk, a read-only file).
+std::string unwrittenYearMessage(std::string_view year);
+
 // What the window shows and plays after an update.
 inline constexpr std::string_view kNoNewDrawsMessage = "中国体育彩票七星彩还没有最新数据，请稍候再试！";
 inline constexpr std::string_view kNewDrawsSound = "3";

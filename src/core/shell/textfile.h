@@ -34,6 +34,8 @@ bool fileExists(const std::string& path);
 // Length in bytes; -1 when the file does not exist.
 std::int64_t fileLength(const std::string& path);
 bool removeFile(const std::string& path);
+// Moves from over to (replacing it) in one step; both in the same file system.
+bool renameFile(const std::string& from, const std::string& to);
 // Creates one folder (not its parents); true when it exists afterwards.
 bool makeFolder(const std::string& path);
 

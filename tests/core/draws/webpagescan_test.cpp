@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <random>
+#include <sys/resource.h>
 
 #include "../shell/tempdir.h"
 #include "core/draws/historyfile.h"
@@ -377,6 +380,102 @@ TEST(AppendScannedDraws, FailedWriteStopsBeforeLaterYears)
     ASSERT_TRUE(writeFileAtomic(file, "[h]\r\n2025=00000000\r\n"));
     ASSERT_TRUE(appendScannedDraws(file, scan));
     EXPECT_EQ(shell::ReadTextFile(file), "[h]\r\n2025=000000001111110122222202\r\n2026=33333303\r\n");
+}
+
+
+// Files may grow only up to a size while this lives: a write beyond it fails as on a
+// full disk (EFBIG), instead of the signal that would end the test.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+    bool m_set = false;
+};
+
+// Three years of gains after the file's one draw of 2024. The update returns exactly
+// the draws of the years the file took, and stops at the first year it refuses:
+// a later year is not written, or the file would skip the refused one.
+TEST(ApplyScannedDraws, ReturnsTheDrawsOfTheYearsWrittenAndStopsAtARefusedYear)
+{
+    PageScan scan;
+    scan.draws = {{"2024002", "111111", "01"}, {"2025001", "222222", "02"}, {"2025002", "333333", "03"},
+                  {"2026001", "444444", "04"}};
+    scan.years = {{"2024", "11111101"}, {"2025", "2222220233333303"}, {"2026", "44444404"}};
+    const std::string before = "[h]\r\n2024=00000000\r\n";
+    const std::string after2024 = "[h]\r\n2024=0000000011111101\r\n";
+    const std::string afterAll = after2024 + "2025=2222220233333303\r\n2026=44444404\r\n";
+
+    {
+        SCOPED_TRACE("every year written");
+        TempDir dir;
+        const std::string file = dir.file("qxcdata.h");
+        ASSERT_TRUE(writeFileAtomic(file, before));
+        const AppliedScan applied = applyScannedDraws(file, scan);
+        EXPECT_TRUE(applied.complete());
+        EXPECT_EQ(applied.written, scan.draws);
+        EXPECT_EQ(shell::ReadTextFile(file), afterAll);
+    }
+    {
+        SCOPED_TRACE("the disk fills after the first year");
+        TempDir dir;
+        const std::string file = dir.file("qxcdata.h");
+        ASSERT_TRUE(writeFileAtomic(file, before));
+        AppliedScan applied;
+        {
+            // Room for 2024's draws and for 2026's line, not for 2025's: an update that
+            // went on past the refused year would write 2026.
+            const std::string line2026 = "2026=44444404\r\n";
+            const FileSizeLimit limit(after2024.size() + line2026.size() + 2);
+            ASSERT_TRUE(limit.set());
+            applied = applyScannedDraws(file, scan);
+        }
+        EXPECT_EQ(applied.unwrittenYear, "2025");
+        EXPECT_EQ(applied.written, DrawHistory{scan.draws.front()});
+        EXPECT_EQ(shell::ReadTextFile(file), after2024);
+        // No temporary file of the refused write is left beside the history.
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            ++entries;
+        EXPECT_EQ(entries, 1u);
+    }
+    {
+        SCOPED_TRACE("a folder where the history file should be");
+        TempDir dir;
+        const std::string file = dir.file("qxcdata.h");
+        std::filesystem::create_directory(file);
+        const AppliedScan applied = applyScannedDraws(file, scan);
+        EXPECT_EQ(applied.unwrittenYear, "2024");
+        EXPECT_TRUE(applied.written.empty());
+        EXPECT_TRUE(std::filesystem::is_directory(file));
+    }
+    {
+        SCOPED_TRACE("nothing found writes nothing");
+        TempDir dir;
+        const std::string file = dir.file("qxcdata.h");
+        ASSERT_TRUE(writeFileAtomic(file, before));
+        const AppliedScan applied = applyScannedDraws(file, PageScan{});
+        EXPECT_TRUE(applied.complete());
+        EXPECT_TRUE(applied.written.empty());
+        EXPECT_EQ(shell::ReadTextFile(file), before);
+    }
 }
 
 } // namespace

@@ -1,0 +1,77 @@
+// qxc-cli update: the window's "数据更新" without a window. It downloads the
+// results-history page of the results host into AppDir + temp.txt, finds the draws
+// that follow the newest one up to the current local year, appends them to the
+// history file year by year and prints the periods appended, one a line on stdout.
+
+#include <QCoreApplication>
+#include <QString>
+#include <iostream>
+#include <optional>
+
+#include "app/draws/pellsdl.h"
+#include "cli/commands.h"
+#include "core/draws/historyfile.h"
+#include "core/draws/webpagescan.h"
+#include "core/shell/appdir.h"
+#include "core/shell/elapsed.h"
+#include "core/shell/hostsettings.h"
+#include "core/shell/textfile.h"
+
+namespace qxc::cli {
+
+int runUpdate(const std::vector<std::string>& args) {
+    std::optional<std::string> appDir;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--appdir" && i + 1 < args.size()) appDir = args[++i];
+        else {
+            std::cerr << "qxc-cli update: unexpected argument: " << args[i] << "\n";
+            return 2;
+        }
+    }
+    const shell::AppDir dir = appDir ? shell::AppDir(*appDir) : shell::AppDir::ofExecutable();
+
+    // With no usable results host the command contacts nothing and names the key to fill.
+    const shell::HostSettings hosts = shell::readHostSettings(dir);
+    const std::string url = shell::httpsUrl(hosts.resultsHost, shell::kResultsHistoryPath);
+    if (url.empty()) {
+        std::cerr << shell::missingHostMessage(shell::HostSetting::Results) << "\n";
+        return 3;
+    }
+
+    // The downloader waits in a local event loop, which needs the application object.
+    int argc = 1;
+    char name[] = "qxc-cli";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+
+    const std::string scratch = dir.path(shell::paths::kDownloadScratch);
+    app::下载网络文件(dir, hosts, QString::fromStdString(url));
+    // A failed download leaves no temp.txt and finds nothing, as in the window; the
+    // reason is worth a line for whoever runs the command.
+    if (!shell::fileExists(scratch))
+        std::cerr << "qxc-cli update: cannot download " << url << "\n";
+
+    const std::string historyPath = dir.path(shell::paths::kHistory);
+    const draws::PageScan scan =
+        draws::scanResultsPageFile(scratch, draws::loadHistory(historyPath), shell::localNow().year);
+    const draws::AppliedScan applied = draws::applyScannedDraws(historyPath, scan);
+    if (shell::fileExists(scratch))
+        shell::removeFile(scratch);
+
+    // The draws the file took are printed even when a later year was refused.
+    for (const draws::DrawRecord& draw : applied.written)
+        std::cout << draw.period << "\n";
+    std::cout.flush();
+    if (!applied.complete()) {
+        std::cerr << draws::unwrittenYearMessage(applied.unwrittenYear) << "\n";
+        return 1;
+    }
+    if (applied.written.empty()) {
+        // stdout holds periods only, so a script can take them as they are.
+        std::cerr << draws::kNoNewDrawsMessage << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace qxc::cli

@@ -1,0 +1,78 @@
+// qxc-update: the end of an online upgrade. The program unpacked its new executable
+// next to itself (newProgramFileName), started this updater with no arguments and
+// closed. The updater waits until no process runs AppDir's program any more, puts
+// the new executable in its place (keeping the old one until the new one has
+// started) and starts it. Exit code 0 when the new program runs, 1 when nothing was
+// replaced or the old program was put back, 2 for a bad command line.
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/draws/programreplacement.h"
+#include "core/shell/appdir.h"
+
+#ifndef QXC_PROGRAM_NAME
+#error "QXC_PROGRAM_NAME (the program's executable name) must be defined by the build"
+#endif
+
+namespace {
+
+constexpr std::string_view kProgramName = QXC_PROGRAM_NAME;
+
+constexpr const char* kUsage =
+    "usage: qxc-update [--appdir DIR]\n"
+    "  replaces DIR's program with the new one unpacked next to it and starts it;\n"
+    "  DIR is the updater's own folder unless given\n";
+
+void fail(const std::string& message)
+{
+    std::cerr << "qxc-update: " << message << "\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace qxc;
+    std::optional<std::string> appDirArgument;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--appdir" && i + 1 < argc) {
+            appDirArgument = argv[++i];
+        } else if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else {
+            std::cerr << "qxc-update: unexpected argument: " << argument << "\n" << kUsage;
+            return 2;
+        }
+    }
+    const shell::AppDir appDir = appDirArgument ? shell::AppDir(*appDirArgument) : shell::AppDir::ofExecutable();
+    const draws::ProgramFiles files = draws::programFiles(appDir, kProgramName);
+
+    // Nothing to install: no reason to wait.
+    if (const auto problem = draws::newProgramProblem(files.newProgram)) {
+        fail(*problem + "; nothing changed");
+        return 1;
+    }
+    const bool exited = draws::waitForProgramExit([&] { return draws::isProgramRunning(files.program); },
+                                                  draws::kExitWaitLimit, draws::kExitPollInterval);
+    if (!exited) {
+        fail(files.program + " is still running after " +
+             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(draws::kExitWaitLimit).count()) +
+             " s; nothing changed, the new program stays in " + files.newProgram +
+             " for the next upgrade");
+        return 1;
+    }
+    const draws::Replacement replacement = draws::replaceProgram(files, draws::startDetached);
+    if (!replacement.ok()) {
+        fail(replacement.message);
+        return 1;
+    }
+    if (!replacement.message.empty())
+        fail(replacement.message);
+    std::cout << "qxc-update: started the new " << files.program << "\n";
+    return 0;
+}

@@ -1,0 +1,235 @@
+// End-to-end runs of the real qxc-update, copied into a temporary AppDir next to a
+// small program and the new one that "the upgrade unpacked". Waits are generous
+// limits for slow machines, not speed assertions.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/draws/programreplacement.h"
+#include "core/draws/upgrade.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::string_view kProgramName = QXC_PROGRAM_NAME;
+constexpr auto kGenerousLimit = 20s;
+
+const std::string kOldProgram = "#!/bin/sh\necho old > \"$(dirname \"$0\")/old-started\"\n";
+// Writes its working directory into the marker "started" in its own folder.
+const std::string kNewProgram = "#!/bin/sh\npwd -P > \"$(dirname \"$0\")/started.tmp\"\n"
+                                "mv \"$(dirname \"$0\")/started.tmp\" \"$(dirname \"$0\")/started\"\n";
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeProgram(const fs::path& path, const std::string& bytes, fs::perms perms = fs::perms(0755))
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    fs::permissions(path, perms);
+}
+
+// Starts program with arguments in folder "/", its output into log.
+pid_t spawn(const std::string& program, const std::vector<std::string>& arguments, const fs::path& log = "/dev/null")
+{
+    std::vector<std::string> strings{program};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, "/");
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+// The exit code of pid once it has ended; nullopt while it still runs.
+std::optional<int> exitCodeIfEnded(pid_t pid)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) != pid)
+        return std::nullopt;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+int waitForExit(pid_t pid)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kGenerousLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (auto code = exitCodeIfEnded(pid))
+            return *code;
+        std::this_thread::sleep_for(10ms);
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ADD_FAILURE() << "the updater did not end";
+    return -1;
+}
+
+bool appears(const fs::path& path)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kGenerousLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (fs::exists(path))
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+class UpdaterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "qxc-update-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_dir = fs::canonical(pattern);
+        fs::copy_file(QXC_UPDATER, updater());
+        fs::permissions(updater(), fs::perms(0755));
+    }
+    void TearDown() override
+    {
+        if (m_running > 0) {
+            ::kill(m_running, SIGKILL);
+            int status = 0;
+            ::waitpid(m_running, &status, 0);
+        }
+        fs::remove_all(m_dir);
+        if (!m_log.empty())
+            fs::remove_all(m_log.parent_path());
+    }
+
+    std::string updater() const { return (m_dir / qxc::draws::kUpdaterFileName).string(); }
+    fs::path program() const { return m_dir / kProgramName; }
+    fs::path newProgram() const { return m_dir / qxc::draws::newProgramFileName(kProgramName); }
+    fs::path backup() const { return m_dir / (std::string(kProgramName) + std::string(qxc::draws::kBackupSuffix)); }
+    // The updater's output, outside AppDir.
+    fs::path log()
+    {
+        if (m_log.empty()) {
+            std::string pattern = (fs::temp_directory_path() / "qxc-update-log-XXXXXX").string();
+            EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+            m_log = fs::path(pattern) / "output";
+        }
+        return m_log;
+    }
+
+    fs::path m_dir;
+    fs::path m_log;
+    pid_t m_running = -1; // the old program, while it runs
+};
+
+TEST_F(UpdaterTest, WithoutArgumentsReplacesTheProgramInItsOwnFolderAndStartsIt)
+{
+    writeProgram(program(), kOldProgram);
+    writeProgram(newProgram(), kNewProgram, fs::perms(0644));
+
+    const pid_t pid = spawn(updater(), {}, log());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid), 0) << readAll(log());
+
+    ASSERT_TRUE(appears(m_dir / "started")) << readAll(log());
+    EXPECT_EQ(readAll(m_dir / "started"), m_dir.string() + "\n") << "started in AppDir";
+    EXPECT_EQ(readAll(program()), kNewProgram);
+    EXPECT_FALSE(fs::exists(newProgram()));
+    EXPECT_FALSE(fs::exists(backup()));
+    EXPECT_FALSE(fs::exists(m_dir / "old-started"));
+}
+
+TEST_F(UpdaterTest, WaitsUntilTheRunningProgramHasExited)
+{
+    fs::copy_file("/bin/sleep", program());
+    const std::string sleepBytes = readAll(program());
+    m_running = spawn(program().string(), {"60"});
+    ASSERT_GT(m_running, 0);
+    writeProgram(newProgram(), kNewProgram);
+
+    const pid_t pid = spawn(updater(), {}, log());
+    ASSERT_GT(pid, 0);
+    // While the program runs, the updater waits and changes nothing.
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(exitCodeIfEnded(pid).has_value()) << readAll(log());
+    EXPECT_EQ(readAll(program()), sleepBytes);
+    EXPECT_TRUE(fs::exists(newProgram()));
+    EXPECT_FALSE(fs::exists(m_dir / "started"));
+
+    ::kill(m_running, SIGKILL);
+    int status = 0;
+    ::waitpid(m_running, &status, 0);
+    m_running = -1;
+
+    EXPECT_EQ(waitForExit(pid), 0) << readAll(log());
+    ASSERT_TRUE(appears(m_dir / "started")) << readAll(log());
+    EXPECT_EQ(readAll(program()), kNewProgram);
+    EXPECT_FALSE(fs::exists(newProgram()));
+    EXPECT_FALSE(fs::exists(backup()));
+}
+
+TEST_F(UpdaterTest, RefusesWithoutANewProgramAndChangesNothing)
+{
+    writeProgram(program(), kOldProgram);
+    // --appdir names the folder explicitly; the updater itself may live elsewhere.
+    const pid_t pid = spawn(updater(), {"--appdir", m_dir.string()}, log());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid), 1);
+    EXPECT_NE(readAll(log()).find(newProgram().string()), std::string::npos) << readAll(log());
+    EXPECT_EQ(readAll(program()), kOldProgram);
+    EXPECT_FALSE(fs::exists(backup()));
+
+    writeProgram(newProgram(), "");
+    EXPECT_EQ(waitForExit(spawn(updater(), {}, log())), 1);
+    EXPECT_EQ(readAll(program()), kOldProgram);
+    EXPECT_FALSE(fs::exists(m_dir / "old-started"));
+}
+
+TEST_F(UpdaterTest, PutsTheOldProgramBackWhenTheNewOneCannotStart)
+{
+    writeProgram(program(), kOldProgram);
+    writeProgram(newProgram(), "this is no program\n");
+
+    const pid_t pid = spawn(updater(), {}, log());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(waitForExit(pid), 1);
+    EXPECT_NE(readAll(log()).find("back in place"), std::string::npos) << readAll(log());
+    EXPECT_EQ(readAll(program()), kOldProgram);
+    EXPECT_EQ(fs::status(program()).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    EXPECT_FALSE(fs::exists(backup()));
+}
+
+TEST_F(UpdaterTest, RejectsUnknownArguments)
+{
+    writeProgram(program(), kOldProgram);
+    writeProgram(newProgram(), kNewProgram);
+    EXPECT_EQ(waitForExit(spawn(updater(), {"--pid", "1"}, log())), 2);
+    EXPECT_EQ(readAll(program()), kOldProgram);
+    EXPECT_TRUE(fs::exists(newProgram()));
+}
+
+} // namespace

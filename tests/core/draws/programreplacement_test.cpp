@@ -1,0 +1,368 @@
+#include "core/draws/programreplacement.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "../shell/tempdir.h"
+#include "core/draws/upgrade.h"
+
+extern char** environ;
+
+namespace qxc::draws {
+namespace {
+
+using namespace std::chrono_literals;
+using qxc::testing::readBytes;
+using qxc::testing::TempDir;
+using qxc::testing::writeBytes;
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return 0;
+    return status.st_mode & 07777;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+void writeFile(const std::string& path, std::string_view bytes, mode_t mode)
+{
+    writeBytes(path, bytes);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+// Starts program with arguments (a plain child of the test); -1 when it failed.
+pid_t spawn(const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> strings{program};
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    return pid;
+}
+
+// Waits for pid to end (it must end by itself within 20 s); its exit code, or -1.
+int reap(pid_t pid)
+{
+    int status = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (done < 0)
+            return -1;
+        std::this_thread::sleep_for(10ms);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    ADD_FAILURE() << "process " << pid << " did not end within 20 s";
+    return -1;
+}
+
+void killAndReap(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+// Waits (generously, not a speed assertion) until path exists.
+bool appears(const std::string& path)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (exists(path))
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+// An AppDir with an old and a new program, and a starter that records its calls.
+class ReplaceProgram : public ::testing::Test {
+protected:
+    ReplaceProgram() : m_files(programFiles(shell::AppDir(m_dir.path()), "qxc")) {}
+
+    ProgramStarter recordingStarter(std::optional<std::string> failure = std::nullopt)
+    {
+        return [this, failure](const std::string& program, const std::string& folder) -> Result<pid_t> {
+            m_calls.push_back({program, folder});
+            // What the folder looks like while the new program starts.
+            m_programWhileStarting = readBytes(m_files.program);
+            m_backupWhileStarting = readBytes(m_files.backup);
+            if (failure)
+                return Error{*failure};
+            return pid_t{12345};
+        };
+    }
+
+    TempDir m_dir;
+    ProgramFiles m_files;
+    std::vector<std::pair<std::string, std::string>> m_calls;
+    std::string m_programWhileStarting;
+    std::string m_backupWhileStarting;
+};
+
+TEST(ProgramFiles, AreTheProgramItsNewFileAndItsBackupInAppDir)
+{
+    const auto files = programFiles(shell::AppDir("/opt/七星彩"), "qxc");
+    EXPECT_EQ(files.folder, "/opt/七星彩/");
+    EXPECT_EQ(files.program, "/opt/七星彩/qxc");
+    EXPECT_EQ(files.newProgram, "/opt/七星彩/" + newProgramFileName("qxc"));
+    EXPECT_EQ(files.backup, "/opt/七星彩/qxc.old");
+}
+
+TEST(NewProgramProblem, OnlyANonEmptyRegularFileIsUsable)
+{
+    TempDir dir;
+    EXPECT_TRUE(newProgramProblem(dir.file("missing")).has_value());
+    writeBytes(dir.file("empty"), "");
+    EXPECT_TRUE(newProgramProblem(dir.file("empty")).has_value());
+    std::filesystem::create_directory(dir.file("folder"));
+    EXPECT_TRUE(newProgramProblem(dir.file("folder")).has_value());
+    writeBytes(dir.file("program"), "#!/bin/sh\n");
+    EXPECT_FALSE(newProgramProblem(dir.file("program")).has_value());
+    std::filesystem::create_symlink(dir.file("program"), dir.file("link"));
+    EXPECT_TRUE(newProgramProblem(dir.file("link")).has_value());
+}
+
+TEST_F(ReplaceProgram, PutsTheNewProgramInPlaceAndStartsItInAppDir)
+{
+    writeFile(m_files.program, "old", 0755);
+    writeFile(m_files.newProgram, "new", 0644);
+
+    const auto replacement = replaceProgram(m_files, recordingStarter());
+
+    ASSERT_TRUE(replacement.ok()) << replacement.message;
+    EXPECT_EQ(replacement.message, "");
+    ASSERT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(m_calls[0].first, m_files.program);
+    EXPECT_EQ(m_calls[0].second, m_files.folder);
+    // The old program was kept until the new one had started.
+    EXPECT_EQ(m_programWhileStarting, "new");
+    EXPECT_EQ(m_backupWhileStarting, "old");
+
+    EXPECT_EQ(readBytes(m_files.program), "new");
+    EXPECT_EQ(modeOf(m_files.program), 0755u);
+    EXPECT_FALSE(exists(m_files.newProgram));
+    EXPECT_FALSE(exists(m_files.backup));
+}
+
+TEST_F(ReplaceProgram, ReplacesABackupLeftByAnEarlierAttempt)
+{
+    writeFile(m_files.program, "old", 0755);
+    writeFile(m_files.newProgram, "new", 0700);
+    writeFile(m_files.backup, "older", 0755);
+
+    const auto replacement = replaceProgram(m_files, recordingStarter());
+
+    ASSERT_TRUE(replacement.ok()) << replacement.message;
+    EXPECT_EQ(m_backupWhileStarting, "old");
+    EXPECT_EQ(readBytes(m_files.program), "new");
+    EXPECT_EQ(modeOf(m_files.program), 0700u);
+    EXPECT_FALSE(exists(m_files.backup));
+}
+
+TEST_F(ReplaceProgram, RefusesAMissingEmptyOrIrregularNewProgramAndChangesNothing)
+{
+    writeFile(m_files.program, "old", 0755);
+    const auto missing = replaceProgram(m_files, recordingStarter());
+    EXPECT_EQ(missing.failure, ReplacementFailure::NoNewProgram);
+    EXPECT_NE(missing.message.find(m_files.newProgram), std::string::npos) << missing.message;
+
+    writeFile(m_files.newProgram, "", 0755);
+    EXPECT_EQ(replaceProgram(m_files, recordingStarter()).failure, ReplacementFailure::NoNewProgram);
+    EXPECT_TRUE(exists(m_files.newProgram));
+
+    std::filesystem::remove(m_files.newProgram);
+    std::filesystem::create_directory(m_files.newProgram);
+    EXPECT_EQ(replaceProgram(m_files, recordingStarter()).failure, ReplacementFailure::NoNewProgram);
+
+    EXPECT_TRUE(m_calls.empty());
+    EXPECT_EQ(readBytes(m_files.program), "old");
+    EXPECT_EQ(modeOf(m_files.program), 0755u);
+    EXPECT_FALSE(exists(m_files.backup));
+}
+
+TEST_F(ReplaceProgram, PutsTheOldProgramBackWhenTheNewOneDoesNotStart)
+{
+    writeFile(m_files.program, "old", 0750);
+    writeFile(m_files.newProgram, "new", 0644);
+
+    const auto replacement = replaceProgram(m_files, recordingStarter("Exec format error"));
+
+    EXPECT_EQ(replacement.failure, ReplacementFailure::StartFailed);
+    EXPECT_NE(replacement.message.find("Exec format error"), std::string::npos) << replacement.message;
+    EXPECT_EQ(m_calls.size(), 1u);
+    EXPECT_EQ(readBytes(m_files.program), "old");
+    EXPECT_EQ(modeOf(m_files.program), 0750u);
+    EXPECT_FALSE(exists(m_files.backup));
+    EXPECT_FALSE(exists(m_files.newProgram));
+}
+
+TEST_F(ReplaceProgram, WithoutAnOldProgramAFailedNewOneGoesBackToItsOwnName)
+{
+    writeFile(m_files.newProgram, "new", 0644);
+    EXPECT_EQ(replaceProgram(m_files, recordingStarter("No such file")).failure, ReplacementFailure::StartFailed);
+    EXPECT_FALSE(exists(m_files.program));
+    EXPECT_EQ(readBytes(m_files.newProgram), "new");
+
+    const auto replacement = replaceProgram(m_files, recordingStarter());
+    ASSERT_TRUE(replacement.ok()) << replacement.message;
+    EXPECT_EQ(readBytes(m_files.program), "new");
+    EXPECT_FALSE(exists(m_files.newProgram));
+    EXPECT_FALSE(exists(m_files.backup));
+}
+
+TEST(WaitForProgramExit, ReturnsOnceTheProgramIsGone)
+{
+    int asked = 0;
+    EXPECT_TRUE(waitForProgramExit([&] { return ++asked < 4; }, 10s, 1ms));
+    EXPECT_EQ(asked, 4);
+
+    asked = 0;
+    EXPECT_TRUE(waitForProgramExit([&] { return ++asked, false; }, 10s, 1ms));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(WaitForProgramExit, GivesUpWhenTheProgramNeverExits)
+{
+    int asked = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(waitForProgramExit([&] { return ++asked, true; }, 200ms, 20ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
+    EXPECT_GE(asked, 2);
+}
+
+TEST(IsProgramRunning, SeesAProcessByItsExecutableUntilItEnds)
+{
+    TempDir dir;
+    const std::string program = dir.file("qxc");
+    std::filesystem::copy_file("/bin/sleep", program);
+    std::filesystem::copy_file("/bin/sleep", dir.file("other"));
+    EXPECT_FALSE(isProgramRunning(program));
+
+    const pid_t pid = spawn(program, {"30"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(isProgramRunning(program));
+    EXPECT_TRUE(isProgramRunning(dir.path() + "/./qxc"));
+    EXPECT_FALSE(isProgramRunning(dir.file("other")));
+    EXPECT_FALSE(isProgramRunning(dir.file("missing")));
+
+    // Replaced while it runs (/proc shows "... (deleted)"): still the program running.
+    std::filesystem::rename(dir.file("other"), program);
+    EXPECT_TRUE(isProgramRunning(program));
+
+    killAndReap(pid);
+    EXPECT_FALSE(isProgramRunning(program));
+}
+
+TEST(IsProgramRunning, SeesTheProgramThroughASymbolicLinkToItsFolder)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    std::filesystem::create_directory_symlink(dir.file("real"), dir.file("link"));
+    std::filesystem::copy_file("/bin/sleep", dir.file("real/qxc"));
+    const pid_t pid = spawn(dir.file("link/qxc"), {"30"});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(isProgramRunning(dir.file("real/qxc")));
+    EXPECT_TRUE(isProgramRunning(dir.file("link/qxc")));
+    killAndReap(pid);
+    EXPECT_FALSE(isProgramRunning(dir.file("link/qxc")));
+}
+
+TEST(StartDetached, StartsInItsOwnSessionAndFolderWithNothingInherited)
+{
+    TempDir dir;
+    // A descriptor the caller did not mark close-on-exec.
+    const int leaked = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaked, 3);
+    const std::string program = dir.file("report.sh");
+    writeFile(program,
+              "#!/bin/sh\n"
+              "in=$(readlink /proc/$$/fd/0)\n"
+              "out=$(readlink /proc/$$/fd/1)\n"
+              "err=$(readlink /proc/$$/fd/2)\n"
+              "if [ -e /proc/$$/fd/" + std::to_string(leaked) + " ]; then leak=yes; else leak=no; fi\n"
+              "sid=$(cut -d' ' -f6 /proc/$$/stat)\n"
+              "printf '%s\\n' \"$(pwd -P)\" \"$in\" \"$out\" \"$err\" \"$leak\" \"$sid\" \"$$\" \"$#\" > report.tmp\n"
+              "mv report.tmp report\n",
+              0755);
+
+    const auto started = startDetached(program, dir.path());
+    ::close(leaked);
+    ASSERT_TRUE(started.ok()) << started.error();
+    EXPECT_EQ(reap(started.value()), 0);
+    ASSERT_TRUE(appears(dir.file("report")));
+
+    const std::string folder = std::filesystem::canonical(dir.path()).string();
+    const std::string pid = std::to_string(started.value());
+    std::vector<std::string> lines;
+    std::istringstream report(readBytes(dir.file("report")));
+    for (std::string line; std::getline(report, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], folder);
+    EXPECT_EQ(lines[1], "/dev/null");
+    EXPECT_EQ(lines[2], "/dev/null");
+    EXPECT_EQ(lines[3], "/dev/null");
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    EXPECT_EQ(lines[4], "no"); // closed (posix_spawn_file_actions_addclosefrom_np)
+#endif
+    EXPECT_EQ(lines[5], pid) << "the session leader";
+    EXPECT_EQ(lines[6], pid);
+    EXPECT_EQ(lines[7], "0") << "no arguments";
+}
+
+TEST(StartDetached, ReportsAProgramThatCannotBeExecuted)
+{
+    TempDir dir;
+    EXPECT_FALSE(startDetached(dir.file("missing"), dir.path()).ok());
+    writeFile(dir.file("text"), "not a program\n", 0755);
+    const auto notAProgram = startDetached(dir.file("text"), dir.path());
+    ASSERT_FALSE(notAProgram.ok());
+    EXPECT_NE(notAProgram.error().find(dir.file("text")), std::string::npos) << notAProgram.error();
+    writeFile(dir.file("script"), "#!/bin/sh\n", 0644);
+    EXPECT_FALSE(startDetached(dir.file("script"), dir.path()).ok());
+    writeFile(dir.file("good"), "#!/bin/sh\n", 0755);
+    EXPECT_FALSE(startDetached(dir.file("good"), dir.file("no-such-folder")).ok());
+}
+
+TEST(ReplaceProgramAndStart, RestoresTheOldProgramWhenTheNewOneCannotBeExecuted)
+{
+    TempDir dir;
+    const auto files = programFiles(shell::AppDir(dir.path()), "qxc");
+    writeFile(files.program, "#!/bin/sh\necho old > \"$(dirname \"$0\")/old\"\n", 0755);
+    writeFile(files.newProgram, "not a program at all\n", 0644);
+
+    const auto replacement = replaceProgram(files, startDetached);
+
+    EXPECT_EQ(replacement.failure, ReplacementFailure::StartFailed) << replacement.message;
+    EXPECT_EQ(readBytes(files.program), "#!/bin/sh\necho old > \"$(dirname \"$0\")/old\"\n");
+    EXPECT_FALSE(exists(files.backup));
+    EXPECT_FALSE(exists(files.newProgram));
+}
+
+} // namespace
+} // namespace qxc::draws
