@@ -2,6 +2,7 @@
 // A scripted desktop: answers the window's questions as a test tells it to and
 // records every message, question, prompt and sound a user would have seen or heard.
 
+#include <QProcess>
 #include <QStringList>
 
 #include "app/shell/platform.h"
@@ -14,6 +15,8 @@ public:
     QString nameAnswer;         // the input box's answer; empty = cancelled
     bool confirmAnswer = true;  // OK or Cancel
     int millisecondsPerTick = 250; // the clock advances this much on every reading
+    bool startAnswer = true;       // whether starting a program succeeds
+    bool reallyStart = false;      // start the program for real (end-to-end tests)
 
     // What the user saw and heard, in order.
     QStringList messages;
@@ -23,6 +26,7 @@ public:
     QStringList presets; // preset answers of the input boxes
     QStringList sounds;
     QStringList openedUrls;
+    QStringList startedPrograms;
 
     void inform(QWidget*, const QString& text) override { messages << text; }
     bool confirm(QWidget*, const QString& text) override {
@@ -40,7 +44,12 @@ public:
         openedUrls << url.toString();
         return true;
     }
-    bool startProgram(const QString&, const QStringList&) override { return false; }
+    bool startProgram(const QString& program, const QStringList& arguments) override {
+        startedPrograms << program;
+        if (reallyStart)
+            return QProcess::startDetached(program, arguments);
+        return startAnswer;
+    }
     shell::LocalTime now() override {
         shell::LocalTime time{2024, 3, 1, 9, 0, 0, 0};
         const long long ms = m_elapsed;

@@ -18,7 +18,7 @@ QAction* entry(QMenu* menu, const QString& name, const QString& caption, const s
     if (handler)
         QObject::connect(action, &QAction::triggered, menu, [handler] { handler(); });
     else
-        action->setEnabled(false); // its command arrives with a later release
+        action->setEnabled(false); // a command the window was built without
     return action;
 }
 
@@ -39,7 +39,6 @@ struct ToolButton {
 } // namespace
 
 QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers) {
-    const std::function<void()> later;
     QMenuBar* bar = window->menuBar();
 
     QMenu* file = bar->addMenu(QStringLiteral("开奖数据"));
@@ -77,9 +76,9 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
 
     QMenu* hy = bar->addMenu(QStringLiteral("关于软件"));
     hy->setObjectName(QStringLiteral("hy"));
-    entry(hy, QStringLiteral("wz"), QStringLiteral("访问网站"), later);
+    entry(hy, QStringLiteral("wz"), QStringLiteral("访问网站"), handlers.visitSite);
     hy->addSeparator();
-    entry(hy, QStringLiteral("sjrj"), QStringLiteral("在线升级"), later);
+    entry(hy, QStringLiteral("sjrj"), QStringLiteral("在线升级"), handlers.upgrade);
 
     // Toolbar1: 21 positions; 1, 3, 7, 11, 14, 19 and 21 are separators.
     QToolBar* toolbar = window->addToolBar(QStringLiteral("Toolbar1"));
@@ -166,8 +165,8 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     entry(tdxz, QStringLiteral("tdxz3"), QStringLiteral("清除未选"), indexed(handlers.tdcz, 3));
     entry(menu, QStringLiteral("rightcdxm_prize"), QStringLiteral("投单兑奖"), indexed(handlers.tdcz, 5));
     menu->addSeparator();
-    entry(menu, QStringLiteral("rightcdxm_site"), QStringLiteral("访问网站"), later);
-    entry(menu, QStringLiteral("rightcdxm_upgrade"), QStringLiteral("在线升级"), later);
+    entry(menu, QStringLiteral("rightcdxm_site"), QStringLiteral("访问网站"), handlers.visitSite);
+    entry(menu, QStringLiteral("rightcdxm_upgrade"), QStringLiteral("在线升级"), handlers.upgrade);
     menu->addSeparator();
     entry(menu, QStringLiteral("rightcdxm_quit"), QStringLiteral("退出软件"), handlers.quit);
     return menu;

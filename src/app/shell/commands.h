@@ -1,8 +1,7 @@
 #pragma once
 // The three command surfaces of the main window: the menu bar, the toolbar Toolbar1
 // and the context menu rightcd, with their captions and tooltips. Each entry calls
-// its command; the entries of commands that are not part of this release yet are
-// shown disabled.
+// its command; an entry whose handler is unset is shown disabled.
 
 #include <functional>
 
@@ -20,6 +19,8 @@ struct CommandHandlers {
     std::function<void(int)> sel;        // sel(0 | 1 | 3): 全选, 反选, 清除未选 of the result grid
     std::function<void(int)> sctzd;      // sctzd(0 | 1): full or random ticket
     std::function<void(int)> tdcz;       // tdcz(0 | 1 | 3 | 5): the ticket list's 全选, 反选, 清除未选; 投单兑奖
+    std::function<void()> visitSite;     // wz 访问网站
+    std::function<void()> upgrade;       // sjrj 在线升级
 };
 
 // Builds the menu bar and the toolbar into window and returns the context menu

@@ -27,6 +27,7 @@
 #include "app/draws/dataupdate.h"
 #include "app/draws/historyinteractions.h"
 #include "app/draws/historymodel.h"
+#include "app/draws/upgradecommand.h"
 #include "app/shell/commands.h"
 #include "app/shell/floatingframe.h"
 #include "app/shell/fonts.h"
@@ -44,6 +45,7 @@
 #include "core/draws/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
+#include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
@@ -272,7 +274,24 @@ void CPqxc::buildCommands() {
     update.play = [this](const QString& name) { 播放音效(name); };
     update.setHistoryWidthTwips = [this](int width) { setHistoryWidthTwips(width); };
     m_update = new DataUpdateCommand(m_appDir, std::move(update), this);
-    handlers.update = [this] { m_update->gx(); };
+
+    UpgradeParts upgrade;
+    upgrade.window = this;
+    upgrade.platform = &m_platform;
+    upgrade.play = [this](const QString& name) { 播放音效(name); };
+    upgrade.closeWindow = [this] { close(); };
+    m_upgrade = new UpgradeCommand(m_appDir, std::move(upgrade), this);
+    // Both download into temp.txt, and the window's events run during a download:
+    // one of them at a time.
+    handlers.update = [this] {
+        if (!m_upgrade->busy())
+            m_update->gx();
+    };
+    handlers.upgrade = [this] {
+        if (!m_update->busy())
+            m_upgrade->sjrj();
+    };
+    handlers.visitSite = [this] { visitSiteCommand(); };
 
     HistoryGridParts grid;
     grid.window = this;
@@ -632,6 +651,16 @@ void CPqxc::runStatisticsCommand() {
     m_running = false;
     setStatus(1, qs(stats::runElapsedText(shell::ElapsedText(start, m_platform.now()))));
     播放音效(QStringLiteral("success"));
+}
+
+void CPqxc::visitSiteCommand() {
+    const std::string url = shell::readHostSettings(m_appDir).siteUrl;
+    if (url.empty()) {
+        播放音效(QStringLiteral("error"));
+        m_platform.inform(this, qs(shell::missingHostMessage(shell::HostSetting::Site)));
+        return;
+    }
+    m_platform.openUrl(QUrl(qs(url))); // a browser that does not open is ignored
 }
 
 void CPqxc::trayClicked() {

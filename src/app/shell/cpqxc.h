@@ -34,6 +34,7 @@ class TicketCommands;
 class TicketList;
 class TicketView;
 class TrendChartFrame;
+class UpgradeCommand;
 
 class CPqxc final : public QMainWindow {
     Q_OBJECT
@@ -54,6 +55,7 @@ public:
     void 随机分组();               // new groupings; status panel 2 asks for a new run
     void trayClicked();            // left click on the tray icon: hide or bring back
     void 播放音效(const QString& name); // nothing while "关闭声音提示" is checked
+    void visitSiteCommand();       // wz "访问网站": site_url in the default browser
 
     // The window's parts, for the application's other windows and the tests.
     QString statusText(int panel) const; // panels 1..4
@@ -70,6 +72,7 @@ public:
     TrendChartFrame* chartFrame() const { return m_chartFrame; }
     FormViewCommand* formViewCommand() const { return m_formView; }
     DataUpdateCommand* dataUpdateCommand() const { return m_update; }
+    UpgradeCommand* upgradeCommand() const { return m_upgrade; }
     QMenu* contextMenu() const { return m_contextMenu; }
     QProgressBar* progressBar() const { return m_progress; }
     const QString& userName() const { return m_userName; }
@@ -131,6 +134,7 @@ private:
     TrendChartFrame* m_chartFrame = nullptr;  // frameZST
     FormViewCommand* m_formView = nullptr;    // release over Listxm
     DataUpdateCommand* m_update = nullptr;    // gx 数据更新
+    UpgradeCommand* m_upgrade = nullptr;      // sjrj 在线升级
     HistoryGridInteractions* m_historyMouse = nullptr; // CPhistory: widening, hand entry
     QWidget* m_chartSurface = nullptr;        // Frame4
     std::array<QLabel*, 4> m_status{};        // StatusBar1 panels

@@ -120,6 +120,11 @@ std::string upToDateMessage(std::string_view version)
     return "经查，" + std::string(version) + "是最新版本，无需更新！";
 }
 
+std::string updaterNotStartedMessage(std::string_view updater)
+{
+    return "对不起，不能启动升级程序" + std::string(updater) + "，本次没有升级！";
+}
+
 UpgradeVerdict decideUpgrade(std::string_view offered, std::string_view running)
 {
     const UpgradeVerdict noData{UpgradeDecision::NoData, std::string(kNoNetworkDataMessage), "error"};

@@ -40,6 +40,9 @@ inline constexpr std::string_view kUpdaterFileName = "Update.exe";
 #else
 inline constexpr std::string_view kUpdaterFileName = "qxc-update";
 #endif
+// Where a signature is downloaded to before its file is: the downloads all land in
+// temp.txt, so each signature is moved aside to temp.sig first.
+inline constexpr std::string_view kSignatureScratchFile = "temp.sig";
 // The executable's name + "bak.exe" ("bak" where programs have no extension).
 std::string newProgramFileName(std::string_view executableName);
 
@@ -92,6 +95,15 @@ inline constexpr std::string_view kNoNetworkDataMessage = "对不起，不能接
 std::string upToDateMessage(std::string_view version);
 inline constexpr std::string_view kSignatureRefusedMessage =
     "对不起，下载的升级文件没有通过数字签名验证，已经删除，本次没有升级！";
+// A correctly signed file that does not unpack (the server published a damaged one),
+// or an unpacked file that cannot be written.
+inline constexpr std::string_view kUnpackFailedMessage =
+    "对不起，下载的升级文件不能解压，已经删除，本次没有升级！";
+// Without a release key nothing can be verified, so nothing is fetched.
+inline constexpr std::string_view kNoReleaseKeyMessage =
+    "对不起，本程序没有内置升级公钥，不能验证升级文件，请在data\\qxc\\sz.ini的[s]段中填写update_key后再试！";
+// The verified updater could not be started: the program stays open.
+std::string updaterNotStartedMessage(std::string_view updater);
 
 // The release key in force: update_key when set, else the key built into the
 // program (empty when the build was configured without one, which refuses every

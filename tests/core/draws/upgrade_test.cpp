@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "../shell/tempdir.h"
-#include "../shell/testkeys.h"
+#include "../../support/releasesigning.h"
 #include "core/shell/base64.h"
 #include "core/shell/gbk.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "tempdir.h"
-#include "testkeys.h"
+#include "../../support/releasesigning.h"
 
 namespace qxc::shell {
 namespace {

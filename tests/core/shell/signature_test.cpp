@@ -4,7 +4,7 @@
 
 #include "core/shell/base64.h"
 #include "tempdir.h"
-#include "testkeys.h"
+#include "../../support/releasesigning.h"
 
 namespace qxc::shell {
 namespace {

@@ -1,0 +1,65 @@
+#pragma once
+// The online upgrade ("在线升级", menu 关于软件 and the context menu): asks the update
+// server which version it offers, and when it is newer fetches the new program and,
+// unless one is present, the updater; each file is checked against the release key
+// before it is unpacked. Then it starts the updater and closes the main window, so
+// that the updater can put the new program in place and start it.
+//
+// Nothing that failed its check is ever unpacked or started: the files of the
+// upgrade are deleted and the user is told.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "core/draws/upgrade.h"
+#include "core/shell/appdir.h"
+
+class QWidget;
+
+namespace qxc::app {
+
+class PellsDL;
+class Platform;
+
+struct UpgradeParts {
+    QWidget* window = nullptr; // parent of the messages
+    Platform* platform = nullptr;
+    std::function<void(const QString&)> play; // 播放音效
+    std::function<void()> closeWindow;        // runs the exit sequence and ends the program
+};
+
+class UpgradeCommand final : public QObject {
+    Q_OBJECT
+public:
+    UpgradeCommand(shell::AppDir appDir, UpgradeParts parts, QObject* parent = nullptr);
+
+    // sjrj. With the update host unset, or no release key, it tells the user which
+    // setting to fill and contacts nothing. A second start while one runs does nothing.
+    void sjrj();
+    bool busy() const { return m_busy; }
+    void killDownload();
+
+    // The program's own name (its file name without extension) and version; the
+    // version notice is keyed by the name, and the new program is fetched under it.
+    const QString& executableName() const { return m_executableName; }
+    void setExecutableName(const QString& name) { m_executableName = name; }
+    const QString& runningVersion() const { return m_runningVersion; }
+
+private:
+    enum class Fetch { Done, NoData, BadSignature, Damaged };
+    // Downloads file and its signature from the update server and unpacks the file
+    // into AppDir once the signature checked out. The scratch files are gone after.
+    Fetch fetchVerified(const draws::UpgradeFile& file, const shell::HostSettings& hosts, const std::string& key);
+    void refuse(std::string_view message);
+    void removeScratch();
+
+    shell::AppDir m_appDir;
+    UpgradeParts m_parts;
+    QString m_executableName;
+    QString m_runningVersion;
+    PellsDL* m_mydl = nullptr;
+    bool m_busy = false;
+};
+
+} // namespace qxc::app
