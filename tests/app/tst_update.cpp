@@ -33,32 +33,19 @@
 #include "core/shell/textfile.h"
 #include "fakeplatform.h"
 #include "support/localhttps.h"
+#include "support/resultspage.h"
 
 using namespace qxc;
 using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
 using qxc::testing::LocalHttpsServer;
+using qxc::testing::resultsPage;
 using qxc::testing::TestCertificate;
 
 namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-// The draws as the results page shows them: one table row per draw, newest first,
-// with the period cell, the digits after the "fred" class and the last position in
-// the next <font>.
-QByteArray resultsPage(const draws::DrawHistory& newestLast) {
-    QByteArray page = "<html><head><title>7xc</title></head><body><table>\r\n";
-    for (auto it = newestLast.rbegin(); it != newestLast.rend(); ++it) {
-        QByteArray digits;
-        for (const char c : it->digits)
-            digits += QByteArray(1, c) + ',';
-        page += "<tr><td class=\"qh\">" + QByteArray::fromStdString(it->period) +
-                "</td><td>2024-01-02</td><td><span class=\"fred\">" + digits +
-                "</span><font color=\"#0000FF\">" + QByteArray::fromStdString(it->last) + "</font></td></tr>\r\n";
-    }
-    return page + "</table></body></html>\r\n";
-}
 
 class UpdateTest : public QObject {
     Q_OBJECT

@@ -90,6 +90,28 @@ private:
         return server;
     }
 
+    // The notice offering the version after the window's own.
+    static std::string nextNotice(app::CPqxc& window) {
+        return notice(QStringLiteral("qxc"), nextVersion(window.upgradeCommand()->runningVersion())).toStdString();
+    }
+
+    // A window whose update server offers the version after its own, every file
+    // signed with the release key; both null when either could not be made.
+    struct Offer {
+        std::unique_ptr<LocalHttpsServer> server;
+        std::unique_ptr<app::CPqxc> window;
+    };
+    Offer offerNext(AppFixture& fixture, FakePlatform& platform) {
+        Offer offer;
+        offer.server = updateServer(QStringLiteral("0.0.0.0"));
+        if (offer.server)
+            offer.window = start(fixture, platform, offer.server->host());
+        if (!offer.window)
+            return {};
+        publish(*offer.server, "/soft/gx.rar", nextNotice(*offer.window), m_release);
+        return offer;
+    }
+
     std::unique_ptr<app::CPqxc> start(AppFixture& fixture, FakePlatform& platform, const QString& host) {
         fixture.setUser("测试");
         fixture.setSetting("w", "0|0|0|24000|13500");
@@ -188,13 +210,8 @@ private slots:
         QFETCH(bool, updaterPresent);
         AppFixture fixture;
         FakePlatform platform;
-        auto server = updateServer(QStringLiteral("0.0.0.0"));
-        QVERIFY(server);
-        auto window = start(fixture, platform, server->host());
+        auto [server, window] = offerNext(fixture, platform);
         QVERIFY(window);
-        publish(*server, "/soft/gx.rar",
-                notice(QStringLiteral("qxc"), nextVersion(window->upgradeCommand()->runningVersion())).toStdString(),
-                m_release);
         const QString updater = fixture.qpath(draws::kUpdaterFileName);
         if (updaterPresent)
             QVERIFY(shell::writeFileAtomic(updater.toStdString(), "the old updater"));
@@ -242,13 +259,9 @@ private slots:
         QFETCH(QString, message);
         AppFixture fixture;
         FakePlatform platform;
-        auto server = updateServer(QStringLiteral("0.0.0.0"));
-        QVERIFY(server);
-        auto window = start(fixture, platform, server->host());
+        auto [server, window] = offerNext(fixture, platform);
         QVERIFY(window);
-        const std::string offered =
-            notice(QStringLiteral("qxc"), nextVersion(window->upgradeCommand()->runningVersion())).toStdString();
-        publish(*server, "/soft/gx.rar", offered, m_release);
+        const std::string offered = nextNotice(*window);
 
         const std::string content = path == "/soft/gx.rar" ? offered : path == "/soft/qxc.rar" ? kNewProgram : kNewUpdater;
         const std::string archive = qxc::testing::gzipMember(content);
@@ -288,13 +301,8 @@ private slots:
         AppFixture fixture;
         FakePlatform platform;
         platform.startAnswer = false;
-        auto server = updateServer(QStringLiteral("0.0.0.0"));
-        QVERIFY(server);
-        auto window = start(fixture, platform, server->host());
+        auto [server, window] = offerNext(fixture, platform);
         QVERIFY(window);
-        publish(*server, "/soft/gx.rar",
-                notice(QStringLiteral("qxc"), nextVersion(window->upgradeCommand()->runningVersion())).toStdString(),
-                m_release);
 
         action(*window, "sjrj")->trigger();
 
@@ -403,13 +411,8 @@ private slots:
         AppFixture fixture;
         FakePlatform platform;
         platform.reallyStart = true;
-        auto server = updateServer(QStringLiteral("0.0.0.0"));
-        QVERIFY(server);
-        auto window = start(fixture, platform, server->host());
+        auto [server, window] = offerNext(fixture, platform);
         QVERIFY(window);
-        publish(*server, "/soft/gx.rar",
-                notice(QStringLiteral("qxc"), nextVersion(window->upgradeCommand()->runningVersion())).toStdString(),
-                m_release);
         const QByteArray updater = readAll(QStringLiteral(QXC_UPDATER));
         QVERIFY(!updater.isEmpty());
         publish(*server, "/soft/Update.rar", updater.toStdString(), m_release);

@@ -24,30 +24,17 @@
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "support/localhttps.h"
+#include "support/resultspage.h"
 
 using namespace qxc;
 using qxc::testing::LocalHttpsServer;
+using qxc::testing::resultsPage;
 using qxc::testing::TestCertificate;
 
 namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-// The draws as the results page shows them: one table row per draw, newest first,
-// with the period cell, the digits after the "fred" class and the last position in
-// the next <font>.
-QByteArray resultsPage(const draws::DrawHistory& newestLast) {
-    QByteArray page = "<html><head><title>7xc</title></head><body><table>\r\n";
-    for (auto it = newestLast.rbegin(); it != newestLast.rend(); ++it) {
-        QByteArray digits;
-        for (const char c : it->digits)
-            digits += QByteArray(1, c) + ',';
-        page += "<tr><td class=\"qh\">" + QByteArray::fromStdString(it->period) +
-                "</td><td>2025-12-30</td><td><span class=\"fred\">" + digits +
-                "</span><font color=\"#0000FF\">" + QByteArray::fromStdString(it->last) + "</font></td></tr>\r\n";
-    }
-    return page + "</table></body></html>\r\n";
-}
 
 // A temporary AppDir with the history file and the settings file.
 class CliAppDir {
@@ -107,6 +94,18 @@ private:
         return list;
     }
 
+    // The history ends three draws before the end of 2025; the page, trusted through
+    // ca_file, shows some known draws and the next thirteen, into 2026.
+    draws::DrawHistory serveAcrossTheNewYear(LocalHttpsServer& https, CliAppDir& appDir) const {
+        const draws::DrawHistory shortened = realHistory("2025148");
+        if (!appDir.writeHistory(shortened))
+            return {};
+        https.body = resultsPage(realDraws("2025140", "2026010"));
+        appDir.setSetting(shell::kResultsHostKey, https.host().toStdString());
+        appDir.setSetting(shell::kCaFileKey, m_certificate.caFile().toStdString());
+        return shortened;
+    }
+
     // qxc-cli update on appDir, waiting with the event loop running so that the
     // server can answer. childSetup runs in the child before the program starts.
     static Run runUpdate(const CliAppDir& appDir, std::function<void()> childSetup = {}) {
@@ -151,11 +150,8 @@ private slots:
         auto https = LocalHttpsServer::start(m_certificate);
         QVERIFY(https);
         CliAppDir appDir;
-        const draws::DrawHistory shortened = realHistory("2025148");
-        QVERIFY(appDir.writeHistory(shortened));
-        https->body = resultsPage(realDraws("2025140", "2026010"));
-        appDir.setSetting(shell::kResultsHostKey, https->host().toStdString());
-        appDir.setSetting(shell::kCaFileKey, m_certificate.caFile().toStdString());
+        const draws::DrawHistory shortened = serveAcrossTheNewYear(*https, appDir);
+        QVERIFY(!shortened.empty());
 
         const Run first = runUpdate(appDir);
         QVERIFY(first.finished);
@@ -243,11 +239,8 @@ private slots:
         auto https = LocalHttpsServer::start(m_certificate);
         QVERIFY(https);
         CliAppDir appDir;
-        const draws::DrawHistory shortened = realHistory("2025148");
-        QVERIFY(appDir.writeHistory(shortened));
-        https->body = resultsPage(realDraws("2025140", "2026010"));
-        appDir.setSetting(shell::kResultsHostKey, https->host().toStdString());
-        appDir.setSetting(shell::kCaFileKey, m_certificate.caFile().toStdString());
+        const draws::DrawHistory shortened = serveAcrossTheNewYear(*https, appDir);
+        QVERIFY(!shortened.empty());
 
         const draws::DrawHistory through2025 = joined(shortened, realDraws("2025148", "2025151"));
         const std::string text2025 = draws::historyFileText(through2025).value();

@@ -21,10 +21,12 @@
 
 #include "core/draws/programreplacement.h"
 #include "core/draws/upgrade.h"
+#include "../support/spawn.h"
 
 extern char** environ;
 
 namespace fs = std::filesystem;
+using qxc::testing::spawn;
 using namespace std::chrono_literals;
 
 namespace {
@@ -49,25 +51,6 @@ void writeProgram(const fs::path& path, const std::string& bytes, fs::perms perm
     fs::permissions(path, perms);
 }
 
-// Starts program with arguments in folder "/", its output into log.
-pid_t spawn(const std::string& program, const std::vector<std::string>& arguments, const fs::path& log = "/dev/null")
-{
-    std::vector<std::string> strings{program};
-    strings.insert(strings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addchdir_np(&actions, "/");
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
-}
 
 // The exit code of pid once it has ended; nullopt while it still runs.
 std::optional<int> exitCodeIfEnded(pid_t pid)

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../support/spawn.h"
 #include "../shell/tempdir.h"
 #include "core/draws/upgrade.h"
 
@@ -24,6 +25,7 @@ namespace qxc::draws {
 namespace {
 
 using namespace std::chrono_literals;
+using qxc::testing::spawn;
 using qxc::testing::readBytes;
 using qxc::testing::TempDir;
 using qxc::testing::writeBytes;
@@ -48,20 +50,6 @@ void writeFile(const std::string& path, std::string_view bytes, mode_t mode)
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
 }
 
-// Starts program with arguments (a plain child of the test); -1 when it failed.
-pid_t spawn(const std::string& program, const std::vector<std::string>& arguments)
-{
-    std::vector<std::string> strings{program};
-    strings.insert(strings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& s : strings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    return pid;
-}
 
 // Waits for pid to end (it must end by itself within 20 s); its exit code, or -1.
 int reap(pid_t pid)
