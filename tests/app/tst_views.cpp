@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/shell/cpqxc.h"
+#include "app/views/resultgridview.h"
 #include "app/shell/settingsframe.h"
 #include "app/views/formviewcommand.h"
 #include "app/views/numberpanel.h"

@@ -17,6 +17,7 @@
 
 #include "app/draws/historymodel.h"
 #include "app/shell/cpqxc.h"
+#include "app/views/resultgridview.h"
 #include "app/shell/settingsframe.h"
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
@@ -523,6 +524,47 @@ private slots:
             QVERIFY2(moved >= page - 1 && moved <= page + 1, qPrintable(QStringLiteral("moved %1, page %2").arg(moved).arg(page)));
         else
             QVERIFY2(moved < page / 2, qPrintable(QStringLiteral("moved %1, page %2").arg(moved).arg(page)));
+    }
+
+    // A grid too narrow for its columns scrolls them a whole column at a time behind
+    // 选 and 组合形态, which stay at its left edge and keep taking clicks.
+    void leadingColumnsStayWhileScrollingSideways() {
+        AppFixture fixture;
+        fixture.setUser("u");
+        fixture.setSetting("w", "0|0|0|18000|13500"); // a grid of about 7000 twips
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        window->resultModel()->setRows(manyRows(30));
+        app::ResultGridView* view = window->resultView();
+        QScrollBar* bar = view->columnScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        const int markLeft = view->columnViewportPosition(stats::Mark);
+        const int formLeft = view->columnViewportPosition(stats::Form);
+
+        bar->setValue(bar->maximum());
+        QCOMPARE(view->columnViewportPosition(stats::Mark), markLeft);
+        QCOMPARE(view->columnViewportPosition(stats::Form), formLeft);
+        QVERIFY(view->isColumnHidden(stats::Item)); // scrolled away on the left
+        const QRect legend = view->visualRect(window->resultModel()->index(0, stats::Legend));
+        QVERIFY(legend.isValid() && legend.right() <= view->viewport()->width());
+        QCOMPARE(view->horizontalScrollBar()->value(), 0);
+
+        // A click on 选 marks that row, however far the grid has scrolled.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellCentre(*window, 3, stats::Mark));
+        QCOMPARE(marks(*window->resultModel()).at(2), qs(stats::kMarkText));
+
+        // Making a scrolled-away cell current brings its column back.
+        view->scrollTo(window->resultModel()->index(0, stats::Item));
+        QVERIFY(!view->isColumnHidden(stats::Item));
+        QVERIFY(view->visualRect(window->resultModel()->index(0, stats::Item)).left() >= formLeft);
+
+        // Wide enough for every column: no scrolling, nothing hidden but the order key.
+        window->resize(1600, window->height());
+        QTRY_VERIFY(!bar->isVisible());
+        for (int column = 0; column < stats::StatColumnCount; ++column)
+            QCOMPARE(view->isColumnHidden(column), column == stats::OrderKey);
     }
 
     void settingsFrameControls() {

@@ -40,6 +40,7 @@
 #include "app/tickets/ticketview.h"
 #include "app/views/formviewcommand.h"
 #include "app/views/numberpanel.h"
+#include "app/views/resultgridview.h"
 #include "app/views/resultmodel.h"
 #include "app/views/trendchartframe.h"
 #include "core/draws/analysisstate.h"
@@ -173,7 +174,7 @@ void CPqxc::buildParts() {
     m_formList->setToolTip(kFormListTip);
 
     m_resultModel = new ResultModel(this);
-    m_resultView = new QTableView(m_area);
+    m_resultView = new ResultGridView(m_area);
     m_resultView->setObjectName(QStringLiteral("CPtjsj"));
     m_resultView->setFont(gridFont);
     m_resultView->setModel(m_resultModel);
@@ -709,10 +710,10 @@ void CPqxc::layoutParts() {
     m_formList->setGeometry(twips::rect(kFormListLeft, kPartsTop, kFormListWidth, listHeight));
     m_resultView->setGeometry(twips::rect(kResultLeft, kPartsTop, resultWidth, resultHeight));
     if (resultWidth < views::kLegendThresholdTwips) {
-        m_resultView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_resultView->setColumnWidth(StatColumn::Legend, twips::toPixels(2000));
+        m_resultView->setSidewaysScrolling(true);
     } else {
-        m_resultView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_resultView->setSidewaysScrolling(false);
         m_resultView->setColumnWidth(StatColumn::Legend,
                                      twips::toPixels(resultWidth - views::kLegendThresholdTwips));
     }

@@ -28,6 +28,7 @@ class FormViewCommand;
 class HistoryModel;
 class NumberPanel;
 class Platform;
+class ResultGridView;
 class ResultModel;
 class SettingsFrame;
 class TicketCommands;
@@ -62,7 +63,7 @@ public:
     HistoryModel* historyModel() const { return m_historyModel; }
     ResultModel* resultModel() const { return m_resultModel; }
     QTableView* historyView() const { return m_historyView; }
-    QTableView* resultView() const { return m_resultView; }
+    ResultGridView* resultView() const { return m_resultView; }
     QListWidget* formList() const { return m_formList; }
     QListWidget* ticketList() const; // Listtzd, a TicketList
     TicketView* ticketView() const { return m_ticketView; }
@@ -123,7 +124,7 @@ private:
     QTableView* m_historyView = nullptr;  // CPhistory
     HistoryModel* m_historyModel = nullptr;
     QListWidget* m_formList = nullptr;    // Listxm
-    QTableView* m_resultView = nullptr;   // CPtjsj
+    ResultGridView* m_resultView = nullptr; // CPtjsj: 选 and 组合形态 stay in place
     ResultModel* m_resultModel = nullptr;
     QProgressBar* m_progress = nullptr;   // jdt
     TicketList* m_ticketList = nullptr;   // Listtzd
