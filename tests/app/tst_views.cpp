@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAction>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,17 +18,20 @@
 #include <memory>
 
 #include "app/shell/cpqxc.h"
-#include "app/views/resultgridview.h"
 #include "app/shell/settingsframe.h"
 #include "app/views/formviewcommand.h"
 #include "app/views/numberpanel.h"
+#include "app/views/resultgridview.h"
 #include "app/views/resultmodel.h"
 #include "app/views/trendchartframe.h"
 #include "appfixture.h"
+#include "core/draws/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/stats/formview.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
+#include "core/tickets/itemselection.h"
+#include "core/tickets/verification.h"
 #include "core/views/numberpanel.h"
 #include "core/views/resultgrid.h"
 #include "core/views/trendchart.h"
@@ -255,6 +259,62 @@ private slots:
         QVERIFY(model->showsFormView());
         QCOMPARE(model->rows(), expected);
         QVERIFY(!model->showsFormView());
+    }
+
+    // The commands on every row work on a form view without turning it into StatRows:
+    // the marks, the rows kept by 清除未选, verification and the saved state are those
+    // of the same rows as StatRows.
+    void commandsKeepTheFormViewLazy() {
+        AppFixture fixture;
+        prepare(fixture, 150);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        chooseForm(*window, QStringLiteral("特征连码2"));
+        app::ResultModel* model = window->resultModel();
+        QVERIFY(model->showsFormView());
+        auto shownRows = [model] {
+            std::vector<StatRow> rows;
+            const stats::StatRowSource source = model->rowSource();
+            for (std::size_t i = 0; i < source.count; ++i)
+                rows.push_back(source.rowAt(i));
+            return rows;
+        };
+        auto command = [&window](const char* name) { window->findChild<QAction*>(QLatin1String(name))->trigger(); };
+        std::vector<StatRow> expected = coreView(fixture, "特征连码2", 2).rows();
+        QVERIFY(expected.size() > 20);
+
+        model->toggleMark(3);
+        model->toggleMark(8);
+        views::toggleMark(expected[2]);
+        views::toggleMark(expected[7]);
+        command("sel1");
+        tickets::invertSelection(expected);
+        QCOMPARE(shownRows(), expected);
+        command("sel1");
+        tickets::invertSelection(expected);
+        QCOMPARE(model->markedRows().size(), std::size_t(2));
+
+        command("sel3");
+        const std::string shown = tickets::clearUnselected(expected);
+        QCOMPARE(window->statusText(3), qs(shown));
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(shownRows(), expected);
+
+        platform.clearRecords();
+        command("yztj");
+        QCOMPARE(platform.messages, QStringList{qs(tickets::verifyRows(expected, draws::loadHistory(
+                                                    fixture.path("data\\CPdata\\qxcdata.h")))->message)});
+
+        command("sel0");
+        tickets::selectAll(expected);
+        QCOMPARE(shownRows(), expected);
+        QVERIFY(model->showsFormView());
+
+        window->close();
+        const auto saved = draws::readAnalysisState(fixture.path("data\\qxc\\data"));
+        QVERIFY(saved);
+        QCOMPARE(saved->rows, expected);
     }
 
     void legendClickOpensTheChartAndRightClickClosesIt() {

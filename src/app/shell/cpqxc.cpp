@@ -516,8 +516,8 @@ void CPqxc::saveOnExit() {
         state.shownText = us(statusText(3));
         for (int i = 0; i < m_ticketList->count(); ++i)
             state.ticketNames.push_back(us(m_ticketList->item(i)->text()));
-        state.rows = m_resultModel->rows();
-        draws::writeAnalysisState(path(shell::paths::kAnalysisState), state);
+        // The rows one at a time: a form view of a million items is never held whole.
+        draws::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->rowSource());
     });
 
     const std::string settings = path(shell::paths::kSettings);

@@ -19,7 +19,6 @@
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
 #include "core/shell/hostsettings.h"
-#include "core/tickets/itemselection.h"
 #include "core/tickets/prizecheck.h"
 #include "core/tickets/ticketgeneration.h"
 #include "core/tickets/verification.h"
@@ -62,23 +61,17 @@ void TicketCommands::message(const QString& sound, const QString& text) {
 // Selection marks of the result grid
 
 void TicketCommands::sel(int index) {
-    std::vector<stats::StatRow> rows = m_parts.results->rows();
     switch (index) {
     case 0:
-        tickets::selectAll(rows);
-        m_parts.results->updateRows(std::move(rows));
+        m_parts.results->selectAll();
         break;
     case 1:
-        tickets::invertSelection(rows);
-        m_parts.results->updateRows(std::move(rows));
+        m_parts.results->invertSelection();
         break;
-    case 3: {
-        const std::string shown = tickets::clearUnselected(rows);
-        m_parts.results->updateRows(std::move(rows));
-        m_parts.setStatus(3, qs(shown));
+    case 3:
+        m_parts.setStatus(3, qs(m_parts.results->clearUnselected()));
         m_parts.play(QStringLiteral("2"));
         break;
-    }
     default:
         break;
     }
@@ -111,7 +104,7 @@ void TicketCommands::sctzd(int index) {
     tickets::TicketRequest request;
     request.kind = kind;
     request.randomCount = count;
-    request.rows = m_parts.results->rows();
+    request.rows = m_parts.results->markedRows(); // the chosen items are the marked rows
     request.history = m_parts.history->grid().history();
     request.panelShown = m_parts.settings->showPanelBox()->isChecked();
     request.panel = views::panelSelectionFromSettings(views::shownBallsText(m_parts.panel->shownBalls()),
@@ -230,7 +223,7 @@ void TicketCommands::prizeCheck() {
 // Verification
 
 void TicketCommands::yztj() {
-    const auto verification = tickets::verifyRows(m_parts.results->rows(), m_parts.history->grid().history());
+    const auto verification = tickets::verifyRows(m_parts.results->rowSource(), m_parts.history->grid().history());
     if (!verification) {
         message(QStringLiteral("error"), kNoDrawToVerifyMessage);
         return;

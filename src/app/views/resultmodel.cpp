@@ -7,6 +7,7 @@
 
 #include "app/shell/fonts.h"
 #include "app/shell/qtext.h"
+#include "core/tickets/itemselection.h"
 #include "core/tickets/verification.h"
 #include "core/views/resultgrid.h"
 
@@ -82,7 +83,74 @@ const std::vector<stats::StatRow>& ResultModel::rows() const {
     return m_rows;
 }
 
-int ResultModel::dataRowCount() const { return m_view ? int(m_view->rowCount()) : int(m_rows.size()); }
+stats::StatRowSource ResultModel::rowSource() const {
+    return {std::size_t(dataRowCount()), [this](std::size_t i) { return row(int(i)); }};
+}
+
+std::vector<stats::StatRow> ResultModel::markedRows() const {
+    std::vector<stats::StatRow> marked;
+    for (int i = 0; i < dataRowCount(); ++i) {
+        if (m_view ? bool(m_viewMarks[viewIndex(i)]) : !m_rows[std::size_t(i)][StatColumn::Mark].empty())
+            marked.push_back(row(i));
+    }
+    return marked;
+}
+
+void ResultModel::selectAll() {
+    if (!m_view) {
+        std::vector<stats::StatRow> rows = m_rows;
+        tickets::selectAll(rows);
+        updateRows(std::move(rows));
+        return;
+    }
+    std::fill(m_viewMarks.begin(), m_viewMarks.end(), true);
+    if (dataRowCount() > 0)
+        emit dataChanged(index(0, StatColumn::Mark), index(dataRowCount() - 1, StatColumn::Mark), {Qt::DisplayRole});
+}
+
+void ResultModel::invertSelection() {
+    if (!m_view) {
+        std::vector<stats::StatRow> rows = m_rows;
+        tickets::invertSelection(rows);
+        updateRows(std::move(rows));
+        return;
+    }
+    m_viewMarks.flip();
+    if (dataRowCount() > 0)
+        emit dataChanged(index(0, StatColumn::Mark), index(dataRowCount() - 1, StatColumn::Mark), {Qt::DisplayRole});
+}
+
+std::string ResultModel::clearUnselected() {
+    if (!m_view) {
+        std::vector<stats::StatRow> rows = m_rows;
+        const std::string shown = tickets::clearUnselected(rows);
+        updateRows(std::move(rows));
+        return shown;
+    }
+    std::vector<std::uint32_t> kept;
+    for (int i = 0; i < dataRowCount(); ++i)
+        if (m_viewMarks[viewIndex(i)])
+            kept.push_back(std::uint32_t(viewIndex(i)));
+    if (kept.empty()) {
+        setRows({}); // the grid's one empty row
+        return tickets::shownAfterClearingText(0);
+    }
+    // Fewer rows: the grid's row state goes, as it does for StatRows.
+    beginResetModel();
+    m_order = std::move(kept);
+    m_chartRow = 0;
+    m_chartHighlighted = false;
+    m_verificationHits.clear();
+    endResetModel();
+    return tickets::shownAfterClearingText(m_order.size());
+}
+
+int ResultModel::dataRowCount() const {
+    if (!m_view)
+        return int(m_rows.size());
+    // The order holds every item once it is sorted, and the marked ones after 清除未选.
+    return m_order.empty() ? int(m_view->rowCount()) : int(m_order.size());
+}
 
 std::size_t ResultModel::viewIndex(int index) const {
     return m_order.empty() ? std::size_t(index) : std::size_t(m_order[std::size_t(index)]);

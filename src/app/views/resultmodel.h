@@ -7,8 +7,10 @@
 //
 // The rows come either as StatRows or, for the pattern-form view, as the view itself:
 // its rows (up to a million) are then made one at a time when the grid asks for a
-// cell, with the marks of 选 and the sort order kept beside it. rows() turns such a
-// grid into StatRows once, for the commands that work on every row.
+// cell, with the marks of 选 and the sort order kept beside it. The commands work on
+// such a grid without making all its rows: the selection commands change the marks,
+// generation takes the marked rows, verification and the saved state read the rows
+// one at a time (rowSource). rows() turns the grid into StatRows for good.
 
 #include <QAbstractTableModel>
 #include <cstdint>
@@ -42,6 +44,16 @@ public:
     const std::vector<bool>& verificationHits() const { return m_verificationHits; }
     // Every row as StatRows; a grid showing a form view makes them here, once.
     const std::vector<stats::StatRow>& rows() const;
+    // Every row, made when asked for; valid while the rows stay as they are.
+    stats::StatRowSource rowSource() const;
+    // The marked rows (选 not empty), in display order.
+    std::vector<stats::StatRow> markedRows() const;
+
+    // The selection commands: 全选, 反选, and 清除未选, which returns the text of status
+    // panel 3 afterwards.
+    void selectAll();
+    void invertSelection();
+    std::string clearUnselected();
     // Data row index (0-based) without making the other rows; an empty row when out of range.
     stats::StatRow row(int index) const;
     int dataRowCount() const;
@@ -79,7 +91,8 @@ private:
 
     mutable std::vector<stats::StatRow> m_rows;
     // The lazily read rows of a form view: the view, the display order (empty = the
-    // view's own order) and the marks of 选 by view item.
+    // view's own order; after 清除未选 only the marked items) and the marks of 选 by
+    // view item.
     mutable std::optional<stats::FormView> m_view;
     mutable std::vector<std::uint32_t> m_order;
     mutable std::vector<bool> m_viewMarks;

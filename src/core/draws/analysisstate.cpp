@@ -40,7 +40,9 @@ std::optional<AnalysisState> parseAnalysisState(std::string_view text)
     return state;
 }
 
-std::string analysisStateText(const AnalysisState& state)
+namespace {
+
+std::string stateText(const AnalysisState& state, const stats::StatRowSource& rows)
 {
     std::string text;
     text += state.cutoffText;
@@ -49,7 +51,8 @@ std::string analysisStateText(const AnalysisState& state)
     text += shell::kCrLf;
     text += shell::join(state.ticketNames, kFieldSeparator);
     text += shell::kCrLf;
-    for (const stats::StatRow& row : state.rows) {
+    for (std::size_t i = 0; i < rows.count; ++i) {
+        const stats::StatRow row = rows.rowAt(i);
         for (int column = 0; column < stats::StatColumnCount; ++column) {
             if (column > 0)
                 text += kFieldSeparator;
@@ -60,6 +63,13 @@ std::string analysisStateText(const AnalysisState& state)
     return text;
 }
 
+} // namespace
+
+std::string analysisStateText(const AnalysisState& state)
+{
+    return stateText(state, stats::rowSource(state.rows));
+}
+
 std::optional<AnalysisState> readAnalysisState(const std::string& path)
 {
     return parseAnalysisState(shell::ReadTextFile(path));
@@ -68,6 +78,11 @@ std::optional<AnalysisState> readAnalysisState(const std::string& path)
 bool writeAnalysisState(const std::string& path, const AnalysisState& state)
 {
     return shell::writeTextFile(path, analysisStateText(state));
+}
+
+bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows)
+{
+    return shell::writeTextFile(path, stateText(state, rows));
 }
 
 } // namespace qxc::draws

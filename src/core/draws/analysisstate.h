@@ -29,6 +29,9 @@ std::string analysisStateText(const AnalysisState& state);
 
 std::optional<AnalysisState> readAnalysisState(const std::string& path);
 bool writeAnalysisState(const std::string& path, const AnalysisState& state);
+// The same with the rows made one at a time from rows (state.rows is not used), so
+// that a grid of a million rows is written without holding them all as StatRows.
+bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows);
 
 // The status texts shown when there is no saved state.
 inline constexpr std::string_view kNoDataCutoffText = "★统计截止期号：没有数据";

@@ -5,6 +5,11 @@
 
 namespace qxc::stats {
 
+StatRowSource rowSource(const std::vector<StatRow>& rows)
+{
+    return {rows.size(), [&rows](std::size_t i) { return rows[i]; }};
+}
+
 std::string statRowLine(const StatRow& row) {
     std::string line;
     for (int c = 0; c < StatColumnCount; ++c) {

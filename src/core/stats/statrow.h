@@ -4,6 +4,7 @@
 // "|", GBK, CR LF, no header.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,14 @@ struct StatRow {
     std::string& operator[](int column) { return fields[column]; }
     bool operator==(const StatRow&) const = default;
 };
+
+// Rows made one at a time on request, for grids too large to hold as StatRows (a
+// form view of a million items): count rows, rowAt(i) for i < count.
+struct StatRowSource {
+    std::size_t count = 0;
+    std::function<StatRow(std::size_t)> rowAt;
+};
+StatRowSource rowSource(const std::vector<StatRow>& rows); // rows must outlive it
 
 // The nine fields joined by "|" (no line break).
 std::string statRowLine(const StatRow& row);

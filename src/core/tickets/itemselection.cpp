@@ -16,7 +16,10 @@ void invertSelection(std::vector<stats::StatRow>& rows) {
 }
 
 std::string shownAfterClearingText(const std::vector<stats::StatRow>& rows) {
-    const std::size_t count = !rows.empty() && !rows.front()[StatColumn::Form].empty() ? rows.size() : 0;
+    return shownAfterClearingText(!rows.empty() && !rows.front()[StatColumn::Form].empty() ? rows.size() : 0);
+}
+
+std::string shownAfterClearingText(std::size_t count) {
     return "▲当前显示项目：全部形态 共" + std::to_string(count) + "条";
 }
 

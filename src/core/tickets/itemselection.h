@@ -25,5 +25,7 @@ std::string clearUnselected(std::vector<stats::StatRow>& rows);
 
 // The panel-3 text for rows as 清除未选 leaves them.
 std::string shownAfterClearingText(const std::vector<stats::StatRow>& rows);
+// The same for count rows that show a form (0 for the grid's one empty row).
+std::string shownAfterClearingText(std::size_t count);
 
 } // namespace qxc::tickets

@@ -5,20 +5,31 @@
 namespace qxc::tickets {
 
 std::optional<Verification> verifyRows(const std::vector<stats::StatRow>& rows, const draws::DrawHistory& history) {
+    return verifyRows(stats::rowSource(rows), history);
+}
+
+std::optional<Verification> verifyRows(const stats::StatRowSource& rows, const draws::DrawHistory& history) {
     if (history.empty()) return std::nullopt;
     const draws::DrawRecord& newest = history.back();
     const draws::DrawRecord* previous = history.size() >= 2 ? &history[history.size() - 2] : nullptr;
 
     Verification result;
-    result.hits.reserve(rows.size());
-    for (const auto& row : rows) {
-        const auto form = stats::recognizeForm(row[stats::StatColumn::Form]);
+    result.hits.reserve(rows.count);
+    // The rows of a form view share one form: it is recognised once.
+    std::string formText;
+    std::optional<stats::RecognizedForm> form;
+    for (std::size_t i = 0; i < rows.count; ++i) {
+        const stats::StatRow row = rows.rowAt(i);
+        if (i == 0 || row[stats::StatColumn::Form] != formText) {
+            formText = row[stats::StatColumn::Form];
+            form = stats::recognizeForm(formText);
+        }
         const bool hit = !form || stats::ItemMatcher(*form, row[stats::StatColumn::Item]).matches(newest, previous);
         result.hits.push_back(hit);
         result.hitCount += hit;
     }
     result.message = "第" + newest.period + "期开奖号码：" + newest.digits + "+" + newest.last + "\n当前共有" +
-                     std::to_string(rows.size()) + "个组合，命中" + std::to_string(result.hitCount) + "个！";
+                     std::to_string(rows.count) + "个组合，命中" + std::to_string(result.hitCount) + "个！";
     return result;
 }
 

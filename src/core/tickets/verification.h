@@ -25,5 +25,7 @@ struct Verification {
 
 // nullopt when the history holds no draw (there is nothing to verify against).
 std::optional<Verification> verifyRows(const std::vector<stats::StatRow>& rows, const draws::DrawHistory& history);
+// The same over rows made one at a time.
+std::optional<Verification> verifyRows(const stats::StatRowSource& rows, const draws::DrawHistory& history);
 
 } // namespace qxc::tickets
