@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <memory>
 #include <string>
+
+#include "app/shell/cpqxc.h"
 
 #include "core/draws/drawrecord.h"
 #include "core/draws/historyfile.h"
@@ -68,5 +72,19 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The main window started on fixture's program directory and shown as its setting w
+// says (1600 x 900 pixels when w is not set); null when it did not start or show.
+inline std::unique_ptr<app::CPqxc> startWindow(AppFixture& fixture, app::Platform& platform) {
+    if (fixture.setting("w").empty())
+        fixture.setSetting("w", "0|0|0|24000|13500");
+    auto window = std::make_unique<app::CPqxc>(fixture.appDir(), platform);
+    if (!window->load())
+        return nullptr;
+    window->showRestored();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    return window;
+}
 
 } // namespace qxc::testing

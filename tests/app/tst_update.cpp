@@ -61,15 +61,9 @@ private:
 
     std::unique_ptr<app::CPqxc> start(AppFixture& fixture, FakePlatform& platform) {
         fixture.setUser("测试");
-        if (fixture.setting("w").empty())
-            fixture.setSetting("w", "0|0|0|24000|13500");
-        auto window = std::make_unique<app::CPqxc>(fixture.appDir(), platform);
-        if (!window->load())
-            return nullptr;
-        window->showRestored();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return nullptr;
-        platform.clearRecords();
+        auto window = qxc::testing::startWindow(fixture, platform);
+        if (window)
+            platform.clearRecords();
         return window;
     }
 

@@ -114,19 +114,15 @@ private:
 
     std::unique_ptr<app::CPqxc> start(AppFixture& fixture, FakePlatform& platform, const QString& host) {
         fixture.setUser("测试");
-        fixture.setSetting("w", "0|0|0|24000|13500");
         fixture.setSetting(shell::kUpdateHostKey, host.toStdString());
         fixture.setSetting(shell::kCaFileKey, m_certificate.caFile().toStdString());
         fixture.setSetting(shell::kUpdateKeyKey, m_release.publicKeyBase64());
         fixture.setSetting(shell::kNetTimeoutKey, "30");
         fixture.writeHistory(20);
-        auto window = std::make_unique<app::CPqxc>(fixture.appDir(), platform);
-        if (!window->load())
+        auto window = qxc::testing::startWindow(fixture, platform);
+        if (!window)
             return nullptr;
         window->upgradeCommand()->setExecutableName(QStringLiteral("qxc"));
-        window->showRestored();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return nullptr;
         platform.clearRecords();
         return window;
     }

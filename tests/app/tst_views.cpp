@@ -56,13 +56,7 @@ void prepare(AppFixture& fixture, int draws, std::string_view window = "2") {
 }
 
 std::unique_ptr<app::CPqxc> start(AppFixture& fixture, FakePlatform& platform) {
-    auto window = std::make_unique<app::CPqxc>(fixture.appDir(), platform);
-    if (!window->load())
-        return nullptr;
-    window->showRestored();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        return nullptr;
-    return window;
+    return qxc::testing::startWindow(fixture, platform);
 }
 
 // The rows the core computes for a form over the fixture's program directory.

@@ -84,15 +84,7 @@ class WindowTest : public QObject {
 private:
     // A started, shown window 1600 x 900 pixels in a program directory with a user.
     std::unique_ptr<app::CPqxc> start(AppFixture& fixture, FakePlatform& platform) {
-        if (fixture.setting("w").empty())
-            fixture.setSetting("w", "0|0|0|24000|13500");
-        auto window = std::make_unique<app::CPqxc>(fixture.appDir(), platform);
-        if (!window->load())
-            return nullptr;
-        window->showRestored();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return nullptr;
-        return window;
+        return qxc::testing::startWindow(fixture, platform);
     }
 
     QPoint cellCentre(app::CPqxc& window, int row, int column) {
