@@ -2,15 +2,20 @@
 // computation of every item (with a progress callback, as the window passes one),
 // and separately the making of every row's texts for a whole form.
 //   build/bin/bench_formview [--benchmark_filter=...]
-// The counter peak_rss_MB is the process's peak resident memory so far.
+// The counter peak_rss_MB is the process's peak resident memory so far (run one
+// benchmark alone with --benchmark_filter to see its own).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <random>
 
+#include <unistd.h>
+
+#include "core/draws/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/stats/formview.h"
+#include "core/tickets/verification.h"
 
 namespace {
 
@@ -90,11 +95,33 @@ void BM_FormView_AllRowTexts(benchmark::State& state) {
     state.counters["peak_rss_MB"] = peakResidentMegabytes();
 }
 
+// What the window does with every row of a shown form view of a million items
+// without holding them as StatRows: verification against the newest draw, and
+// writing the saved state at exit, each making the rows one at a time.
+void BM_FormView_VerifyAndSaveState(benchmark::State& state) {
+    const FormView view = computeFormView(dispatchForm("位码999999"), input(5));
+    const StatRowSource rows{view.rowCount(), [&view](std::size_t i) { return view.row(i); }};
+    const std::string path = "/tmp/bench_formview_state_" + std::to_string(::getpid());
+    qxc::draws::AnalysisState header;
+    header.cutoffText = "★统计截止期号：";
+    header.shownText = "▲当前显示项目：位码999999 共1000000条";
+    for (auto _ : state) {
+        const auto verification = qxc::tickets::verifyRows(rows, shippedHistory());
+        benchmark::DoNotOptimize(verification);
+        if (!qxc::draws::writeAnalysisState(path, header, rows))
+            state.SkipWithError("cannot write the state file");
+    }
+    ::unlink(path.c_str());
+    state.counters["rows"] = static_cast<double>(rows.count);
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+}
+
 } // namespace
 
 BENCHMARK(BM_FormView_Compute)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 10}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormView_AllRowTexts)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormView_VerifyAndSaveState)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

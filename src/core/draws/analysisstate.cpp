@@ -1,5 +1,8 @@
 #include "core/draws/analysisstate.h"
 
+#include <fstream>
+
+#include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 
@@ -42,8 +45,10 @@ std::optional<AnalysisState> parseAnalysisState(std::string_view text)
 
 namespace {
 
-std::string stateText(const AnalysisState& state, const stats::StatRowSource& rows)
+// The text of the state in pieces of about a megabyte, each ending with a line.
+bool emitStateText(const AnalysisState& state, const stats::StatRowSource& rows, const shell::ByteSink& sink)
 {
+    constexpr std::size_t kPiece = 1 << 20;
     std::string text;
     text += state.cutoffText;
     text += shell::kCrLf;
@@ -59,20 +64,50 @@ std::string stateText(const AnalysisState& state, const stats::StatRowSource& ro
             text += row[column];
         }
         text += shell::kCrLf;
+        if (text.size() >= kPiece) {
+            if (!sink(text))
+                return false;
+            text.clear();
+        }
     }
-    return text;
+    return sink(text);
 }
 
 } // namespace
 
 std::string analysisStateText(const AnalysisState& state)
 {
-    return stateText(state, stats::rowSource(state.rows));
+    std::string text;
+    emitStateText(state, stats::rowSource(state.rows), [&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    return text;
 }
 
-std::optional<AnalysisState> readAnalysisState(const std::string& path)
+std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes)
 {
-    return parseAnalysisState(shell::ReadTextFile(path));
+    if (shell::fileLength(path) <= maxBytes)
+        return parseAnalysisState(shell::ReadTextFile(path));
+
+    // Too large: the three lines before the rows, from the file's first bytes only.
+    constexpr std::size_t kHeadBytes = 1 << 20;
+    std::ifstream in(path, std::ios::binary);
+    std::string head(kHeadBytes, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t end = 0;
+    for (int line = 0; line < 3 && end != std::string::npos; ++line) {
+        end = head.find(shell::kCrLf, end);
+        if (end != std::string::npos)
+            end += shell::kCrLf.size();
+    }
+    if (end == std::string::npos)
+        return std::nullopt;
+    auto state = parseAnalysisState(shell::gbkToUtf8(std::string_view(head).substr(0, end)) + "\r\n");
+    if (state)
+        state->shownText = std::string(kNoDataShownText);
+    return state;
 }
 
 bool writeAnalysisState(const std::string& path, const AnalysisState& state)
@@ -82,7 +117,9 @@ bool writeAnalysisState(const std::string& path, const AnalysisState& state)
 
 bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows)
 {
-    return shell::writeTextFile(path, stateText(state, rows));
+    // Written as it is made: the legends of a million-item form view come to gigabytes.
+    return shell::writeTextFileStreamed(
+        path, [&](const shell::ByteSink& sink) { return emitStateText(state, rows, sink); });
 }
 
 } // namespace qxc::draws

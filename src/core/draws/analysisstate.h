@@ -3,6 +3,7 @@
 // line 1 status panel 2, line 2 status panel 3, line 3 the ticket names joined by
 // "|", then one result row a line (nine fields joined by "|"). GBK, CR LF.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,10 +28,18 @@ struct AnalysisState {
 std::optional<AnalysisState> parseAnalysisState(std::string_view text);
 std::string analysisStateText(const AnalysisState& state);
 
-std::optional<AnalysisState> readAnalysisState(const std::string& path);
+// A saved state larger than this keeps its status texts and ticket names but not its
+// rows: they were a form view with long legends (a million rows of kilobytes each),
+// which would not fit in memory again. Status panel 3 then reads kNoDataShownText;
+// the rows come back by clicking the form.
+inline constexpr std::int64_t kMaxAnalysisStateBytes = 256LL << 20;
+
+std::optional<AnalysisState> readAnalysisState(const std::string& path,
+                                               std::int64_t maxBytes = kMaxAnalysisStateBytes);
 bool writeAnalysisState(const std::string& path, const AnalysisState& state);
-// The same with the rows made one at a time from rows (state.rows is not used), so
-// that a grid of a million rows is written without holding them all as StatRows.
+// The same with the rows made one at a time from rows (state.rows is not used) and
+// written as they are made, so that a grid of a million rows is written without
+// holding its rows or its text whole.
 bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows);
 
 // The status texts shown when there is no saved state.

@@ -115,7 +115,8 @@ std::string ReadTextFile(const std::string& path)
     return bytes ? gbkToUtf8(*bytes) : std::string();
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view bytes, const WriteProgress& progress)
+bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                             const WriteProgress& progress)
 {
     const std::size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -144,7 +145,18 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, const Writ
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     if (::fchmod(fd.get(), mode) != 0)
         return false;
-    if (!writeAll(fd.get(), bytes, progress))
+    std::size_t written = 0;
+    const ByteSink sink = [&](std::string_view bytes) {
+        const WriteProgress counted = [&](std::size_t done) {
+            if (progress)
+                progress(written + done);
+        };
+        if (!writeAll(fd.get(), bytes, counted))
+            return false;
+        written += bytes.size();
+        return true;
+    };
+    if (!fill(sink))
         return false;
     if (::fsync(fd.get()) != 0)
         return false;
@@ -161,9 +173,21 @@ bool writeFileAtomic(const std::string& path, std::string_view bytes, const Writ
     return true;
 }
 
+bool writeFileAtomic(const std::string& path, std::string_view bytes, const WriteProgress& progress)
+{
+    return writeFileAtomicStreamed(path, [bytes](const ByteSink& sink) { return sink(bytes); }, progress);
+}
+
 bool writeTextFile(const std::string& path, std::string_view utf8Text)
 {
     return writeFileAtomic(path, utf8ToGbk(utf8Text));
+}
+
+bool writeTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill)
+{
+    return writeFileAtomicStreamed(path, [&fill](const ByteSink& gbkSink) {
+        return fill([&gbkSink](std::string_view utf8Text) { return gbkSink(utf8ToGbk(utf8Text)); });
+    });
 }
 
 bool fileExists(const std::string& path)

@@ -27,8 +27,17 @@ using WriteProgress = std::function<void(std::size_t written)>;
 // then untouched and the temporary file removed.
 bool writeFileAtomic(const std::string& path, std::string_view bytes, const WriteProgress& progress = {});
 
+// The same for a file made piece by piece, too large to hold whole: fill hands every
+// piece to the sink it is given, in order, and returns false (as the sink does when a
+// write fails) to give up, which leaves the old file as it was.
+using ByteSink = std::function<bool(std::string_view bytes)>;
+bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                             const WriteProgress& progress = {});
+
 // UTF-8 text converted to GBK and written atomically.
 bool writeTextFile(const std::string& path, std::string_view utf8Text);
+// The same piece by piece: fill hands UTF-8 pieces that each end on a whole character.
+bool writeTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill);
 
 bool fileExists(const std::string& path);
 // Length in bytes; -1 when the file does not exist.

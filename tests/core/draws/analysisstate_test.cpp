@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../shell/tempdir.h"
+#include "core/shell/gbk.h"
 
 namespace qxc::draws {
 namespace {
@@ -86,6 +87,34 @@ TEST(AnalysisState, ReadsTheGbkFileAndWritesItsRowsBack)
     EXPECT_EQ(readAnalysisState(dir.file("missing")), std::nullopt);
     writeBytes(path, "\xEF\xBB\xBF");
     EXPECT_EQ(readAnalysisState(path), std::nullopt);
+}
+
+// Rows made one at a time are written as the same text as the rows held whole, over
+// many pieces of the streamed write.
+TEST(AnalysisState, RowsFromASourceWriteTheSameFile)
+{
+    AnalysisState state;
+    state.cutoffText = "★统计截止期号：2026128";
+    state.shownText = "▲当前显示项目：位码 共30000条";
+    state.ticketNames = {"a", "b"};
+    for (int i = 0; i < 30000; ++i)
+        state.rows.push_back(row({i % 3 ? "" : "√", "位码", std::to_string(i), "1", "15", "2", "3",
+                                  std::string(80, '*') + "★" + std::to_string(i), "00001"}));
+    TempDir dir;
+    const std::string path = dir.file("data");
+    ASSERT_TRUE(writeAnalysisState(path, state, stats::rowSource(state.rows)));
+    EXPECT_EQ(readBytes(path), shell::utf8ToGbk(analysisStateText(state)));
+    EXPECT_EQ(readAnalysisState(path), state);
+
+    // Beyond the size that start-up reads whole: the texts and tickets without rows.
+    const auto head = readAnalysisState(path, 100'000);
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->cutoffText, state.cutoffText);
+    EXPECT_EQ(head->shownText, kNoDataShownText);
+    EXPECT_EQ(head->ticketNames, state.ticketNames);
+    EXPECT_TRUE(head->rows.empty());
+    writeBytes(path, std::string(200'000, 'x')); // no line breaks at all: no saved state
+    EXPECT_FALSE(readAnalysisState(path, 100'000));
 }
 
 } // namespace

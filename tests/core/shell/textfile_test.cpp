@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "core/shell/gbk.h"
 #include "tempdir.h"
 
 namespace qxc::shell {
@@ -77,6 +78,23 @@ TEST(TextFile, FailedAtomicWriteLeavesTheOldStateAndNoTemporaryFile)
     ASSERT_TRUE(makeFolder(dir.file("folder")));
     EXPECT_FALSE(writeFileAtomic(dir.file("folder"), "x"));
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder")));
+    EXPECT_EQ(entriesIn(dir.path()), 1u);
+}
+
+// A file written piece by piece holds the pieces in order, converted to GBK; one that
+// gives up half-way leaves the old file and no temporary file.
+TEST(TextFile, StreamedWriteIsAtomicToo)
+{
+    TempDir dir;
+    const std::string path = dir.file("data");
+    ASSERT_TRUE(writeTextFileStreamed(path, [](const ByteSink& sink) {
+        return sink("统计\r\n") && sink(std::string(3 << 20, 'x')) && sink("√\r\n");
+    }));
+    EXPECT_EQ(readBytes(path), utf8ToGbk("统计\r\n" + std::string(3 << 20, 'x') + "√\r\n"));
+
+    writeBytes(path, "old");
+    EXPECT_FALSE(writeFileAtomicStreamed(path, [](const ByteSink& sink) { return sink("new") && false; }));
+    EXPECT_EQ(readBytes(path), "old");
     EXPECT_EQ(entriesIn(dir.path()), 1u);
 }
 
