@@ -96,23 +96,43 @@ void BM_FormView_AllRowTexts(benchmark::State& state) {
 }
 
 // What the window does with every row of a shown form view of a million items
-// without holding them as StatRows: verification against the newest draw, and
-// writing the saved state at exit, each making the rows one at a time.
-void BM_FormView_VerifyAndSaveState(benchmark::State& state) {
-    const FormView view = computeFormView(dispatchForm("位码999999"), input(5));
+// without holding them as StatRows, making the rows one at a time: verification
+// against the newest draw, and writing the saved state at exit (whose rows stop at
+// the size the next start reads).
+const FormView& millionItemView() {
+    static const FormView view = computeFormView(dispatchForm("位码999999"), input(5));
+    return view;
+}
+
+void BM_FormView_Verify(benchmark::State& state) {
+    const FormView& view = millionItemView();
+    // As the grid hands them: the form and item texts only.
+    const StatRowSource rows{view.rowCount(), [&view](std::size_t i) {
+                                 StatRow row;
+                                 row[Form] = view.formText(i);
+                                 row[Item] = view.itemText(i);
+                                 return row;
+                             }};
+    for (auto _ : state) {
+        const auto verification = qxc::tickets::verifyRows(rows, shippedHistory());
+        benchmark::DoNotOptimize(verification);
+    }
+    state.counters["rows"] = static_cast<double>(rows.count);
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+}
+
+void BM_FormView_SaveState(benchmark::State& state) {
+    const FormView& view = millionItemView();
     const StatRowSource rows{view.rowCount(), [&view](std::size_t i) { return view.row(i); }};
     const std::string path = "/tmp/bench_formview_state_" + std::to_string(::getpid());
     qxc::draws::AnalysisState header;
     header.cutoffText = "★统计截止期号：";
     header.shownText = "▲当前显示项目：位码999999 共1000000条";
     for (auto _ : state) {
-        const auto verification = qxc::tickets::verifyRows(rows, shippedHistory());
-        benchmark::DoNotOptimize(verification);
         if (!qxc::draws::writeAnalysisState(path, header, rows))
             state.SkipWithError("cannot write the state file");
     }
     ::unlink(path.c_str());
-    state.counters["rows"] = static_cast<double>(rows.count);
     state.counters["peak_rss_MB"] = peakResidentMegabytes();
 }
 
@@ -122,6 +142,7 @@ BENCHMARK(BM_FormView_Compute)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 10}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormView_AllRowTexts)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FormView_VerifyAndSaveState)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FormView_Verify)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FormView_SaveState)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

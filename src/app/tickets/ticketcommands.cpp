@@ -223,7 +223,7 @@ void TicketCommands::prizeCheck() {
 // Verification
 
 void TicketCommands::yztj() {
-    const auto verification = tickets::verifyRows(m_parts.results->rowSource(), m_parts.history->grid().history());
+    const auto verification = tickets::verifyRows(m_parts.results->formsAndItems(), m_parts.history->grid().history());
     if (!verification) {
         message(QStringLiteral("error"), kNoDrawToVerifyMessage);
         return;

@@ -87,6 +87,18 @@ stats::StatRowSource ResultModel::rowSource() const {
     return {std::size_t(dataRowCount()), [this](std::size_t i) { return row(int(i)); }};
 }
 
+stats::StatRowSource ResultModel::formsAndItems() const {
+    return {std::size_t(dataRowCount()), [this](std::size_t i) {
+                stats::StatRow row;
+                if (!m_view)
+                    return m_rows[i];
+                const std::size_t item = viewIndex(int(i));
+                row[StatColumn::Form] = m_view->formText(item);
+                row[StatColumn::Item] = m_view->itemText(item);
+                return row;
+            }};
+}
+
 std::vector<stats::StatRow> ResultModel::markedRows() const {
     std::vector<stats::StatRow> marked;
     for (int i = 0; i < dataRowCount(); ++i) {

@@ -46,6 +46,9 @@ public:
     const std::vector<stats::StatRow>& rows() const;
     // Every row, made when asked for; valid while the rows stay as they are.
     stats::StatRowSource rowSource() const;
+    // The same with only 组合形态 and 组合项目 filled in (verification), which a form
+    // view makes without the legends.
+    stats::StatRowSource formsAndItems() const;
     // The marked rows (选 not empty), in display order.
     std::vector<stats::StatRow> markedRows() const;
 

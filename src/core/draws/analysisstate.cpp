@@ -115,11 +115,28 @@ bool writeAnalysisState(const std::string& path, const AnalysisState& state)
     return shell::writeTextFile(path, analysisStateText(state));
 }
 
-bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows)
+bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows,
+                        std::int64_t maxBytes)
 {
     // Written as it is made: the legends of a million-item form view come to gigabytes.
-    return shell::writeTextFileStreamed(
-        path, [&](const shell::ByteSink& sink) { return emitStateText(state, rows, sink); });
+    std::int64_t total = 0;
+    bool tooLarge = false;
+    const bool written = shell::writeTextFileStreamed(path, [&](const shell::ByteSink& sink) {
+        return emitStateText(state, rows, [&](std::string_view piece) {
+            total += static_cast<std::int64_t>(piece.size());
+            if (total > maxBytes) {
+                tooLarge = true; // gives up this write; the old file stays until the next one
+                return false;
+            }
+            return sink(piece);
+        });
+    });
+    if (!tooLarge)
+        return written;
+    AnalysisState withoutRows = state;
+    withoutRows.shownText = std::string(kNoDataShownText);
+    withoutRows.rows.clear();
+    return writeAnalysisState(path, withoutRows);
 }
 
 } // namespace qxc::draws

@@ -39,8 +39,11 @@ std::optional<AnalysisState> readAnalysisState(const std::string& path,
 bool writeAnalysisState(const std::string& path, const AnalysisState& state);
 // The same with the rows made one at a time from rows (state.rows is not used) and
 // written as they are made, so that a grid of a million rows is written without
-// holding its rows or its text whole.
-bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows);
+// holding its rows or its text whole. Rows whose text would pass maxBytes, which the
+// next start would not read, are not written at all: the state is then written as
+// readAnalysisState would return it, without rows.
+bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows,
+                        std::int64_t maxBytes = kMaxAnalysisStateBytes);
 
 // The status texts shown when there is no saved state.
 inline constexpr std::string_view kNoDataCutoffText = "★统计截止期号：没有数据";

@@ -678,6 +678,14 @@ StatRow FormView::row(std::size_t i) const {
     return row;
 }
 
+std::string FormView::formText(std::size_t i) const {
+    return m_fileRows ? (*m_fileRows)[i][Form] : m_items->formText;
+}
+
+std::string FormView::itemText(std::size_t i) const {
+    return m_fileRows ? (*m_fileRows)[i][Item] : m_items->itemText(i);
+}
+
 std::vector<StatRow> FormView::rows() const {
     std::vector<StatRow> out;
     out.reserve(rowCount());

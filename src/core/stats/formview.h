@@ -98,6 +98,9 @@ public:
 
     // Row i (0-based) with its nine fields; column 8 stays empty for computed items.
     StatRow row(std::size_t i) const;
+    // Columns 1 and 2 of row i alone, without making its legend (verification).
+    std::string formText(std::size_t i) const;
+    std::string itemText(std::size_t i) const;
     // Every row at once (tests, the command line; a grid model asks row by row).
     std::vector<StatRow> rows() const;
 

@@ -113,6 +113,10 @@ TEST(AnalysisState, RowsFromASourceWriteTheSameFile)
     EXPECT_EQ(head->shownText, kNoDataShownText);
     EXPECT_EQ(head->ticketNames, state.ticketNames);
     EXPECT_TRUE(head->rows.empty());
+    // Nor are such rows written: the state goes as start-up would read it.
+    ASSERT_TRUE(writeAnalysisState(path, state, stats::rowSource(state.rows), 100'000));
+    EXPECT_EQ(readAnalysisState(path), head);
+
     writeBytes(path, std::string(200'000, 'x')); // no line breaks at all: no saved state
     EXPECT_FALSE(readAnalysisState(path, 100'000));
 }

@@ -270,6 +270,8 @@ TEST_P(FormViewAgainstReference, EveryFamilyGivesTheReferenceRows) {
             const StatRow expected = referenceRow(form, items[i], history, c.window);
             ASSERT_EQ(statRowLine(view.row(i)), statRowLine(expected)) << form << " row " << i;
             ASSERT_EQ(std::to_string(view.wantedIndex(i)), expected[WantedIndex]) << form << " row " << i;
+            ASSERT_EQ(view.formText(i), expected[Form]) << form << " row " << i;
+            ASSERT_EQ(view.itemText(i), expected[Item]) << form << " row " << i;
         }
     }
 }
@@ -500,6 +502,8 @@ TEST(FormView, AllFormsShowsTheResultFile) {
     EXPECT_EQ(progressCalls, 3u);
     EXPECT_EQ(view.row(0)[Legend], "5★");
     EXPECT_EQ(view.row(2)[OrderKey], "00001");
+    EXPECT_EQ(view.itemText(2), view.row(2)[Item]); // the file's rows give their texts as they are
+    EXPECT_EQ(view.formText(2), view.row(2)[Form]);
     input.resultFilePath = (dir / "missing").string();
     EXPECT_EQ(computeFormView(dispatchForm("★全部形态"), input).rows(), std::vector<StatRow>{StatRow{}});
     std::filesystem::remove_all(dir);
