@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/shell/cpqxc.h"
+#include "app/shell/qtext.h"
 #include "app/shell/settingsframe.h"
 #include "app/tickets/ticketcommands.h"
 #include "app/tickets/ticketlist.h"
@@ -31,13 +32,12 @@
 #include "fakeplatform.h"
 
 using namespace qxc;
+using qxc::app::qs;
 using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
 using stats::StatRow;
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 StatRow row(std::string mark, std::string form, std::string item) {
     StatRow r;

@@ -24,6 +24,7 @@
 #include "app/draws/historymodel.h"
 #include "app/draws/pellsdl.h"
 #include "app/shell/cpqxc.h"
+#include "app/shell/qtext.h"
 #include "appfixture.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
@@ -36,6 +37,7 @@
 #include "support/resultspage.h"
 
 using namespace qxc;
+using qxc::app::qs;
 using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
 using qxc::testing::LocalHttpsServer;
@@ -43,9 +45,6 @@ using qxc::testing::resultsPage;
 using qxc::testing::TestCertificate;
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
 
 class UpdateTest : public QObject {
     Q_OBJECT

@@ -18,6 +18,7 @@
 
 #include "app/draws/upgradecommand.h"
 #include "app/shell/cpqxc.h"
+#include "app/shell/qtext.h"
 #include "appfixture.h"
 #include "core/draws/upgrade.h"
 #include "core/shell/gbk.h"
@@ -28,6 +29,7 @@
 #include "support/releasesigning.h"
 
 using namespace qxc;
+using qxc::app::qs;
 using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
 using qxc::testing::LocalHttpsServer;
@@ -36,7 +38,6 @@ using qxc::testing::TestKeyPair;
 
 namespace {
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 QByteArray bytes(std::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); }
 
 QByteArray readAll(const QString& path) {

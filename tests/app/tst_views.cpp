@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "app/shell/cpqxc.h"
+#include "app/shell/qtext.h"
 #include "app/shell/settingsframe.h"
 #include "app/views/formviewcommand.h"
 #include "app/views/numberpanel.h"
@@ -38,13 +39,12 @@
 #include "fakeplatform.h"
 
 using namespace qxc;
+using qxc::app::qs;
 using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
 using stats::StatRow;
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // A program directory with a history, stored groupings and the window N.
 void prepare(AppFixture& fixture, int draws, std::string_view window = "2") {

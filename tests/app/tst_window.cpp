@@ -17,6 +17,7 @@
 
 #include "app/draws/historymodel.h"
 #include "app/shell/cpqxc.h"
+#include "app/shell/qtext.h"
 #include "app/views/resultgridview.h"
 #include "app/shell/settingsframe.h"
 #include "app/views/numberpanel.h"
@@ -32,13 +33,12 @@
 #include "fakeplatform.h"
 
 using namespace qxc;
+using qxc::app::qs;
 using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
 using stats::StatRow;
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QStringList strings(std::initializer_list<const char*> texts) {
     QStringList list;

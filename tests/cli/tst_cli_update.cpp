@@ -17,6 +17,7 @@
 #include <memory>
 #include <sys/resource.h>
 
+#include "app/shell/qtext.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/appdir.h"
@@ -27,14 +28,12 @@
 #include "support/resultspage.h"
 
 using namespace qxc;
+using qxc::app::qs;
 using qxc::testing::LocalHttpsServer;
 using qxc::testing::resultsPage;
 using qxc::testing::TestCertificate;
 
 namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
 
 // A temporary AppDir with the history file and the settings file.
 class CliAppDir {
