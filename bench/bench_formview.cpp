@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "core/draws/analysisstate.h"
+#include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/stats/formview.h"
 #include "core/tickets/verification.h"
@@ -125,11 +125,11 @@ void BM_FormView_SaveState(benchmark::State& state) {
     const FormView& view = millionItemView();
     const StatRowSource rows{view.rowCount(), [&view](std::size_t i) { return view.row(i); }};
     const std::string path = "/tmp/bench_formview_state_" + std::to_string(::getpid());
-    qxc::draws::AnalysisState header;
+    qxc::views::AnalysisState header;
     header.cutoffText = "★统计截止期号：";
     header.shownText = "▲当前显示项目：位码999999 共1000000条";
     for (auto _ : state) {
-        if (!qxc::draws::writeAnalysisState(path, header, rows))
+        if (!qxc::views::writeAnalysisState(path, header, rows))
             state.SkipWithError("cannot write the state file");
     }
     ::unlink(path.c_str());

@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
     if (command == "ticket") return qxc::cli::runTicket(args);
     if (command == "check") return qxc::cli::runCheck(args);
     if (command == "verify") return qxc::cli::runVerify(args);
+#ifdef QXC_HAS_NET
     if (command == "update") return qxc::cli::runUpdate(args);
+#endif
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsage;
         return 0;

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "cli/commands.h"
-#include "core/draws/analysisstate.h"
+#include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
 #include "core/shell/elapsed.h"
@@ -83,11 +83,11 @@ int runTicket(const std::vector<std::string>& args) {
     shell::makeFolder(dir.path(shell::paths::kQxcFolder));
 
     const std::string statePath = dir.path(shell::paths::kAnalysisState);
-    draws::AnalysisState state;
-    if (auto saved = draws::readAnalysisState(statePath)) state = std::move(*saved);
+    views::AnalysisState state;
+    if (auto saved = views::readAnalysisState(statePath)) state = std::move(*saved);
     else {
-        state.cutoffText = std::string(draws::kNoDataCutoffText);
-        state.shownText = std::string(draws::kNoDataShownText);
+        state.cutoffText = std::string(views::kNoDataCutoffText);
+        state.shownText = std::string(views::kNoDataShownText);
     }
 
     tickets::TicketRequest request;
@@ -115,7 +115,7 @@ int runTicket(const std::vector<std::string>& args) {
     }
 
     state.ticketNames.push_back(outcome.name);
-    const bool saved = draws::writeAnalysisState(statePath, state);
+    const bool saved = views::writeAnalysisState(statePath, state);
     std::cout << outcome.name << "\n" << tickets::generationElapsedText(start, shell::localNow()) << "\n";
     if (!saved) {
         std::cerr << "qxc-cli ticket: cannot write " << statePath << "\n";
@@ -154,7 +154,7 @@ int runVerify(const std::vector<std::string>& args) {
     }
     const shell::AppDir dir = appDirOf(common);
     std::vector<stats::StatRow> rows;
-    if (auto state = draws::readAnalysisState(dir.path(shell::paths::kAnalysisState))) rows = std::move(state->rows);
+    if (auto state = views::readAnalysisState(dir.path(shell::paths::kAnalysisState))) rows = std::move(state->rows);
     // The grid always holds at least one row: the empty row of the no-data state.
     if (rows.empty()) rows.emplace_back();
 

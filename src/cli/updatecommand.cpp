@@ -8,7 +8,7 @@
 #include <iostream>
 #include <optional>
 
-#include "app/draws/pellsdl.h"
+#include "net/pellsdl.h"
 #include "cli/commands.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/webpagescan.h"
@@ -45,7 +45,7 @@ int runUpdate(const std::vector<std::string>& args) {
     QCoreApplication application(argc, argv);
 
     const std::string scratch = dir.path(shell::paths::kDownloadScratch);
-    app::下载网络文件(dir, hosts, QString::fromStdString(url));
+    net::下载网络文件(dir, hosts, QString::fromStdString(url));
     // A failed download leaves no temp.txt and finds nothing, as in the window; the
     // reason is worth a line for whoever runs the command.
     if (!shell::fileExists(scratch))

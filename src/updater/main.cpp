@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/draws/programreplacement.h"
+#include "core/upgrade/programreplacement.h"
 #include "core/shell/appdir.h"
 
 #ifndef QXC_PROGRAM_NAME
@@ -50,23 +50,23 @@ int main(int argc, char** argv)
         }
     }
     const shell::AppDir appDir = appDirArgument ? shell::AppDir(*appDirArgument) : shell::AppDir::ofExecutable();
-    const draws::ProgramFiles files = draws::programFiles(appDir, kProgramName);
+    const upgrade::ProgramFiles files = upgrade::programFiles(appDir, kProgramName);
 
     // Nothing to install: no reason to wait.
-    if (const auto problem = draws::newProgramProblem(files.newProgram)) {
+    if (const auto problem = upgrade::newProgramProblem(files.newProgram)) {
         fail(*problem + "; nothing changed");
         return 1;
     }
-    const bool exited = draws::waitForProgramExit([&] { return draws::isProgramRunning(files.program); },
-                                                  draws::kExitWaitLimit, draws::kExitPollInterval);
+    const bool exited = upgrade::waitForProgramExit([&] { return upgrade::isProgramRunning(files.program); },
+                                                  upgrade::kExitWaitLimit, upgrade::kExitPollInterval);
     if (!exited) {
         fail(files.program + " is still running after " +
-             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(draws::kExitWaitLimit).count()) +
+             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(upgrade::kExitWaitLimit).count()) +
              " s; nothing changed, the new program stays in " + files.newProgram +
              " for the next upgrade");
         return 1;
     }
-    const draws::Replacement replacement = draws::replaceProgram(files, draws::startDetached);
+    const upgrade::Replacement replacement = upgrade::replaceProgram(files, upgrade::startDetached);
     if (!replacement.ok()) {
         fail(replacement.message);
         return 1;

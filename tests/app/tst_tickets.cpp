@@ -24,7 +24,7 @@
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
 #include "appfixture.h"
-#include "core/draws/analysisstate.h"
+#include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
@@ -61,12 +61,12 @@ void writeDraws(AppFixture& fixture) {
 
 void writeState(AppFixture& fixture, std::vector<StatRow> rows, std::vector<std::string> tickets = {}) {
     QDir().mkpath(fixture.qpath("data/qxc"));
-    draws::AnalysisState state;
+    views::AnalysisState state;
     state.cutoffText = "★统计截止期号：2024010";
     state.shownText = "▲当前显示项目：全部形态 共" + std::to_string(rows.size()) + "条";
     state.ticketNames = std::move(tickets);
     state.rows = std::move(rows);
-    draws::writeAnalysisState(fixture.path("data\\qxc\\data"), state);
+    views::writeAnalysisState(fixture.path("data\\qxc\\data"), state);
 }
 
 // A ticket file for period with the given numbers ("DDDDDD+LL").
@@ -261,7 +261,7 @@ private slots:
         QVERIFY(viewLines(*window).contains(QStringLiteral("投注金额：3注×2元/注=6元")));
 
         window->close();
-        const auto state = draws::readAnalysisState(fixture.path("data\\qxc\\data"));
+        const auto state = views::readAnalysisState(fixture.path("data\\qxc\\data"));
         QVERIFY(state);
         QCOMPARE(state->ticketNames.size(), std::size_t(3));
         QCOMPARE(qs(state->ticketNames.back()), random);

@@ -22,7 +22,7 @@
 
 #include "app/draws/dataupdate.h"
 #include "app/draws/historymodel.h"
-#include "app/draws/pellsdl.h"
+#include "net/pellsdl.h"
 #include "app/shell/cpqxc.h"
 #include "app/shell/qtext.h"
 #include "appfixture.h"
@@ -146,15 +146,15 @@ private slots:
         using A = LocalHttpsServer::Answer;
         QTest::newRow("page with length") << int(A::Page) << true << 0u << QString() << true;
         QTest::newRow("page without length") << int(A::PageNoLength) << true << 0u << QString() << false;
-        QTest::newRow("not found") << int(A::NotFound) << true << uint(app::pell::kFileNotFound)
+        QTest::newRow("not found") << int(A::NotFound) << true << uint(net::pell::kFileNotFound)
                                    << QStringLiteral("File Not Found.") << false;
-        QTest::newRow("certificate not trusted") << int(A::Page) << false << uint(app::pell::kSecurityProblem)
+        QTest::newRow("certificate not trusted") << int(A::Page) << false << uint(net::pell::kSecurityProblem)
                                                  << QStringLiteral("Security Problem.") << false;
-        QTest::newRow("stalled server") << int(A::Stall) << true << uint(app::pell::kConnectionTimeout)
+        QTest::newRow("stalled server") << int(A::Stall) << true << uint(net::pell::kConnectionTimeout)
                                         << QStringLiteral("Connection Timeout.") << false;
-        QTest::newRow("announced too large") << int(A::HugeLength) << true << uint(app::pell::kDownloadFailure)
+        QTest::newRow("announced too large") << int(A::HugeLength) << true << uint(net::pell::kDownloadFailure)
                                              << QStringLiteral("Download Failure.") << false;
-        QTest::newRow("streamed too large") << int(A::HugeStream) << true << uint(app::pell::kDownloadFailure)
+        QTest::newRow("streamed too large") << int(A::HugeStream) << true << uint(net::pell::kDownloadFailure)
                                             << QStringLiteral("Download Failure.") << false;
     }
     void downloaderEndings() {
@@ -175,17 +175,17 @@ private slots:
         old.write("old");
         old.close();
 
-        app::PellOptions options;
+        net::PellOptions options;
         // A short wait only where the server stalls: the server shares this thread, and
         // encrypting a large answer may hold it for a while on a busy machine.
         options.timeoutSeconds = LocalHttpsServer::Answer(answer) == LocalHttpsServer::Answer::Stall ? 1 : 30;
         if (trusted)
             options.caFile = m_caFile;
-        app::PellsDL download(options);
-        QSignalSpy started(&download, &app::PellsDL::PellDLStart);
-        QSignalSpy done(&download, &app::PellsDL::PellDLDone);
-        QSignalSpy crashed(&download, &app::PellsDL::PellDLCrash);
-        QSignalSpy progressed(&download, &app::PellsDL::PellDLProg);
+        net::PellsDL download(options);
+        QSignalSpy started(&download, &net::PellsDL::PellDLStart);
+        QSignalSpy done(&download, &net::PellsDL::PellDLDone);
+        QSignalSpy crashed(&download, &net::PellsDL::PellDLCrash);
+        QSignalSpy progressed(&download, &net::PellsDL::PellDLProg);
         QElapsedTimer clock;
         clock.start();
         const std::optional<bool> result =
@@ -224,17 +224,17 @@ private slots:
         QVERIFY(https);
         https->answer = LocalHttpsServer::Answer::Stall;
         QTemporaryDir dir;
-        app::PellOptions options;
+        net::PellOptions options;
         options.caFile = m_caFile; // the timeout stays at 60 s: the kill must end it
-        app::PellsDL download(options);
+        net::PellsDL download(options);
         const QString url = QStringLiteral("https://%1/x").arg(https->host());
         std::optional<bool> second = true;
         QTimer::singleShot(300, &download, [&] {
             second = download.StartTheStinkinDownLoad(url, dir.filePath(QStringLiteral("b")));
             download.KillPell();
         });
-        QSignalSpy crashed(&download, &app::PellsDL::PellDLCrash);
-        QSignalSpy cancelled(&download, &app::PellsDL::PellDLCancelled);
+        QSignalSpy crashed(&download, &net::PellsDL::PellDLCrash);
+        QSignalSpy cancelled(&download, &net::PellsDL::PellDLCancelled);
         QElapsedTimer clock;
         clock.start();
         const std::optional<bool> result = download.StartTheStinkinDownLoad(url, dir.filePath(QStringLiteral("a")));
@@ -249,13 +249,13 @@ private slots:
     }
 
     void resultTexts() {
-        QCOMPARE(app::pellErrorText(0x800C0004), QStringLiteral("Cannot Connect"));
-        QCOMPARE(app::pellErrorText(0x800C0005), QStringLiteral("Resource Not Found."));
-        QCOMPARE(app::pellErrorText(0x800C0300), QStringLiteral("Cannot Replace SFP File."));
-        QCOMPARE(app::pellErrorText(0x80004005), QStringLiteral("Unknown."));
-        QCOMPARE(app::pellErrorText(0x800C0012), QStringLiteral("Unknown.")); // a gap in the table
-        QCOMPARE(app::pellResultCode(QNetworkReply::ConnectionRefusedError), app::pell::kCannotConnect);
-        QCOMPARE(app::pellResultCode(QNetworkReply::HostNotFoundError), app::pell::kResourceNotFound);
+        QCOMPARE(net::pellErrorText(0x800C0004), QStringLiteral("Cannot Connect"));
+        QCOMPARE(net::pellErrorText(0x800C0005), QStringLiteral("Resource Not Found."));
+        QCOMPARE(net::pellErrorText(0x800C0300), QStringLiteral("Cannot Replace SFP File."));
+        QCOMPARE(net::pellErrorText(0x80004005), QStringLiteral("Unknown."));
+        QCOMPARE(net::pellErrorText(0x800C0012), QStringLiteral("Unknown.")); // a gap in the table
+        QCOMPARE(net::pellResultCode(QNetworkReply::ConnectionRefusedError), net::pell::kCannotConnect);
+        QCOMPARE(net::pellResultCode(QNetworkReply::HostNotFoundError), net::pell::kResourceNotFound);
     }
 
     // ------------------------------------------------------------------------------

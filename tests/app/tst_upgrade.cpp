@@ -20,7 +20,7 @@
 #include "app/shell/cpqxc.h"
 #include "app/shell/qtext.h"
 #include "appfixture.h"
-#include "core/draws/upgrade.h"
+#include "core/upgrade/upgrade.h"
 #include "core/shell/gbk.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/textfile.h"
@@ -135,7 +135,7 @@ private:
     // No scratch file of the command is left in AppDir.
     static bool scratchGone(const AppFixture& fixture) {
         for (std::string_view scratch : {shell::paths::kDownloadScratch, shell::paths::kVersionScratch,
-                                         draws::kSignatureScratchFile})
+                                         upgrade::kSignatureScratchFile})
             if (QFileInfo::exists(fixture.qpath(scratch)))
                 return false;
         return true;
@@ -186,8 +186,8 @@ private slots:
         action(*window, "sjrj")->trigger();
 
         const QString expected = message == QLatin1String("up to date")
-                                     ? qs(draws::upToDateMessage(running.toStdString()))
-                                     : qs(draws::kNoNetworkDataMessage);
+                                     ? qs(upgrade::upToDateMessage(running.toStdString()))
+                                     : qs(upgrade::kNoNetworkDataMessage);
         QCOMPARE(platform.messages, QStringList{expected});
         QCOMPARE(platform.sounds, QStringList{sound});
         QCOMPARE(server->paths, (QList<QByteArray>{"/soft/gx.rar.sig", "/soft/gx.rar"}));
@@ -209,7 +209,7 @@ private slots:
         FakePlatform platform;
         auto [server, window] = offerNext(fixture, platform);
         QVERIFY(window);
-        const QString updater = fixture.qpath(draws::kUpdaterFileName);
+        const QString updater = fixture.qpath(upgrade::kUpdaterFileName);
         if (updaterPresent)
             QVERIFY(shell::writeFileAtomic(updater.toStdString(), "the old updater"));
         QSignalSpy closed(window.get(), &app::CPqxc::closed);
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(closed.count(), 1);
         QVERIFY(!window->isVisible());
 
-        const QString program = fixture.qpath(draws::newProgramFileName("qxc"));
+        const QString program = fixture.qpath(upgrade::newProgramFileName("qxc"));
         QCOMPARE(readAll(program), QByteArray(kNewProgram));
         QVERIFY(QFileInfo(program).isExecutable());
         QCOMPARE(readAll(updater), updaterPresent ? QByteArray("the old updater") : QByteArray(kNewUpdater));
@@ -236,18 +236,18 @@ private slots:
         QTest::addColumn<QByteArray>("path"); // the file that goes wrong
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        const QString refused = qs(draws::kSignatureRefusedMessage);
+        const QString refused = qs(upgrade::kSignatureRefusedMessage);
         QTest::newRow("tampered program") << QByteArray("/soft/qxc.rar") << QStringLiteral("tampered") << refused;
         QTest::newRow("updater signed by a stranger")
             << QByteArray("/soft/Update.rar") << QStringLiteral("stranger") << refused;
         QTest::newRow("program without signature")
-            << QByteArray("/soft/qxc.rar") << QStringLiteral("unsigned") << qs(draws::kNoNetworkDataMessage);
+            << QByteArray("/soft/qxc.rar") << QStringLiteral("unsigned") << qs(upgrade::kNoNetworkDataMessage);
         QTest::newRow("program cut short in transit")
             << QByteArray("/soft/qxc.rar") << QStringLiteral("truncated") << refused;
         QTest::newRow("cut-short program signed as such")
-            << QByteArray("/soft/qxc.rar") << QStringLiteral("truncated and signed") << qs(draws::kUnpackFailedMessage);
+            << QByteArray("/soft/qxc.rar") << QStringLiteral("truncated and signed") << qs(upgrade::kUnpackFailedMessage);
         QTest::newRow("updater missing") << QByteArray("/soft/Update.rar") << QStringLiteral("missing")
-                                         << qs(draws::kNoNetworkDataMessage);
+                                         << qs(upgrade::kNoNetworkDataMessage);
         QTest::newRow("tampered notice") << QByteArray("/soft/gx.rar") << QStringLiteral("tampered") << refused;
     }
     void nothingUncheckedIsStarted() {
@@ -288,8 +288,8 @@ private slots:
         QVERIFY(platform.startedPrograms.isEmpty());
         QCOMPARE(closed.count(), 0);
         QVERIFY(window->isVisible());
-        QVERIFY(!QFileInfo::exists(fixture.qpath(draws::newProgramFileName("qxc"))));
-        QVERIFY(!QFileInfo::exists(fixture.qpath(draws::kUpdaterFileName)));
+        QVERIFY(!QFileInfo::exists(fixture.qpath(upgrade::newProgramFileName("qxc"))));
+        QVERIFY(!QFileInfo::exists(fixture.qpath(upgrade::kUpdaterFileName)));
         QVERIFY(scratchGone(fixture));
     }
 
@@ -303,7 +303,7 @@ private slots:
 
         action(*window, "sjrj")->trigger();
 
-        QCOMPARE(platform.messages, QStringList{qs(draws::updaterNotStartedMessage(draws::kUpdaterFileName))});
+        QCOMPARE(platform.messages, QStringList{qs(upgrade::updaterNotStartedMessage(upgrade::kUpdaterFileName))});
         QCOMPARE(platform.sounds, (QStringList{QStringLiteral("1"), QStringLiteral("error")}));
         QVERIFY(window->isVisible());
     }
@@ -326,14 +326,14 @@ private slots:
             QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Site))});
             QVERIFY(platform.openedUrls.isEmpty());
         }
-        if (draws::builtInReleaseKey().empty()) {
+        if (upgrade::builtInReleaseKey().empty()) {
             AppFixture fixture;
             FakePlatform platform;
             auto window = start(fixture, platform, server->host());
             QVERIFY(window);
             fixture.setSetting(shell::kUpdateKeyKey, "");
             action(*window, "sjrj")->trigger();
-            QCOMPARE(platform.messages, QStringList{qs(draws::kNoReleaseKeyMessage)});
+            QCOMPARE(platform.messages, QStringList{qs(upgrade::kNoReleaseKeyMessage)});
         }
         QCOMPARE(server->requests, 0);
     }
@@ -396,8 +396,8 @@ private slots:
         action(*window, "sjrj")->trigger();
 
         QVERIFY(platform.messages.isEmpty());
-        QCOMPARE(readAll(fixture.qpath(draws::newProgramFileName("qxc"))), QByteArray(kNewProgram));
-        QCOMPARE(readAll(fixture.qpath(draws::kUpdaterFileName)), QByteArray(kNewUpdater));
+        QCOMPARE(readAll(fixture.qpath(upgrade::newProgramFileName("qxc"))), QByteArray(kNewProgram));
+        QCOMPARE(readAll(fixture.qpath(upgrade::kUpdaterFileName)), QByteArray(kNewUpdater));
         QCOMPARE(platform.startedPrograms.size(), 1);
     }
 
@@ -422,10 +422,10 @@ private slots:
 
         action(*window, "sjrj")->trigger();
 
-        QCOMPARE(platform.startedPrograms, QStringList{fixture.qpath(draws::kUpdaterFileName)});
+        QCOMPARE(platform.startedPrograms, QStringList{fixture.qpath(upgrade::kUpdaterFileName)});
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(fixture.qpath("started")); }, 30000));
         QCOMPARE(readAll(program), QByteArray::fromStdString(started));
-        QVERIFY(!QFileInfo::exists(fixture.qpath(draws::newProgramFileName("qxc"))));
+        QVERIFY(!QFileInfo::exists(fixture.qpath(upgrade::newProgramFileName("qxc"))));
     }
 #endif
 };

@@ -26,7 +26,7 @@
 #include "app/views/resultmodel.h"
 #include "app/views/trendchartframe.h"
 #include "appfixture.h"
-#include "core/draws/analysisstate.h"
+#include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/stats/formview.h"
 #include "core/stats/randomgroupings.h"
@@ -306,7 +306,7 @@ private slots:
         QVERIFY(model->showsFormView());
 
         window->close();
-        const auto saved = draws::readAnalysisState(fixture.path("data\\qxc\\data"));
+        const auto saved = views::readAnalysisState(fixture.path("data\\qxc\\data"));
         QVERIFY(saved);
         QCOMPARE(saved->rows, expected);
     }

@@ -23,7 +23,7 @@
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
 #include "appfixture.h"
-#include "core/draws/analysisstate.h"
+#include "core/views/analysisstate.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textutil.h"
@@ -130,7 +130,7 @@ private slots:
         // No saved state: one empty result row, the no-data text; the regrouping of a
         // first start then asks for a run in panel 2.
         QCOMPARE(window.resultModel()->rowCount(), 1);
-        QCOMPARE(window.statusText(3), qs(draws::kNoDataShownText));
+        QCOMPARE(window.statusText(3), qs(views::kNoDataShownText));
         QCOMPARE(window.statusText(2), qs(stats::kRegroupedCutoffText));
         const stats::RandomGroupings groupings = stats::readRandomGroupings(fixture.path("data\\qxc\\sz.ini"));
         for (const std::string& grouping : groupings)
@@ -145,13 +145,13 @@ private slots:
         AppFixture fixture;
         fixture.setUser("李四");
         fixture.writeHistory(30);
-        draws::AnalysisState saved;
+        views::AnalysisState saved;
         saved.cutoffText = "★统计截止期号：2020030";
         saved.shownText = "▲当前显示项目：全部形态 共4条";
         saved.ticketNames = {"2020031期完全投单1", "2020031期随机投单2"};
         saved.rows = sortFixture();
         QDir().mkpath(fixture.qpath("data\\qxc"));
-        QVERIFY(draws::writeAnalysisState(fixture.path("data\\qxc\\data"), saved));
+        QVERIFY(views::writeAnalysisState(fixture.path("data\\qxc\\data"), saved));
         QVERIFY(shell::writeTextFile(fixture.path("temp.txt"), "scratch"));
         QVERIFY(stats::随机分组(fixture.path("data\\qxc\\sz.ini"))); // not a first start
 

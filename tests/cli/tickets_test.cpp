@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sys/wait.h>
 
-#include "core/draws/analysisstate.h"
+#include "core/views/analysisstate.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
@@ -57,13 +57,13 @@ protected:
         ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"),
                                            "[h]\r\n2005=1234561401234503\r\n2006=9876540055555511777777129999990100000000\r\n"));
         ASSERT_TRUE(shell::WriteIniValue("system", "user", "张三", path("data/SheZhi.ini")));
-        draws::AnalysisState state;
+        views::AnalysisState state;
         state.cutoffText = "★统计截止期号：2006005";
         state.shownText = "▲当前显示项目：全部形态 共3条";
         state.ticketNames = {"旧投注单"};
         state.rows = {row("√", "位码", "0-0-0-0-0-0"), row("", "三重", "5"),
                       row("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
-        ASSERT_TRUE(draws::writeAnalysisState(path("data/qxc/data"), state));
+        ASSERT_TRUE(views::writeAnalysisState(path("data/qxc/data"), state));
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
@@ -93,7 +93,7 @@ TEST_F(TicketCli, FullTicketIsWrittenListedAndChecked) {
     EXPECT_TRUE(text.ends_with("============================\r\n000000+13\r\n000000+14\r\n")) << text;
     EXPECT_EQ(text.find("组号条件：号码"), std::string::npos); // c1 missing: the panel is hidden
 
-    const auto state = draws::readAnalysisState(path("data/qxc/data"));
+    const auto state = views::readAnalysisState(path("data/qxc/data"));
     ASSERT_TRUE(state);
     EXPECT_EQ(state->ticketNames, (std::vector<std::string>{"旧投注单", std::string(lines[0])}));
     EXPECT_EQ(state->rows.size(), 3u);
@@ -119,7 +119,7 @@ TEST_F(TicketCli, RandomTicketsAndTheirMessages) {
     made = cli("ticket --random 0");
     EXPECT_EQ(made.exitCode, 3);
     EXPECT_EQ(err(), "请在参数区指定生成多少注！\n");
-    EXPECT_EQ(draws::readAnalysisState(path("data/qxc/data"))->ticketNames.size(), 2u);
+    EXPECT_EQ(views::readAnalysisState(path("data/qxc/data"))->ticketNames.size(), 2u);
 }
 
 TEST_F(TicketCli, VerifyPrintsTheMessageAndTheRowsThatHit) {

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/draws/programreplacement.h"
-#include "core/draws/upgrade.h"
+#include "core/upgrade/programreplacement.h"
+#include "core/upgrade/upgrade.h"
 #include "../support/spawn.h"
 
 extern char** environ;
@@ -109,10 +109,10 @@ protected:
             fs::remove_all(m_log.parent_path());
     }
 
-    std::string updater() const { return (m_dir / qxc::draws::kUpdaterFileName).string(); }
+    std::string updater() const { return (m_dir / qxc::upgrade::kUpdaterFileName).string(); }
     fs::path program() const { return m_dir / kProgramName; }
-    fs::path newProgram() const { return m_dir / qxc::draws::newProgramFileName(kProgramName); }
-    fs::path backup() const { return m_dir / (std::string(kProgramName) + std::string(qxc::draws::kBackupSuffix)); }
+    fs::path newProgram() const { return m_dir / qxc::upgrade::newProgramFileName(kProgramName); }
+    fs::path backup() const { return m_dir / (std::string(kProgramName) + std::string(qxc::upgrade::kBackupSuffix)); }
     // The updater's output, outside AppDir.
     fs::path log()
     {

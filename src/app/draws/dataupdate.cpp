@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "app/draws/historymodel.h"
-#include "app/draws/pellsdl.h"
+#include "net/pellsdl.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "core/draws/historygrid.h"
@@ -57,7 +57,7 @@ void DataUpdateCommand::gx() {
             busy = false;
         }
     } restore{view, m_busy};
-    下载网络文件(m_appDir, hosts, qs(url), &m_mydl);
+    net::下载网络文件(m_appDir, hosts, qs(url), &m_mydl);
 
     // The history as it is now: a hand entry may have added a draw during the download.
     const std::string scratch = m_appDir.path(shell::paths::kDownloadScratch);

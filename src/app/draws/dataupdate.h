@@ -14,10 +14,13 @@
 class QTableView;
 class QWidget;
 
+namespace qxc::net {
+class PellsDL;
+}
+
 namespace qxc::app {
 
 class HistoryModel;
-class PellsDL;
 class Platform;
 
 struct DataUpdateParts {
@@ -45,7 +48,7 @@ public:
 private:
     shell::AppDir m_appDir;
     DataUpdateParts m_parts;
-    PellsDL* m_mydl = nullptr; // the running download, owned by 下载网络文件
+    net::PellsDL* m_mydl = nullptr; // the running download, owned by 下载网络文件
     bool m_busy = false;
 };
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "app/draws/pellsdl.h"
+#include "net/pellsdl.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "core/shell/hostsettings.h"
@@ -38,8 +38,8 @@ void UpgradeCommand::killDownload() {
 
 void UpgradeCommand::removeScratch() {
     removeIfPresent(m_appDir.path(shell::paths::kDownloadScratch));
-    removeIfPresent(m_appDir.path(draws::kSignatureScratchFile));
-    removeIfPresent(m_appDir.path(draws::kVersionNoticeFile));
+    removeIfPresent(m_appDir.path(upgrade::kSignatureScratchFile));
+    removeIfPresent(m_appDir.path(upgrade::kVersionNoticeFile));
 }
 
 void UpgradeCommand::refuse(std::string_view message) {
@@ -47,25 +47,25 @@ void UpgradeCommand::refuse(std::string_view message) {
     m_parts.platform->inform(m_parts.window, qs(message));
 }
 
-UpgradeCommand::Fetch UpgradeCommand::fetchVerified(const draws::UpgradeFile& file, const shell::HostSettings& hosts,
+UpgradeCommand::Fetch UpgradeCommand::fetchVerified(const upgrade::UpgradeFile& file, const shell::HostSettings& hosts,
                                                     const std::string& key) {
     const std::string scratch = m_appDir.path(shell::paths::kDownloadScratch);
-    const std::string signature = m_appDir.path(draws::kSignatureScratchFile);
+    const std::string signature = m_appDir.path(upgrade::kSignatureScratchFile);
     removeIfPresent(signature);
     // Both downloads land in temp.txt: the signature first, moved aside.
-    下载网络文件(m_appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, file.signaturePath)), &m_mydl);
+    net::下载网络文件(m_appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, file.signaturePath)), &m_mydl);
     if (shell::fileExists(scratch) && !shell::renameFile(scratch, signature))
         removeIfPresent(scratch);
-    下载网络文件(m_appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, file.path)), &m_mydl);
+    net::下载网络文件(m_appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, file.path)), &m_mydl);
 
     Fetch outcome = Fetch::NoData;
     if (shell::fileExists(scratch) && shell::fileExists(signature)) {
-        const draws::VerifiedUnpack unpacked =
-            draws::unpackVerified(scratch, signature, key, m_appDir.path(file.target), file.executable);
+        const upgrade::VerifiedUnpack unpacked =
+            upgrade::unpackVerified(scratch, signature, key, m_appDir.path(file.target), file.executable);
         switch (unpacked.failure) {
-        case draws::UnpackFailure::None: outcome = Fetch::Done; break;
-        case draws::UnpackFailure::Signature: outcome = Fetch::BadSignature; break;
-        case draws::UnpackFailure::Unpack: outcome = Fetch::Damaged; break;
+        case upgrade::UnpackFailure::None: outcome = Fetch::Done; break;
+        case upgrade::UnpackFailure::Signature: outcome = Fetch::BadSignature; break;
+        case upgrade::UnpackFailure::Unpack: outcome = Fetch::Damaged; break;
         }
     }
     removeIfPresent(scratch);
@@ -77,13 +77,13 @@ void UpgradeCommand::sjrj() {
     if (m_busy)
         return;
     const shell::HostSettings hosts = shell::readHostSettings(m_appDir);
-    if (shell::httpsUrl(hosts.updateHost, draws::kVersionNoticePath).empty()) {
+    if (shell::httpsUrl(hosts.updateHost, upgrade::kVersionNoticePath).empty()) {
         refuse(shell::missingHostMessage(shell::HostSetting::Update));
         return;
     }
-    const std::string key = draws::releaseKey(hosts);
+    const std::string key = upgrade::releaseKey(hosts);
     if (key.empty()) {
-        refuse(draws::kNoReleaseKeyMessage);
+        refuse(upgrade::kNoReleaseKeyMessage);
         return;
     }
     m_busy = true;
@@ -95,16 +95,16 @@ void UpgradeCommand::sjrj() {
     // The version notice. One that does not check out offers nothing.
     const std::string name = us(m_executableName);
     std::string offered;
-    const Fetch notice = fetchVerified(draws::versionNoticeFile(), hosts, key);
+    const Fetch notice = fetchVerified(upgrade::versionNoticeFile(), hosts, key);
     if (notice == Fetch::Done)
-        offered = draws::readOfferedVersion(m_appDir.path(draws::kVersionNoticeFile), name);
+        offered = upgrade::readOfferedVersion(m_appDir.path(upgrade::kVersionNoticeFile), name);
     removeScratch();
     if (notice == Fetch::BadSignature) {
-        refuse(draws::kSignatureRefusedMessage);
+        refuse(upgrade::kSignatureRefusedMessage);
         return;
     }
-    const draws::UpgradeVerdict verdict = draws::decideUpgrade(offered, us(m_runningVersion));
-    if (verdict.decision != draws::UpgradeDecision::Upgrade) {
+    const upgrade::UpgradeVerdict verdict = upgrade::decideUpgrade(offered, us(m_runningVersion));
+    if (verdict.decision != upgrade::UpgradeDecision::Upgrade) {
         m_parts.play(qs(verdict.sound));
         m_parts.platform->inform(m_parts.window, qs(verdict.message));
         return;
@@ -112,10 +112,10 @@ void UpgradeCommand::sjrj() {
 
     // The new program, then the updater unless one is there; an existing updater is
     // not replaced. Whatever fails, every file this upgrade unpacked goes again.
-    const std::string updater = m_appDir.path(draws::kUpdaterFileName);
-    const std::vector<draws::UpgradeFile> files = draws::upgradeFiles(name, shell::fileExists(updater));
+    const std::string updater = m_appDir.path(upgrade::kUpdaterFileName);
+    const std::vector<upgrade::UpgradeFile> files = upgrade::upgradeFiles(name, shell::fileExists(updater));
     std::vector<std::string> unpacked;
-    for (const draws::UpgradeFile& file : files) {
+    for (const upgrade::UpgradeFile& file : files) {
         const Fetch fetched = fetchVerified(file, hosts, key);
         if (fetched == Fetch::Done) {
             unpacked.push_back(m_appDir.path(file.target));
@@ -125,9 +125,9 @@ void UpgradeCommand::sjrj() {
             removeIfPresent(path);
         removeScratch();
         switch (fetched) {
-        case Fetch::NoData: refuse(draws::kNoNetworkDataMessage); break;
-        case Fetch::BadSignature: refuse(draws::kSignatureRefusedMessage); break;
-        default: refuse(draws::kUnpackFailedMessage); break;
+        case Fetch::NoData: refuse(upgrade::kNoNetworkDataMessage); break;
+        case Fetch::BadSignature: refuse(upgrade::kSignatureRefusedMessage); break;
+        default: refuse(upgrade::kUnpackFailedMessage); break;
         }
         return;
     }
@@ -135,7 +135,7 @@ void UpgradeCommand::sjrj() {
 
     m_parts.play(qs(verdict.sound));
     if (!m_parts.platform->startProgram(qs(updater), {})) {
-        refuse(draws::updaterNotStartedMessage(draws::kUpdaterFileName));
+        refuse(upgrade::updaterNotStartedMessage(upgrade::kUpdaterFileName));
         return;
     }
     m_parts.closeWindow();

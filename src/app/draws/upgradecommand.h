@@ -12,14 +12,17 @@
 #include <QString>
 #include <functional>
 
-#include "core/draws/upgrade.h"
+#include "core/upgrade/upgrade.h"
 #include "core/shell/appdir.h"
 
 class QWidget;
 
+namespace qxc::net {
+class PellsDL;
+}
+
 namespace qxc::app {
 
-class PellsDL;
 class Platform;
 
 struct UpgradeParts {
@@ -50,7 +53,7 @@ private:
     enum class Fetch { Done, NoData, BadSignature, Damaged };
     // Downloads file and its signature from the update server and unpacks the file
     // into AppDir once the signature checked out. The scratch files are gone after.
-    Fetch fetchVerified(const draws::UpgradeFile& file, const shell::HostSettings& hosts, const std::string& key);
+    Fetch fetchVerified(const upgrade::UpgradeFile& file, const shell::HostSettings& hosts, const std::string& key);
     void refuse(std::string_view message);
     void removeScratch();
 
@@ -58,7 +61,7 @@ private:
     UpgradeParts m_parts;
     QString m_executableName;
     QString m_runningVersion;
-    PellsDL* m_mydl = nullptr;
+    net::PellsDL* m_mydl = nullptr;
     bool m_busy = false;
 };
 

@@ -43,7 +43,7 @@
 #include "app/views/resultgridview.h"
 #include "app/views/resultmodel.h"
 #include "app/views/trendchartframe.h"
-#include "core/draws/analysisstate.h"
+#include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
 #include "core/shell/hostsettings.h"
@@ -451,13 +451,13 @@ void CPqxc::读入数据() {
     setWindowTitle(qs(draws::historyCaption(QXC_VERSION, count)));
     m_historyView->scrollToBottom();
 
-    const auto state = draws::readAnalysisState(path(shell::paths::kAnalysisState));
+    const auto state = views::readAnalysisState(path(shell::paths::kAnalysisState));
     m_ticketList->clear();
     m_ticketView->showHint();
     if (!state) {
         m_resultModel->setRows({});
-        setStatus(2, qs(draws::kNoDataCutoffText));
-        setStatus(3, qs(draws::kNoDataShownText));
+        setStatus(2, qs(views::kNoDataCutoffText));
+        setStatus(3, qs(views::kNoDataShownText));
     } else {
         setStatus(2, qs(state->cutoffText));
         setStatus(3, qs(state->shownText));
@@ -511,13 +511,13 @@ void CPqxc::closeEvent(QCloseEvent* event) {
 
 void CPqxc::saveOnExit() {
     skipOnError([&] {
-        draws::AnalysisState state;
+        views::AnalysisState state;
         state.cutoffText = us(statusText(2));
         state.shownText = us(statusText(3));
         for (int i = 0; i < m_ticketList->count(); ++i)
             state.ticketNames.push_back(us(m_ticketList->item(i)->text()));
         // The rows one at a time: a form view of a million items is never held whole.
-        draws::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->rowSource());
+        views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->rowSource());
     });
 
     const std::string settings = path(shell::paths::kSettings);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/draws/drawrecord.h"
 
@@ -79,5 +80,24 @@ private:
 
 // The window caption: "中国体育彩票七星彩Velqor V" + version + "--共有历史数据 " + count + " 期".
 std::string historyCaption(std::string_view version, std::size_t drawCount);
+
+// The grid's tooltip.
+inline constexpr std::string_view kHistoryGridTooltip =
+    "\r\n鼠标停在最近期号，可查看奖号分布图，停在最远期号关闭显示；右击奖号区域手工输入最新数据；"
+    "右击其他区域查看更多形态";
+
+// The history grid's width (twips) after the mouse moved over the cell (row, column),
+// with rows the grid's row count including the header row (row 0): over the period
+// column of one of the newest 19 draws (row > rows - 20) it widens, over any other
+// row of the period column (the header included) it narrows, elsewhere (another
+// column, or outside the rows) it keeps currentWidth.
+int historyGridWidthAfterHover(int rows, int row, int column, int currentWidth);
+
+// What a right click over a column of the history grid does.
+enum class HistoryRightClick {
+    ManualEntry,      // over the main digits (column 1)
+    DistributionPage, // anywhere else: open the number-distribution page
+};
+HistoryRightClick historyRightClickAction(int column);
 
 } // namespace qxc::draws

@@ -98,16 +98,4 @@ ManualEntry readManualEntry(std::string_view answer, const DrawHistory& history)
     return entry;
 }
 
-int historyGridWidthAfterHover(int rows, int row, int column, int currentWidth)
-{
-    if (column != kPeriodColumn || row < 0 || row >= rows)
-        return currentWidth;
-    return row > rows - 20 ? kWideWidthTwips : kNarrowWidthTwips;
-}
-
-HistoryRightClick historyRightClickAction(int column)
-{
-    return column == kDigitsColumn ? HistoryRightClick::ManualEntry : HistoryRightClick::DistributionPage;
-}
-
 } // namespace qxc::draws

@@ -107,30 +107,5 @@ TEST(ManualEntry, AcceptedDrawGoesToTheEndOfItsYearsLine)
     EXPECT_EQ(shell::ReadTextFile(file), "[h]\r\n2006=1111110112345614\r\n2007=65432103\r\n");
 }
 
-TEST(HistoryGridWidth, WidensOverTheNewest19PeriodsAndNarrowsOverOthers)
-{
-    const int wide = kWideWidthTwips;
-    const int narrow = kNarrowWidthTwips;
-    const int other = 5000; // some width the grid has now
-    const struct {
-        const char* what;
-        int rows, row, column, expected;
-    } cases[] = {
-        {"100 draws: draw 82", 101, 82, 0, wide},
-        {"100 draws: the newest", 101, 100, 0, wide},
-        {"100 draws: draw 81", 101, 81, 0, narrow},
-        {"100 draws: the header", 101, 0, 0, narrow},
-        {"18 draws: the header", 19, 0, 0, wide},
-        {"19 draws: the oldest", 20, 1, 0, wide},
-        {"19 draws: the header", 20, 0, 0, narrow},
-        {"another column keeps the width", 101, 100, 1, other},
-        {"a distribution column keeps the width", 101, 5, 40, other},
-        {"below the rows keeps the width", 101, 101, 0, other},
-        {"outside the grid keeps the width", 101, -1, 0, other},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(historyGridWidthAfterHover(c.rows, c.row, c.column, other), c.expected) << c.what;
-}
-
 } // namespace
 } // namespace qxc::draws

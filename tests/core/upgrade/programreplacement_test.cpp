@@ -1,4 +1,4 @@
-#include "core/draws/programreplacement.h"
+#include "core/upgrade/programreplacement.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@
 
 #include "../../support/spawn.h"
 #include "../shell/tempdir.h"
-#include "core/draws/upgrade.h"
+#include "core/upgrade/upgrade.h"
 
 extern char** environ;
 
-namespace qxc::draws {
+namespace qxc::upgrade {
 namespace {
 
 using namespace std::chrono_literals;
@@ -353,4 +353,4 @@ TEST(ReplaceProgramAndStart, RestoresTheOldProgramWhenTheNewOneCannotBeExecuted)
 }
 
 } // namespace
-} // namespace qxc::draws
+} // namespace qxc::upgrade

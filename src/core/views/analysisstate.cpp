@@ -1,4 +1,4 @@
-#include "core/draws/analysisstate.h"
+#include "core/views/analysisstate.h"
 
 #include <fstream>
 
@@ -6,7 +6,7 @@
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 
-namespace qxc::draws {
+namespace qxc::views {
 
 namespace {
 
@@ -139,4 +139,4 @@ bool writeAnalysisState(const std::string& path, const AnalysisState& state, con
     return writeAnalysisState(path, withoutRows);
 }
 
-} // namespace qxc::draws
+} // namespace qxc::views

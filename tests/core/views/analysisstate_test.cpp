@@ -1,11 +1,11 @@
-#include "core/draws/analysisstate.h"
+#include "core/views/analysisstate.h"
 
 #include <gtest/gtest.h>
 
 #include "../shell/tempdir.h"
 #include "core/shell/gbk.h"
 
-namespace qxc::draws {
+namespace qxc::views {
 namespace {
 
 using qxc::testing::readBytes;
@@ -122,4 +122,4 @@ TEST(AnalysisState, RowsFromASourceWriteTheSameFile)
 }
 
 } // namespace
-} // namespace qxc::draws
+} // namespace qxc::views

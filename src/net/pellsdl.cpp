@@ -1,4 +1,4 @@
-#include "app/draws/pellsdl.h"
+#include "net/pellsdl.h"
 
 #include <QAbstractNetworkCache>
 #include <QCoreApplication>
@@ -11,10 +11,9 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "app/shell/qtext.h"
 #include "core/shell/textfile.h"
 
-namespace qxc::app {
+namespace qxc::net {
 
 QString pellErrorText(std::uint32_t code) {
     switch (code) {
@@ -210,7 +209,7 @@ std::optional<bool> PellsDL::StartTheStinkinDownLoad(const QString& File2DownLoa
     case Abort::None: code = pellResultCode(reply->error()); break;
     }
     if (code == pell::kSuccess &&
-        !shell::writeFileAtomic(us(File2Save), std::string_view(m_data.constData(), std::size_t(m_data.size()))))
+        !shell::writeFileAtomic(File2Save.toStdString(), std::string_view(m_data.constData(), std::size_t(m_data.size()))))
         code = pell::kCannotLoadData; // the file could not be replaced
 
     const bool cancelled = m_abort == Abort::Killed;
@@ -233,17 +232,17 @@ void 下载网络文件(const shell::AppDir& appDir, const shell::HostSettings& 
         shell::removeFile(scratch);
     PellOptions options;
     options.timeoutSeconds = hosts.netTimeoutSeconds;
-    options.caFile = qs(hosts.caFile);
+    options.caFile = QString::fromStdString(hosts.caFile);
     PellsDL download(options);
     if (mydl)
         *mydl = &download;
     download.DeletePellCache(url);
     QCoreApplication::processEvents();
-    download.StartTheStinkinDownLoad(url, qs(scratch));
+    download.StartTheStinkinDownLoad(url, QString::fromStdString(scratch));
     QCoreApplication::processEvents();
     if (mydl)
         *mydl = nullptr;
     QCoreApplication::processEvents();
 }
 
-} // namespace qxc::app
+} // namespace qxc::net

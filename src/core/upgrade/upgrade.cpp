@@ -1,4 +1,4 @@
-#include "core/draws/upgrade.h"
+#include "core/upgrade/upgrade.h"
 
 #include <sys/stat.h>
 
@@ -12,7 +12,7 @@
 #define QXC_RELEASE_KEY ""
 #endif
 
-namespace qxc::draws {
+namespace qxc::upgrade {
 
 namespace {
 
@@ -172,4 +172,4 @@ VerifiedUnpack unpackVerified(const std::string& archivePath, const std::string&
     return {};
 }
 
-} // namespace qxc::draws
+} // namespace qxc::upgrade

@@ -1,4 +1,4 @@
-#include "core/draws/upgrade.h"
+#include "core/upgrade/upgrade.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "core/shell/base64.h"
 #include "core/shell/gbk.h"
 
-namespace qxc::draws {
+namespace qxc::upgrade {
 namespace {
 
 using qxc::testing::gzipMember;
@@ -179,4 +179,4 @@ TEST_F(VerifiedUnpackTest, NothingUnsignedOrDamagedIsUnpacked)
 }
 
 } // namespace
-} // namespace qxc::draws
+} // namespace qxc::upgrade

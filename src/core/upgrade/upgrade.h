@@ -20,7 +20,7 @@
 #include "core/shell/hostsettings.h"
 #include "core/shell/result.h"
 
-namespace qxc::draws {
+namespace qxc::upgrade {
 
 // Paths on the update server.
 inline constexpr std::string_view kVersionNoticePath = "/soft/gx.rar";
@@ -126,4 +126,4 @@ VerifiedUnpack unpackVerified(const std::string& archivePath, const std::string&
                               std::string_view key, const std::string& target, bool executable,
                               std::uint64_t limit = shell::kDefaultUnpackLimit);
 
-} // namespace qxc::draws
+} // namespace qxc::upgrade

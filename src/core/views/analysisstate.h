@@ -11,7 +11,7 @@
 
 #include "core/stats/statrow.h"
 
-namespace qxc::draws {
+namespace qxc::views {
 
 struct AnalysisState {
     std::string cutoffText;  // status panel 2
@@ -49,4 +49,4 @@ bool writeAnalysisState(const std::string& path, const AnalysisState& state, con
 inline constexpr std::string_view kNoDataCutoffText = "★统计截止期号：没有数据";
 inline constexpr std::string_view kNoDataShownText = "▲当前显示项目：没有形态 共0条";
 
-} // namespace qxc::draws
+} // namespace qxc::views

@@ -22,7 +22,7 @@ class QNetworkAccessManager;
 class QEventLoop;
 class QTimer;
 
-namespace qxc::app {
+namespace qxc::net {
 
 namespace pell {
 inline constexpr std::uint32_t kSuccess = 0;
@@ -114,4 +114,4 @@ private:
 void 下载网络文件(const shell::AppDir& appDir, const shell::HostSettings& hosts, const QString& url,
                   PellsDL** mydl = nullptr);
 
-} // namespace qxc::app
+} // namespace qxc::net

@@ -1,4 +1,4 @@
-#include "core/draws/programreplacement.h"
+#include "core/upgrade/programreplacement.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "core/draws/upgrade.h"
+#include "core/upgrade/upgrade.h"
 
 extern char** environ;
 
-namespace qxc::draws {
+namespace qxc::upgrade {
 
 namespace {
 
@@ -372,4 +372,4 @@ Replacement replaceProgram(const ProgramFiles& files, const ProgramStarter& star
     return {};
 }
 
-} // namespace qxc::draws
+} // namespace qxc::upgrade

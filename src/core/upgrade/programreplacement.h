@@ -16,7 +16,7 @@
 #include "core/shell/appdir.h"
 #include "core/shell/result.h"
 
-namespace qxc::draws {
+namespace qxc::upgrade {
 
 // The files of one replacement, all in the program's folder.
 struct ProgramFiles {
@@ -83,4 +83,4 @@ struct Replacement {
 // Waiting for the old program to exit is the caller's business (waitForProgramExit).
 Replacement replaceProgram(const ProgramFiles& files, const ProgramStarter& start);
 
-} // namespace qxc::draws
+} // namespace qxc::upgrade
