@@ -126,7 +126,7 @@ private slots:
             QSKIP(qPrintable(why));
         m_caFile = m_certificate.caFile();
 
-        const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/../shared/data/qxc_history.txt");
+        const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
         QVERIFY(text);
         const auto plain = draws::parsePlainHistory(*text);
         QVERIFY(plain.ok());

@@ -131,9 +131,8 @@ private slots:
         QString why;
         if (!m_certificate.make(&why))
             QSKIP(qPrintable(why));
-        const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/../shared/data/qxc_history.txt");
-        if (!text)
-            QSKIP("the real draw history is not there");
+        const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
+        QVERIFY(text);
         const auto plain = draws::parsePlainHistory(*text);
         QVERIFY(plain.ok());
         m_realDraws = draws::fromFirstCompleteYear(plain.value());

@@ -207,10 +207,9 @@ TEST(PlainHistory, FromFirstCompleteYearDropsAPartialFirstYear)
 // The shipped history file is the import of the public plain history.
 TEST(ShippedHistory, IsTheImportOfThePlainHistory)
 {
-    const std::string plainPath = QXC_SOURCE_DIR "/../shared/data/qxc_history.txt";
+    const std::string plainPath = QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt";
     const auto plainBytes = shell::readFileBytes(plainPath);
-    if (!plainBytes)
-        GTEST_SKIP() << plainPath << " is not available";
+    ASSERT_TRUE(plainBytes) << plainPath;
     const auto plain = parsePlainHistory(*plainBytes);
     ASSERT_TRUE(plain) << plain.error();
     const DrawHistory history = fromFirstCompleteYear(plain.value());

@@ -80,9 +80,8 @@ class RealPageScan : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/../shared/data/qxc_history.txt");
-        if (!text)
-            GTEST_SKIP() << "the real draw history is not there";
+        const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
+        ASSERT_TRUE(text);
         auto parsed = parsePlainHistory(*text);
         ASSERT_TRUE(parsed) << parsed.error();
         m_real = fromFirstCompleteYear(parsed.value());
