@@ -188,7 +188,10 @@ std::optional<bool> PellsDL::StartTheStinkinDownLoad(const QString& File2DownLoa
             abortTransfer(Abort::TooLarge);
             return;
         }
-        if (total > 0 && m_abort == Abort::None)
+        if (m_abort != Abort::None)
+            return;
+        emit PellDLReceived(received, total);
+        if (total > 0)
             emit PellDLProg(received, total);
     });
     // Any TLS progress (handshake steps) counts as the transfer moving.
@@ -226,7 +229,8 @@ std::optional<bool> PellsDL::StartTheStinkinDownLoad(const QString& File2DownLoa
     return false;
 }
 
-void 下载网络文件(const shell::AppDir& appDir, const shell::HostSettings& hosts, const QString& url, PellsDL** mydl) {
+std::uint32_t 下载网络文件(const shell::AppDir& appDir, const shell::HostSettings& hosts, const QString& url, PellsDL** mydl,
+                           const std::function<void(qint64, qint64)>& progress) {
     const std::string scratch = appDir.path(shell::paths::kDownloadScratch);
     if (shell::fileExists(scratch))
         shell::removeFile(scratch);
@@ -234,6 +238,8 @@ void 下载网络文件(const shell::AppDir& appDir, const shell::HostSettings& 
     options.timeoutSeconds = hosts.netTimeoutSeconds;
     options.caFile = QString::fromStdString(hosts.caFile);
     PellsDL download(options);
+    if (progress)
+        QObject::connect(&download, &PellsDL::PellDLReceived, &download, progress);
     if (mydl)
         *mydl = &download;
     download.DeletePellCache(url);
@@ -243,6 +249,7 @@ void 下载网络文件(const shell::AppDir& appDir, const shell::HostSettings& 
     if (mydl)
         *mydl = nullptr;
     QCoreApplication::processEvents();
+    return download.lastResult();
 }
 
 } // namespace qxc::net

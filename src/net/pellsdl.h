@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -91,6 +92,8 @@ signals:
     void PellDLCancelled();
     // Only when the expected total is known (above 0).
     void PellDLProg(qint64 PellBytesIn, qint64 PellTotalBytes);
+    // Every time data arrive; total is -1 or 0 when the server did not announce it.
+    void PellDLReceived(qint64 received, qint64 total);
 
 private:
     enum class Abort { None, Killed, Stalled, TooLarge };
@@ -108,10 +111,12 @@ private:
 };
 
 // 下载网络文件: downloads url into AppDir + temp.txt, deleting the old one first, with
-// the CA file and the timeout of hosts. Reports nothing: the caller reads temp.txt,
-// which is missing after a failure. While the transfer runs, *mydl (when given) points
-// at it so that the window can kill it; it is null again afterwards.
-void 下载网络文件(const shell::AppDir& appDir, const shell::HostSettings& hosts, const QString& url,
-                  PellsDL** mydl = nullptr);
+// the CA file and the timeout of hosts. The caller reads temp.txt, which is missing
+// after a failure; the result code (pell::kSuccess or why it failed, pellErrorText)
+// says what happened. While the transfer runs, *mydl (when given) points at it so that
+// the window can kill it; it is null again afterwards. progress, when given, hears
+// every arrival of data (bytes received, announced total or -1).
+std::uint32_t 下载网络文件(const shell::AppDir& appDir, const shell::HostSettings& hosts, const QString& url,
+                           PellsDL** mydl = nullptr, const std::function<void(qint64, qint64)>& progress = {});
 
 } // namespace qxc::net

@@ -16,6 +16,7 @@ public:
     bool confirmAnswer = true;  // OK or Cancel
     int millisecondsPerTick = 250; // the clock advances this much on every reading
     bool startAnswer = true;       // whether starting a program succeeds
+    bool openAnswer = true;        // whether a browser opens
     bool reallyStart = false;      // start the program for real (end-to-end tests)
 
     // What the user saw and heard, in order.
@@ -42,7 +43,7 @@ public:
     void play(const QString& name) override { sounds << name; }
     bool openUrl(const QUrl& url) override {
         openedUrls << url.toString();
-        return true;
+        return openAnswer;
     }
     bool startProgram(const QString& program, const QStringList& arguments) override {
         startedPrograms << program;

@@ -366,9 +366,16 @@ private slots:
             QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Results))});
             QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
             QCOMPARE(https->requests, 0);
-        } else {
+        } else if (failure == QLatin1String("changed page")) {
+            // A page that was read and held nothing new.
             QCOMPARE(platform.messages, QStringList{qs(draws::kNoNewDrawsMessage)});
             QVERIFY(platform.sounds.isEmpty());
+        } else {
+            // A download that failed says so, with the downloader's reason.
+            QCOMPARE(platform.messages.size(), 1);
+            QVERIFY2(platform.messages[0].startsWith(QStringLiteral("无法下载开奖数据：")), qPrintable(platform.messages[0]));
+            QVERIFY(platform.messages[0].size() > QStringLiteral("无法下载开奖数据：").size());
+            QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
         }
         QVERIFY(shell::readFileBytes(fixture.path("data\\CPdata\\qxcdata.h")) == fileBefore);
         QCOMPARE(window->historyModel()->rowCount(), int(history.size()));

@@ -1,6 +1,8 @@
 #include "app/draws/dataupdate.h"
 
+#include <QApplication>
 #include <QTableView>
+#include <algorithm>
 #include <QWidget>
 
 #include "app/draws/historymodel.h"
@@ -24,6 +26,20 @@ namespace {
 // file): the grid then shows only the draws that the file holds.
 QString notWrittenMessage(const std::string& year) { return qs(draws::unwrittenYearMessage(year)); }
 
+// Told when the page could not be downloaded, followed by the downloader's reason.
+const QString kDownloadFailedText = QStringLiteral("无法下载开奖数据：");
+
+// The status text while the page downloads: the share when the server announced the
+// size, the bytes so far otherwise.
+QString downloadingText(qint64 received, qint64 total) {
+    QString text = QStringLiteral("正在下载开奖数据…");
+    if (total > 0)
+        text += QStringLiteral(" %1%").arg(int(std::min<qint64>(100, received * 100 / total)));
+    else if (received > 0)
+        text += QStringLiteral(" %1 KB").arg((received + 1023) / 1024);
+    return text;
+}
+
 } // namespace
 
 DataUpdateCommand::DataUpdateCommand(shell::AppDir appDir, DataUpdateParts parts, QObject* parent)
@@ -42,25 +58,48 @@ void DataUpdateCommand::gx() {
     if (url.empty()) {
         m_parts.play(QStringLiteral("error"));
         m_parts.platform->inform(m_parts.window, qs(shell::missingHostMessage(shell::HostSetting::Results)));
+        if (m_parts.showNetworkSettings)
+            m_parts.showNetworkSettings();
         return;
     }
 
     m_busy = true;
-    QTableView* view = m_parts.historyView;
-    view->setUpdatesEnabled(false);
-    // Whatever happens below, the grid paints again and the command can run again.
+    if (m_parts.setCommandEnabled)
+        m_parts.setCommandEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const auto showProgress = [this](const QString& text) {
+        if (m_parts.showProgress)
+            m_parts.showProgress(text);
+    };
+    // Whatever happens below, the status, the cursor and the command come back.
     struct Restore {
-        QTableView* view;
-        bool& busy;
+        DataUpdateCommand* command;
         ~Restore() {
-            view->setUpdatesEnabled(true);
-            busy = false;
+            QApplication::restoreOverrideCursor();
+            if (command->m_parts.showProgress)
+                command->m_parts.showProgress(QString());
+            if (command->m_parts.setCommandEnabled)
+                command->m_parts.setCommandEnabled(true);
+            command->m_busy = false;
         }
-    } restore{view, m_busy};
-    net::下载网络文件(m_appDir, hosts, qs(url), &m_mydl);
+    } restore{this};
+    showProgress(downloadingText(0, -1));
+    const std::uint32_t result = net::下载网络文件(m_appDir, hosts, qs(url), &m_mydl,
+                                                  [&showProgress](qint64 received, qint64 total) {
+                                                      showProgress(downloadingText(received, total));
+                                                  });
+    const std::string scratch = m_appDir.path(shell::paths::kDownloadScratch);
+    if (result != net::pell::kSuccess || !shell::fileExists(scratch)) {
+        if (shell::fileExists(scratch))
+            shell::removeFile(scratch);
+        if (result == net::pell::kAborted)
+            return; // stopped by the window's exit: nothing to tell
+        m_parts.play(QStringLiteral("error"));
+        m_parts.platform->inform(m_parts.window, kDownloadFailedText + net::pellErrorText(result));
+        return;
+    }
 
     // The history as it is now: a hand entry may have added a draw during the download.
-    const std::string scratch = m_appDir.path(shell::paths::kDownloadScratch);
     const draws::PageScan scan =
         draws::scanResultsPageFile(scratch, m_parts.history->grid().history(), m_parts.platform->now().year);
 
@@ -82,7 +121,7 @@ void DataUpdateCommand::gx() {
         m_parts.platform->inform(m_parts.window, qs(draws::kNoNewDrawsMessage));
     }
 
-    view->setUpdatesEnabled(true);
+    QTableView* view = m_parts.historyView;
     view->scrollToBottom();
     m_parts.window->setWindowTitle(qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
     if (shell::fileExists(scratch))

@@ -3,7 +3,10 @@
 // "更新数据"): downloads the results-history page of the results site into temp.txt,
 // lets the core find the draws that follow the newest one, and appends them to the
 // history file (once per year that gained draws) and to the history grid, whose new
-// rows are yellow. The window keeps painting during the download.
+// rows are yellow. The window keeps painting during the download, which shows its
+// progress in the status bar; the command cannot be started again meanwhile. A
+// download that fails says why, and only a page that was read and held nothing new
+// is told as "no new data".
 
 #include <QObject>
 #include <QString>
@@ -30,6 +33,13 @@ struct DataUpdateParts {
     QTableView* historyView = nullptr;
     std::function<void(const QString&)> play;     // 播放音效
     std::function<void(int)> setHistoryWidthTwips; // widens the grid after new draws
+    // Shows a text in the status bar during the download; an empty text puts back what
+    // the panel showed before.
+    std::function<void(const QString&)> showProgress;
+    // Enables or disables every way of starting the update (menu, toolbar, context menu).
+    std::function<void(bool)> setCommandEnabled;
+    // Opens the network settings page, after the message that the results host is not set.
+    std::function<void()> showNetworkSettings;
 };
 
 class DataUpdateCommand final : public QObject {

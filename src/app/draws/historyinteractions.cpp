@@ -113,9 +113,14 @@ void HistoryGridInteractions::openDistributionPage() {
     if (url.empty()) {
         m_parts.play(QStringLiteral("error"));
         m_parts.platform->inform(m_parts.window, qs(shell::missingHostMessage(shell::HostSetting::Results)));
+        if (m_parts.showNetworkSettings)
+            m_parts.showNetworkSettings();
         return;
     }
-    m_parts.platform->openUrl(QUrl(qs(url))); // a browser that does not open is ignored
+    if (!m_parts.platform->openUrl(QUrl(qs(url)))) {
+        m_parts.play(QStringLiteral("error"));
+        m_parts.platform->inform(m_parts.window, browserNotOpenedMessage(qs(url)));
+    }
 }
 
 } // namespace qxc::app

@@ -24,6 +24,8 @@ struct HistoryGridParts {
     HistoryModel* history = nullptr;
     QTableView* view = nullptr; // CPhistory: its viewport and header are watched
     std::function<void(const QString&)> play; // 播放音效
+    // Opens the network settings page, after the message that the results host is not set.
+    std::function<void()> showNetworkSettings;
     std::function<int()> widthTwips;
     std::function<void(int)> setWidthTwips;
 };

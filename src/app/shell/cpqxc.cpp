@@ -22,6 +22,7 @@
 #include <QToolBar>
 #include <QWheelEvent>
 #include <exception>
+#include <memory>
 
 #include "app/draws/balldelegate.h"
 #include "app/draws/dataupdate.h"
@@ -29,6 +30,7 @@
 #include "app/draws/historymodel.h"
 #include "app/draws/upgradecommand.h"
 #include "app/shell/commands.h"
+#include "app/shell/networksettingsdialog.h"
 #include "app/shell/floatingframe.h"
 #include "app/shell/fonts.h"
 #include "app/shell/platform.h"
@@ -228,6 +230,7 @@ void CPqxc::buildParts() {
         m_platform.inform(this, kTooltipsBackMessage);
     });
     connect(m_settingsFrame->regroupButton(), &QPushButton::clicked, this, &CPqxc::regroupCommand);
+    connect(m_settingsFrame->networkButton(), &QPushButton::clicked, this, &CPqxc::showNetworkSettings);
     m_settingsFrame->windowBox()->installEventFilter(this);
 
     m_numberPanel = new NumberPanel(m_area);
@@ -274,6 +277,22 @@ void CPqxc::buildCommands() {
     update.historyView = m_historyView;
     update.play = [this](const QString& name) { 播放音效(name); };
     update.setHistoryWidthTwips = [this](int width) { setHistoryWidthTwips(width); };
+    update.showProgress = [this, before = std::make_shared<QString>()](const QString& text) {
+        if (text.isEmpty()) {
+            setStatus(1, *before);
+            before->clear();
+            return;
+        }
+        if (before->isEmpty())
+            *before = statusText(1);
+        setStatus(1, text);
+    };
+    update.showNetworkSettings = [this] { showNetworkSettings(); };
+    update.setCommandEnabled = [this](bool enabled) {
+        for (const char* name : {"gx", "Toolbar1_2", "rightcdxm_update"})
+            if (QAction* action = findChild<QAction*>(QLatin1String(name)))
+                action->setEnabled(enabled);
+    };
     m_update = new DataUpdateCommand(m_appDir, std::move(update), this);
 
     UpgradeParts upgrade;
@@ -300,6 +319,7 @@ void CPqxc::buildCommands() {
     grid.history = m_historyModel;
     grid.view = m_historyView;
     grid.play = [this](const QString& name) { 播放音效(name); };
+    grid.showNetworkSettings = [this] { showNetworkSettings(); };
     grid.widthTwips = [this] { return m_historyWidthTwips; };
     grid.setWidthTwips = [this](int width) { setHistoryWidthTwips(width); };
     m_historyMouse = new HistoryGridInteractions(m_appDir, std::move(grid), this);
@@ -659,9 +679,26 @@ void CPqxc::visitSiteCommand() {
     if (url.empty()) {
         播放音效(QStringLiteral("error"));
         m_platform.inform(this, qs(shell::missingHostMessage(shell::HostSetting::Site)));
+        showNetworkSettings();
         return;
     }
-    m_platform.openUrl(QUrl(qs(url))); // a browser that does not open is ignored
+    if (!m_platform.openUrl(QUrl(qs(url)))) {
+        播放音效(QStringLiteral("error"));
+        m_platform.inform(this, browserNotOpenedMessage(qs(url)));
+    }
+}
+
+void CPqxc::showNetworkSettings() {
+    // One page at a time: a second request brings the open one to the front.
+    if (auto* open = findChild<NetworkSettingsDialog*>(QStringLiteral("NetworkSettings"))) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* page = new NetworkSettingsDialog(
+        m_appDir, [this] { return m_historyModel->grid().history(); }, m_platform.now().year, this);
+    page->setAttribute(Qt::WA_DeleteOnClose);
+    page->open();
 }
 
 void CPqxc::trayClicked() {

@@ -57,6 +57,8 @@ public:
     void trayClicked();            // left click on the tray icon: hide or bring back
     void 播放音效(const QString& name); // nothing while "关闭声音提示" is checked
     void visitSiteCommand();       // wz "访问网站": site_url in the default browser
+    // 网络设置: the hosts' page, opened beside the window (it does not block it).
+    void showNetworkSettings();
 
     // The window's parts, for the application's other windows and the tests.
     QString statusText(int panel) const; // panels 1..4

@@ -1,5 +1,6 @@
 #include "app/shell/platform.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,24 +13,48 @@ namespace qxc::app {
 
 QString messageTitle() { return QGuiApplication::applicationDisplayName(); }
 
+QString browserNotOpenedMessage(const QString& url) {
+    return QStringLiteral("对不起，不能打开浏览器，请手工访问：") + url;
+}
+
+namespace {
+
+// The dialogs' buttons read 确定 and 取消 whether or not the desktop has Qt's
+// Chinese translations.
+void nameButtons(QMessageBox& box) {
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+        ok->setText(QStringLiteral("确定"));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel))
+        cancel->setText(QStringLiteral("取消"));
+}
+
+int showMessage(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(QMessageBox::Information, messageTitle(), text, buttons, parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    nameButtons(box);
+    return box.exec();
+}
+
+} // namespace
+
 QtPlatform::QtPlatform(QString musicFolder) : m_musicFolder(std::move(musicFolder)) {}
 
 QtPlatform::~QtPlatform() { qDeleteAll(m_sounds); }
 
-void QtPlatform::inform(QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, messageTitle(), text, QMessageBox::Ok);
-}
+void QtPlatform::inform(QWidget* parent, const QString& text) { showMessage(parent, text, QMessageBox::Ok); }
 
 bool QtPlatform::confirm(QWidget* parent, const QString& text) {
-    return QMessageBox::information(parent, messageTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
-                                    QMessageBox::Ok) == QMessageBox::Ok;
+    return showMessage(parent, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 QString QtPlatform::ask(QWidget* parent, const QString& prompt, const QString& title, const QString& preset) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(parent, title.isEmpty() ? messageTitle() : title, prompt,
-                                                 QLineEdit::Normal, preset, &ok);
-    return ok ? answer : QString();
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title.isEmpty() ? messageTitle() : title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(preset);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 void QtPlatform::play(const QString& name) {

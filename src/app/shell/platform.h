@@ -56,4 +56,7 @@ private:
 // The title of every message box of the program.
 QString messageTitle();
 
+// Told when no browser could be opened for url: the address, to open by hand.
+QString browserNotOpenedMessage(const QString& url);
+
 } // namespace qxc::app

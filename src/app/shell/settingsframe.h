@@ -22,6 +22,7 @@ public:
     QLineEdit* windowBox() const { return m_text3; }       // Text3, the omission window N
     QLineEdit* ticketSizeBox() const { return m_text1; }   // Text1, bets of a random ticket
     QPushButton* regroupButton() const { return m_command1; } // Command1 "随机分组"
+    QPushButton* networkButton() const { return m_network; }  // "网络设置"
 
     static constexpr int kDesignLeft = 1320, kDesignTop = 1710; // twips
 
@@ -32,6 +33,7 @@ private:
     QLineEdit* m_text3;
     QLineEdit* m_text1;
     QPushButton* m_command1;
+    QPushButton* m_network;
 };
 
 } // namespace qxc::app

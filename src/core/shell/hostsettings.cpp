@@ -42,6 +42,21 @@ std::string plainHostOrEmpty(std::string value)
     return isPlainHost(value) ? value : std::string();
 }
 
+bool isUsableReleaseKey(std::string_view key)
+{
+    const auto raw = decodeBase64(key);
+    return raw && raw->size() == 32 && key.find_first_of(" \t\r\n") == std::string_view::npos;
+}
+
+// The timeout a setting's text gives: 0 when it gives none (not a number, below 1).
+int timeoutSeconds(std::string_view text)
+{
+    const double timeout = std::floor(leadingNumber(std::string(text)));
+    if (!(timeout >= 1))
+        return 0;
+    return timeout > kMaxNetTimeoutSeconds ? kMaxNetTimeoutSeconds : static_cast<int>(timeout);
+}
+
 } // namespace
 
 bool isPlainHost(std::string_view host)
@@ -93,16 +108,12 @@ HostSettings hostSettings(std::string_view settingsText, const AppDir& appDir)
     settings.updateHost = plainHostOrEmpty(value(kUpdateHostKey));
     if (std::string url = value(kSiteUrlKey); isUsableSiteUrl(url))
         settings.siteUrl = std::move(url);
-    if (std::string key = value(kUpdateKeyKey); !key.empty()) {
-        const auto raw = decodeBase64(key);
-        if (raw && raw->size() == 32 && key.find_first_of(" \t\r\n") == std::string::npos)
-            settings.updateKey = std::move(key);
-    }
+    if (std::string key = value(kUpdateKeyKey); isUsableReleaseKey(key))
+        settings.updateKey = std::move(key);
     if (std::string file = value(kCaFileKey); !file.empty())
         settings.caFile = file.front() == '/' ? file : appDir.path(file);
-    const double timeout = std::floor(leadingNumber(value(kNetTimeoutKey)));
-    if (timeout >= 1)
-        settings.netTimeoutSeconds = timeout > kMaxNetTimeoutSeconds ? kMaxNetTimeoutSeconds : static_cast<int>(timeout);
+    if (const int timeout = timeoutSeconds(value(kNetTimeoutKey)); timeout > 0)
+        settings.netTimeoutSeconds = timeout;
     return settings;
 }
 
@@ -145,8 +156,34 @@ std::string missingHostMessage(HostSetting setting)
         form = "（以https://开头的完整网址）";
         break;
     }
-    return "对不起，还没有设置" + std::string(what) + "，请在data\\qxc\\sz.ini的[s]段中填写" +
-           std::string(hostSettingKey(setting)) + std::string(form) + "后再试！";
+    return "对不起，还没有设置" + std::string(what) + "，请在“网络设置”中填写（即data\\qxc\\sz.ini的[s]段中的" +
+           std::string(hostSettingKey(setting)) + std::string(form) + "）后再试！";
+}
+
+std::string hostSettingProblem(std::string_view key, std::string_view value)
+{
+    if (value.empty())
+        return {};
+    for (const char c : value) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            return "不能含有控制字符";
+    }
+    if (key == kResultsHostKey || key == kPrizeHostKey || key == kUpdateHostKey) {
+        if (!isPlainHost(value))
+            return "须为主机名或IP地址，可带“:端口号”，不要写“https://”或路径";
+    } else if (key == kSiteUrlKey) {
+        if (!isUsableSiteUrl(value))
+            return "须为以http://或https://开头、不含空格的网址";
+    } else if (key == kUpdateKeyKey) {
+        if (!isUsableReleaseKey(value))
+            return "须为32字节公钥的base64文本（44个字符）";
+    } else if (key == kNetTimeoutKey) {
+        const std::string text(value);
+        if (text.find_first_not_of("0123456789") != std::string::npos || timeoutSeconds(text) == 0 ||
+            text.size() > 4 || std::stoi(text) > kMaxNetTimeoutSeconds)
+            return "须为1至3600之间的整数";
+    }
+    return {};
 }
 
 } // namespace qxc::shell

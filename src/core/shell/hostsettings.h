@@ -59,7 +59,29 @@ std::string httpsUrl(std::string_view host, std::string_view path);
 
 enum class HostSetting { Results, Prize, Update, Site };
 std::string_view hostSettingKey(HostSetting setting);
-// What the window shows when the setting is empty: which key to fill, and where.
+// What the window shows when the setting is empty: which setting to fill, on the
+// network settings page (网络设置) or by its key in section s of sz.ini.
 std::string missingHostMessage(HostSetting setting);
+
+// The keys of section s as the network settings page shows them, in its order.
+struct HostSettingField {
+    std::string_view key;   // "results_host"
+    std::string_view label; // "开奖数据网站"
+    std::string_view hint;  // what to write, shown beside the box
+};
+inline constexpr HostSettingField kHostSettingFields[] = {
+    {kResultsHostKey, "开奖数据网站", "主机名，可带端口号，例如 www.example.com 或 127.0.0.1:8443"},
+    {kPrizeHostKey, "开奖公告网站", "主机名，可带端口号"},
+    {kUpdateHostKey, "升级服务器", "主机名，可带端口号"},
+    {kSiteUrlKey, "软件网站网址", "以http://或https://开头的完整网址"},
+    {kUpdateKeyKey, "升级公钥", "发布者的Ed25519公钥（base64），空则使用程序内置的公钥"},
+    {kCaFileKey, "附加CA证书文件", "PEM格式的证书文件；相对路径从程序目录算起"},
+    {kNetTimeoutKey, "网络超时（秒）", "1至3600，空则为60"},
+};
+// Why value cannot be used for key, in words for the settings page; empty when it
+// can. An empty value is always usable (it turns the setting off or takes the
+// default); the checks are those that reading the settings applies, so a value the
+// page accepts is never dropped when the settings are read.
+std::string hostSettingProblem(std::string_view key, std::string_view value);
 
 } // namespace qxc::shell

@@ -79,15 +79,65 @@ TEST(HostSettings, UnusableKeysAndTimeouts)
         EXPECT_EQ(with("net_timeout", t.value).netTimeoutSeconds, t.expected) << t.value;
 }
 
-TEST(HostSettings, MessageNamesTheKeyToFill)
+TEST(HostSettings, MessageNamesThePageAndTheKeyToFill)
 {
     for (const HostSetting setting : {HostSetting::Results, HostSetting::Prize, HostSetting::Update, HostSetting::Site}) {
         const std::string message = missingHostMessage(setting);
+        EXPECT_NE(message.find("“网络设置”"), std::string::npos) << message;
         EXPECT_NE(message.find(hostSettingKey(setting)), std::string::npos) << message;
         EXPECT_NE(message.find("data\\qxc\\sz.ini"), std::string::npos) << message;
     }
     EXPECT_EQ(missingHostMessage(HostSetting::Update),
-              "对不起，还没有设置升级服务器，请在data\\qxc\\sz.ini的[s]段中填写update_host（主机名，可带端口号）后再试！");
+              "对不起，还没有设置升级服务器，请在“网络设置”中填写（即data\\qxc\\sz.ini的[s]段中的update_host（主机名，可带端口号））后再试！");
+}
+
+// The page accepts exactly what reading the settings keeps: a value it accepts is
+// read back unchanged, a value it refuses is dropped when read.
+TEST(HostSettings, PageChecksAgreeWithReading)
+{
+    const AppDir dir("/tmp/qxc-app/");
+    const struct {
+        std::string_view key;
+        std::string_view value;
+        bool usable;
+    } cases[] = {
+        {kResultsHostKey, "www.example.com", true},
+        {kResultsHostKey, "127.0.0.1:8443", true},
+        {kResultsHostKey, "https://www.example.com", false},
+        {kResultsHostKey, "host/path", false},
+        {kResultsHostKey, "host:70000", false},
+        {kPrizeHostKey, "user@host", false},
+        {kUpdateHostKey, "-bad.example", false},
+        {kSiteUrlKey, "http://www.example.com/a?b#c", true},
+        {kSiteUrlKey, "javascript:alert(1)", false},
+        {kSiteUrlKey, "https://host/a b", false},
+        {kUpdateKeyKey, "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=", true},
+        {kUpdateKeyKey, "AAAA", false},
+        {kNetTimeoutKey, "1", true},
+        {kNetTimeoutKey, "3600", true},
+        {kNetTimeoutKey, "0", false},
+        {kNetTimeoutKey, "3601", false},
+        {kNetTimeoutKey, "12s", false},
+        {kNetTimeoutKey, "99999999999999999999", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hostSettingProblem(c.key, c.value).empty(), c.usable) << c.key << "=" << c.value;
+        const std::string text = "[s]\r\n" + std::string(c.key) + "=" + std::string(c.value) + "\r\n";
+        const HostSettings read = hostSettings(text, dir);
+        std::string kept;
+        if (c.key == kResultsHostKey) kept = read.resultsHost;
+        if (c.key == kPrizeHostKey) kept = read.prizeHost;
+        if (c.key == kUpdateHostKey) kept = read.updateHost;
+        if (c.key == kSiteUrlKey) kept = read.siteUrl;
+        if (c.key == kUpdateKeyKey) kept = read.updateKey;
+        if (c.key == kNetTimeoutKey) kept = std::to_string(read.netTimeoutSeconds);
+        if (c.usable)
+            EXPECT_EQ(kept, c.value) << c.key;
+        else if (c.key != kNetTimeoutKey)
+            EXPECT_EQ(kept, "") << c.key << "=" << c.value;
+    }
+    for (const HostSettingField& field : kHostSettingFields)
+        EXPECT_TRUE(hostSettingProblem(field.key, "").empty()) << field.key;
 }
 
 } // namespace
