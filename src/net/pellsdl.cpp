@@ -99,6 +99,23 @@ std::uint32_t pellResultCode(QNetworkReply::NetworkError error) {
     }
 }
 
+QString pellFailureReason(std::uint32_t code) {
+    const char16_t* words = u"下载失败";
+    switch (code) {
+    case pell::kInvalidUrl: words = u"网址不正确"; break;
+    case pell::kCannotConnect: words = u"无法连接服务器"; break;
+    case pell::kResourceNotFound: words = u"找不到服务器"; break;
+    case pell::kFileNotFound: words = u"服务器上没有这个页面"; break;
+    case pell::kConnectionTimeout: words = u"服务器长时间没有响应"; break;
+    case pell::kSecurityProblem: words = u"服务器的证书不受信任"; break;
+    case pell::kDownloadFailure: words = u"下载中断或数据过大"; break;
+    case pell::kCannotLoadData: words = u"下载的数据不能保存"; break;
+    case pell::kAborted: words = u"下载已取消"; break;
+    default: break;
+    }
+    return QString::fromUtf16(words) + QStringLiteral("（") + pellErrorText(code) + QStringLiteral("）");
+}
+
 PellsDL::PellsDL(PellOptions options, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_manager(new QNetworkAccessManager(this)),
       m_stallTimer(new QTimer(this)) {

@@ -95,7 +95,7 @@ void DataUpdateCommand::gx() {
         if (result == net::pell::kAborted)
             return; // stopped by the window's exit: nothing to tell
         m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, kDownloadFailedText + net::pellErrorText(result));
+        m_parts.platform->inform(m_parts.window, kDownloadFailedText + net::pellFailureReason(result));
         return;
     }
 

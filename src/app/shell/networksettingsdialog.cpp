@@ -134,7 +134,7 @@ void NetworkSettingsDialog::testConnection() {
     m_test->setEnabled(true);
     const std::string scratch = m_appDir.path(shell::paths::kDownloadScratch);
     if (code != net::pell::kSuccess || !shell::fileExists(scratch)) {
-        m_result->setText(QStringLiteral("连接失败：") + net::pellErrorText(code));
+        m_result->setText(QStringLiteral("连接失败：") + net::pellFailureReason(code));
         return;
     }
     const draws::DrawHistory held = m_history ? m_history() : draws::DrawHistory{};
