@@ -111,19 +111,82 @@ struct TwoByteTables {
     TwoByteTables()
     {
         for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
-            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-                if (!isTwoByteTrail(static_cast<unsigned char>(trail)))
-                    continue;
-                const unsigned char code[2] = {static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)};
-                const char32_t character = iconvDecode(code, 2);
-                if (character < 0x80 || character > 0xFFFF || (character >= 0xD800 && character <= 0xDFFF))
-                    continue;
-                const std::string back = iconvEncode(character);
-                if (back.size() != 2 || std::memcmp(back.data(), code, 2) != 0)
-                    continue;
-                characters[(lead - 0x81) * 256 + trail] = character;
-                codes[character] = static_cast<std::uint16_t>(lead << 8 | trail);
-            }
+            if (!fillRow(lead))
+                fillRowCodeByCode(lead);
+        }
+    }
+
+private:
+    static constexpr std::size_t kTrails = 190; // 0x40..0xFE without 0x7F
+
+    static unsigned char trailAt(std::size_t index)
+    {
+        return static_cast<unsigned char>(index < 0x3F ? 0x40 + index : 0x41 + index);
+    }
+
+    void keep(unsigned lead, unsigned trail, char32_t character)
+    {
+        characters[(lead - 0x81) * 256 + trail] = character;
+        codes[character] = static_cast<std::uint16_t>(lead << 8 | trail);
+    }
+
+    static bool isTableCharacter(char32_t character)
+    {
+        return character >= 0x80 && character <= 0xFFFF && !(character >= 0xD800 && character <= 0xDFFF);
+    }
+
+    // The row of one lead byte in two iconv calls: all its codes decoded at once, and
+    // their characters encoded back at once. False when iconv refuses either
+    // conversion whole; the row is then built code by code.
+    bool fillRow(unsigned lead)
+    {
+        std::array<unsigned char, 2 * kTrails> input{};
+        for (std::size_t i = 0; i < kTrails; ++i) {
+            input[2 * i] = static_cast<unsigned char>(lead);
+            input[2 * i + 1] = trailAt(i);
+        }
+        std::array<char, 4 * kTrails> decoded{};
+        std::size_t decodedSize = decoded.size();
+        if (!decoder().convert(reinterpret_cast<const char*>(input.data()), input.size(), decoded.data(), decodedSize) ||
+            decodedSize != decoded.size())
+            return false;
+        std::array<char32_t, kTrails> row{};
+        for (std::size_t i = 0; i < kTrails; ++i) {
+            const auto* b = reinterpret_cast<const unsigned char*>(decoded.data() + 4 * i);
+            row[i] = static_cast<char32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+        }
+        std::array<char, 4 * kTrails> encoded{};
+        std::size_t encodedSize = encoded.size();
+        if (!encoder().convert(decoded.data(), decoded.size(), encoded.data(), encodedSize))
+            return false;
+        // Walk the codes written back: one byte below 0x80, four bytes when the second
+        // byte is a digit, two otherwise.
+        const auto* back = reinterpret_cast<const unsigned char*>(encoded.data());
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < kTrails; ++i) {
+            if (at >= encodedSize)
+                return false;
+            const std::size_t length = back[at] < 0x80 ? 1 : (at + 1 < encodedSize && isFourByteDigit(back[at + 1]) ? 4 : 2);
+            if (at + length > encodedSize)
+                return false;
+            if (length == 2 && isTableCharacter(row[i]) && back[at] == lead && back[at + 1] == trailAt(i))
+                keep(lead, trailAt(i), row[i]);
+            at += length;
+        }
+        return at == encodedSize;
+    }
+
+    void fillRowCodeByCode(unsigned lead)
+    {
+        for (std::size_t i = 0; i < kTrails; ++i) {
+            const unsigned char code[2] = {static_cast<unsigned char>(lead), trailAt(i)};
+            const char32_t character = iconvDecode(code, 2);
+            if (!isTableCharacter(character))
+                continue;
+            const std::string back = iconvEncode(character);
+            if (back.size() != 2 || std::memcmp(back.data(), code, 2) != 0)
+                continue;
+            keep(lead, trailAt(i), character);
         }
     }
 };
@@ -306,34 +369,51 @@ std::string utf8ToGbk(std::string_view utf8Text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8Text.data());
     const std::size_t size = utf8Text.size();
-    std::string text;
-    text.reserve(size);
-    Output out(text);
+    // Every character's code is at most as long as its UTF-8 bytes, except a
+    // three-byte character with a four-byte code: a third more is always enough.
+    std::string text(size + size / 3 + 4, '\0');
+    char* const begin = text.data();
+    char* write = begin;
+    // The last character encoded and its code: texts repeat a few characters (the
+    // legends' ★ between numbers), which then skip the lookup.
+    std::array<unsigned char, 4> lastUtf8{};
+    std::size_t lastUtf8Length = 0;
+    std::array<char, 4> lastCode{};
+    std::size_t lastLength = 0;
     std::size_t i = 0;
     while (i < size) {
-        if (const std::size_t run = asciiRun(bytes, i, size); run > 0) {
-            out.append(utf8Text.data() + i, run);
-            i += run;
+        if (bytes[i] < 0x80) {
+            *write++ = static_cast<char>(bytes[i++]);
+            continue;
+        }
+        if (lastUtf8Length > 0 && i + lastUtf8Length <= size &&
+            std::memcmp(bytes + i, lastUtf8.data(), lastUtf8Length) == 0) {
+            std::memcpy(write, lastCode.data(), lastLength);
+            write += lastLength;
+            i += lastUtf8Length;
             continue;
         }
         const std::size_t length = charLengthAt(utf8Text, i);
         const char32_t character = utf8Value(bytes + i, length);
-        char* code = out.reserve();
         if (character >= kEscapeBase && character <= kEscapeBase + 0xFF) {
-            code[0] = static_cast<char>(character - kEscapeBase);
-            out.commit(1);
-        } else if (const std::size_t written = character == kNoChar ? 0 : encodeCharacter(character, code);
+            *write++ = static_cast<char>(character - kEscapeBase);
+        } else if (const std::size_t written = character == kNoChar ? 0 : encodeCharacter(character, write);
                    written > 0) {
-            out.commit(written);
+            if (length > 1) {
+                std::memcpy(lastUtf8.data(), bytes + i, length);
+                lastUtf8Length = length;
+                std::memcpy(lastCode.data(), write, written);
+                lastLength = written;
+            }
+            write += written;
         } else {
             // Not UTF-8, or a character that has no code: a question mark per bad
             // sequence, as a lossy conversion usually writes it.
-            code[0] = '?';
-            out.commit(1);
+            *write++ = '?';
         }
         i += length;
     }
-    out.flush();
+    text.resize(static_cast<std::size_t>(write - begin));
     return text;
 }
 

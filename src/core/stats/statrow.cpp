@@ -37,7 +37,25 @@ std::string resultFileText(const std::vector<StatRow>& rows) {
 }
 
 bool writeResultFile(const std::string& path, const std::vector<StatRow>& rows) {
-    return shell::writeTextFile(path, resultFileText(rows));
+    // Written in pieces of about 64 KB: the whole text of a run is a few megabytes
+    // that would only be built to be converted and dropped.
+    return shell::writeTextFileStreamed(path, [&rows](const shell::ByteSink& sink) {
+        constexpr std::size_t kPiece = 1 << 16;
+        std::string piece;
+        piece.reserve(kPiece + 4096);
+        for (const auto& row : rows) {
+            for (int c = 0; c < StatColumnCount; ++c) {
+                if (c > 0) piece += '|';
+                piece += row[c];
+            }
+            piece += shell::kCrLf;
+            if (piece.size() >= kPiece) {
+                if (!sink(piece)) return false;
+                piece.clear();
+            }
+        }
+        return piece.empty() || sink(piece);
+    });
 }
 
 std::vector<std::string> resultFileForms(const std::string& path) {
