@@ -2,9 +2,9 @@
 // The pattern-form view: every item of one form, recomputed over the whole history,
 // as the result grid shows it when a form is chosen in the form list.
 //
-// The view reads a form text by its own tests (which differ from recognizeForm in
-// order and detail), enumerates all the form's items in its own order and fills the
-// rows by its own rules: seven-character item texts for 出号再现 and the three
+// The view reads a form text by its own order of tests (readViewForm, which differs
+// from recognizeForm in order and detail), has the family's builder enumerate all
+// the form's items in its own order, and fills the rows by its own rules: seven-character item texts for 出号再现 and the three
 // distribution families, bets of 1,000,000 / 100,000 for 出号再现, the wanted index
 // Int(S × B ÷ 10000) in every family with S the sum of the N newest omission runs
 // (all runs when there are fewer), a row for every 和除 residue, only the possible
