@@ -1,15 +1,12 @@
 #include "app/draws/historymodel.h"
 
-#include <QColor>
-
+#include "app/shell/qcolour.h"
 #include "app/shell/qtext.h"
 #include "core/draws/webpagescan.h"
 
 namespace qxc::app {
 
 namespace {
-
-QColor rgb(draws::Rgb value) { return QColor::fromRgb(QRgb(0xFF000000u | value)); }
 
 // A row added while the program runs, drawn as the command that added it left it.
 draws::HistoryCell newRowCell(draws::HistoryCell cell, HistoryModel::NewRow kind, bool hit, int column) {
@@ -87,9 +84,9 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return cell.text.empty() ? QVariant() : QVariant(qs(cell.text));
     case Qt::BackgroundRole:
-        return cell.background ? QVariant(rgb(*cell.background)) : QVariant();
+        return cell.background ? QVariant(qcolour(*cell.background)) : QVariant();
     case Qt::ForegroundRole:
-        return cell.foreground ? QVariant(rgb(*cell.foreground)) : QVariant();
+        return cell.foreground ? QVariant(qcolour(*cell.foreground)) : QVariant();
     default: // PictureRole
         if (cell.picture == draws::BallPicture::None)
             return {};

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/shell/fonts.h"
+#include "app/shell/qcolour.h"
 #include "app/shell/qtext.h"
 #include "app/shell/twips.h"
 
@@ -53,15 +54,15 @@ private:
 };
 
 QString labelStyle(bool shown) {
-    return shown ? QStringLiteral("color: #FFFFFF; background: transparent;")
-                 : QStringLiteral("color: #808080; background: transparent;");
+    return QStringLiteral("color: %1; background: transparent;")
+        .arg(cssColour(shown ? views::panel::kSelectedColour : views::panel::kUnselectedColour));
 }
 
 } // namespace
 
 NumberPanel::NumberPanel(QWidget* parent) : FloatingFrame(parent) {
     setObjectName(QStringLiteral("Frame3"));
-    setToolTip(QStringLiteral("定位选择号球，可拖动，右击关闭"));
+    setToolTip(qs(views::panel::kTip));
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("#Frame3 { background: #000000; }"));
@@ -97,16 +98,16 @@ NumberPanel::NumberPanel(QWidget* parent) : FloatingFrame(parent) {
         caption->setGeometry(twips::rect(150, row * 480 + 430, 1000, 285));
     }
 
-    m_sortButton = new QPushButton(QStringLiteral("按温度排序"), this);
+    m_sortButton = new QPushButton(qs(views::panel::kTemperatureCaption), this);
     m_sortButton->setObjectName(QStringLiteral("Command4_2"));
     m_sortButton->setGeometry(twips::rect(240, 4260, 1455, 405));
     m_sortButton->setStyleSheet(QStringLiteral("background: #C0FFC0;"));
-    m_allButton = new QPushButton(QStringLiteral("全"), this);
+    m_allButton = new QPushButton(qs(views::panel::kAllCaption), this);
     auto* all = m_allButton;
     all->setObjectName(QStringLiteral("Command4_0"));
     all->setGeometry(twips::rect(3810, 4260, 405, 405));
     all->setStyleSheet(QStringLiteral("background: #FF8000;"));
-    m_invertButton = new QPushButton(QStringLiteral("反"), this);
+    m_invertButton = new QPushButton(qs(views::panel::kInvertCaption), this);
     auto* invert = m_invertButton;
     invert->setObjectName(QStringLiteral("Command4_1"));
     invert->setGeometry(twips::rect(4320, 4260, 435, 405));
@@ -117,7 +118,7 @@ NumberPanel::NumberPanel(QWidget* parent) : FloatingFrame(parent) {
     connect(all, &QPushButton::clicked, this, &NumberPanel::selectAll);
     connect(invert, &QPushButton::clicked, this, &NumberPanel::invert);
 
-    auto* bets = new QLabel(QStringLiteral("共1000注"), this);
+    auto* bets = new QLabel(qs(views::panel::kDesignRequirement), this);
     m_requirement = bets;
     bets->setObjectName(QStringLiteral("Label4"));
     bets->setFont(heiti(10.5, true));

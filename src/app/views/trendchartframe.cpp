@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "app/shell/fonts.h"
+#include "app/shell/qcolour.h"
 #include "app/shell/qtext.h"
 #include "app/shell/twips.h"
 
@@ -13,8 +14,6 @@ namespace qxc::app {
 namespace chart = views::chart;
 
 namespace {
-
-QColor colour(chart::Rgb value) { return QColor::fromRgb(QRgb(0xFF000000u | value)); }
 
 // Pixels per twip at the screen's logical dpi (1/15 at 96 dpi).
 double pixelsPerTwip() { return twips::toPixels(14400) / 14400.0; }
@@ -34,15 +33,13 @@ QRectF labelRect(const views::ChartLabel& label) {
     return {label.left * s, label.top * s, chart::kValueLabelWidth * s, chart::kValueLabelHeight * s};
 }
 
-QString buttonStyle(chart::Rgb back) {
-    return QStringLiteral("background: #%1;").arg(back, 6, 16, QLatin1Char('0'));
-}
+QString buttonStyle(Rgb back) { return QStringLiteral("background: %1;").arg(cssColour(back)); }
 
 } // namespace
 
 TrendChartSurface::TrendChartSurface(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("Frame4"));
-    setStyleSheet(QStringLiteral("#Frame4 { background: #000000; }"));
+    setStyleSheet(QStringLiteral("#Frame4 { background: %1; }").arg(cssColour(chart::kSurfaceBack)));
     setAutoFillBackground(true);
     setGeometry(twips::rect(chart::kSurfaceLeft, chart::kSurfaceTop, chart::kSurfaceWidth, chart::kSurfaceHeight));
     setToolTip(qs(chart::kSurfaceTip));
@@ -92,14 +89,14 @@ void TrendChartSurface::paintEvent(QPaintEvent* event) {
 
     // Title and the four values.
     painter.setFont(heiti(10.5, true));
-    painter.setPen(colour(chart::kTitleColour));
+    painter.setPen(qcolour(chart::kTitleColour));
     painter.drawText(place(chart::kTitlePlace), Qt::AlignCenter | Qt::TextDontClip,
                      m_drawn ? qs(m_chart.title) : qs(chart::kDesignTitle));
     painter.setFont(heiti(9));
     const long long values[4] = {m_chart.occurrences, m_chart.maxOmission, m_chart.average, m_chart.current};
     for (int i = 0; i < 4; ++i) {
         const chart::ValueCaption& caption = chart::kValueCaptions[i];
-        painter.setPen(colour(caption.colour));
+        painter.setPen(qcolour(caption.colour));
         painter.drawText(place(caption.captionPlace), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
                          qs(caption.caption));
         if (m_drawn)
@@ -110,7 +107,7 @@ void TrendChartSurface::paintEvent(QPaintEvent* event) {
         return;
 
     // The average line across the whole frame, where ever it falls.
-    QPen average(colour(chart::kAverageColour), 1, Qt::DotLine);
+    QPen average(qcolour(chart::kAverageColour), 1, Qt::DotLine);
     painter.setPen(average);
     painter.drawLine(QPointF(0, m_chart.averageY * s), QPointF(chart::kOuterWidth * s, m_chart.averageY * s));
 
@@ -123,13 +120,13 @@ void TrendChartSurface::paintEvent(QPaintEvent* event) {
         const QLineF line(point(segment.from), point(segment.to));
         if (std::max(line.x1(), line.x2()) < visible.left() || std::min(line.x1(), line.x2()) > visible.right())
             continue;
-        painter.setPen(QPen(colour(segment.colour), chart::kSegmentWidth));
+        painter.setPen(QPen(qcolour(segment.colour), chart::kSegmentWidth));
         painter.drawLine(line);
     }
 
     // The value labels, centred on their points.
     painter.setFont(heiti(7.5));
-    painter.setPen(colour(chart::kValueColour));
+    painter.setPen(qcolour(chart::kValueColour));
     for (const views::ChartLabel& label : m_chart.labels) {
         const QRectF box = labelRect(label);
         if (box.right() < visible.left() || box.left() > visible.right())
@@ -140,7 +137,7 @@ void TrendChartSurface::paintEvent(QPaintEvent* event) {
 
 TrendChartFrame::TrendChartFrame(QWidget* parent) : FloatingFrame(parent) {
     setObjectName(QStringLiteral("frameZST"));
-    setStyleSheet(QStringLiteral("#frameZST { background: #808080; }"));
+    setStyleSheet(QStringLiteral("#frameZST { background: %1; }").arg(cssColour(chart::kOuterBack)));
     setAutoFillBackground(true);
     resize(twips::size(chart::kOuterWidth, chart::kOuterHeight));
     setPlaceTwips({chart::kDesignLeft, chart::kDesignTop});

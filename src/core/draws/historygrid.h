@@ -12,11 +12,9 @@
 #include <string_view>
 
 #include "core/draws/drawrecord.h"
+#include "core/shell/colour.h"
 
 namespace qxc::draws {
-
-// Colours as 0xRRGGBB.
-using Rgb = std::uint32_t;
 
 inline constexpr int kHistoryColumnCount = 78;
 inline constexpr int kPeriodColumn = 0;

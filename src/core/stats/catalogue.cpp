@@ -45,18 +45,22 @@ std::string runText(int start, int length) {
     return out;
 }
 
-long long power(long long base, int exponent) {
-    long long result = 1;
-    for (int i = 0; i < exponent; ++i) result *= base;
-    return result;
-}
-
 std::vector<PatternForm> buildCatalogue() {
     std::vector<PatternForm> forms;
     forms.reserve(3657);
     auto add = [&](Family family, std::string text, int size, std::uint8_t mask = 0, int low = 0, int high = 0,
-                   int grouping = 0) {
-        forms.push_back(PatternForm{family, std::move(text), size, mask, low, high, grouping});
+                   FormGrouping grouping = {}) {
+        PatternForm form;
+        form.family = family;
+        form.text = std::move(text);
+        form.size = size;
+        form.mask = mask;
+        form.low = low;
+        form.high = high;
+        form.grouping = std::move(grouping);
+        if (family == Family::OnePositionSet || family == Family::TwoPositionSets || family == Family::PositionRuns)
+            form.positions = std::popcount(mask);
+        forms.push_back(std::move(form));
     };
     auto positionSets = [](int k) { return lexSubsets(6, k); };
     const auto num = [](int n) { return std::to_string(n); };
@@ -109,7 +113,7 @@ std::vector<PatternForm> buildCatalogue() {
             for (auto [a, b] : kRangeKeys)
                 if (b <= p)
                     add(Family::Grouping, name + "分组" + num(p) + "码出" + num(a) + "-" + num(b), p, 0, a, b,
-                        grouping);
+                        FormGrouping{name, grouping});
     };
     for (int s = 1; s <= 6; ++s) addGroupings(s, "隔" + num(s));
     for (int n = 1; n <= 10; ++n) addGroupings(10 + n, "随机" + num(n));

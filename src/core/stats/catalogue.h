@@ -14,41 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/stats/formdescription.h"
 #include "core/stats/randomgroupings.h"
 
 namespace qxc::stats {
 
-enum class Family {
-    RepeatDigit,        // 重号: every digit of the item occurs at least twice
-    TripleDigit,        // 三重: the digit occurs at least three times
-    RunInNumber,        // 特征连码: the item stands contiguously in the six digits
-    RepeatFromPrevious, // 出号再现: marked positions equal the previous draw's
-    UnplacedDigits,     // 不定位: how many of the set's digits occur, within a..b
-    OnePositionSet,     // 极限遗漏1位: one position's digit in a set
-    TwoPositionSets,    // 极限遗漏2位: two positions' digits in their sets
-    PositionRuns,       // 粘连遗漏3/4/5位: marked positions' digits in runs of consecutive digits
-    LastExcluded,       // 末杀: the last position is none of the item's numbers
-    PositionSpan,       // 二码跨度: (d_p − d_q) mod 10
-    OddEven,            // 奇偶分布
-    BigSmall,           // 大小分布
-    PrimeComposite,     // 质合分布
-    SumModulo,          // 和除: sum of marked digits mod m
-    ResidueSum,         // 除和: sum of (marked digit mod d)
-    Grouping,           // 隔 s 分组 / 随机 n 分组: positions whose digit is in its group, within a..b
-    PositionCode,       // 位码: only recognised from texts, never made by the catalogue
-};
-
-struct PatternForm {
-    Family family = Family::RepeatDigit;
+// A form of the catalogue: its description and its text.
+struct PatternForm : FormDescription {
     std::string text;
-    // The family's size parameter: the count of 重号, the run length of 特征连码, the
-    // positions of 出号再现, the set size of 不定位 and 极限遗漏, the run length m of
-    // 粘连遗漏, m of 末杀, the modulus of 和除, the divisor of 除和, the width of a grouping.
-    int size = 0;
-    std::uint8_t mask = 0; // bit p − 1 set: position p marked
-    int low = 0, high = 0; // the range a..b of 不定位 and the groupings
-    // Groupings: 1..6 the step s of 隔 s 分组, 11..20 the random grouping n = grouping − 10.
-    int grouping = 0;
 };
 
 // All forms in the order the statistics run walks them.
@@ -64,9 +37,17 @@ const std::vector<std::uint32_t>& lexSubsets(int n, int k);
 // For the groupings: each position's cyclic digit order written twice (20
 // characters for a valid grouping; shorter or empty for a damaged random one).
 using GroupingOrders = std::array<std::string, 6>;
+// grouping is the catalogue's number of the orders (FormGrouping::number).
 GroupingOrders groupingOrders(int grouping, const RandomGroupings& groupings);
-// False for a random grouping whose stored value is not six permutations.
+inline GroupingOrders groupingOrders(const FormGrouping& grouping, const RandomGroupings& groupings) {
+    return groupingOrders(grouping.number, groupings);
+}
+// False for a random grouping whose stored value is not six permutations, and for
+// a number that names no grouping.
 bool groupingUsable(int grouping, const RandomGroupings& groupings);
+inline bool groupingUsable(const FormGrouping& grouping, const RandomGroupings& groupings) {
+    return groupingUsable(grouping.number, groupings);
+}
 // The p characters of a doubled order starting at 1-based character start.
 std::string groupWindow(const std::string& doubledOrder, int start, int width);
 

@@ -8,8 +8,6 @@ namespace qxc::stats {
 namespace {
 
 using shell::charAt;
-using shell::charCount;
-using shell::midChars;
 
 // The draw's digit at position p (0-based), or -1 when it is not a digit.
 int drawDigit(const draws::DrawRecord& draw, int p) {
@@ -38,70 +36,7 @@ std::array<unsigned, 6> fieldDigits(std::string_view itemText) {
 
 } // namespace
 
-std::optional<RecognizedForm> recognizeForm(std::string_view text) {
-    RecognizedForm form;
-    const std::size_t length = charCount(text);
-    auto rangeFromEnd = [&] {
-        form.low = digitOf(charAt(text, length >= 3 ? length - 2 : 0));
-        form.high = digitOf(charAt(text, length));
-    };
-    if (contains(text, "不定位")) {
-        form.family = Family::UnplacedDigits;
-        form.size = digitOf(charAt(text, 4));
-        rangeFromEnd();
-    } else if (contains(text, "码出")) {
-        form.family = Family::Grouping;
-        const std::size_t group = text.find("组");
-        form.size = group == std::string_view::npos ? -1 : digitOf(charAt(text.substr(group + std::string_view("组").size()), 1));
-        rangeFromEnd();
-        const std::size_t name = text.find("分组");
-        form.grouping = std::string(text.substr(0, name == std::string_view::npos ? 0 : name));
-    } else if (shell::startsWith(text, "末")) {
-        form.family = Family::LastExcluded;
-        form.size = leadingWholeNumber(midChars(text, 3, length >= 3 ? length - 3 : 0));
-    } else if (shell::startsWith(text, "重号")) {
-        form.family = Family::RepeatDigit;
-        form.size = digitOf(charAt(text, 3));
-    } else if (shell::startsWith(text, "三重")) {
-        form.family = Family::TripleDigit;
-        form.size = 1;
-    } else if (shell::startsWith(text, "出号再现")) {
-        form.family = Family::RepeatFromPrevious;
-    } else if (shell::startsWith(text, "位码")) {
-        form.family = Family::PositionCode;
-    } else if (contains(text, "遗漏")) {
-        // 极限遗漏 and 粘连遗漏 items are six fields like 位码's.
-        form.family = Family::OnePositionSet;
-        form.mask = maskOf(midChars(text, 9, 6));
-    } else if (shell::startsWith(text, "特征连码")) {
-        form.family = Family::RunInNumber;
-    } else if (shell::startsWith(text, "奇偶分布")) {
-        form.family = Family::OddEven;
-        form.mask = maskOf(midChars(text, 5, 6));
-    } else if (shell::startsWith(text, "大小分布")) {
-        form.family = Family::BigSmall;
-        form.mask = maskOf(midChars(text, 5, 6));
-    } else if (shell::startsWith(text, "质合分布")) {
-        form.family = Family::PrimeComposite;
-        form.mask = maskOf(midChars(text, 5, 6));
-    } else if (shell::startsWith(text, "和除")) {
-        form.family = Family::SumModulo;
-        form.size = leadingWholeNumber(midChars(text, 3, 2));
-        form.mask = maskOf(midChars(text, 5, 6));
-    } else if (charAt(text, 1) == "除" && charAt(text, 3) == "和") {
-        form.family = Family::ResidueSum;
-        form.size = digitOf(charAt(text, 2));
-        form.mask = maskOf(midChars(text, 4, 6));
-    } else if (shell::startsWith(text, "二码跨度")) {
-        form.family = Family::PositionSpan;
-        form.mask = maskOf(midChars(text, 5, 6));
-    } else {
-        return std::nullopt;
-    }
-    return form;
-}
-
-ItemMatcher::ItemMatcher(const RecognizedForm& form, std::string_view itemText)
+ItemMatcher::ItemMatcher(const FormDescription& form, std::string_view itemText)
     : m_family(form.family), m_low(form.low), m_high(form.high), m_modulus(form.size), m_mask(form.mask) {
     m_class.fill(-1);
     switch (m_family) {

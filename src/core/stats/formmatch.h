@@ -1,8 +1,7 @@
 #pragma once
-// Recognising a form's family from its text alone, and testing one draw against an
-// item given by its two texts. Verification, ticket generation and the form view
-// hold nothing but those texts; the statistics run's tests use this as the literal
-// reading of the hit rules.
+// Testing one draw against an item given by its two texts, the form read by
+// recognizeForm. Verification holds nothing but those texts; the statistics run's
+// tests use this as the literal reading of the hit rules.
 
 #include <array>
 #include <cstdint>
@@ -12,25 +11,14 @@
 #include <vector>
 
 #include "core/draws/drawrecord.h"
-#include "core/stats/catalogue.h"
+#include "core/stats/formdescription.h"
 
 namespace qxc::stats {
-
-struct RecognizedForm {
-    Family family = Family::RepeatDigit;
-    int size = 0;          // 不定位 p, grouping width p, 末杀 m, 重号 count, 和除 m, 除和 d
-    int low = 0, high = 0; // the range a..b of 不定位 and the groupings
-    std::uint8_t mask = 0; // marked positions read from the form text, where it has a mask
-    std::string grouping;  // the groupings: the text before "分组" ("隔2", "随机10")
-};
-
-// The family of a form text by the fixed order of tests; nullopt when none applies.
-std::optional<RecognizedForm> recognizeForm(std::string_view formText);
 
 // One item compiled for testing draws.
 class ItemMatcher {
 public:
-    ItemMatcher(const RecognizedForm& form, std::string_view itemText);
+    ItemMatcher(const FormDescription& form, std::string_view itemText);
 
     // True when draw satisfies the item; previous is the draw before it (nullptr for
     // the oldest), used by 出号再现 only. A character that is not a digit matches

@@ -6,7 +6,6 @@
 #include "core/shell/codepoints.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
-#include "core/stats/formtext.h"
 #include "core/stats/frequencytables.h"
 #include "core/stats/hitbits.h"
 #include "core/stats/omission.h"
@@ -15,34 +14,12 @@
 namespace qxc::stats {
 namespace {
 
-using shell::charAt;
-using shell::charCount;
-using shell::midChars;
-using shell::startsWith;
-
-// A number as the view reads its parameters from a form text: the leading decimal
-// digits, 0 when there are none (so a character that is not a digit reads as 0).
-int numberInForm(std::string_view text) { return std::max(0, leadingWholeNumber(text)); }
-
 // The marked positions (0-based), in increasing order.
 std::vector<int> markedPositions(std::uint8_t mask) {
     std::vector<int> positions;
     for (int p = 0; p < 6; ++p)
         if (mask & (1u << p)) positions.push_back(p);
     return positions;
-}
-
-// Six code characters: "*" (width 10) or a digit 1..9; false for anything else.
-bool readPositionCode(std::string_view code, std::array<int, 6>& widths) {
-    const auto characters = shell::splitChars(code);
-    if (characters.size() != 6) return false;
-    for (std::size_t p = 0; p < 6; ++p) {
-        const auto c = characters[p];
-        if (c == "*") widths[p] = 10;
-        else if (c.size() == 1 && c[0] >= '1' && c[0] <= '9') widths[p] = c[0] - '0';
-        else return false;
-    }
-    return true;
 }
 
 std::string digitsOf(std::uint32_t set) {
@@ -75,12 +52,6 @@ std::pair<std::string_view, std::string_view> classWords(Family family) {
     case Family::BigSmall: return {"大", "小"};
     default: return {"质", "合"};
     }
-}
-
-long long power(long long base, int exponent) {
-    long long result = 1;
-    for (int i = 0; i < exponent; ++i) result *= base;
-    return result;
 }
 
 } // namespace
@@ -224,266 +195,351 @@ Factor setFactor(const Base& base, const std::vector<std::uint32_t>& sets, int p
     });
 }
 
-// Builds the items of a computed family; false when the form has nothing to show
-// (grouping unusable), with status set.
-bool buildItems(const FormDispatch& d, const FormViewInput& input, const Base& base, Items& items,
-                FormView::Status& status) {
-    const auto marked = markedPositions(d.mask);
-    const int n = static_cast<int>(marked.size());
-    auto wholeFactor = [&](std::vector<std::string> texts, auto&& member) {
-        items.factors.push_back(base.factor(std::move(texts), -1, member));
-    };
+// What a family's builder reads: the form, the view's input, the history read once,
+// and the form's marked positions in increasing order.
+struct BuildContext {
+    const FormDescription& form;
+    const FormViewInput& input;
+    const Base& base;
+    std::vector<int> marked;
 
-    switch (d.family) {
-    case Family::UnplacedDigits: {
-        if (d.size < 1 || d.size > 7) break;
-        const auto& sets = lexSubsets(10, d.size);
-        std::vector<std::string> texts;
-        for (auto set : sets) texts.push_back(digitsOf(set));
-        wholeFactor(std::move(texts), [&](int age, std::size_t row) {
-            int present = 0;
-            for (int digit = 0; digit < 10; ++digit)
-                if ((sets[row] & (1u << digit)) && base.countOf(age, digit) > 0) ++present;
-            return present >= d.low && present <= d.high;
-        });
-        items.bets = 15LL * DistinctHitCount(d.size, d.low, d.high);
-        break;
+    // One factor whose rows are the items themselves (a rule that is not a product).
+    template <class Member>
+    void wholeFactor(Items& items, std::vector<std::string> texts, Member&& member) const {
+        items.factors.push_back(base.factor(std::move(texts), -1, std::forward<Member>(member)));
     }
-    case Family::Grouping: {
-        if (d.grouping == 0 || !groupingUsable(d.grouping, input.groupings)) {
-            status = FormView::Status::UnusableGrouping;
-            return false;
+};
+
+constexpr FormView::Status kShown = FormView::Status::Shown;
+
+// One builder per family: fills the factors and bets of the form's items. A form
+// whose parameters leave no items returns with no factors (no rows); a grouping
+// whose orders are unusable says so.
+FormView::Status unplacedDigits(const BuildContext& c, Items& items) {
+    const FormDescription& d = c.form;
+    const Base& base = c.base;
+    if (d.size < 1 || d.size > 7) return kShown;
+    const auto& sets = lexSubsets(10, d.size);
+    std::vector<std::string> texts;
+    for (auto set : sets) texts.push_back(digitsOf(set));
+    c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
+        int present = 0;
+        for (int digit = 0; digit < 10; ++digit)
+            if ((sets[row] & (1u << digit)) && base.countOf(age, digit) > 0) ++present;
+        return present >= d.low && present <= d.high;
+    });
+    items.bets = 15LL * DistinctHitCount(d.size, d.low, d.high);
+    return kShown;
+}
+
+FormView::Status groupings(const BuildContext& c, Items& items) {
+    const FormDescription& d = c.form;
+    const Base& base = c.base;
+    const FormViewInput& input = c.input;
+    if (!groupingUsable(d.grouping, input.groupings)) return FormView::Status::UnusableGrouping;
+    const GroupingOrders orders = groupingOrders(d.grouping, input.groupings);
+    std::vector<std::array<unsigned, 6>> groups(10);
+    std::vector<std::string> texts;
+    for (int start = 1; start <= 10; ++start) {
+        std::string text;
+        for (std::size_t q = 0; q < 6; ++q) {
+            const std::string group = groupWindow(orders[q], start, d.size);
+            if (q > 0) text += '-';
+            text += group;
+            for (char digit : group) groups[static_cast<std::size_t>(start - 1)][q] |= 1u << (digit - '0');
         }
-        const GroupingOrders orders = groupingOrders(d.grouping, input.groupings);
-        std::vector<std::array<unsigned, 6>> groups(10);
-        std::vector<std::string> texts;
-        for (int start = 1; start <= 10; ++start) {
-            std::string text;
-            for (std::size_t q = 0; q < 6; ++q) {
-                const std::string group = groupWindow(orders[q], start, d.size);
-                if (q > 0) text += '-';
-                text += group;
-                for (char c : group) groups[static_cast<std::size_t>(start - 1)][q] |= 1u << (c - '0');
-            }
-            texts.push_back(std::move(text));
+        texts.push_back(std::move(text));
+    }
+    c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
+        int inGroup = 0;
+        for (int q = 0; q < 6; ++q) {
+            const int digit = base.digit(age, q);
+            inGroup += digit >= 0 && (groups[row][static_cast<std::size_t>(q)] & (1u << digit));
         }
-        wholeFactor(std::move(texts), [&](int age, std::size_t row) {
-            int inGroup = 0;
-            for (int q = 0; q < 6; ++q) {
-                const int digit = base.digit(age, q);
-                inGroup += digit >= 0 && (groups[row][static_cast<std::size_t>(q)] & (1u << digit));
-            }
-            return inGroup >= d.low && inGroup <= d.high;
-        });
-        items.bets = 15LL * GroupHitCount(d.size, std::to_string(d.low) + std::to_string(d.high));
-        break;
-    }
-    case Family::LastExcluded: {
-        auto lines = getfsh(d.size);
-        if (lines.empty()) break;
-        const auto& sets = lexSubsets(15, d.size);
-        wholeFactor(std::move(lines), [&](int age, std::size_t row) {
-            const int v = base.last(age);
-            return v < 0 || !(sets[row] & (1u << v));
-        });
-        items.bets = 15000000LL - d.size * 1000000LL;
-        break;
-    }
-    case Family::TripleDigit:
-        items.factors.push_back(base.factor({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, -1,
-                                            [&](int age, std::size_t row) {
-                                                return base.countOf(age, static_cast<int>(row)) >= 3;
-                                            }));
-        items.bets = 237750;
-        break;
-    case Family::RepeatDigit: {
-        if (d.size != 1 && d.size != 2) break;
-        const auto& sets = lexSubsets(10, d.size);
-        std::vector<std::string> texts;
-        for (auto set : sets) texts.push_back(digitsOf(set));
-        wholeFactor(std::move(texts), [&](int age, std::size_t row) {
-            for (int digit = 0; digit < 10; ++digit)
-                if ((sets[row] & (1u << digit)) && base.countOf(age, digit) < 2) return false;
-            return true;
-        });
-        items.bets = d.size == 1 ? 1713975 : 101550;
-        break;
-    }
-    case Family::RepeatFromPrevious: {
-        const auto& sets = lexSubsets(6, d.positions);
-        std::vector<std::string> texts;
-        for (auto set : sets) texts.push_back(maskText(static_cast<std::uint8_t>(set)) + "○");
-        wholeFactor(std::move(texts), [&](int age, std::size_t row) {
-            if (age + 1 >= base.draws()) return false; // the oldest draw has no previous one
-            for (int p = 0; p < 6; ++p)
-                if (sets[row] & (1u << p)) {
-                    const int digit = base.digit(age, p);
-                    if (digit < 0 || digit != base.digit(age + 1, p)) return false;
-                }
-            return true;
-        });
-        items.bets = d.positions == 1 ? 1000000 : 100000;
-        break;
-    }
-    case Family::OnePositionSet:
-    case Family::TwoPositionSets: {
-        if (d.size < 1 || d.size > 7 || marked.empty()) break;
-        const auto& sets = lexSubsets(10, d.size);
-        if (d.family == Family::OnePositionSet) {
-            items.factors.push_back(setFactor(base, sets, marked.front()));
-            items.bets = d.size * 1500000LL;
-        } else {
-            if (marked.front() == marked.back()) break;
-            items.factors.push_back(setFactor(base, sets, marked.front()));
-            items.factors.push_back(setFactor(base, sets, marked.back()));
-            items.bets = static_cast<long long>(d.size) * d.size * 150000LL;
-        }
-        break;
-    }
-    case Family::PositionRuns: {
-        if (d.size < 1 || d.size > 9 || n < d.positions) break;
-        std::vector<std::uint32_t> runs;
-        for (int start = 0; start + d.size <= 10; ++start) runs.push_back(((1u << d.size) - 1) << start);
-        for (int j = 0; j < d.positions; ++j) items.factors.push_back(setFactor(base, runs, marked[static_cast<std::size_t>(j)]));
-        items.bets = power(d.size, d.positions) * 15 * power(10, 6 - d.positions);
-        break;
-    }
-    case Family::RunInNumber: {
-        const int length = d.size;
-        const int values = length == 2 ? 100 : 1000;
-        std::vector<std::string> texts;
-        for (int v = 0; v < values; ++v) texts.push_back(shell::zeroPadded(v, length));
-        Factor f;
-        f.texts = std::move(texts);
-        f.bits.assign(static_cast<std::size_t>(values) * static_cast<std::size_t>(base.words()), 0);
-        for (int age = 0; age < base.draws(); ++age)
-            for (int start = 0; start + length <= 6; ++start) {
-                int value = 0;
-                bool digits = true;
-                for (int j = 0; j < length; ++j) {
-                    const int digit = base.digit(age, start + j);
-                    digits = digits && digit >= 0;
-                    value = value * 10 + digit;
-                }
-                if (digits) setBit(f.bits.data() + static_cast<std::size_t>(value) * static_cast<std::size_t>(base.words()), age);
-            }
-        items.factors.push_back(std::move(f));
-        items.bets = length == 2 ? 741015 : 59985;
-        break;
-    }
-    case Family::PositionSpan: {
-        if (marked.empty()) break;
-        const int p = marked.front(), q = marked.back();
-        items.factors.push_back(base.partition({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, -1, [&](int age) {
-            const int a = base.digit(age, p), b = base.digit(age, q);
-            return a < 0 || b < 0 ? -1 : (a - b + 10) % 10;
-        }));
-        items.bets = 1500000;
-        break;
-    }
-    case Family::OddEven:
-    case Family::BigSmall:
-    case Family::PrimeComposite: {
-        if (n < 3) break;
-        const unsigned one = oneClassDigits(d.family);
-        const auto [oneWord, zeroWord] = classWords(d.family);
-        std::vector<std::string> texts;
-        for (int pattern = 0; pattern < (1 << n); ++pattern) {
-            std::string text;
-            int j = 0;
-            for (int p = 0; p < 6; ++p) {
-                if (d.mask & (1u << p)) text += ((pattern >> (n - 1 - j++)) & 1) ? oneWord : zeroWord;
-                else text += "○";
-            }
-            texts.push_back(text + "○");
-        }
-        items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
-            long long pattern = 0;
-            for (int p : marked) {
+        return inGroup >= d.low && inGroup <= d.high;
+    });
+    items.bets = 15LL * GroupHitCount(d.size, std::to_string(d.low) + std::to_string(d.high));
+    return kShown;
+}
+
+FormView::Status lastExcluded(const BuildContext& c, Items& items) {
+    const FormDescription& d = c.form;
+    const Base& base = c.base;
+    auto lines = getfsh(d.size);
+    if (lines.empty()) return kShown;
+    const auto& sets = lexSubsets(15, d.size);
+    c.wholeFactor(items, std::move(lines), [&](int age, std::size_t row) {
+        const int v = base.last(age);
+        return v < 0 || !(sets[row] & (1u << v));
+    });
+    items.bets = 15000000LL - d.size * 1000000LL;
+    return kShown;
+}
+
+FormView::Status tripleDigit(const BuildContext& c, Items& items) {
+    const Base& base = c.base;
+    items.factors.push_back(base.factor({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, -1,
+                                        [&](int age, std::size_t row) {
+                                            return base.countOf(age, static_cast<int>(row)) >= 3;
+                                        }));
+    items.bets = 237750;
+    return kShown;
+}
+
+FormView::Status repeatDigit(const BuildContext& c, Items& items) {
+    const FormDescription& d = c.form;
+    const Base& base = c.base;
+    if (d.size != 1 && d.size != 2) return kShown;
+    const auto& sets = lexSubsets(10, d.size);
+    std::vector<std::string> texts;
+    for (auto set : sets) texts.push_back(digitsOf(set));
+    c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
+        for (int digit = 0; digit < 10; ++digit)
+            if ((sets[row] & (1u << digit)) && base.countOf(age, digit) < 2) return false;
+        return true;
+    });
+    items.bets = d.size == 1 ? 1713975 : 101550;
+    return kShown;
+}
+
+FormView::Status repeatFromPrevious(const BuildContext& c, Items& items) {
+    const FormDescription& d = c.form;
+    const Base& base = c.base;
+    const auto& sets = lexSubsets(6, d.size);
+    std::vector<std::string> texts;
+    for (auto set : sets) texts.push_back(maskText(static_cast<std::uint8_t>(set)) + "○");
+    c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
+        if (age + 1 >= base.draws()) return false; // the oldest draw has no previous one
+        for (int p = 0; p < 6; ++p)
+            if (sets[row] & (1u << p)) {
                 const int digit = base.digit(age, p);
-                if (digit < 0) return -1LL;
-                pattern = pattern * 2 + ((one >> digit) & 1u);
+                if (digit < 0 || digit != base.digit(age + 1, p)) return false;
             }
-            return pattern;
-        }));
-        items.bets = 15000000LL >> n;
-        break;
+        return true;
+    });
+    items.bets = d.size == 1 ? 1000000 : 100000;
+    return kShown;
+}
+
+FormView::Status positionSets(const BuildContext& c, Items& items) {
+    const FormDescription& d = c.form;
+    const Base& base = c.base;
+    const std::vector<int>& marked = c.marked;
+    if (d.size < 1 || d.size > 7 || marked.empty()) return kShown;
+    const auto& sets = lexSubsets(10, d.size);
+    if (d.family == Family::OnePositionSet) {
+        items.factors.push_back(setFactor(base, sets, marked.front()));
+        items.bets = d.size * 1500000LL;
+    } else {
+        if (marked.front() == marked.back()) return kShown;
+        items.factors.push_back(setFactor(base, sets, marked.front()));
+        items.factors.push_back(setFactor(base, sets, marked.back()));
+        items.bets = static_cast<long long>(d.size) * d.size * 150000LL;
     }
-    case Family::SumModulo: {
-        const int M = d.size;
-        if (M < 1) break;
-        const auto table = sumModuloCounts(M, n);
-        std::vector<std::string> texts;
-        for (int r = 0; r < M; ++r) {
-            texts.push_back(std::to_string(r));
-            items.betsByRow.push_back(15LL * (static_cast<std::size_t>(r) < table.size() ? table[static_cast<std::size_t>(r)] : 0));
+    return kShown;
+}
+
+FormView::Status positionRuns(const BuildContext& c, Items& items) {
+    const FormDescription& d = c.form;
+    const Base& base = c.base;
+    const std::vector<int>& marked = c.marked;
+    const int n = static_cast<int>(c.marked.size());
+    if (d.size < 1 || d.size > 9 || n < d.positions) return kShown;
+    std::vector<std::uint32_t> runs;
+    for (int start = 0; start + d.size <= 10; ++start) runs.push_back(((1u << d.size) - 1) << start);
+    for (int j = 0; j < d.positions; ++j) items.factors.push_back(setFactor(base, runs, marked[static_cast<std::size_t>(j)]));
+    items.bets = power(d.size, d.positions) * 15 * power(10, 6 - d.positions);
+    return kShown;
+}
+
+FormView::Status runInNumber(const BuildContext& c, Items& items) {
+    const FormDescription& d = c.form;
+    const Base& base = c.base;
+    const int length = d.size;
+    const int values = length == 2 ? 100 : 1000;
+    std::vector<std::string> texts;
+    for (int v = 0; v < values; ++v) texts.push_back(shell::zeroPadded(v, length));
+    Factor f;
+    f.texts = std::move(texts);
+    f.bits.assign(static_cast<std::size_t>(values) * static_cast<std::size_t>(base.words()), 0);
+    for (int age = 0; age < base.draws(); ++age)
+        for (int start = 0; start + length <= 6; ++start) {
+            int value = 0;
+            bool digits = true;
+            for (int j = 0; j < length; ++j) {
+                const int digit = base.digit(age, start + j);
+                digits = digits && digit >= 0;
+                value = value * 10 + digit;
+            }
+            if (digits) setBit(f.bits.data() + static_cast<std::size_t>(value) * static_cast<std::size_t>(base.words()), age);
         }
-        items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
-            int sum = 0;
-            for (int p : marked) {
-                const int digit = base.digit(age, p);
-                if (digit < 0) return -1;
-                sum += digit;
-            }
-            return sum % M;
-        }));
-        break;
-    }
-    case Family::ResidueSum: {
-        const int divisor = d.size;
-        const auto table = residueSumCounts(divisor, n);
-        std::vector<int> rowOfTotal(table.size(), -1);
-        std::vector<std::string> texts;
-        for (std::size_t t = 0; t < table.size(); ++t)
-            if (table[t] > 0) {
-                rowOfTotal[t] = static_cast<int>(texts.size());
-                texts.push_back(std::to_string(t));
-                items.betsByRow.push_back(15LL * table[t]);
-            }
-        if (texts.empty()) break;
-        items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
-            int total = 0;
-            for (int p : marked) {
-                const int digit = base.digit(age, p);
-                if (digit < 0) return -1;
-                total += digit % divisor;
-            }
-            return static_cast<std::size_t>(total) < rowOfTotal.size() ? rowOfTotal[static_cast<std::size_t>(total)] : -1;
-        }));
-        break;
-    }
-    case Family::PositionCode: {
-        long long bets = 15;
+    items.factors.push_back(std::move(f));
+    items.bets = length == 2 ? 741015 : 59985;
+    return kShown;
+}
+
+FormView::Status positionSpan(const BuildContext& c, Items& items) {
+    const Base& base = c.base;
+    const std::vector<int>& marked = c.marked;
+    if (marked.empty()) return kShown;
+    const int p = marked.front(), q = marked.back();
+    items.factors.push_back(base.partition({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, -1, [&](int age) {
+        const int a = base.digit(age, p), b = base.digit(age, q);
+        return a < 0 || b < 0 ? -1 : (a - b + 10) % 10;
+    }));
+    items.bets = 1500000;
+    return kShown;
+}
+
+FormView::Status classPattern(const BuildContext& c, Items& items) {
+    const FormDescription& d = c.form;
+    const Base& base = c.base;
+    const std::vector<int>& marked = c.marked;
+    const int n = static_cast<int>(c.marked.size());
+    if (n < 3) return kShown;
+    const unsigned one = oneClassDigits(d.family);
+    const auto [oneWord, zeroWord] = classWords(d.family);
+    std::vector<std::string> texts;
+    for (int pattern = 0; pattern < (1 << n); ++pattern) {
+        std::string text;
+        int j = 0;
         for (int p = 0; p < 6; ++p) {
-            const int width = d.widths[static_cast<std::size_t>(p)];
-            bets *= width;
-            if (width == 10) {
-                items.factors.push_back(base.factor({"*"}, p, [](int, std::size_t) { return true; }));
-                continue;
-            }
-            std::vector<std::uint32_t> windows;
-            for (int start = 0; start < 10; ++start) {
-                std::uint32_t set = 0;
-                for (int j = 0; j < width; ++j) set |= 1u << ((start + j) % 10);
-                windows.push_back(set);
-            }
-            Factor f = setFactor(base, windows, p);
-            // The window's text runs in cyclic order from its start ("901").
-            for (int start = 0; start < 10; ++start) {
-                std::string text;
-                for (int j = 0; j < width; ++j) text += static_cast<char>('0' + (start + j) % 10);
-                f.texts[static_cast<std::size_t>(start)] = text;
-            }
-            items.factors.push_back(std::move(f));
+            if (d.mask & (1u << p)) text += ((pattern >> (n - 1 - j++)) & 1) ? oneWord : zeroWord;
+            else text += "○";
         }
-        items.bets = bets;
-        break;
+        texts.push_back(text + "○");
     }
+    items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
+        long long pattern = 0;
+        for (int p : marked) {
+            const int digit = base.digit(age, p);
+            if (digit < 0) return -1LL;
+            pattern = pattern * 2 + ((one >> digit) & 1u);
+        }
+        return pattern;
+    }));
+    items.bets = 15000000LL >> n;
+    return kShown;
+}
+
+FormView::Status sumModulo(const BuildContext& c, Items& items) {
+    const FormDescription& d = c.form;
+    const Base& base = c.base;
+    const std::vector<int>& marked = c.marked;
+    const int n = static_cast<int>(c.marked.size());
+    const int M = d.size;
+    if (M < 1) return kShown;
+    const auto table = sumModuloCounts(M, n);
+    std::vector<std::string> texts;
+    for (int r = 0; r < M; ++r) {
+        texts.push_back(std::to_string(r));
+        items.betsByRow.push_back(15LL * (static_cast<std::size_t>(r) < table.size() ? table[static_cast<std::size_t>(r)] : 0));
     }
-    items.count = 1;
-    if (items.factors.empty()) items.count = 0;
+    items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
+        int sum = 0;
+        for (int p : marked) {
+            const int digit = base.digit(age, p);
+            if (digit < 0) return -1;
+            sum += digit;
+        }
+        return sum % M;
+    }));
+    return kShown;
+}
+
+FormView::Status residueSum(const BuildContext& c, Items& items) {
+    const FormDescription& d = c.form;
+    const Base& base = c.base;
+    const std::vector<int>& marked = c.marked;
+    const int n = static_cast<int>(c.marked.size());
+    const int divisor = d.size;
+    const auto table = residueSumCounts(divisor, n);
+    std::vector<int> rowOfTotal(table.size(), -1);
+    std::vector<std::string> texts;
+    for (std::size_t t = 0; t < table.size(); ++t)
+        if (table[t] > 0) {
+            rowOfTotal[t] = static_cast<int>(texts.size());
+            texts.push_back(std::to_string(t));
+            items.betsByRow.push_back(15LL * table[t]);
+        }
+    if (texts.empty()) return kShown;
+    items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
+        int total = 0;
+        for (int p : marked) {
+            const int digit = base.digit(age, p);
+            if (digit < 0) return -1;
+            total += digit % divisor;
+        }
+        return static_cast<std::size_t>(total) < rowOfTotal.size() ? rowOfTotal[static_cast<std::size_t>(total)] : -1;
+    }));
+    return kShown;
+}
+
+FormView::Status positionCode(const BuildContext& c, Items& items) {
+    const FormDescription& d = c.form;
+    const Base& base = c.base;
+    long long bets = 15;
+    for (int p = 0; p < 6; ++p) {
+        const int width = d.widths[static_cast<std::size_t>(p)];
+        bets *= width;
+        if (width == 10) {
+            items.factors.push_back(base.factor({"*"}, p, [](int, std::size_t) { return true; }));
+            continue;
+        }
+        std::vector<std::uint32_t> windows;
+        for (int start = 0; start < 10; ++start) {
+            std::uint32_t set = 0;
+            for (int j = 0; j < width; ++j) set |= 1u << ((start + j) % 10);
+            windows.push_back(set);
+        }
+        Factor f = setFactor(base, windows, p);
+        // The window's text runs in cyclic order from its start ("901").
+        for (int start = 0; start < 10; ++start) {
+            std::string text;
+            for (int j = 0; j < width; ++j) text += static_cast<char>('0' + (start + j) % 10);
+            f.texts[static_cast<std::size_t>(start)] = text;
+        }
+        items.factors.push_back(std::move(f));
+    }
+    items.bets = bets;
+    return kShown;
+}
+
+using Builder = FormView::Status (*)(const BuildContext&, Items&);
+
+// The builder of each family, in the order of Family.
+constexpr std::array<Builder, kFamilyCount> kBuilders = [] {
+    std::array<Builder, kFamilyCount> table{};
+    table[static_cast<std::size_t>(Family::UnplacedDigits)] = unplacedDigits;
+    table[static_cast<std::size_t>(Family::Grouping)] = groupings;
+    table[static_cast<std::size_t>(Family::LastExcluded)] = lastExcluded;
+    table[static_cast<std::size_t>(Family::TripleDigit)] = tripleDigit;
+    table[static_cast<std::size_t>(Family::RepeatDigit)] = repeatDigit;
+    table[static_cast<std::size_t>(Family::RepeatFromPrevious)] = repeatFromPrevious;
+    table[static_cast<std::size_t>(Family::OnePositionSet)] = positionSets;
+    table[static_cast<std::size_t>(Family::TwoPositionSets)] = positionSets;
+    table[static_cast<std::size_t>(Family::PositionRuns)] = positionRuns;
+    table[static_cast<std::size_t>(Family::RunInNumber)] = runInNumber;
+    table[static_cast<std::size_t>(Family::PositionSpan)] = positionSpan;
+    table[static_cast<std::size_t>(Family::OddEven)] = classPattern;
+    table[static_cast<std::size_t>(Family::BigSmall)] = classPattern;
+    table[static_cast<std::size_t>(Family::PrimeComposite)] = classPattern;
+    table[static_cast<std::size_t>(Family::SumModulo)] = sumModulo;
+    table[static_cast<std::size_t>(Family::ResidueSum)] = residueSum;
+    table[static_cast<std::size_t>(Family::PositionCode)] = positionCode;
+    for (Builder builder : table)
+        if (builder == nullptr) throw "every family needs a builder"; // fails the build
+    return table;
+}();
+
+// Builds the items of a computed family; the status of the view.
+FormView::Status buildItems(const FormDescription& form, const FormViewInput& input, const Base& base, Items& items) {
+    const BuildContext context{form, input, base, markedPositions(form.mask)};
+    const FormView::Status status = kBuilders[static_cast<std::size_t>(form.family)](context, items);
+    if (status != kShown) return status;
+    items.count = items.factors.empty() ? 0 : 1;
     for (const auto& f : items.factors) items.count *= f.radix();
-    return true;
+    return kShown;
 }
 
 // Occurrences, current omission and S (the sum of the window newest omission
@@ -554,79 +610,15 @@ void computeAll(Items& items, const FormViewProgress& progress) {
 FormDispatch dispatchForm(std::string_view text, std::string_view positionCode) {
     FormDispatch d;
     d.formText = std::string(text);
-    d.kind = FormDispatch::Kind::Items;
-    const std::size_t length = charCount(text);
-    auto rangeFromEnd = [&] {
-        d.low = numberInForm(charAt(text, length >= 2 ? length - 2 : 0));
-        d.high = numberInForm(charAt(text, length));
-    };
-
-    if (startsWith(text, "不定位")) {
-        d.family = Family::UnplacedDigits;
-        d.size = numberInForm(charAt(text, 4));
-        rangeFromEnd();
-    } else if (text.find("码出") != std::string_view::npos) {
-        d.family = Family::Grouping;
-        const std::size_t group = text.find("组");
-        d.size = group == std::string_view::npos ? 0 : numberInForm(charAt(text.substr(group + std::string_view("组").size()), 1));
-        rangeFromEnd();
-        const std::string tail =
-            "分组" + std::to_string(d.size) + "码出" + std::to_string(d.low) + "-" + std::to_string(d.high);
-        for (int s = 1; s <= 6 && d.grouping == 0; ++s)
-            if (text == "隔" + std::to_string(s) + tail) d.grouping = s;
-        for (int g = 1; g <= 10 && d.grouping == 0; ++g)
-            if (text == "随机" + std::to_string(g) + tail) d.grouping = 10 + g;
-    } else if (text == kAllFormsEntry) {
+    if (text == kAllFormsEntry) {
         d.kind = FormDispatch::Kind::AllForms;
-    } else if (charAt(text, 1) == "末") {
-        d.family = Family::LastExcluded;
-        d.size = numberInForm(midChars(text, 3, length >= 3 ? length - 3 : 0));
-    } else if (text == "三重") {
-        d.family = Family::TripleDigit;
-    } else if (length == 4 && startsWith(text, "重号")) {
-        d.family = Family::RepeatDigit;
-        d.size = numberInForm(charAt(text, 3));
-    } else if (startsWith(text, "出号再现")) {
-        d.family = Family::RepeatFromPrevious;
-        d.positions = text == "出号再现1位" ? 1 : 2;
-    } else if (midChars(text, 3, 2) == "遗漏") {
-        d.size = numberInForm(charAt(text, 7));
-        d.mask = maskOf(midChars(text, 9, 6));
-        if (startsWith(text, "极限遗漏1位")) {
-            d.family = Family::OnePositionSet;
-            d.positions = 1;
-        } else if (startsWith(text, "极限遗漏2位")) {
-            d.family = Family::TwoPositionSets;
-            d.positions = 2;
-        } else if (startsWith(text, "粘连遗漏3位") || startsWith(text, "粘连遗漏4位") || startsWith(text, "粘连遗漏5位")) {
-            d.family = Family::PositionRuns;
-            d.positions = numberInForm(charAt(text, 5));
-        } else {
-            d.kind = FormDispatch::Kind::NoFamily;
-        }
-    } else if (startsWith(text, "特征连码")) {
-        d.family = Family::RunInNumber;
-        d.size = charAt(text, length) == "2" ? 2 : 3;
-    } else if (length == 10 && startsWith(text, "二码跨度")) {
-        d.family = Family::PositionSpan;
-        d.mask = maskOf(midChars(text, 5, 6));
-    } else if (length == 10 && (startsWith(text, "奇偶分布") || startsWith(text, "大小分布") || startsWith(text, "质合分布"))) {
-        d.family = startsWith(text, "奇偶分布") ? Family::OddEven
-                   : startsWith(text, "大小分布") ? Family::BigSmall
-                                                  : Family::PrimeComposite;
-        d.mask = maskOf(midChars(text, 5, 6));
-    } else if (startsWith(text, "和除")) {
-        d.family = Family::SumModulo;
-        d.size = numberInForm(midChars(text, 3, 2));
-        d.mask = maskOf(midChars(text, 5, 6));
-    } else if (charAt(text, 1) == "除" && charAt(text, 3) == "和") {
-        d.family = Family::ResidueSum;
-        d.size = numberInForm(charAt(text, 2));
-        d.mask = maskOf(midChars(text, 4, 6));
-    } else {
         d.family = Family::PositionCode;
-        const std::string_view code = positionCode.empty() ? midChars(text, 3, 6) : positionCode;
-        d.kind = readPositionCode(code, d.widths) ? FormDispatch::Kind::PositionCode : FormDispatch::Kind::NoFamily;
+    } else if (auto form = readViewForm(text, positionCode)) {
+        static_cast<FormDescription&>(d) = std::move(*form);
+        d.kind = d.family == Family::PositionCode ? FormDispatch::Kind::PositionCode : FormDispatch::Kind::Items;
+    } else {
+        d.kind = FormDispatch::Kind::NoFamily;
+        d.family = Family::PositionCode;
     }
     return d;
 }
@@ -727,8 +719,7 @@ FormView computeFormView(const FormDispatch& dispatch, const FormViewInput& inpu
     items->draws = base.draws();
     items->words = base.words();
     items->window = input.window;
-    FormView::Status status = FormView::Status::Shown;
-    if (!buildItems(dispatch, input, base, *items, status)) {
+    if (const FormView::Status status = buildItems(dispatch, input, base, *items); status != kShown) {
         view.m_status = status;
         return view;
     }

@@ -2,9 +2,9 @@
 // The pattern-form view: every item of one form, recomputed over the whole history,
 // as the result grid shows it when a form is chosen in the form list.
 //
-// The view reads a form text by its own tests (which differ from recognizeForm in
-// order and detail), enumerates all the form's items in its own order and fills the
-// rows by its own rules: seven-character item texts for 出号再现 and the three
+// The view reads a form text by its own order of tests (readViewForm, which differs
+// from recognizeForm in order and detail), has the family's builder enumerate all
+// the form's items in its own order, and fills the rows by its own rules: seven-character item texts for 出号再现 and the three
 // distribution families, bets of 1,000,000 / 100,000 for 出号再现, the wanted index
 // Int(S × B ÷ 10000) in every family with S the sum of the N newest omission runs
 // (all runs when there are fewer), a row for every 和除 residue, only the possible
@@ -32,6 +32,7 @@
 
 #include "core/draws/drawrecord.h"
 #include "core/stats/catalogue.h"
+#include "core/stats/formdescription.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statrow.h"
 
@@ -40,8 +41,9 @@ namespace qxc::stats {
 inline constexpr std::string_view kFormViewZeroWindowMessage = "您在参数设置区设置欲出指数分析0期，至少需要1期！";
 inline constexpr std::string_view kPositionCodeQuestion = "位码查看组合数据，可能时间相当漫长！确定要开始吗？";
 
-// How the view reads a form text.
-struct FormDispatch {
+// What the view does with a form text: the form read by the view's order of tests
+// (readViewForm), and what kind of showing it asks for.
+struct FormDispatch : FormDescription {
     enum class Kind {
         Items,        // a family whose items the view computes
         AllForms,     // "★全部形态": the rows of the result file
@@ -49,20 +51,12 @@ struct FormDispatch {
         NoFamily,     // any other text: nothing to show
     };
     Kind kind = Kind::NoFamily;
-    Family family = Family::PositionCode;
     std::string formText;
-    int size = 0;          // 不定位 k, grouping width k, 末杀 m, 重号 j, 遗漏 m, 特征连码 length, 和除 M, 除和 d
-    int low = 0, high = 0; // 不定位 and grouping range a..b
-    std::uint8_t mask = 0; // marked positions, bit p − 1 for position p
-    int positions = 0;     // 遗漏 families: 1, 2 (极限遗漏) or 3..5 (粘连遗漏); 出号再现: 1 or 2
-    int grouping = 0;      // 1..6 隔 s, 11..20 随机 n (catalogue numbering); 0 when the text names none
-    std::array<int, 6> widths{}; // position code: 1..9, or 10 for "*"
 };
 
-// The view's tests on the form text, in the view's order. A position code is read
-// from characters 3..8 of the text, or from positionCode when that is not empty
-// (six characters, "*" or a digit 1..9 each); without a usable code the text matches
-// no family.
+// The view's reading of a form text. A position code is read from characters 3..8
+// of the text, or from positionCode when that is not empty (six characters, "*" or a
+// digit 1..9 each); without a usable code the text matches no family.
 FormDispatch dispatchForm(std::string_view formText, std::string_view positionCode = {});
 
 // Window N from the text of the settings box (leading number, half to even).

@@ -22,12 +22,6 @@ std::string subsetsText(int first, int n, int k) {
     return out;
 }
 
-long long power(long long base, int exponent) {
-    long long result = 1;
-    for (int i = 0; i < exponent; ++i) result *= base;
-    return result;
-}
-
 // Distribution of a sum of k independent values, each distributed as perValue.
 std::vector<long long> convolve(const std::vector<long long>& perValue, int k) {
     std::vector<long long> sums{1};

@@ -45,4 +45,12 @@ std::vector<int> residueSumCounts(int d, int k);
 // Binomial coefficient C(n, k) for small n; 0 when k is outside 0..n.
 long long binomial(int n, int k);
 
+// base to a small whole exponent (1 for an exponent of 0 or less); the counts of
+// the catalogue stay far inside the range of long long.
+constexpr long long power(long long base, int exponent) {
+    long long result = 1;
+    for (int i = 0; i < exponent; ++i) result *= base;
+    return result;
+}
+
 } // namespace qxc::stats

@@ -14,11 +14,8 @@ using shell::charAt;
 using shell::charCount;
 using shell::midChars;
 using shell::splitChars;
-using shell::startsWith;
-using stats::contains;
 using stats::digitOf;
 using stats::leadingWholeNumber;
-using stats::maskOf;
 
 std::string numberText(int value, std::string_view raw) { return value >= 0 ? std::to_string(value) : std::string(raw); }
 
@@ -66,45 +63,71 @@ int occurrences(std::string_view text, std::string_view part) {
     return count;
 }
 
+// The print order of a family's condition lines.
+ChosenFamily chosenFamily(stats::Family family) {
+    switch (family) {
+    case stats::Family::PositionCode: return ChosenFamily::PositionCode;
+    case stats::Family::OnePositionSet:
+    case stats::Family::TwoPositionSets:
+    case stats::Family::PositionRuns: return ChosenFamily::Omission;
+    case stats::Family::RunInNumber: return ChosenFamily::Run;
+    case stats::Family::TripleDigit: return ChosenFamily::Triple;
+    case stats::Family::RepeatDigit: return ChosenFamily::Repeat;
+    case stats::Family::RepeatFromPrevious: return ChosenFamily::RepeatFromPrevious;
+    case stats::Family::PositionSpan: return ChosenFamily::Span;
+    case stats::Family::OddEven: return ChosenFamily::OddEven;
+    case stats::Family::BigSmall: return ChosenFamily::BigSmall;
+    case stats::Family::PrimeComposite: return ChosenFamily::PrimeComposite;
+    case stats::Family::SumModulo: return ChosenFamily::SumModulo;
+    case stats::Family::ResidueSum: return ChosenFamily::ResidueSum;
+    case stats::Family::UnplacedDigits: return ChosenFamily::Unplaced;
+    case stats::Family::Grouping: return ChosenFamily::Grouping;
+    case stats::Family::LastExcluded: return ChosenFamily::LastKill;
+    }
+    return ChosenFamily::PositionCode;
+}
+
 } // namespace
 
-bool compileItem(std::string_view form, std::string_view item, std::string_view latestDigits, ChosenItem& out) {
+bool compileItem(std::string_view formText, std::string_view item, std::string_view latestDigits, ChosenItem& out) {
     out = ChosenItem{};
-    const std::size_t length = charCount(form);
+    const auto form = stats::readTicketForm(formText);
+    if (!form) return false;
+    out.form = *form;
+    out.family = chosenFamily(form->family);
     const std::string itemText(item);
-    auto leastGreatest = [&] {
-        const std::string_view least = charAt(form, length >= 3 ? length - 2 : 0);
-        const std::string_view greatest = charAt(form, length);
-        out.low = digitOf(least);
-        out.high = digitOf(greatest);
-        return std::string(least) + "-" + std::string(greatest);
+    // The condition lines quote the form text as it is written.
+    const std::size_t length = charCount(formText);
+    const auto boundsText = [&] {
+        return std::string(charAt(formText, length >= 3 ? length - 2 : 0)) + "-" + std::string(charAt(formText, length));
     };
 
-    if (contains(form, "不定位")) {
-        out.family = ChosenFamily::Unplaced;
+    switch (out.family) {
+    case ChosenFamily::Unplaced:
         out.digitSet = digitsIn(item);
-        out.line = "附加条件：不定位出球" + leastGreatest() + " " + itemText;
-    } else if (contains(form, "码出")) {
-        out.family = ChosenFamily::Grouping;
+        out.line = "附加条件：不定位出球" + boundsText() + " " + itemText;
+        break;
+    case ChosenFamily::Grouping: {
         const auto groups = shell::split(item, "-");
         out.groups = partMasks(groups);
         for (std::size_t p = 0; p < 6 && p < groups.size(); ++p)
             if (groups[p] == "*") out.groups[p] = 0; // a group is a set of digits, never a wildcard
-        out.line = "附加条件：定位出球 " + leastGreatest() + " " + firstSix(groups);
-    } else if (startsWith(form, "位码")) {
-        out.family = ChosenFamily::PositionCode;
+        out.line = "附加条件：定位出球 " + boundsText() + " " + firstSix(groups);
+        break;
+    }
+    case ChosenFamily::PositionCode:
         out.positions = partMasks(shell::split(item, "-"));
         out.line = "组号条件：位码--" + itemText;
-    } else if (startsWith(form, "重号")) {
-        out.family = ChosenFamily::Repeat;
+        break;
+    case ChosenFamily::Repeat:
         out.text = itemText;
         out.line = "附加条件：重号条件--" + itemText;
-    } else if (startsWith(form, "三重")) {
-        out.family = ChosenFamily::Triple;
+        break;
+    case ChosenFamily::Triple:
         out.text = itemText;
         out.line = "附加条件：三重条件--" + itemText;
-    } else if (startsWith(form, "出号再现")) {
-        out.family = ChosenFamily::RepeatFromPrevious;
+        break;
+    case ChosenFamily::RepeatFromPrevious: {
         std::string mask;
         const auto characters = splitChars(item);
         for (std::size_t p = 0; p < characters.size(); ++p) {
@@ -120,63 +143,55 @@ bool compileItem(std::string_view form, std::string_view item, std::string_view 
             }
         }
         out.line = "附加条件：出号再现--" + mask;
-    } else if (startsWith(form, "奇偶分布")) {
-        out.family = ChosenFamily::OddEven;
+        break;
+    }
+    case ChosenFamily::OddEven:
         classPositions(item, kOddEven, out);
         out.line = "附加条件：奇偶分布--" + itemText;
-    } else if (startsWith(form, "大小分布")) {
-        out.family = ChosenFamily::BigSmall;
+        break;
+    case ChosenFamily::BigSmall:
         classPositions(item, kBigSmall, out);
         out.line = "附加条件：大小分布--" + itemText;
-    } else if (startsWith(form, "质合分布")) {
-        out.family = ChosenFamily::PrimeComposite;
+        break;
+    case ChosenFamily::PrimeComposite:
         classPositions(item, kPrimeComposite, out);
         out.line = "附加条件：质合分布--" + itemText;
-    } else if (startsWith(form, "和除")) {
-        out.family = ChosenFamily::SumModulo;
-        const std::string_view rest = midChars(form, 3);
-        const std::string_view modulus = shell::leftChars(rest, 2);
-        const std::string_view mask = midChars(rest, 3, 6);
-        out.modulus = leadingWholeNumber(modulus);
-        out.mask = maskOf(mask);
+        break;
+    case ChosenFamily::SumModulo:
         out.target = leadingWholeNumber(item);
-        out.line = "附加条件：和除" + std::string(modulus) + " " + numberText(out.target, item) + "-" + std::string(mask);
-    } else if (charAt(form, 1) == "除" && charAt(form, 3) == "和") {
-        out.family = ChosenFamily::ResidueSum;
-        const std::string_view divisor = charAt(form, 2);
-        const std::string_view mask = shell::rightChars(form, 6);
-        out.modulus = digitOf(divisor);
-        out.mask = maskOf(mask);
+        out.line = "附加条件：和除" + std::string(midChars(formText, 3, 2)) + " " + numberText(out.target, item) + "-" +
+                   std::string(midChars(formText, 5, 6));
+        break;
+    case ChosenFamily::ResidueSum:
         out.target = leadingWholeNumber(item);
-        out.line = "附加条件：除" + std::string(divisor) + "和 " + numberText(out.target, item) + "-" + std::string(mask);
-    } else if (contains(form, "遗漏")) {
-        out.family = ChosenFamily::Omission;
+        out.line = "附加条件：除" + std::string(charAt(formText, 2)) + "和 " + numberText(out.target, item) + "-" +
+                   std::string(shell::rightChars(formText, 6));
+        break;
+    case ChosenFamily::Omission: {
         const auto parts = shell::split(item, "-");
         out.positions = partMasks(parts);
         out.line = "附加条件：遗漏--" + firstSix(parts);
-    } else if (startsWith(form, "特征连码")) {
-        out.family = ChosenFamily::Run;
+        break;
+    }
+    case ChosenFamily::Run:
         out.text = itemText;
         out.line = "附加条件：特征连码--" + itemText;
-    } else if (startsWith(form, "二码跨度")) {
-        out.family = ChosenFamily::Span;
-        const std::string_view mask = midChars(form, 5);
-        const auto characters = splitChars(mask);
-        for (std::size_t p = 0; p < characters.size() && p < 6; ++p)
-            if (characters[p] == "●") {
-                if (out.first < 0) out.first = static_cast<int>(p);
-                out.second = static_cast<int>(p);
+        break;
+    case ChosenFamily::Span:
+        for (int p = 0; p < 6; ++p)
+            if (form->mask & (1u << p)) {
+                if (out.first < 0) out.first = p;
+                out.second = p;
             }
         out.target = leadingWholeNumber(item);
-        out.line = "附加条件：二码跨度" + numberText(out.target, item) + "-" + std::string(mask);
-    } else if (startsWith(form, "末")) {
-        out.family = ChosenFamily::LastKill;
+        out.line = "附加条件：二码跨度" + numberText(out.target, item) + "-" + std::string(midChars(formText, 5));
+        break;
+    case ChosenFamily::LastKill:
         for (const auto& group : shell::split(item, " "))
             if (group.size() == 2 && digitOf(group.substr(0, 1)) >= 0 && digitOf(group.substr(1, 1)) >= 0)
                 out.killed.push_back(leadingWholeNumber(group));
         out.line = "附加条件：末位杀码" + itemText;
-    } else {
-        return false;
+        break;
     }
     return true;
 }
@@ -217,22 +232,23 @@ bool ChosenItem::acceptsBody(const std::array<int, 6>& d) const {
     }
     case ChosenFamily::SumModulo:
     case ChosenFamily::ResidueSum: {
-        if (mask == 0 || modulus <= 0 || target < 0) return false;
+        const int modulus = form.size;
+        if (form.mask == 0 || modulus <= 0 || target < 0) return false;
         int sum = 0;
         for (std::size_t p = 0; p < 6; ++p)
-            if (mask & (1u << p)) sum += family == ChosenFamily::SumModulo ? d[p] : d[p] % modulus;
+            if (form.mask & (1u << p)) sum += family == ChosenFamily::SumModulo ? d[p] : d[p] % modulus;
         return family == ChosenFamily::SumModulo ? sum % modulus == target : sum == target;
     }
     case ChosenFamily::Unplaced: {
         unsigned present = 0;
         for (int digit : d) present |= 1u << digit;
         const int count = std::popcount(present & digitSet);
-        return count >= low && count <= high;
+        return count >= form.low && count <= form.high;
     }
     case ChosenFamily::Grouping: {
         int count = 0;
         for (std::size_t p = 0; p < 6; ++p) count += (groups[p] >> d[p]) & 1u;
-        return count >= low && count <= high;
+        return count >= form.low && count <= form.high;
     }
     default: return true;
     }

@@ -1,15 +1,8 @@
 #pragma once
-// The chosen items of a ticket: the marked rows of the result grid, each recognised
-// from its form text by the ticket's own order of tests and compiled into what the
-// number enumeration tests and what the ticket file prints as a condition line.
-//
-// Tests, first match wins ("contains" = anywhere, "starts" = at character 1):
-//   contains 不定位 · contains 码出 (groupings) · starts 位码 · starts 重号 · starts 三重 ·
-//   starts 出号再现 · starts 奇偶分布 · starts 大小分布 · starts 质合分布 · starts 和除 ·
-//   character 1 除 and character 3 和 · contains 遗漏 · starts 特征连码 · starts 二码跨度 ·
-//   starts 末 (last-position kills).
-// A marked row matching none of them is ignored. On the catalogue's form texts this
-// order gives the same family as the recognition of stats/formmatch.h.
+// The chosen items of a ticket: the marked rows of the result grid, each form read
+// by ticket generation's order of tests (stats::readTicketForm) and compiled into
+// what the number enumeration tests and what the ticket file prints as a condition
+// line. A marked row whose form no test recognises is ignored.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/stats/formdescription.h"
 #include "core/stats/statrow.h"
 
 namespace qxc::tickets {
@@ -53,11 +47,11 @@ struct ChosenItem {
 
     // Whole-number tests. A number read from a text that holds none is -1, which no
     // number satisfies.
+    // The form as ticket generation reads it: 和除 modulus and 除和 divisor (size) with
+    // their masks, the least and greatest of 不定位 and the groupings (low, high).
+    stats::FormDescription form;
     std::string text;         // 特征连码 run, 重号 digits, 三重 text
-    std::uint8_t mask = 0;    // 和除 / 除和 / 二码跨度: bit p − 1 for a "●" at position p
-    int modulus = 0;          // 和除 modulus, 除和 divisor
     int target = -1;          // 和除 residue, 除和 total, 二码跨度 value
-    int low = -1, high = -1;  // 不定位 / groupings: least and greatest
     DigitMask digitSet = 0;   // 不定位 digits
     std::array<DigitMask, 6> groups{}; // groupings: the group of each position
     int first = -1, second = -1;       // 二码跨度: the first and last marked position (0-based)

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/shell/appdir.h"
+#include "core/shell/colour.h"
 #include "core/shell/elapsed.h"
 
 namespace qxc::tickets {
@@ -124,14 +125,14 @@ std::optional<TicketContents> readTicketFile(const std::string& path);
 std::optional<TicketContents> loadTicket(const shell::AppDir& dir, std::string_view name);
 
 // Colours of the plain ticket view (#RRGGBB).
-inline constexpr std::uint32_t kViewText = 0x000000;
-inline constexpr std::uint32_t kViewDigits = 0xFF0000; // positions 1..6 of a number line
-inline constexpr std::uint32_t kViewLast = 0x0000FF;   // the last position
+inline constexpr Rgb kViewText = 0x000000;
+inline constexpr Rgb kViewDigits = 0xFF0000; // positions 1..6 of a number line
+inline constexpr Rgb kViewLast = 0x0000FF;   // the last position
 // A colour over characters start .. start + length − 1 of a line (counted in
 // characters); later spans paint over earlier ones.
 struct ColourSpan {
     std::size_t start = 0, length = 0;
-    std::uint32_t colour = 0;
+    Rgb colour = 0;
     bool operator==(const ColourSpan&) const = default;
 };
 // The plain view of line i: a number line's six digits red and its last position

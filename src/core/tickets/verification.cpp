@@ -17,7 +17,7 @@ std::optional<Verification> verifyRows(const stats::StatRowSource& rows, const d
     result.hits.reserve(rows.count);
     // The rows of a form view share one form: it is recognised once.
     std::string formText;
-    std::optional<stats::RecognizedForm> form;
+    std::optional<stats::FormDescription> form;
     for (std::size_t i = 0; i < rows.count; ++i) {
         const stats::StatRow row = rows.rowAt(i);
         if (i == 0 || row[stats::StatColumn::Form] != formText) {

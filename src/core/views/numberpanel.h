@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/draws/drawrecord.h"
+#include "core/shell/colour.h"
 #include "core/views/layoutkeys.h"
 #include "core/views/panelselection.h"
 
@@ -23,8 +24,8 @@ inline constexpr std::string_view kAllCaption = "全";
 inline constexpr std::string_view kInvertCaption = "反";
 inline constexpr std::string_view kTip = "定位选择号球，可拖动，右击关闭";
 inline constexpr std::string_view kDesignRequirement = "共1000注";
-inline constexpr std::uint32_t kSelectedColour = 0xFFFFFF; // number label of a selected ball
-inline constexpr std::uint32_t kUnselectedColour = 0x808080;
+inline constexpr Rgb kSelectedColour = 0xFFFFFF; // number label of a selected ball
+inline constexpr Rgb kUnselectedColour = 0x808080;
 } // namespace panel
 
 class NumberPanel {

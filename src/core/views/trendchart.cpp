@@ -36,7 +36,7 @@ TrendChart trendChart(std::string_view formText, std::string_view itemText, std:
     c.occurrences = U;
     c.current = c.values.back();
     c.average = U > 0 ? sum / U : sum;
-    c.scale = c.maxOmission > 0 ? 4900.0f / static_cast<float>(c.maxOmission) : 0.0f;
+    c.scale = c.maxOmission > 0 ? static_cast<float>(kBaseY - kTopY) / static_cast<float>(c.maxOmission) : 0.0f;
     c.averageY = kAverageBaseY - static_cast<double>(c.average) * static_cast<double>(c.scale);
 
     c.shiftButtons = U + 1 > kShownPoints;

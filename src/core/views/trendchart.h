@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shell/colour.h"
+
 namespace qxc::views {
 
 namespace chart {
-using Rgb = std::uint32_t; // 0xRRGGBB
-
 // The outer frame frameZST and the chart surface Frame4 inside it (a grey margin of 120).
 inline constexpr int kOuterWidth = 14475, kOuterHeight = 6225;
 inline constexpr int kDesignLeft = 1770, kDesignTop = 3450; // frameZST in the main window
@@ -70,7 +70,7 @@ struct ChartPoint {
 
 struct ChartSegment {
     ChartPoint from, to;
-    chart::Rgb colour = chart::kRising;
+    Rgb colour = chart::kRising;
     bool visible = true; // false for the stub from the template's end to point 0
 };
 
