@@ -77,6 +77,6 @@ std::string unwrittenYearMessage(std::string_view year);
 // What the window shows and plays after an update.
 inline constexpr std::string_view kNoNewDrawsMessage = "中国体育彩票七星彩还没有最新数据，请稍候再试！";
 inline constexpr std::string_view kNewDrawsSound = "3";
-inline constexpr Rgb kNewDrawBackground = 0xFFFF00; // the whole row of a new draw
+inline constexpr Rgb kNewDrawBackground = kNewRowBackground; // the whole row of a new draw
 
 } // namespace qxc::draws
