@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "../shell/tempdir.h"
 #include "core/draws/historycheck.h"
 #include "core/draws/historyfile.h"
@@ -23,9 +26,11 @@ DrawRecord draw(std::string period, std::string digits, std::string last) {
 DrawHistory year2026(int count) {
     DrawHistory history;
     for (int s = 1; s <= count; ++s) {
-        const std::string seq = std::string(s < 10 ? "00" : s < 100 ? "0" : "") + std::to_string(s);
-        history.push_back(draw("2026" + seq, std::string(3, char('0' + s % 10)) + "123", (s % 15 < 10 ? "0" : "1") +
-                                                                                          std::to_string(s % 15 % 10)));
+        char period[8], digits[7], last[3];
+        std::snprintf(period, sizeof period, "2026%03d", s);
+        std::snprintf(digits, sizeof digits, "%d%d%d123", s % 10, s % 10, s % 10);
+        std::snprintf(last, sizeof last, "%02d", s % 15);
+        history.push_back(draw(period, digits, last));
     }
     return history;
 }
