@@ -27,6 +27,7 @@ struct DataUpdateParts {
     QTableView* historyView = nullptr;
     std::function<void(const QString&)> play;     // 播放音效
     std::function<void(int)> setHistoryWidthTwips; // widens the grid after new draws
+    std::function<void(const QString&)> showHistoryWarning; // status panel 4; empty: its usual text
 };
 
 class DataUpdateCommand final : public QObject {

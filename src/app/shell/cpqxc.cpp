@@ -27,6 +27,7 @@
 #include "app/draws/dataupdate.h"
 #include "app/draws/historyinteractions.h"
 #include "app/draws/historymodel.h"
+#include "app/draws/importcommand.h"
 #include "app/draws/upgradecommand.h"
 #include "app/shell/commands.h"
 #include "app/shell/floatingframe.h"
@@ -274,6 +275,7 @@ void CPqxc::buildCommands() {
     update.historyView = m_historyView;
     update.play = [this](const QString& name) { 播放音效(name); };
     update.setHistoryWidthTwips = [this](int width) { setHistoryWidthTwips(width); };
+    update.showHistoryWarning = [this](const QString& warning) { setStatus(4, warning.isEmpty() ? kRiskText : warning); };
     m_update = new DataUpdateCommand(m_appDir, std::move(update), this);
 
     UpgradeParts upgrade;
@@ -293,6 +295,14 @@ void CPqxc::buildCommands() {
             m_upgrade->sjrj();
     };
     handlers.visitSite = [this] { visitSiteCommand(); };
+    ImportParts import{this, &m_platform, m_historyModel, m_historyView, [this](const QString& name) { 播放音效(name); },
+                       [this] { return ImportCommand::askForFile(this); },
+                       [this](const QString& warning) { setStatus(4, warning.isEmpty() ? kRiskText : warning); }};
+    m_import = new ImportCommand(m_appDir, std::move(import), this);
+    handlers.importDraws = [this] {
+        if (!m_update->busy() && !m_upgrade->busy())
+            m_import->drsj();
+    };
 
     HistoryGridParts grid;
     grid.window = this;
