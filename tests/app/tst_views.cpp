@@ -346,6 +346,29 @@ private slots:
                  QColor(views::kResultColumnBack[stats::Legend]));
     }
 
+    // A point of the chart tells its periods and omission; with 关闭功能提示 it is quiet.
+    void chartPointsTellTheirPeriods() {
+        AppFixture fixture;
+        prepare(fixture, 30); // 2020001 .. 2020030
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        window->resultModel()->setRows({StatRow{{"", "三重", "5", "1", "237750", "2", "3", "16★9★3", ""}}});
+        clickCell(*window, 1, stats::Legend);
+        app::TrendChartSurface* surface = window->chartFrame()->surface();
+        const auto& points = surface->chart().points;
+        QCOMPARE(points.size(), std::size_t(3));
+        const double s = surface->width() / double(views::chart::kSurfaceWidth);
+        auto at = [&](std::size_t k) { return QPoint(int(points[k].x * s + 0.5), int(points[k].y * s + 0.5)); };
+        QCOMPARE(surface->tooltipAt(at(0)), QStringLiteral("2020001–2020017期 遗漏16期"));
+        QCOMPARE(surface->tooltipAt(at(1)), QStringLiteral("2020018–2020027期 遗漏9期"));
+        QCOMPARE(surface->tooltipAt(at(2)), QStringLiteral("2020028–2020030期 遗漏3期"));
+        QCOMPARE(surface->tooltipAt(QPoint(surface->width() / 2, 5)), qs(views::chart::kSurfaceTip));
+
+        window->settingsFrame()->noTooltipsBox()->click();
+        QVERIFY(surface->tooltipAt(at(0)).isEmpty());
+    }
+
     void chartShiftButtonsBeyond86Points() {
         AppFixture fixture;
         prepare(fixture, 30);

@@ -242,6 +242,7 @@ void CPqxc::buildParts() {
 
     m_chartFrame = new TrendChartFrame(m_area);
     m_chartSurface = m_chartFrame->surface();
+    m_chartFrame->setHistorySource([this]() -> const draws::DrawHistory& { return m_historyModel->grid().history(); });
     connect(m_chartFrame, &FloatingFrame::closedByUser, m_resultModel, &ResultModel::clearChartHighlight);
 
     QStatusBar* bar = statusBar();
