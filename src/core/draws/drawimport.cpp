@@ -319,8 +319,7 @@ ImportPlan planImport(const ImportFile& file, const DrawHistory& history) {
                     ++plan.present;
                 else
                     plan.problems.push_back({imported->line, period, ImportProblemKind::Differs,
-                                             "与历史数据不同（历史 " + drawText(ours) + "，文件 " +
-                                                 drawText(imported->draw) + "）"});
+                                             "历史 " + drawText(ours) + "，文件 " + drawText(imported->draw)});
             } else if (period < first) {
                 ++plan.leftOut;
             } else {

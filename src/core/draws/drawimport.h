@@ -104,7 +104,7 @@ struct ImportOutcome {
 // reported as unwritten), then checks the longer history once for gaps and repeats.
 ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath);
 
-// "第12行 2026129期：与历史数据不同（历史 123456 14，文件 123456 13）": one problem as the window
+// "第12行 2026129期：与历史数据不一致，没有改动（历史 123456 14，文件 123456 13）": one problem as the window
 // and the command line show it.
 std::string importProblemText(const ImportProblem& problem);
 
