@@ -240,7 +240,55 @@ void sortByLine(std::vector<ImportProblem>& problems) {
 
 } // namespace
 
+namespace {
+
+void appendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+// UTF-16 after its byte-order mark (spreadsheets save "Unicode text" so); a unit that
+// is no character becomes U+FFFD.
+std::string utf16ToUtf8(std::string_view bytes, bool littleEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return littleEndian ? unsigned(a | (b << 8)) : unsigned((a << 8) | b);
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        unsigned code = unit(i);
+        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        appendUtf8(out, code);
+    }
+    return out;
+}
+
+} // namespace
+
 std::string importFileText(std::string_view bytes) {
+    if (shell::startsWith(bytes, "\xFF\xFE"))
+        return utf16ToUtf8(bytes.substr(2), true);
+    if (shell::startsWith(bytes, "\xFE\xFF"))
+        return utf16ToUtf8(bytes.substr(2), false);
     if (shell::startsWith(bytes, kByteOrderMark))
         return std::string(bytes.substr(kByteOrderMark.size()));
     if (isUtf8(bytes))

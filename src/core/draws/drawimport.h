@@ -2,8 +2,8 @@
 // Draws imported from a file that a player downloaded from a results site (menu
 // "从文件导入开奖数据…", qxc-cli import).
 //
-// The file: text or CSV, GBK or UTF-8 (with or without a byte-order mark), one draw
-// a line, newest or oldest first (or in any order):
+// The file: text or CSV, GBK or UTF-8 (with or without a byte-order mark; UTF-16
+// with one), one draw a line, newest or oldest first (or in any order):
 //
 //   2026129 123456 14            period of 7 digits, the six digits together, the last number
 //   26129,1,2,3,4,5,6,4          period of 5 digits ("20" is put in front), digits apart
@@ -40,8 +40,8 @@
 
 namespace qxc::draws {
 
-// The file's bytes as UTF-8: a UTF-8 byte-order mark is dropped, valid UTF-8 is kept,
-// anything else is read as GBK.
+// The file's bytes as UTF-8: a UTF-8 byte-order mark is dropped, UTF-16 after its
+// byte-order mark is converted, valid UTF-8 is kept, anything else is read as GBK.
 std::string importFileText(std::string_view bytes);
 
 enum class ImportProblemKind {

@@ -200,6 +200,8 @@ TEST(DrawImport, DecodesUtf8AndGbk) {
     EXPECT_EQ(importFileText("\xEF\xBB\xBF期号"), "期号");
     EXPECT_EQ(importFileText("期号"), "期号");
     EXPECT_EQ(importFileText(shell::utf8ToGbk("期号")), "期号");
+    EXPECT_EQ(importFileText(std::string("\xFF\xFE\x1F\x67\xF7\x53" "1\0", 8)), "期号1");
+    EXPECT_EQ(importFileText(std::string("\xFE\xFF\x67\x1F\x53\xF7\0" "1", 8)), "期号1");
     // A lone byte that is neither: no crash, the line is skipped or reported.
     const ImportFile file = parseImportFile(std::string("2026129 12\xFF" "456 14\n\xC3\n", 20));
     EXPECT_EQ(file.draws.size(), 0u);
