@@ -7,8 +7,13 @@
 
 namespace qxc::cli {
 
-// qxc-cli import [--appdir DIR] PLAIN_HISTORY_FILE
-// Converts a plain history ("PERIOD DIGITS6 LAST2" a line) into AppDir's history file.
+// qxc-cli import [--appdir DIR] FILE
+// Imports a file of draws (the layouts of core/draws/drawimport.h) into AppDir's
+// history, which it builds when it is empty or missing. Prints each appended period
+// on its own line; each refused or differing line goes to stderr with its line number
+// and period. 0 when every draw of the file was present and equal, appended or older
+// than the history; 1 when anything was refused or differed (what could be appended
+// before it stays appended); 2 for a file it cannot read or a wrong command line.
 int runImport(const std::vector<std::string>& args);
 
 // qxc-cli stat [--appdir DIR] [--window N]

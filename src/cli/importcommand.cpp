@@ -1,4 +1,4 @@
-// qxc-cli import: builds AppDir's draw history file from a plain history.
+// qxc-cli import: draws from a file a results site hands out, into AppDir's history.
 
 #include <iostream>
 #include <optional>
@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "core/draws/drawimport.h"
+#include "core/draws/historycheck.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
 #include "core/shell/textfile.h"
@@ -14,12 +16,12 @@ namespace qxc::cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: qxc-cli import [--appdir DIR] PLAIN_HISTORY_FILE";
+constexpr const char* kUsage = "usage: qxc-cli import [--appdir DIR] FILE";
 
-int fail(const std::string& message)
+int usageError(const std::string& message)
 {
-    std::cerr << "qxc-cli import: " << message << '\n';
-    return 1;
+    std::cerr << "qxc-cli import: " << message << '\n' << kUsage << '\n';
+    return 2;
 }
 
 } // namespace
@@ -32,50 +34,47 @@ int runImport(const std::vector<std::string>& args)
         const std::string& arg = args[i];
         if (arg == "--appdir") {
             if (i + 1 >= args.size())
-                return fail(std::string("--appdir needs a directory\n") + kUsage);
+                return usageError("--appdir needs a directory");
             appDirArgument = args[++i];
         } else if (arg.rfind("--appdir=", 0) == 0) {
             appDirArgument = arg.substr(9);
         } else if (arg.size() > 1 && arg[0] == '-') {
-            return fail("unknown option " + arg + "\n" + kUsage);
+            return usageError("unknown option " + arg);
         } else if (input) {
-            return fail(std::string("more than one input file\n") + kUsage);
+            return usageError("more than one input file");
         } else {
             input = arg;
         }
     }
     if (!input)
-        return fail(std::string("no input file\n") + kUsage);
+        return usageError("no input file");
 
     const auto bytes = shell::readFileBytes(*input);
-    if (!bytes)
-        return fail("cannot read " + *input);
-    const auto plain = draws::parsePlainHistory(*bytes);
-    if (!plain)
-        return fail(*input + ": " + plain.error());
-
-    // The history file derives every period from its place in the year's line, so a
-    // first year that does not begin with draw 001 cannot be stored.
-    const draws::DrawHistory history = draws::fromFirstCompleteYear(plain.value());
-    if (history.empty())
-        return fail(*input + ": no complete year of draws");
-    const auto text = draws::historyFileText(history);
-    if (!text)
-        return fail(*input + ": " + text.error());
+    if (!bytes) {
+        std::cerr << draws::unreadableImportFileMessage(*input) << '\n';
+        return 2;
+    }
 
     const shell::AppDir appDir = appDirArgument ? shell::AppDir(*appDirArgument) : shell::AppDir::ofExecutable();
     for (const char* folder : {"", "data", "data\\CPdata"}) {
         const std::string path = appDir.path(folder);
-        if (!shell::makeFolder(path))
-            return fail("cannot create the folder " + path);
+        if (!shell::makeFolder(path)) {
+            std::cerr << "qxc-cli import: cannot create the folder " << path << '\n';
+            return 1;
+        }
     }
-    const std::string target = appDir.path(shell::paths::kHistory);
-    if (!shell::writeTextFile(target, text.value()))
-        return fail("cannot write " + target);
+    const std::string historyPath = appDir.path(shell::paths::kHistory);
+    const draws::ImportOutcome outcome = draws::importDraws(*bytes, draws::loadHistory(historyPath), historyPath);
 
-    std::cout << history.size() << " draws written to " << target << ", periods " << history.front().period
-              << " to " << history.back().period << '\n';
-    return 0;
+    for (const draws::DrawRecord& draw : outcome.appended)
+        std::cout << draw.period << '\n';
+    for (const draws::ImportProblem& problem : outcome.problems)
+        std::cerr << draws::importProblemText(problem) << '\n';
+    if (outcome.leftOut > 0)
+        std::cerr << outcome.leftOut << " draws older than the history's first complete year were left out\n";
+    if (!outcome.check.clean())
+        std::cerr << draws::historyWarningText(outcome.check) << '\n';
+    return outcome.clean() ? 0 : 1;
 }
 
 } // namespace qxc::cli

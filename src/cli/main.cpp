@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  qxc-cli stat [--appdir DIR] [--window N]   run the statistics over AppDir's history\n"
-    "  qxc-cli import [--appdir DIR] FILE          build AppDir's history file from a plain history\n"
+    "  qxc-cli import [--appdir DIR] FILE          import a file of draws into AppDir's history\n"
     "  qxc-cli form [--appdir DIR] [--window N] [--code CODE] FORM   rows of one pattern form\n"
     "  qxc-cli ticket [--appdir DIR] (--full | --random N)           make a ticket from the marked rows\n"
     "  qxc-cli check [--appdir DIR] NAME           prize check of a ticket\n"

@@ -26,8 +26,16 @@ private slots:
         model.setHistory(fixture.writeHistory(90));
         QCOMPARE(model.rowCount(), 90);
         QCOMPARE(model.columnCount(), 78);
+        // Appended draws come as inserted rows; the first draw of an empty history
+        // replaces its one empty row.
+        const draws::DrawHistory more{{"2020091", "123456", "01"}, {"2020092", "654321", "14"}};
+        model.appendDraws(more, app::HistoryModel::NewRow::Updated);
+        QCOMPARE(model.rowCount(), 92);
         model.setHistory({});
         QCOMPARE(model.rowCount(), 1); // an empty history keeps one empty row
+        model.appendDraws(more, app::HistoryModel::NewRow::HandEntered);
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("2020091"));
     }
 
     void resultModelPassesTheModelChecks() {

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QSignalSpy>
@@ -22,10 +23,12 @@
 
 #include "app/draws/dataupdate.h"
 #include "app/draws/historymodel.h"
+#include "app/draws/importcommand.h"
 #include "net/pellsdl.h"
 #include "app/shell/cpqxc.h"
 #include "app/shell/qtext.h"
 #include "appfixture.h"
+#include "core/draws/drawimport.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
 #include "core/draws/manualentry.h"
@@ -320,6 +323,31 @@ private slots:
         QCOMPARE(window->historyModel()->rowCount(), int(expected.size()));
     }
 
+    // A page whose draws start after a gap appends nothing; status panel 4 tells what
+    // is missing until an update fills it.
+    void updateWarnsOfAGapUntilItIsFilled() {
+        auto https = server();
+        QVERIFY(https);
+        AppFixture fixture;
+        writeRealHistory(fixture, "2023140");
+        https->body = resultsPage(realDraws("2023141", "2023145")); // 2023141 missing
+        fixture.setSetting("results_host", https->host().toStdString());
+        fixture.setSetting("ca_file", m_caFile.toStdString());
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        const QString risk = window->statusText(4);
+
+        window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
+        QCOMPARE(platform.messages, QStringList{qs(draws::kNoNewDrawsMessage)});
+        QCOMPARE(window->statusText(4), QStringLiteral("2023年缺少第141期"));
+
+        https->body = resultsPage(realDraws("2023140", "2023145"));
+        window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
+        QCOMPARE(window->historyModel()->grid().history().back().period, std::string("2023145"));
+        QCOMPARE(window->statusText(4), risk);
+    }
+
     void updateFailuresChangeNothing_data() {
         QTest::addColumn<QString>("failure");
         for (const char* failure : {"no host", "unreachable", "untrusted", "not found", "stalled", "huge",
@@ -465,6 +493,98 @@ private slots:
         }
         QCOMPARE(model->rowCount(), 100);
         QVERIFY(shell::readFileBytes(path) == fileBefore);
+    }
+
+    // The grey absence counts of the older rows stay when draws are appended, by hand
+    // or by an import; the new rows are drawn as their command leaves them.
+    void olderRowsKeepTheirCellsWhenDrawsAreAppended() {
+        AppFixture fixture;
+        fixture.writeHistory(100);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        app::HistoryModel* model = window->historyModel();
+        auto snapshot = [model] {
+            QStringList texts;
+            for (int row = 90; row < 100; ++row)
+                for (int column = 0; column < draws::kHistoryColumnCount; ++column)
+                    texts << model->index(row, column).data().toString() +
+                                 model->index(row, column).data(Qt::BackgroundRole).value<QColor>().name();
+            return texts;
+        };
+        const QStringList before = snapshot();
+        // The new draws hit columns whose older cells show counts: every digit of
+        // position 1 that the newest draw does not hold.
+        const draws::DrawRecord newest = model->grid().history().back();
+        const char other = char('0' + (newest.digits[0] - '0' + 1) % 10);
+        const int column = draws::distributionColumn(1, other - '0');
+        QVERIFY(!model->index(99, column).data().toString().isEmpty());
+
+        platform.nameAnswer = QStringLiteral("2020101 ") + QChar::fromLatin1(other) + QStringLiteral("00000 03");
+        rightClickCell(*window, 99, draws::kDigitsColumn);
+        QCOMPARE(model->rowCount(), 101);
+        QCOMPARE(snapshot(), before);
+
+        const QString file = fixture.qpath("draws.txt");
+        QVERIFY(shell::writeFileAtomic(file.toStdString(), std::string("2020102 ") + other + "11111 14\n"));
+        window->importCommand()->importFile(file);
+        QCOMPARE(model->rowCount(), 102);
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(model->index(101, column).data().toString(), QString(QChar::fromLatin1(other)));
+        QCOMPARE(background(*window, 101, 40), QColor(0xFF, 0xFF, 0x00));
+        QVERIFY(model->index(101, column + 1).data().isNull());
+    }
+
+    // 开奖数据 -> 从文件导入开奖数据…: what was appended and refused is shown, the grid,
+    // the caption and the file follow, and a gap stays in status panel 4 until filled.
+    void importFromAFile() {
+        AppFixture fixture;
+        fixture.writeHistory(100); // 2020001 .. 2020100
+        const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        const QString risk = window->statusText(4);
+        QAction* action = window->findChild<QAction*>(QStringLiteral("drsj"));
+        QVERIFY(action);
+        QVERIFY(action->isEnabled());
+        QCOMPARE(action->text(), QStringLiteral("从文件导入开奖数据…"));
+        QCOMPARE(qobject_cast<QMenu*>(action->parent())->title(), QStringLiteral("开奖数据"));
+
+        // GBK, newest first, a header; 2020103 is missing.
+        const QString file = fixture.qpath("draws.csv");
+        const std::string text = "期号,开奖号码,末位\r\n2020104,4,4,4,4,4,4,4\r\n2020102,2,2,2,2,2,2,2\r\n"
+                                 "2020101,1,1,1,1,1,1,1\r\n";
+        QVERIFY(shell::writeTextFile(file.toStdString(), text));
+        const draws::DrawHistory history = window->historyModel()->grid().history();
+        window->importCommand()->importFile(file);
+
+        QCOMPARE(window->historyModel()->rowCount(), 102);
+        QCOMPARE(window->historyModel()->index(101, 0).data().toString(), QStringLiteral("2020102"));
+        QCOMPARE(window->windowTitle(), qs(draws::historyCaption("4.0.0.32", 102)));
+        QCOMPARE(draws::loadHistory(path).size(), std::size_t(102));
+        QCOMPARE(platform.messages.size(), 1);
+        const QString message = platform.messages.front();
+        QVERIFY2(message.contains(QStringLiteral("导入了2期开奖数据：2020101至2020102期。")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("第2行 2020104期：前面缺期")), qPrintable(message));
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
+        QCOMPARE(window->statusText(4), QStringLiteral("2020年缺少第103期"));
+
+        // The missing draw in a second file: the gap is filled, panel 4 shows its usual text.
+        platform.clearRecords();
+        QVERIFY(shell::writeTextFile(file.toStdString(), "2020103 333333 03\n2020104 444444 04\n"));
+        window->importCommand()->importFile(file);
+        QCOMPARE(window->historyModel()->rowCount(), 104);
+        QCOMPARE(window->statusText(4), risk);
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("3")});
+        QCOMPARE(draws::loadHistory(path).back().period, std::string("2020104"));
+
+        // A file that cannot be read changes nothing.
+        platform.clearRecords();
+        window->importCommand()->importFile(fixture.qpath("no-such-file.txt"));
+        QCOMPARE(platform.messages,
+                 QStringList{qs(draws::unreadableImportFileMessage(fixture.path("no-such-file.txt")))});
+        QCOMPARE(window->historyModel()->rowCount(), 104);
     }
 
     void rightClickElsewhereOpensTheDistributionPage() {

@@ -346,6 +346,29 @@ private slots:
                  QColor(views::kResultColumnBack[stats::Legend]));
     }
 
+    // A point of the chart tells its periods and omission; with 关闭功能提示 it is quiet.
+    void chartPointsTellTheirPeriods() {
+        AppFixture fixture;
+        prepare(fixture, 30); // 2020001 .. 2020030
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        window->resultModel()->setRows({StatRow{{"", "三重", "5", "1", "237750", "2", "3", "16★9★3", ""}}});
+        clickCell(*window, 1, stats::Legend);
+        app::TrendChartSurface* surface = window->chartFrame()->surface();
+        const auto& points = surface->chart().points;
+        QCOMPARE(points.size(), std::size_t(3));
+        const double s = surface->width() / double(views::chart::kSurfaceWidth);
+        auto at = [&](std::size_t k) { return QPoint(int(points[k].x * s + 0.5), int(points[k].y * s + 0.5)); };
+        QCOMPARE(surface->tooltipAt(at(0)), QStringLiteral("2020001–2020017期 遗漏16期"));
+        QCOMPARE(surface->tooltipAt(at(1)), QStringLiteral("2020018–2020027期 遗漏9期"));
+        QCOMPARE(surface->tooltipAt(at(2)), QStringLiteral("2020028–2020030期 遗漏3期"));
+        QCOMPARE(surface->tooltipAt(QPoint(surface->width() / 2, 5)), qs(views::chart::kSurfaceTip));
+
+        window->settingsFrame()->noTooltipsBox()->click();
+        QVERIFY(surface->tooltipAt(at(0)).isEmpty());
+    }
+
     void chartShiftButtonsBeyond86Points() {
         AppFixture fixture;
         prepare(fixture, 30);
@@ -429,6 +452,51 @@ private slots:
         QCOMPARE(state(panel->state()), state(expected));
         QTest::mouseClick(qobject_cast<QPushButton*>(child(panel, "Command4_0")), Qt::LeftButton);
         QCOMPARE(panel->requirementText(), QStringLiteral("投注需15000000注"));
+    }
+
+    // Every button of the panel takes a click anywhere on it, as the window delivers it
+    // (Label4 reaches under "全" and "反").
+    void panelButtonsTakeClicksAnywhereOnThem() {
+        AppFixture fixture;
+        prepare(fixture, 30);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        window->settingsFrame()->showPanelBox()->setChecked(true);
+        app::NumberPanel* panel = window->numberPanel();
+        panel->raise();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const auto buttons = panel->findChildren<QPushButton*>();
+        QCOMPARE(buttons.size(), 3);
+        for (QPushButton* button : buttons) {
+            const QRect box = button->geometry(); // in the panel
+            for (const QPoint& at : {box.center(), box.topLeft() + QPoint(2, 2), box.bottomRight() - QPoint(2, 2),
+                                     QPoint(box.left() + 2, box.center().y()), QPoint(box.right() - 2, box.center().y())})
+                QVERIFY2(panel->childAt(at) == button, qPrintable(button->objectName()));
+        }
+
+        // Clicked in their middles through the window: "反" inverts, "全" selects all.
+        auto clickMiddle = [&](const char* name) {
+            QWidget* button = child(panel, name);
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                              button->mapTo(window.get(), button->rect().center()));
+        };
+        clickMiddle("Command4_1");
+        QCOMPARE(panel->requirementText(), QStringLiteral("投注需0注"));
+        clickMiddle("Command4_0");
+        QCOMPARE(panel->requirementText(), QStringLiteral("投注需15000000注"));
+        platform.clearRecords();
+        clickMiddle("Command4_2");
+        QCOMPARE(qobject_cast<QPushButton*>(child(panel, "Command4_2"))->text(), QStringLiteral("按球值排序"));
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("ok")});
+
+        // A press on Label4 away from the buttons still reaches the panel: a right press closes it.
+        QWidget* label = child(panel, "Label4");
+        const QPoint onLabel = label->mapTo(window.get(), QPoint(5, label->height() / 2));
+        QTest::mousePress(window->windowHandle(), Qt::RightButton, {}, onLabel);
+        QTest::mouseRelease(window->windowHandle(), Qt::RightButton, {}, onLabel);
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!window->settingsFrame()->showPanelBox()->isChecked());
     }
 
     void panelStatePersistsAcrossRestart() {

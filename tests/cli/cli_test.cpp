@@ -126,6 +126,65 @@ TEST_F(CliTest, ImportBuildsTheHistoryFileFromFirstCompleteYear) {
     EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=1234561400000000\r\n2006=99999909\r\n");
 }
 
+// Import onto a history ending at 2006005: what is printed, what is written, the exit code.
+TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
+    const std::string before = "[h]\r\n2005=1234561401234503\r\n2006=9876540055555511777777129999990100000000\r\n";
+    const struct {
+        const char* name;
+        std::string file;
+        int exitCode;
+        std::vector<std::string> printed;  // stdout lines
+        std::vector<std::string> reported; // pieces of stderr
+        std::string line2006;              // the 2006 line afterwards
+        std::string line2007;
+    } cases[] = {
+        {"new draws, newest first, with a header", "期号,号码,末位\n2007001,1,1,1,1,1,1,1\n2006006,222222,2\n", 0,
+         {"2006006", "2007001"}, {}, "9876540055555511777777129999990100000000" "22222202", "11111101"},
+        {"all present and equal", "2006005 000000 00\n2005001 123456 14\n", 0, {}, {},
+         "9876540055555511777777129999990100000000", ""},
+        {"a differing draw is reported, never overwritten", "2006005 000000 01\n2006006 222222 02\n", 1, {"2006006"},
+         {"第1行 2006005期：与历史数据不一致"}, "9876540055555511777777129999990100000000" "22222202", ""},
+        {"nothing after a gap", "2006006 222222 02\n2006008 333333 03\n2006009 444444 04\n", 1, {"2006006"},
+         {"第2行 2006008期：前面缺期", "第3行 2006009期：前面缺期", "2006年缺少第7期"},
+         "9876540055555511777777129999990100000000" "22222202", ""},
+        {"malformed line and a last number above 14", "2006006 22a222 02\n06007 333333 15\n", 1, {},
+         {"第1行 2006006期：格式不对", "第2行 2006007期：末位号码不对"}, "9876540055555511777777129999990100000000", ""},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), before));
+        ASSERT_TRUE(shell::writeFileAtomic(path("draws.csv"), c.file));
+        const std::string errors = path("errors.txt");
+        // stdout through the pipe, stderr into a file.
+        const std::string command = std::string(QXC_CLI) + " import " + appDir() + " " + path("draws.csv") + " 2>" + errors;
+        Outcome outcome;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            std::array<char, 4096> buffer{};
+            while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+                outcome.output.append(buffer.data(), n);
+            const int status = pclose(pipe);
+            outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name << "\n" << outcome.output;
+        std::string expected;
+        for (const std::string& period : c.printed)
+            expected += period + "\n";
+        EXPECT_EQ(outcome.output, expected) << c.name;
+        const std::string stderrText = shell::readFileBytes(errors).value_or("");
+        for (const std::string& piece : c.reported)
+            EXPECT_NE(stderrText.find(piece), std::string::npos) << c.name << ": " << piece << "\n" << stderrText;
+        if (c.reported.empty()) {
+            EXPECT_EQ(stderrText, "") << c.name;
+        }
+        EXPECT_EQ(shell::ReadIniValue("h", "2006", path("data/CPdata/qxcdata.h")), c.line2006) << c.name;
+        EXPECT_EQ(shell::ReadIniValue("h", "2007", path("data/CPdata/qxcdata.h")), c.line2007) << c.name;
+    }
+
+    // A file it cannot read: 2, and the history stays.
+    const auto missing = runCli("import " + appDir() + " " + path("nothing-here.txt"));
+    EXPECT_EQ(missing.exitCode, 2) << missing.output;
+    EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")), before);
+}
+
 TEST_F(CliTest, ShippedHistoryRunsEndToEnd) {
     const fs::path shipped = fs::path(QXC_SOURCE_DIR) / "data" / "CPdata" / "qxcdata.h";
     ASSERT_TRUE(fs::exists(shipped));

@@ -9,6 +9,7 @@
 #include "net/pellsdl.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
+#include "core/draws/historycheck.h"
 #include "core/draws/historygrid.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/hostsettings.h"
@@ -109,6 +110,12 @@ void DataUpdateCommand::gx() {
     const draws::DrawHistory& appended = applied.written;
     const std::string& unwrittenYear = applied.unwrittenYear;
 
+    // A page that was read tells which periods exist: the history is checked once against it.
+    if (const std::string page = shell::ReadTextFile(scratch); !page.empty() && m_parts.showHistoryWarning) {
+        draws::DrawHistory after = m_parts.history->grid().history();
+        after.insert(after.end(), appended.begin(), appended.end());
+        m_parts.showHistoryWarning(qs(draws::historyWarningText(draws::checkHistory(after, draws::pagePeriods(page)))));
+    }
     if (!appended.empty()) {
         m_parts.history->appendDraws(appended, HistoryModel::NewRow::Updated);
         m_parts.setHistoryWidthTwips(draws::kWideWidthTwips);

@@ -40,6 +40,7 @@ struct DataUpdateParts {
     std::function<void(bool)> setCommandEnabled;
     // Opens the network settings page, after the message that the results host is not set.
     std::function<void()> showNetworkSettings;
+    std::function<void(const QString&)> showHistoryWarning; // status panel 4; empty: its usual text
 };
 
 class DataUpdateCommand final : public QObject {

@@ -2,29 +2,11 @@
 
 #include "app/shell/qcolour.h"
 #include "app/shell/qtext.h"
-#include "core/draws/webpagescan.h"
 
 namespace qxc::app {
 
 namespace {
 
-// A row added while the program runs, drawn as the command that added it left it.
-draws::HistoryCell newRowCell(draws::HistoryCell cell, HistoryModel::NewRow kind, bool hit, int column) {
-    const bool left = column < draws::kFirstDistributionColumn;
-    if (kind == HistoryModel::NewRow::HandEntered) {
-        if (left) {
-            cell.background = draws::kNewDrawBackground;
-            return cell;
-        }
-        return {};
-    }
-    cell.background = draws::kNewDrawBackground;
-    if (!left && !hit) {
-        cell.text.clear();
-        cell.foreground.reset();
-    }
-    return cell;
-}
 
 } // namespace
 
@@ -33,8 +15,6 @@ HistoryModel::HistoryModel(QString pictureFolder, QObject* parent)
 
 void HistoryModel::setHistory(draws::DrawHistory history) {
     beginResetModel();
-    m_firstNewRow = int(history.size());
-    m_newRows.clear();
     m_grid = draws::HistoryGrid(std::move(history));
     endResetModel();
 }
@@ -42,20 +22,20 @@ void HistoryModel::setHistory(draws::DrawHistory history) {
 void HistoryModel::appendDraws(const draws::DrawHistory& draws, NewRow kind) {
     if (draws.empty())
         return;
-    draws::DrawHistory history = m_grid.history();
-    history.insert(history.end(), draws.begin(), draws.end());
-    beginResetModel();
-    m_newRows.insert(m_newRows.end(), draws.size(), kind);
-    m_grid = draws::HistoryGrid(std::move(history));
-    endResetModel();
+    // An empty history shows one empty row, which the first draw replaces.
+    if (m_grid.history().empty()) {
+        beginResetModel();
+        m_grid.append(draws, kind);
+        endResetModel();
+        return;
+    }
+    const int first = int(m_grid.history().size());
+    beginInsertRows({}, first, first + int(draws.size()) - 1);
+    m_grid.append(draws, kind);
+    endInsertRows();
 }
 
-std::optional<HistoryModel::NewRow> HistoryModel::newRow(int row) const {
-    const int index = row - m_firstNewRow;
-    if (index < 0 || index >= int(m_newRows.size()))
-        return std::nullopt;
-    return m_newRows[std::size_t(index)];
-}
+std::optional<HistoryModel::NewRow> HistoryModel::newRow(int row) const { return m_grid.newRowKind(row); }
 
 int HistoryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_grid.rowCount(); }
 
@@ -77,9 +57,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
-    draws::HistoryCell cell = m_grid.cell(index.row(), index.column());
-    if (const std::optional<NewRow> kind = newRow(index.row()))
-        cell = newRowCell(std::move(cell), *kind, m_grid.isHit(index.row(), index.column()), index.column());
+    const draws::HistoryCell cell = m_grid.cell(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
         return cell.text.empty() ? QVariant() : QVariant(qs(cell.text));

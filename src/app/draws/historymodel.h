@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <array>
 #include <optional>
-#include <vector>
 
 #include "core/draws/historygrid.h"
 
@@ -24,16 +23,13 @@ public:
     explicit HistoryModel(QString pictureFolder, QObject* parent = nullptr);
 
     // How a row added while the program runs is drawn until the next start restyles
-    // the whole grid.
-    enum class NewRow {
-        Updated,    // web update: the whole row yellow, hit cells with their pictures, no absence counts
-        HandEntered // hand entry: the three left cells yellow, the distribution area blank
-    };
+    // the whole grid (draws::NewRowKind).
+    using NewRow = draws::NewRowKind;
 
     // Replaces the whole history (one reset); no row counts as new.
     void setHistory(draws::DrawHistory history);
-    // Appends draws at the end of the history as new rows of the given kind (one reset:
-    // the distribution of the older rows follows from the longer history).
+    // Appends draws at the end of the history as new rows of the given kind; the older
+    // rows keep their cells (absence counts, pictures, colours).
     void appendDraws(const draws::DrawHistory& draws, NewRow kind);
     // The kind of a row added since the last setHistory, or nullopt.
     std::optional<NewRow> newRow(int row) const;
@@ -49,8 +45,6 @@ private:
 
     QString m_pictureFolder;
     draws::HistoryGrid m_grid;
-    int m_firstNewRow = 0;          // rows before it were loaded with the history
-    std::vector<NewRow> m_newRows;  // kinds of the rows from m_firstNewRow on
     // Loaded on first use; a missing or unreadable file gives a null picture.
     mutable std::array<QPixmap, 3> m_pictures;
     mutable std::array<bool, 3> m_pictureLoaded{};

@@ -44,6 +44,7 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     QMenu* file = bar->addMenu(QStringLiteral("开奖数据"));
     file->setObjectName(QStringLiteral("file"));
     entry(file, QStringLiteral("gx"), QStringLiteral("数据更新"), handlers.update);
+    entry(file, QStringLiteral("drsj"), QStringLiteral("从文件导入开奖数据…"), handlers.importDraws);
     file->addSeparator();
     entry(file, QStringLiteral("quit"), QStringLiteral("退出"), handlers.quit);
 

@@ -12,6 +12,7 @@ namespace qxc::app {
 
 struct CommandHandlers {
     std::function<void()> update;        // gx 数据更新 (toolbar 更新, context menu 更新数据)
+    std::function<void()> importDraws;   // drsj 从文件导入开奖数据…
     std::function<void()> showSettings;  // 参数设置
     std::function<void()> runStatistics; // 执行统计
     std::function<void()> quit;          // 退出: closes the main window

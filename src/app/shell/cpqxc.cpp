@@ -28,6 +28,7 @@
 #include "app/draws/dataupdate.h"
 #include "app/draws/historyinteractions.h"
 #include "app/draws/historymodel.h"
+#include "app/draws/importcommand.h"
 #include "app/draws/upgradecommand.h"
 #include "app/shell/commands.h"
 #include "app/shell/networksettingsdialog.h"
@@ -244,6 +245,7 @@ void CPqxc::buildParts() {
 
     m_chartFrame = new TrendChartFrame(m_area);
     m_chartSurface = m_chartFrame->surface();
+    m_chartFrame->setHistorySource([this]() -> const draws::DrawHistory& { return m_historyModel->grid().history(); });
     connect(m_chartFrame, &FloatingFrame::closedByUser, m_resultModel, &ResultModel::clearChartHighlight);
 
     QStatusBar* bar = statusBar();
@@ -293,6 +295,7 @@ void CPqxc::buildCommands() {
             if (QAction* action = findChild<QAction*>(QLatin1String(name)))
                 action->setEnabled(enabled);
     };
+    update.showHistoryWarning = [this](const QString& warning) { setStatus(4, warning.isEmpty() ? kRiskText : warning); };
     m_update = new DataUpdateCommand(m_appDir, std::move(update), this);
 
     UpgradeParts upgrade;
@@ -312,6 +315,14 @@ void CPqxc::buildCommands() {
             m_upgrade->sjrj();
     };
     handlers.visitSite = [this] { visitSiteCommand(); };
+    ImportParts import{this, &m_platform, m_historyModel, m_historyView, [this](const QString& name) { 播放音效(name); },
+                       [this] { return ImportCommand::askForFile(this); },
+                       [this](const QString& warning) { setStatus(4, warning.isEmpty() ? kRiskText : warning); }};
+    m_import = new ImportCommand(m_appDir, std::move(import), this);
+    handlers.importDraws = [this] {
+        if (!m_update->busy() && !m_upgrade->busy())
+            m_import->drsj();
+    };
 
     HistoryGridParts grid;
     grid.window = this;

@@ -26,6 +26,7 @@ class FloatingFrame;
 class HistoryGridInteractions;
 class FormViewCommand;
 class HistoryModel;
+class ImportCommand;
 class NumberPanel;
 class Platform;
 class ResultGridView;
@@ -75,6 +76,7 @@ public:
     TrendChartFrame* chartFrame() const { return m_chartFrame; }
     FormViewCommand* formViewCommand() const { return m_formView; }
     DataUpdateCommand* dataUpdateCommand() const { return m_update; }
+    ImportCommand* importCommand() const { return m_import; }
     UpgradeCommand* upgradeCommand() const { return m_upgrade; }
     QMenu* contextMenu() const { return m_contextMenu; }
     QProgressBar* progressBar() const { return m_progress; }
@@ -137,6 +139,7 @@ private:
     TrendChartFrame* m_chartFrame = nullptr;  // frameZST
     FormViewCommand* m_formView = nullptr;    // release over Listxm
     DataUpdateCommand* m_update = nullptr;    // gx 数据更新
+    ImportCommand* m_import = nullptr;        // drsj 从文件导入开奖数据
     UpgradeCommand* m_upgrade = nullptr;      // sjrj 在线升级
     HistoryGridInteractions* m_historyMouse = nullptr; // CPhistory: widening, hand entry
     QWidget* m_chartSurface = nullptr;        // Frame4

@@ -124,6 +124,11 @@ NumberPanel::NumberPanel(QWidget* parent) : FloatingFrame(parent) {
     bets->setFont(heiti(10.5, true));
     bets->setStyleSheet(QStringLiteral("color: #FFFF00; background: transparent;"));
     bets->setGeometry(twips::rect(1770, 4350, 2955, 255));
+    // Label4 reaches under "全" and "反": the buttons stay in front of it, and the label
+    // lets every press through (to a button, or to the panel, which drags and closes).
+    bets->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QPushButton* button : {m_sortButton, all, invert})
+        button->raise();
     refresh(); // 投注需求 at start
 }
 

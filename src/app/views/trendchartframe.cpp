@@ -1,8 +1,10 @@
 #include "app/views/trendchartframe.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QToolTip>
 
 #include "app/shell/fonts.h"
 #include "app/shell/qcolour.h"
@@ -60,8 +62,9 @@ TrendChartSurface::TrendChartSurface(QWidget* parent) : QFrame(parent) {
     connect(m_shiftRight, &QPushButton::clicked, this, [this] { shift(-1); });
 }
 
-void TrendChartSurface::setChart(views::TrendChart chart) {
+void TrendChartSurface::setChart(views::TrendChart chart, std::vector<std::string> pointTips) {
     m_chart = std::move(chart);
+    m_pointTips = std::move(pointTips);
     m_drawn = true;
     m_shiftLeft->setVisible(m_chart.shiftButtons);
     m_shiftRight->setVisible(m_chart.shiftButtons);
@@ -80,6 +83,30 @@ bool TrendChartSurface::onValueLabel(QPoint at) const {
         if (labelRect(label).contains(at))
             return true;
     return false;
+}
+
+QString TrendChartSurface::tooltipAt(QPoint at) const {
+    // The option 关闭功能提示 empties the surface's tooltip, and the points' go with it.
+    if (m_drawn && !toolTip().isEmpty()) {
+        const double s = pixelsPerTwip();
+        const int k = views::pointAt(m_chart, at.x() / s, at.y() / s);
+        if (k >= 0 && std::size_t(k) < m_pointTips.size())
+            return qs(m_pointTips[std::size_t(k)]);
+    }
+    return toolTip();
+}
+
+bool TrendChartSurface::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = tooltipAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QFrame::event(event);
 }
 
 void TrendChartSurface::paintEvent(QPaintEvent* event) {
@@ -124,14 +151,27 @@ void TrendChartSurface::paintEvent(QPaintEvent* event) {
         painter.drawLine(line);
     }
 
-    // The value labels, centred on their points.
+    // The value labels, centred on their points; the text of a label whose point is in
+    // view stays inside the surface (the first one would reach past its left edge).
     painter.setFont(heiti(7.5));
     painter.setPen(qcolour(chart::kValueColour));
-    for (const views::ChartLabel& label : m_chart.labels) {
+    const QFontMetricsF metrics(painter.font());
+    for (std::size_t k = 0; k < m_chart.labels.size(); ++k) {
+        const views::ChartLabel& label = m_chart.labels[k];
         const QRectF box = labelRect(label);
         if (box.right() < visible.left() || box.left() > visible.right())
             continue;
-        painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, qs(label.text));
+        const QString text = qs(label.text);
+        const double textWidth = metrics.horizontalAdvance(text) + 2;
+        QRectF textBox(box.center().x() - textWidth / 2, box.top(), textWidth, box.height());
+        const double pointX = k < m_chart.points.size() ? m_chart.points[k].x * s : box.center().x();
+        if (pointX >= 0 && pointX <= width()) {
+            if (textBox.left() < 0)
+                textBox.moveLeft(0);
+            else if (textBox.right() > width())
+                textBox.moveRight(width());
+        }
+        painter.drawText(textBox, Qt::AlignCenter | Qt::TextDontClip, text);
     }
 }
 
@@ -146,9 +186,16 @@ TrendChartFrame::TrendChartFrame(QWidget* parent) : FloatingFrame(parent) {
     hide();
 }
 
+void TrendChartFrame::setHistorySource(std::function<const draws::DrawHistory&()> history) {
+    m_history = std::move(history);
+}
+
 void TrendChartFrame::走势图(std::string_view formText, std::string_view itemText, std::string_view legend) {
     hide();
-    m_surface->setChart(views::trendChart(formText, itemText, legend));
+    views::TrendChart chart = views::trendChart(formText, itemText, legend);
+    static const draws::DrawHistory none;
+    std::vector<std::string> tips = views::pointTooltips(chart, m_history ? m_history() : none);
+    m_surface->setChart(std::move(chart), std::move(tips));
     show();
     raise();
 }

@@ -78,7 +78,7 @@ int historyColumnWidthTwips(int column) {
     }
 }
 
-HistoryGrid::HistoryGrid(DrawHistory history) : m_history(std::move(history)) {
+HistoryGrid::HistoryGrid(DrawHistory history) : m_history(std::move(history)), m_styledRows(int(m_history.size())) {
     m_newestHit.fill(-1);
     for (int row = int(m_history.size()) - 1; row >= 0; --row) {
         const DrawRecord& draw = m_history[std::size_t(row)];
@@ -103,6 +103,18 @@ HistoryGrid::HistoryGrid(DrawHistory history) : m_history(std::move(history)) {
 
 int HistoryGrid::rowCount() const { return m_history.empty() ? 1 : int(m_history.size()); }
 
+void HistoryGrid::append(const DrawHistory& draws, NewRowKind kind) {
+    m_history.insert(m_history.end(), draws.begin(), draws.end());
+    m_newRows.insert(m_newRows.end(), draws.size(), kind);
+}
+
+std::optional<NewRowKind> HistoryGrid::newRowKind(int row) const {
+    const int index = row - m_styledRows;
+    if (index < 0 || index >= int(m_newRows.size()))
+        return std::nullopt;
+    return m_newRows[std::size_t(index)];
+}
+
 bool HistoryGrid::isHit(int row, int column) const {
     if (row < 0 || row >= int(m_history.size()) || !isDistribution(column))
         return false;
@@ -114,16 +126,55 @@ bool HistoryGrid::isHit(int row, int column) const {
 }
 
 int HistoryGrid::absenceCount(int row, int column) const {
-    if (row < 0 || row >= int(m_history.size()) || !isDistribution(column))
+    if (row < 0 || row >= m_styledRows || !isDistribution(column))
         return 0;
     const int newest = m_newestHit[std::size_t(column)];
     return row > newest ? row - newest : 0;
 }
 
 HistoryCell HistoryGrid::cell(int row, int column) const {
-    HistoryCell cell;
     if (row < 0 || row >= int(m_history.size()) || column < 0 || column >= kHistoryColumnCount)
-        return cell; // also the one empty row of an empty history
+        return {}; // also the one empty row of an empty history
+    if (const std::optional<NewRowKind> kind = newRowKind(row))
+        return newRowCell(row, column, *kind);
+    return styledCell(row, column);
+}
+
+HistoryCell HistoryGrid::newRowCell(int row, int column, NewRowKind kind) const {
+    const DrawRecord& draw = m_history[std::size_t(row)];
+    HistoryCell cell;
+    switch (column) {
+    case kPeriodColumn:
+        cell.text = draw.period;
+        break;
+    case kDigitsColumn:
+        cell.text = draw.digits;
+        if (kind == NewRowKind::Updated)
+            cell.foreground = kDigitsText;
+        break;
+    case kLastColumn:
+        cell.text = draw.last;
+        if (kind == NewRowKind::Updated)
+            cell.foreground = kLastText;
+        break;
+    default:
+        if (kind == NewRowKind::HandEntered)
+            return cell;
+        if (isHit(row, column)) {
+            cell.text = historyHeaderText(column);
+            const int position = positionOf(column);
+            cell.picture = position == 7       ? BallPicture::LastPosition
+                           : position % 2 == 1 ? BallPicture::OddPosition
+                                               : BallPicture::EvenPosition;
+        }
+        break;
+    }
+    cell.background = kNewRowBackground;
+    return cell;
+}
+
+HistoryCell HistoryGrid::styledCell(int row, int column) const {
+    HistoryCell cell;
     const DrawRecord& draw = m_history[std::size_t(row)];
     const bool evenRow = row % 2 == 1; // data rows are numbered from 1
     switch (column) {
@@ -155,7 +206,7 @@ HistoryCell HistoryGrid::cell(int row, int column) const {
 
     if (isHit(row, column)) {
         cell.text = historyHeaderText(column);
-        if (row >= int(m_history.size()) - kPictureRows) {
+        if (row >= m_styledRows - kPictureRows) {
             const int position = positionOf(column);
             cell.picture = position == 7       ? BallPicture::LastPosition
                            : position % 2 == 1 ? BallPicture::OddPosition

@@ -4,12 +4,19 @@
 // last-position value), one data row per draw, oldest first. Every cell's text,
 // colours and ball picture follow from the draws alone, so the grid's model asks
 // for one cell at a time and nothing is stored per cell.
+//
+// The grid is styled once, over the draws it was built with (absence counts, ball
+// pictures of the newest 80, row colours). Draws appended while the program runs
+// (web update, import, hand entry) do not restyle it: the older rows keep the cells
+// they had, and each new row is drawn as the command that added it leaves it, until
+// the next start builds the grid afresh.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/draws/drawrecord.h"
 #include "core/shell/colour.h"
@@ -52,6 +59,16 @@ struct HistoryCell {
     BallPicture picture = BallPicture::None;
 };
 
+// The background of an appended row (the whole row, or its three left cells).
+inline constexpr Rgb kNewRowBackground = 0xFFFF00;
+
+// How a row appended while the program runs is drawn.
+enum class NewRowKind {
+    Updated,    // web update and import: the whole row yellow, its hit cells with their
+                // digits and pictures, no absence counts
+    HandEntered // hand entry: the three left cells yellow, the distribution area blank
+};
+
 class HistoryGrid {
 public:
     explicit HistoryGrid(DrawHistory history);
@@ -60,6 +77,13 @@ public:
     // Data rows: one per draw, or one empty row when there is no draw.
     int rowCount() const;
 
+    // Appends draws as new rows of the given kind; the rows before them keep their cells.
+    void append(const DrawHistory& draws, NewRowKind kind);
+    // The rows the grid was built with; the rows from here on were appended.
+    int styledRowCount() const { return m_styledRows; }
+    // The kind of an appended row, nullopt for a row the grid was built with.
+    std::optional<NewRowKind> newRowKind(int row) const;
+
     // The cell of data row (0 = oldest draw) and column; out of range gives an empty cell.
     HistoryCell cell(int row, int column) const;
 
@@ -67,12 +91,18 @@ public:
     bool isHit(int row, int column) const;
     // The absence count shown in a distribution cell: the number of draws since the
     // column's newest hit (counting from the first row when it has none), for the
-    // rows below that hit; 0 for every other cell.
+    // rows below that hit; 0 for every other cell. Counted over the rows the grid was
+    // built with; an appended row shows none.
     int absenceCount(int row, int column) const;
 
 private:
+    HistoryCell styledCell(int row, int column) const;
+    HistoryCell newRowCell(int row, int column, NewRowKind kind) const;
+
     DrawHistory m_history;
-    // Per column, the row of its newest hit, -1 when it has none.
+    int m_styledRows = 0;
+    std::vector<NewRowKind> m_newRows; // kinds of the rows from m_styledRows on
+    // Per column, the row of its newest hit among the styled rows, -1 when it has none.
     std::array<int, kHistoryColumnCount> m_newestHit{};
 };
 

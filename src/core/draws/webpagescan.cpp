@@ -206,6 +206,19 @@ PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& his
     return scanResultsPage(shell::ReadTextFile(pagePath), history, currentYear);
 }
 
+std::vector<std::string> pagePeriods(std::string_view pageText)
+{
+    std::vector<std::pair<std::size_t, int>> cells;
+    for (const auto& [period, place] : periodCells(pageText))
+        cells.emplace_back(place, period);
+    std::sort(cells.begin(), cells.end());
+    std::vector<std::string> periods;
+    periods.reserve(cells.size());
+    for (const auto& cell : cells)
+        periods.push_back(std::to_string(cell.second));
+    return periods;
+}
+
 namespace {
 
 // One year's draws at the end of its line: one read and one atomic write.

@@ -52,6 +52,11 @@ PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, 
 // The same for the downloaded page file, read from GBK; a missing file finds nothing.
 PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& history, int currentYear);
 
+// Every period the page names in a period cell, in page order: the draws it lists,
+// for the check of the history after an update (a period after a gap is not taken
+// but tells what is missing).
+std::vector<std::string> pagePeriods(std::string_view pageText);
+
 // Appends the scan's draws to the history file: one write per year that gained
 // draws, in year order, each at the end of its year's line (a new line for a new
 // year). Stops at the first write that fails, so that the file never holds a later
@@ -77,6 +82,6 @@ std::string unwrittenYearMessage(std::string_view year);
 // What the window shows and plays after an update.
 inline constexpr std::string_view kNoNewDrawsMessage = "中国体育彩票七星彩还没有最新数据，请稍候再试！";
 inline constexpr std::string_view kNewDrawsSound = "3";
-inline constexpr Rgb kNewDrawBackground = 0xFFFF00; // the whole row of a new draw
+inline constexpr Rgb kNewDrawBackground = kNewRowBackground; // the whole row of a new draw
 
 } // namespace qxc::draws

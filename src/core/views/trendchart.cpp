@@ -67,6 +67,60 @@ TrendChart trendChart(std::string_view formText, std::string_view itemText, std:
     return c;
 }
 
+namespace {
+
+std::string omissionText(long long omission) { return "遗漏" + std::to_string(omission) + "期"; }
+
+std::string rangeText(const std::string& first, const std::string& last) {
+    return first == last ? first + "期" : first + "–" + last + "期";
+}
+
+} // namespace
+
+std::vector<std::string> pointTooltips(const TrendChart& chart, const draws::DrawHistory& history) {
+    std::vector<std::string> tips;
+    tips.reserve(chart.values.size());
+    // The draws the legend covers: every run and one hit after each completed run.
+    long long covered = 0;
+    for (const long long value : chart.values) {
+        covered += value + 1;
+        if (covered > static_cast<long long>(history.size()) + 1)
+            break;
+    }
+    const bool fits = !chart.values.empty() && covered - 1 <= static_cast<long long>(history.size());
+    std::size_t next = 0; // the first draw of the next run
+    for (std::size_t k = 0; k < chart.values.size(); ++k) {
+        const long long value = chart.values[k];
+        const bool current = k + 1 == chart.values.size();
+        const long long draws = current ? value : value + 1;
+        if (!fits || draws == 0) {
+            tips.push_back(omissionText(value));
+            continue;
+        }
+        const std::size_t last = next + static_cast<std::size_t>(draws) - 1;
+        tips.push_back(rangeText(history[next].period, history[last].period) + " " + omissionText(value));
+        next = last + 1;
+    }
+    return tips;
+}
+
+int pointAt(const TrendChart& chart, double x, double y) {
+    int found = -1;
+    double nearest = 0;
+    for (std::size_t k = 0; k < chart.points.size(); ++k) {
+        const double dx = x - chart.points[k].x, dy = y - chart.points[k].y;
+        if (dx < -chart::kPointStep / 2.0 || dx > chart::kPointStep / 2.0 || dy < -kPointTipReach ||
+            dy > kPointTipReach)
+            continue;
+        const double distance = dx * dx + dy * dy;
+        if (found < 0 || distance < nearest) {
+            found = static_cast<int>(k);
+            nearest = distance;
+        }
+    }
+    return found;
+}
+
 void shiftChart(TrendChart& c, int steps) {
     const double dx = -static_cast<double>(chart::kShiftStep) * steps;
     c.anchor.x += dx;

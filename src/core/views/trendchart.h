@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/shell/colour.h"
+#include "core/draws/drawrecord.h"
 
 namespace qxc::views {
 
@@ -98,6 +99,19 @@ struct TrendChart {
 
 // The chart of a row: its form text, item text and legend (column 7).
 TrendChart trendChart(std::string_view formText, std::string_view itemText, std::string_view legend);
+
+// The periods of each point as its tooltip: a completed run covers its missed draws
+// and the hit that ended it ("2026101–2026117期 遗漏16期"; "2026117期 遗漏0期" for a
+// hit right after a hit), the current one the draws since the last hit up to the
+// newest ("2026120–2026128期 遗漏9期"; "遗漏0期" when the newest draw was a hit).
+// The legend covers the history it was made from: the first draws of history, which
+// may have grown since. A legend longer than history gives "遗漏N期" alone.
+std::vector<std::string> pointTooltips(const TrendChart& chart, const draws::DrawHistory& history);
+
+// The point whose tooltip a pointer at (x, y) twips shows: the nearest one within
+// half a step sideways and kPointTipReach up or down (its value label included), or -1.
+inline constexpr double kPointTipReach = 300;
+int pointAt(const TrendChart& chart, double x, double y);
 
 // "->" (steps = 1) or "<-" (steps = −1): moves the anchor, every segment and every
 // value label kShiftStep twips to the left per step; the average line, the captions

@@ -135,6 +135,68 @@ TEST(HistoryGrid, DamagedDrawsAndAnEmptyHistoryGiveNoHits) {
         EXPECT_EQ(empty.cell(0, column).text, "") << column;
 }
 
+// Rows loaded at start keep every cell when draws are appended; the new rows are drawn
+// as the command that added them leaves them.
+TEST(HistoryGrid, AppendedDrawsLeaveTheOlderRowsAsTheyWere) {
+    std::vector<std::pair<std::string, std::string>> numbers(std::size_t(100), {"135790", "07"});
+    numbers[40] = {"246801", "03"};
+    const HistoryGrid before(history(numbers));
+    HistoryGrid grid = before;
+    // Hits in columns whose older rows show counts (digit 2 at position 1, last 03).
+    const DrawHistory updated{draw("2020101", "200000", "03"), draw("2020102", "212345", "14")};
+    const DrawHistory typed{draw("2020103", "999999", "09")};
+    grid.append(updated, NewRowKind::Updated);
+    grid.append(typed, NewRowKind::HandEntered);
+
+    ASSERT_EQ(grid.rowCount(), 103);
+    EXPECT_EQ(grid.styledRowCount(), 100);
+    EXPECT_EQ(grid.history().size(), 103u);
+    for (int row = 0; row < 100; ++row) {
+        EXPECT_FALSE(grid.newRowKind(row));
+        for (int column = 0; column < kHistoryColumnCount; ++column) {
+            const HistoryCell was = before.cell(row, column);
+            const HistoryCell is = grid.cell(row, column);
+            ASSERT_EQ(is.text, was.text) << "row " << row << ", column " << column;
+            ASSERT_EQ(is.background, was.background) << "row " << row << ", column " << column;
+            ASSERT_EQ(is.foreground, was.foreground) << "row " << row << ", column " << column;
+            ASSERT_EQ(is.picture, was.picture) << "row " << row << ", column " << column;
+        }
+    }
+    EXPECT_EQ(grid.cell(99, distributionColumn(1, 2)).text, "59"); // digit 2 last seen in row 41
+    EXPECT_EQ(grid.cell(99, kFirstLastValueColumn + 3).text, "59");
+    EXPECT_EQ(grid.cell(20, distributionColumn(1, 1)).picture, BallPicture::OddPosition);
+
+    // A web update's or an import's rows: yellow across, hits with pictures, no counts.
+    EXPECT_EQ(grid.newRowKind(100), NewRowKind::Updated);
+    EXPECT_EQ(grid.cell(100, kPeriodColumn).text, "2020101");
+    EXPECT_EQ(grid.cell(100, kDigitsColumn).foreground, Rgb(0xFF0000));
+    EXPECT_EQ(grid.cell(100, kLastColumn).foreground, Rgb(0x0000FF));
+    for (int column : {0, 1, 2, 3, 40, 77})
+        EXPECT_EQ(grid.cell(100, column).background, kNewRowBackground) << column;
+    EXPECT_EQ(grid.cell(101, distributionColumn(1, 2)).text, "2");
+    EXPECT_EQ(grid.cell(101, distributionColumn(1, 2)).picture, BallPicture::OddPosition);
+    EXPECT_EQ(grid.cell(101, kFirstLastValueColumn + 14).picture, BallPicture::LastPosition);
+    EXPECT_EQ(grid.cell(101, distributionColumn(1, 0)).text, "");
+    EXPECT_EQ(grid.absenceCount(101, distributionColumn(1, 0)), 0);
+
+    // A hand entry: the three left cells yellow, nothing in the distribution area.
+    EXPECT_EQ(grid.newRowKind(102), NewRowKind::HandEntered);
+    for (int column : {0, 1, 2})
+        EXPECT_EQ(grid.cell(102, column).background, kNewRowBackground);
+    EXPECT_EQ(grid.cell(102, kDigitsColumn).text, "999999");
+    for (int column : {distributionColumn(1, 9), distributionColumn(1, 0), kFirstLastValueColumn + 9}) {
+        EXPECT_EQ(grid.cell(102, column).text, "") << column;
+        EXPECT_FALSE(grid.cell(102, column).background) << column;
+    }
+
+    // An empty grid's one empty row gives way to the first appended draw.
+    HistoryGrid empty(DrawHistory{});
+    empty.append(typed, NewRowKind::Updated);
+    EXPECT_EQ(empty.rowCount(), 1);
+    EXPECT_EQ(empty.cell(0, kPeriodColumn).text, "2020103");
+    EXPECT_EQ(empty.newRowKind(0), NewRowKind::Updated);
+}
+
 TEST(HistoryGrid, HeadersWidthsAndCaption) {
     EXPECT_EQ(historyHeaderText(0), "期 号");
     EXPECT_EQ(historyHeaderText(1), "开奖正号");

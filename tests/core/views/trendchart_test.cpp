@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/views/trendchart.h"
 
 using namespace qxc::views;
@@ -126,4 +128,38 @@ TEST(TrendChart, DegenerateLegends) {
     const TrendChart huge = trendChart("F", "I", "99999999999999999999999★1");
     EXPECT_GT(huge.maxOmission, 0);
     EXPECT_GT(huge.average, 0);
+}
+
+// Each point's tooltip names the draws of its run, laid over the history from its start.
+TEST(TrendChart, PointTooltipsNameTheirPeriods) {
+    qxc::draws::DrawHistory history;
+    for (int s = 1; s <= 128; ++s) {
+        char period[8];
+        std::snprintf(period, sizeof period, "2026%03d", s);
+        history.push_back({period, "123456", "01"});
+    }
+    // 100 draws missed, a hit at 101, then 16 missed and a hit at 2026118, a hit right
+    // after it (2026119), and 9 draws since.
+    const TrendChart c = trendChart("F", "I", "100★16★★9");
+    EXPECT_EQ(pointTooltips(c, history),
+              (std::vector<std::string>{"2026001–2026101期 遗漏100期", "2026102–2026118期 遗漏16期",
+                                        "2026119期 遗漏0期", "2026120–2026128期 遗漏9期"}));
+    // The newest draw a hit: the current point has no draws.
+    EXPECT_EQ(pointTooltips(trendChart("F", "I", "127★"), history),
+              (std::vector<std::string>{"2026001–2026128期 遗漏127期", "遗漏0期"}));
+    // A history that grew since the legend was made: the legend covers its first draws.
+    EXPECT_EQ(pointTooltips(trendChart("F", "I", "1★1"), history),
+              (std::vector<std::string>{"2026001–2026002期 遗漏1期", "2026003期 遗漏1期"}));
+    // A legend longer than the history: the omissions alone.
+    EXPECT_EQ(pointTooltips(trendChart("F", "I", "200★3"), history),
+              (std::vector<std::string>{"遗漏200期", "遗漏3期"}));
+    EXPECT_EQ(pointTooltips(trendChart("F", "I", "99999999999999999★3"), history),
+              (std::vector<std::string>{"遗漏1000000000000期", "遗漏3期"}));
+
+    // The pointer finds the nearest point within half a step and its label's reach.
+    EXPECT_EQ(pointAt(c, 150, c.points[0].y), 0);
+    EXPECT_EQ(pointAt(c, 220, c.points[0].y + 100), 0);
+    EXPECT_EQ(pointAt(c, 230, c.points[1].y - 200), 1);
+    EXPECT_EQ(pointAt(c, 300, c.points[1].y + 400), -1);
+    EXPECT_EQ(pointAt(c, 10, 10), -1);
 }

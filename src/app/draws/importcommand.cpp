@@ -1,0 +1,61 @@
+#include "app/draws/importcommand.h"
+
+#include <QFileDialog>
+#include <QTableView>
+#include <QWidget>
+
+#include "app/draws/historymodel.h"
+#include "app/shell/platform.h"
+#include "app/shell/qtext.h"
+#include "core/draws/drawimport.h"
+#include "core/draws/historycheck.h"
+#include "core/draws/historygrid.h"
+#include "core/draws/webpagescan.h"
+#include "core/shell/textfile.h"
+
+#ifndef QXC_VERSION
+#define QXC_VERSION "0.0.0.0"
+#endif
+
+namespace qxc::app {
+
+ImportCommand::ImportCommand(shell::AppDir appDir, ImportParts parts, QObject* parent)
+    : QObject(parent), m_appDir(std::move(appDir)), m_parts(std::move(parts)) {}
+
+QString ImportCommand::askForFile(QWidget* parent) {
+    return QFileDialog::getOpenFileName(parent, QStringLiteral("从文件导入开奖数据"), QString(),
+                                        QStringLiteral("开奖数据 (*.txt *.csv);;所有文件 (*)"));
+}
+
+void ImportCommand::drsj() {
+    const QString path = m_parts.chooseFile ? m_parts.chooseFile() : QString();
+    if (!path.isEmpty())
+        importFile(path);
+}
+
+void ImportCommand::importFile(const QString& path) {
+    const auto bytes = shell::readFileBytes(us(path));
+    if (!bytes) {
+        m_parts.play(QStringLiteral("error"));
+        m_parts.platform->inform(m_parts.window, qs(draws::unreadableImportFileMessage(us(path))));
+        return;
+    }
+    // The history file's folder, for a program that has no history yet.
+    shell::makeFolder(m_appDir.path(shell::paths::kDataFolder));
+    shell::makeFolder(m_appDir.path("data\\CPdata"));
+    const draws::ImportOutcome outcome =
+        draws::importDraws(*bytes, m_parts.history->grid().history(), m_appDir.path(shell::paths::kHistory));
+
+    if (!outcome.appended.empty()) {
+        m_parts.history->appendDraws(outcome.appended, HistoryModel::NewRow::Updated);
+        m_parts.historyView->scrollToBottom();
+        m_parts.window->setWindowTitle(
+            qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
+    }
+    m_parts.showHistoryWarning(qs(draws::historyWarningText(outcome.check)));
+    m_parts.play(outcome.clean() ? (outcome.appended.empty() ? QStringLiteral("ok") : qs(draws::kNewDrawsSound))
+                                 : QStringLiteral("error"));
+    m_parts.platform->inform(m_parts.window, qs(draws::importSummaryText(outcome)));
+}
+
+} // namespace qxc::app

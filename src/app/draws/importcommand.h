@@ -1,0 +1,52 @@
+#pragma once
+// Import of draws from a file ("从文件导入开奖数据…" in the menu 开奖数据): the player
+// picks a file a results site handed out, the core checks it against the history and
+// appends the draws that follow the newest one to the history file (once per year);
+// the new rows join the history grid in yellow, the caption counts them, a message
+// tells what was appended and what was refused, and status panel 4 warns of a gap.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "core/shell/appdir.h"
+
+class QTableView;
+class QWidget;
+
+namespace qxc::app {
+
+class HistoryModel;
+class Platform;
+
+struct ImportParts {
+    QWidget* window = nullptr; // parent of the messages; its caption shows the draw count
+    Platform* platform = nullptr;
+    HistoryModel* history = nullptr;
+    QTableView* historyView = nullptr;
+    std::function<void(const QString&)> play; // 播放音效
+    // The file the player picks; empty when he cancels.
+    std::function<QString()> chooseFile;
+    // Status panel 4: the history's warning, or its usual text for an empty one.
+    std::function<void(const QString&)> showHistoryWarning;
+};
+
+class ImportCommand final : public QObject {
+    Q_OBJECT
+public:
+    ImportCommand(shell::AppDir appDir, ImportParts parts, QObject* parent = nullptr);
+
+    // The menu entry: asks for the file, then imports it.
+    void drsj();
+    // Imports one file.
+    void importFile(const QString& path);
+
+    // The file dialog of the desktop.
+    static QString askForFile(QWidget* parent);
+
+private:
+    shell::AppDir m_appDir;
+    ImportParts m_parts;
+};
+
+} // namespace qxc::app

@@ -1,0 +1,524 @@
+#include "core/draws/drawimport.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "core/draws/webpagescan.h"
+#include "core/shell/gbk.h"
+#include "core/shell/textutil.h"
+
+namespace qxc::draws {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr int kHighestLast = 14;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
+}
+
+bool hasDigit(std::string_view text) { return std::any_of(text.begin(), text.end(), isDigit); }
+
+// True when text is well-formed UTF-8 (shortest forms, no surrogates).
+bool isUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        unsigned min = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            length = 2, min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        unsigned code = c & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// text with every from replaced by to.
+std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t begin = 0;
+    for (std::size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, begin)) {
+        result.append(text.substr(begin, at - begin));
+        result.append(to);
+        begin = at + from.size();
+    }
+    result.append(text.substr(begin));
+    return result;
+}
+
+// The separators between fields; the full-width ones are replaced by a blank first.
+constexpr std::string_view kSeparators = " \t\r,;|+\"'";
+constexpr std::string_view kWideSeparators[] = {"，", "；", "、", "　", "｜", "＋", "“", "”"};
+
+std::vector<std::string> fieldsOf(std::string line) {
+    for (const std::string_view wide : kWideSeparators)
+        line = replaced(line, wide, " ");
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        const std::size_t begin = line.find_first_not_of(kSeparators, i);
+        if (begin == std::string::npos)
+            break;
+        std::size_t end = line.find_first_of(kSeparators, begin);
+        if (end == std::string::npos)
+            end = line.size();
+        fields.push_back(line.substr(begin, end - begin));
+        i = end;
+    }
+    return fields;
+}
+
+// Whole numbers of 1..maxDigits digits, each pair separated by one separator
+// character; empty when text is anything else.
+std::vector<int> numberParts(std::string_view text, char separator, std::size_t maxDigits) {
+    std::vector<int> parts;
+    for (const std::string_view part : shell::splitViews(text, std::string_view(&separator, 1))) {
+        if (!allDigits(part) || part.size() > maxDigits)
+            return {};
+        parts.push_back(std::stoi(std::string(part)));
+    }
+    return parts;
+}
+
+bool isDate(std::string_view field) {
+    // Anything after the date in brackets (a weekday) belongs to it.
+    for (const std::string_view open : {std::string_view("("), std::string_view("（")}) {
+        if (const std::size_t at = field.find(open); at != std::string_view::npos && at > 0)
+            field = field.substr(0, at);
+    }
+    std::string text(field);
+    // 2026年11月10日 reads as 2026-11-10.
+    if (text.size() > 3 && text.compare(text.size() - 3, 3, "日") == 0)
+        text.resize(text.size() - 3);
+    for (const std::string_view word : {std::string_view("年"), std::string_view("月")})
+        text = replaced(text, word, "-");
+    std::vector<int> parts;
+    if (text.size() == 8 && allDigits(text)) {
+        parts = {std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)), std::stoi(text.substr(6, 2))};
+    } else {
+        for (const char separator : {'-', '/', '.'}) {
+            parts = numberParts(text, separator, 4);
+            if (parts.size() == 3)
+                break;
+        }
+    }
+    return parts.size() == 3 && parts[0] >= 1900 && parts[0] <= 2999 && parts[1] >= 1 && parts[1] <= 12 &&
+           parts[2] >= 1 && parts[2] <= 31;
+}
+
+bool isTime(std::string_view field) {
+    const std::vector<int> parts = numberParts(field, ':', 2);
+    return (parts.size() == 2 || parts.size() == 3) && parts[0] <= 23 && parts[1] <= 59 &&
+           (parts.size() == 2 || parts[2] <= 59);
+}
+
+// "第2026129期" and "2026129期" name a period as well.
+std::string_view withoutPeriodWords(std::string_view field) {
+    if (shell::startsWith(field, "第"))
+        field.remove_prefix(std::string_view("第").size());
+    if (field.size() >= 3 && field.substr(field.size() - 3) == "期")
+        field.remove_suffix(3);
+    return field;
+}
+
+enum class LineKind { Skipped, Draw, Malformed, LastTooLarge };
+
+struct ReadLine {
+    LineKind kind = LineKind::Skipped;
+    DrawRecord draw; // period filled whenever one could be read
+    std::string detail;
+};
+
+ReadLine readLine(const std::string& text) {
+    ReadLine read;
+    std::vector<std::string> numbers;
+    bool first = true;
+    bool odd = false; // a field with digits that is not a number
+    for (const std::string& field : fieldsOf(text)) {
+        if (!hasDigit(field))
+            continue; // a word: a weekday, a header's caption
+        if (isDate(field) || isTime(field))
+            continue;
+        const std::string_view number = first ? withoutPeriodWords(field) : std::string_view(field);
+        if (!allDigits(number)) {
+            if (first)
+                return read; // a header or a note: its first field is no number
+            odd = true;
+            numbers.push_back(field);
+            continue;
+        }
+        numbers.emplace_back(number);
+        first = false;
+    }
+    if (numbers.empty())
+        return read;
+
+    read.kind = LineKind::Malformed;
+    const std::string& period = numbers[0];
+    if (period.size() == 7)
+        read.draw.period = period;
+    else if (period.size() == 5)
+        read.draw.period = "20" + period;
+    else {
+        read.detail = "期号须为7位或5位数字";
+        return read;
+    }
+    if (read.draw.period.substr(4) == "000") {
+        read.detail = "期号须为7位或5位数字";
+        read.draw.period.clear();
+        return read;
+    }
+    if (odd) {
+        read.detail = "含有不是数字的号码";
+        return read;
+    }
+    std::string digits;
+    std::string last;
+    if (numbers.size() == 3 && numbers[1].size() == 6) {
+        digits = numbers[1];
+        last = numbers[2];
+    } else if (numbers.size() == 8 &&
+               std::all_of(numbers.begin() + 1, numbers.begin() + 7, [](const std::string& n) { return n.size() == 1; })) {
+        for (std::size_t k = 1; k <= 6; ++k)
+            digits += numbers[k];
+        last = numbers[7];
+    } else {
+        read.detail = "须为期号、6个开奖正号和末位号码";
+        return read;
+    }
+    if (last.empty() || last.size() > 2) {
+        read.detail = "末位号码须为1或2位数字";
+        return read;
+    }
+    const int lastValue = std::stoi(last);
+    read.draw.digits = digits;
+    read.draw.last = shell::zeroPadded(lastValue, 2);
+    if (lastValue > kHighestLast) {
+        read.kind = LineKind::LastTooLarge;
+        read.detail = "末位号码" + last + "大于14";
+        return read;
+    }
+    read.kind = LineKind::Draw;
+    return read;
+}
+
+int yearOf(const std::string& period) { return std::stoi(period.substr(0, 4)); }
+int sequenceOf(const std::string& period) { return std::stoi(period.substr(4)); }
+
+std::string drawText(const DrawRecord& draw) { return draw.digits + " " + draw.last; }
+
+void sortByLine(std::vector<ImportProblem>& problems) {
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const ImportProblem& a, const ImportProblem& b) { return a.line < b.line; });
+}
+
+} // namespace
+
+namespace {
+
+void appendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+// UTF-16 after its byte-order mark (spreadsheets save "Unicode text" so); a unit that
+// is no character becomes U+FFFD.
+std::string utf16ToUtf8(std::string_view bytes, bool littleEndian) {
+    std::string out;
+    out.reserve(bytes.size());
+    auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return littleEndian ? unsigned(a | (b << 8)) : unsigned((a << 8) | b);
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        unsigned code = unit(i);
+        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        appendUtf8(out, code);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string importFileText(std::string_view bytes) {
+    if (shell::startsWith(bytes, "\xFF\xFE"))
+        return utf16ToUtf8(bytes.substr(2), true);
+    if (shell::startsWith(bytes, "\xFE\xFF"))
+        return utf16ToUtf8(bytes.substr(2), false);
+    if (shell::startsWith(bytes, kByteOrderMark))
+        return std::string(bytes.substr(kByteOrderMark.size()));
+    if (isUtf8(bytes))
+        return std::string(bytes);
+    return shell::gbkToUtf8(bytes);
+}
+
+ImportFile parseImportFile(std::string_view bytes) {
+    ImportFile file;
+    const std::string text = importFileText(bytes);
+    std::size_t lineNumber = 0;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", begin);
+        if (end == std::string::npos)
+            end = text.size();
+        ++lineNumber;
+        const ReadLine read = readLine(text.substr(begin, end - begin));
+        // CR LF, LF and CR alone all end a line.
+        begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (read.kind == LineKind::Skipped)
+            continue;
+        if (!read.draw.period.empty())
+            file.listed.push_back(read.draw.period);
+        if (read.kind == LineKind::Draw) {
+            file.draws.push_back({read.draw, lineNumber});
+            continue;
+        }
+        file.problems.push_back({lineNumber, read.draw.period,
+                                 read.kind == LineKind::LastTooLarge ? ImportProblemKind::LastTooLarge
+                                                                     : ImportProblemKind::Malformed,
+                                 read.detail});
+    }
+    return file;
+}
+
+ImportPlan planImport(const ImportFile& file, const DrawHistory& history) {
+    ImportPlan plan;
+    plan.problems = file.problems;
+
+    // One draw per period; a period listed twice is refused on its later lines, and on
+    // every line when the lines differ.
+    std::map<std::string, const ImportedDraw*> byPeriod;
+    std::map<std::string, bool> conflicting;
+    for (const ImportedDraw& imported : file.draws) {
+        const auto [it, added] = byPeriod.emplace(imported.draw.period, &imported);
+        if (added)
+            continue;
+        const ImportedDraw& earlier = *it->second;
+        const bool same = earlier.draw == imported.draw;
+        plan.problems.push_back({imported.line, imported.draw.period, ImportProblemKind::Duplicate,
+                                 "与第" + std::to_string(earlier.line) +
+                                     (same ? "行重复" : "行的号码不同")});
+        if (!same && !conflicting[imported.draw.period]) {
+            conflicting[imported.draw.period] = true;
+            plan.problems.push_back({earlier.line, earlier.draw.period, ImportProblemKind::Duplicate,
+                                     "与第" + std::to_string(imported.line) + "行的号码不同"});
+        }
+    }
+
+    std::unordered_map<std::string, std::size_t> held;
+    held.reserve(history.size());
+    for (std::size_t i = 0; i < history.size(); ++i)
+        held.emplace(history[i].period, i);
+    const std::string first = history.empty() ? std::string() : history.front().period;
+    const std::string newest = history.empty() ? std::string() : history.back().period;
+
+    std::vector<const ImportedDraw*> fresh; // after the newest, ascending
+    for (const auto& [period, imported] : byPeriod) {
+        if (conflicting.count(period))
+            continue;
+        if (!history.empty() && period <= newest) {
+            if (const auto found = held.find(period); found != held.end()) {
+                const DrawRecord& ours = history[found->second];
+                if (ours == imported->draw)
+                    ++plan.present;
+                else
+                    plan.problems.push_back({imported->line, period, ImportProblemKind::Differs,
+                                             "历史 " + drawText(ours) + "，文件 " + drawText(imported->draw)});
+            } else if (period < first) {
+                ++plan.leftOut;
+            } else {
+                plan.problems.push_back({imported->line, period, ImportProblemKind::NotInHistory,
+                                         "历史数据中没有此期，不能插入"});
+            }
+            continue;
+        }
+        fresh.push_back(imported);
+    }
+
+    // An empty history starts with the first year the file holds from 001 on; the
+    // draws of an earlier, partial year are left out when a later year follows.
+    std::size_t start = 0;
+    if (history.empty() && !fresh.empty() && sequenceOf(fresh.front()->draw.period) != 1) {
+        const int firstYear = yearOf(fresh.front()->draw.period);
+        std::size_t next = 0;
+        while (next < fresh.size() && yearOf(fresh[next]->draw.period) == firstYear)
+            ++next;
+        if (next < fresh.size()) {
+            start = next;
+            plan.leftOut += next;
+        }
+    }
+
+    int year = history.empty() ? 0 : yearOf(newest);
+    int sequence = history.empty() ? 0 : sequenceOf(newest);
+    for (std::size_t k = start; k < fresh.size(); ++k) {
+        const DrawRecord& draw = fresh[k]->draw;
+        const int y = yearOf(draw.period), s = sequenceOf(draw.period);
+        bool follows = false;
+        if (year == 0 || y == year + 1)
+            follows = s == 1;
+        else if (y == year)
+            follows = s == sequence + 1;
+        if (!follows) {
+            plan.stoppedAtGap = true;
+            if (year != 0 && y > year + 1)
+                plan.gap = {year + 1, 1, 0};
+            else
+                plan.gap = {y, y == year ? sequence + 1 : 1, s - 1};
+            for (std::size_t later = k; later < fresh.size(); ++later)
+                plan.problems.push_back({fresh[later]->line, fresh[later]->draw.period, ImportProblemKind::AfterGap,
+                                         gapText(plan.gap) + "，其后的数据没有导入"});
+            break;
+        }
+        plan.append.push_back(draw);
+        year = y;
+        sequence = s;
+    }
+    sortByLine(plan.problems);
+    return plan;
+}
+
+ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath) {
+    const ImportFile file = parseImportFile(fileBytes);
+    ImportPlan plan = planImport(file, history);
+
+    // Year by year through the update's own writer: one atomic write per year, in order.
+    PageScan scan;
+    scan.draws = plan.append;
+    for (const DrawRecord& draw : plan.append) {
+        const std::string year = draw.period.substr(0, 4);
+        if (scan.years.empty() || scan.years.back().year != year)
+            scan.years.push_back({year, {}});
+        scan.years.back().groups += draw.digits + draw.last;
+    }
+    AppliedScan applied = applyScannedDraws(historyPath, scan);
+
+    ImportOutcome outcome;
+    outcome.present = plan.present;
+    outcome.leftOut = plan.leftOut;
+    outcome.problems = std::move(plan.problems);
+    if (!applied.complete()) {
+        std::map<std::string, std::size_t> lineOf;
+        for (const ImportedDraw& imported : file.draws)
+            lineOf.emplace(imported.draw.period, imported.line);
+        for (std::size_t k = applied.written.size(); k < plan.append.size(); ++k)
+            outcome.problems.push_back({lineOf[plan.append[k].period], plan.append[k].period,
+                                        ImportProblemKind::Unwritten,
+                                        "历史数据文件没能写入" + applied.unwrittenYear + "年的数据"});
+        sortByLine(outcome.problems);
+    }
+    outcome.appended = std::move(applied.written);
+
+    DrawHistory after = history;
+    after.insert(after.end(), outcome.appended.begin(), outcome.appended.end());
+    outcome.check = checkHistory(after, file.listed);
+    return outcome;
+}
+
+std::string importProblemText(const ImportProblem& problem) {
+    std::string text = "第" + std::to_string(problem.line) + "行";
+    if (!problem.period.empty())
+        text += " " + problem.period + "期";
+    text += "：";
+    switch (problem.kind) {
+    case ImportProblemKind::Malformed:
+        text += "格式不对";
+        break;
+    case ImportProblemKind::LastTooLarge:
+        text += "末位号码不对";
+        break;
+    case ImportProblemKind::Duplicate:
+        text += "期号重复";
+        break;
+    case ImportProblemKind::Differs:
+        text += "与历史数据不一致，没有改动";
+        break;
+    case ImportProblemKind::NotInHistory:
+        text += "不在历史数据中";
+        break;
+    case ImportProblemKind::AfterGap:
+        text += "前面缺期";
+        break;
+    case ImportProblemKind::Unwritten:
+        text += "没能写入";
+        break;
+    }
+    if (!problem.detail.empty())
+        text += "（" + problem.detail + "）";
+    return text;
+}
+
+std::string importSummaryText(const ImportOutcome& outcome, std::size_t maxLines) {
+    std::string text;
+    if (outcome.appended.empty())
+        text = "没有导入新的开奖数据。";
+    else if (outcome.appended.size() == 1)
+        text = "导入了1期开奖数据：" + outcome.appended.front().period + "期。";
+    else
+        text = "导入了" + std::to_string(outcome.appended.size()) + "期开奖数据：" + outcome.appended.front().period +
+               "至" + outcome.appended.back().period + "期。";
+    if (outcome.present > 0)
+        text += "\n文件中另有" + std::to_string(outcome.present) + "期已在历史数据中，号码一致。";
+    if (outcome.leftOut > 0)
+        text += "\n早于历史数据首期（或不足一整年）的" + std::to_string(outcome.leftOut) + "期没有导入。";
+    if (!outcome.problems.empty()) {
+        text += "\n以下" + std::to_string(outcome.problems.size()) + "行没有导入：";
+        for (std::size_t i = 0; i < outcome.problems.size() && i < maxLines; ++i)
+            text += "\n" + importProblemText(outcome.problems[i]);
+        if (outcome.problems.size() > maxLines)
+            text += "\n……另有" + std::to_string(outcome.problems.size() - maxLines) + "行";
+    }
+    if (!outcome.check.clean())
+        text += "\n" + historyWarningText(outcome.check);
+    return text;
+}
+
+std::string unreadableImportFileMessage(std::string_view path) {
+    return "对不起，无法读取开奖数据文件：" + std::string(path);
+}
+
+} // namespace qxc::draws

@@ -1,0 +1,118 @@
+#pragma once
+// Draws imported from a file that a player downloaded from a results site (menu
+// "从文件导入开奖数据…", qxc-cli import).
+//
+// The file: text or CSV, GBK or UTF-8 (with or without a byte-order mark; UTF-16
+// with one), one draw a line, newest or oldest first (or in any order):
+//
+//   2026129 123456 14            period of 7 digits, the six digits together, the last number
+//   26129,1,2,3,4,5,6,4          period of 5 digits ("20" is put in front), digits apart
+//   "2026129","2026-11-10","1 2 3 4 5 6","14"   a date column anywhere, quotes
+//
+// Fields are split at blanks, tabs, commas, semicolons, "|", "+" and quotes (their
+// full-width forms too). A date (2026-11-10, 2026/11/10, 2026.11.10, 2026年11月10日,
+// 20261110) or a time (21:30, 21:30:00) is dropped, and so is every word without a
+// digit (a weekday, "期"). A line whose first remaining field is not a number is a
+// header or a note and is skipped, as blank lines are; any other line must then be a
+// period, the main digits and the last number, or it is malformed.
+//
+// The rules against the history (oldest first):
+// - a draw the history holds is compared: equal is fine, a difference is reported and
+//   never overwritten; a period inside the history's range that it does not hold is
+//   refused (the history file keeps draws in order and cannot take it);
+// - draws older than the history's first draw are left out, and so is the partial
+//   first year of a file imported into an empty history (the history file starts
+//   every year at 001);
+// - draws after the newest are appended in period order: the next sequence of the
+//   same year, or 001 of the next year. The first period that does not follow is a
+//   gap: it and every later draw of the file are refused;
+// - a period listed twice is a duplicate (both lines are refused when they differ),
+//   a last number above 14 is refused (the game's last position runs 00..14 since
+//   2020100, 0..9 before), and a malformed line is reported with its line number.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/draws/drawrecord.h"
+#include "core/draws/historycheck.h"
+
+namespace qxc::draws {
+
+// The file's bytes as UTF-8: a UTF-8 byte-order mark is dropped, UTF-16 after its
+// byte-order mark is converted, valid UTF-8 is kept, anything else is read as GBK.
+std::string importFileText(std::string_view bytes);
+
+enum class ImportProblemKind {
+    Malformed,      // a line that is not a draw
+    LastTooLarge,   // a last number above 14
+    Duplicate,      // a period listed on more than one line
+    Differs,        // a draw the history holds, with other numbers
+    NotInHistory,   // a period inside the history's range that the history does not hold
+    AfterGap,       // a new draw at or after a gap in the periods
+    Unwritten,      // the history file refused the draw's year
+};
+
+struct ImportProblem {
+    std::size_t line = 0; // 1-based line of the file
+    std::string period;   // the period as read (7 digits), empty when none could be read
+    ImportProblemKind kind = ImportProblemKind::Malformed;
+    std::string detail;   // what is wrong, for the message (may be empty)
+};
+
+// A draw read from the file, with its line.
+struct ImportedDraw {
+    DrawRecord draw;
+    std::size_t line = 0;
+};
+
+struct ImportFile {
+    std::vector<ImportedDraw> draws;     // every well-formed draw, in file order
+    std::vector<ImportProblem> problems; // malformed lines and last numbers above 14
+    std::vector<std::string> listed;     // every period the file names (for the gap check)
+};
+
+// Reads the file's bytes (any encoding above).
+ImportFile parseImportFile(std::string_view bytes);
+
+struct ImportPlan {
+    DrawHistory append;        // the new draws in period order, to append
+    std::size_t present = 0;   // draws the history holds, equal
+    std::size_t leftOut = 0;   // draws older than the history's first draw
+    std::vector<ImportProblem> problems; // in line order
+    PeriodGap gap;             // the gap that stopped the appending, when there was one
+    bool stoppedAtGap = false;
+};
+
+// What importing file into history would do; nothing is written.
+ImportPlan planImport(const ImportFile& file, const DrawHistory& history);
+
+struct ImportOutcome {
+    DrawHistory appended;                // the draws the history file holds now, in order
+    std::size_t present = 0;
+    std::size_t leftOut = 0;
+    std::vector<ImportProblem> problems; // in line order
+    HistoryCheck check;                  // the history afterwards, checked once
+    // True when every draw of the file was present and equal, appended or left out.
+    bool clean() const { return problems.empty(); }
+};
+
+// Imports the file's bytes into the history file at historyPath whose draws are
+// history: plans, then appends year by year (one atomic write per year, in order; a
+// year the file refuses ends it there, and its draws and every later one are
+// reported as unwritten), then checks the longer history once for gaps and repeats.
+ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath);
+
+// "第12行 2026129期：与历史数据不一致，没有改动（历史 123456 14，文件 123456 13）": one problem as the window
+// and the command line show it.
+std::string importProblemText(const ImportProblem& problem);
+
+// The window's message after an import: what was appended, what the history already
+// held, and each refused line (at most maxLines of them, then how many more).
+std::string importSummaryText(const ImportOutcome& outcome, std::size_t maxLines = 20);
+
+// Told when the file could not be read.
+std::string unreadableImportFileMessage(std::string_view path);
+
+} // namespace qxc::draws
