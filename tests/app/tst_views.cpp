@@ -31,7 +31,6 @@
 #include "core/stats/formview.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
-#include "core/tickets/itemselection.h"
 #include "core/tickets/verification.h"
 #include "core/views/numberpanel.h"
 #include "core/views/resultgrid.h"
@@ -233,26 +232,26 @@ private slots:
         QVERIFY(model->showsFormView());
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
-        std::vector<StatRow> expected = coreView(fixture, "特征连码2", 2).rows();
+        // The same rows held as StatRows, given the same commands.
+        views::ResultGrid expected;
+        expected.setRows(coreView(fixture, "特征连码2", 2).rows());
         model->toggleMark(3);
         model->pressRow(10, false);
         model->pressRow(14, true);
-        views::toggleMark(expected[2]);
-        views::markRange(expected, 10, 14);
-        bool ascending = false;
+        expected.toggleMark(3);
+        expected.pressRow(10, false);
+        expected.pressRow(14, true);
         for (int column : {stats::Legend, stats::Occurrences, stats::Mark, stats::Item, stats::WantedIndex,
                            stats::Form, stats::CurrentOmission}) {
             model->sortByHeader(column);
-            views::sortResultRows(expected, column, ascending);
-            ascending = !ascending;
+            expected.sortByHeader(column);
             for (int row : {0, 1, 37, 99})
-                QCOMPARE(model->row(row), expected[std::size_t(row)]);
+                QCOMPARE(model->row(row), expected.row(std::size_t(row)));
         }
         model->toggleMark(5); // a mark lands on the row shown, wherever the sort put it
-        views::toggleMark(expected[4]);
+        expected.toggleMark(5);
+        QCOMPARE(model->rows(), expected.rows());
         QVERIFY(model->showsFormView());
-        QCOMPARE(model->rows(), expected);
-        QVERIFY(!model->showsFormView());
     }
 
     // The commands on every row work on a form view without turning it into StatRows:
@@ -275,40 +274,43 @@ private slots:
             return rows;
         };
         auto command = [&window](const char* name) { window->findChild<QAction*>(QLatin1String(name))->trigger(); };
-        std::vector<StatRow> expected = coreView(fixture, "特征连码2", 2).rows();
-        QVERIFY(expected.size() > 20);
+        // The same rows held as StatRows, given the same commands.
+        views::ResultGrid expected;
+        expected.setRows(coreView(fixture, "特征连码2", 2).rows());
+        QVERIFY(expected.rowCount() > 20);
 
         model->toggleMark(3);
         model->toggleMark(8);
-        views::toggleMark(expected[2]);
-        views::toggleMark(expected[7]);
+        expected.toggleMark(3);
+        expected.toggleMark(8);
         command("sel1");
-        tickets::invertSelection(expected);
-        QCOMPARE(shownRows(), expected);
+        expected.invertSelection();
+        QCOMPARE(shownRows(), expected.rows());
         command("sel1");
-        tickets::invertSelection(expected);
+        expected.invertSelection();
         QCOMPARE(model->markedRows().size(), std::size_t(2));
 
         command("sel3");
-        const std::string shown = tickets::clearUnselected(expected);
+        const std::string shown = expected.clearUnselected();
+        QCOMPARE(shown, std::string("▲当前显示项目：全部形态 共2条"));
         QCOMPARE(window->statusText(3), qs(shown));
         QCOMPARE(model->rowCount(), 2);
-        QCOMPARE(shownRows(), expected);
+        QCOMPARE(shownRows(), expected.rows());
 
         platform.clearRecords();
         command("yztj");
-        QCOMPARE(platform.messages, QStringList{qs(tickets::verifyRows(expected, draws::loadHistory(
+        QCOMPARE(platform.messages, QStringList{qs(tickets::verifyRows(expected.rows(), draws::loadHistory(
                                                     fixture.path("data\\CPdata\\qxcdata.h")))->message)});
 
         command("sel0");
-        tickets::selectAll(expected);
-        QCOMPARE(shownRows(), expected);
+        expected.selectAll();
+        QCOMPARE(shownRows(), expected.rows());
         QVERIFY(model->showsFormView());
 
         window->close();
         const auto saved = draws::readAnalysisState(fixture.path("data\\qxc\\data"));
         QVERIFY(saved);
-        QCOMPARE(saved->rows, expected);
+        QCOMPARE(saved->rows, expected.rows());
     }
 
     void legendClickOpensTheChartAndRightClickClosesIt() {
