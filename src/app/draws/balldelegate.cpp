@@ -12,11 +12,11 @@ namespace qxc::app {
 void BallDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QVariant picture = index.data(HistoryModel::PictureRole);
     if (!picture.canConvert<QPixmap>()) {
-        QStyledItemDelegate::paint(painter, withoutSelection(option), index);
+        QStyledItemDelegate::paint(painter, withoutSelection(painter, option), index);
         drawCurrentCellFrame(painter, option);
         return;
     }
-    QStyleOptionViewItem item = withoutSelection(option);
+    QStyleOptionViewItem item = withoutSelection(painter, option);
     initStyleOption(&item, index);
     const QString text = item.text;
     item.text.clear();

@@ -9,8 +9,11 @@
 namespace qxc::app {
 
 // The option with the selection and the focus taken off, for painting the cell as
-// it is.
-inline QStyleOptionViewItem withoutSelection(const QStyleOptionViewItem& option) {
+// it is. The view has already painted the row's panel under the cell, in the
+// selection colour for a selected cell; the cell's own ground covers it first, so
+// that a cell without a back colour of its own shows the grid's base colour.
+inline QStyleOptionViewItem withoutSelection(QPainter* painter, const QStyleOptionViewItem& option) {
+    painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
     QStyleOptionViewItem plain = option;
     plain.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     return plain;

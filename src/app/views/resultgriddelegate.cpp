@@ -10,6 +10,21 @@
 
 namespace qxc::app {
 
+namespace {
+
+// A cell's whole text as a tooltip that wraps: a legend or an item text has no blank
+// to break at, so a zero-width space after every "★" and "-" gives the lines their
+// breaks, and the rich text lets the tip wrap instead of running off the screen.
+QString wrappingTip(const QString& text) {
+    const QChar breakHere(0x200B);
+    QString html = text.toHtmlEscaped();
+    html.replace(QStringLiteral("★"), QStringLiteral("★") + breakHere);
+    html.replace(QLatin1Char('-'), QStringLiteral("-") + breakHere);
+    return QStringLiteral("<qt>") + html + QStringLiteral("</qt>");
+}
+
+} // namespace
+
 void ResultGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.column() == stats::Legend)
@@ -17,7 +32,7 @@ void ResultGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
 }
 
 void ResultGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyledItemDelegate::paint(painter, withoutSelection(option), index);
+    QStyledItemDelegate::paint(painter, withoutSelection(painter, option), index);
     drawCurrentCellFrame(painter, option);
 }
 
@@ -39,7 +54,8 @@ bool ResultGridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     if (textFits(option, index))
         return false; // the grid's own tooltip
-    QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(), option.rect);
+    QToolTip::showText(event->globalPos(), wrappingTip(index.data(Qt::DisplayRole).toString()), view->viewport(),
+                       option.rect);
     return true;
 }
 
