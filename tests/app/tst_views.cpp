@@ -14,7 +14,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <memory>
 
 #include "app/shell/cpqxc.h"
@@ -28,10 +32,10 @@
 #include "appfixture.h"
 #include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
+#include "core/shell/textutil.h"
 #include "core/stats/formview.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
-#include "core/tickets/itemselection.h"
 #include "core/tickets/verification.h"
 #include "core/views/numberpanel.h"
 #include "core/views/resultgrid.h"
@@ -100,6 +104,41 @@ void clickNumber(app::NumberPanel* panel, int slot) {
     QWidget* label = child(panel, ("Labelhsz" + std::to_string(slot + 1)).c_str());
     QVERIFY(label);
     QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+}
+
+
+// Rows numbered 0..count-1, with a legend and an item as long as given.
+std::vector<StatRow> numberedRows(int count, const std::string& item = "3", const std::string& legend = "2★4") {
+    std::vector<StatRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back(StatRow{{"", "形态" + std::to_string(i), item, "1", "15", "1", "4", legend,
+                                shell::zeroPadded(count - i, 5)}});
+    return rows;
+}
+
+// What the grid paints in a cell, as an image.
+QImage cellImage(app::CPqxc& window, int row, int column) {
+    QTableView* view = window.resultView();
+    const QRect rect = view->visualRect(window.resultModel()->index(row - 1, column));
+    return view->viewport()->grab(rect).toImage();
+}
+
+// Asks the grid's viewport for the tooltip over a cell; the text shown, empty when none.
+QString tooltipOver(QTableView* view, const QModelIndex& index) {
+    QToolTip::hideText();
+    QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+    const QPoint pos = view->visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, pos, view->viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(view->viewport(), &help);
+    if (!QToolTip::isVisible())
+        return {};
+    // A long text comes as rich text with zero-width spaces to wrap at: its words.
+    const QString tip = QToolTip::text();
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText().remove(QChar(0x200B));
 }
 
 class ViewsTest : public QObject {
@@ -233,26 +272,26 @@ private slots:
         QVERIFY(model->showsFormView());
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
-        std::vector<StatRow> expected = coreView(fixture, "特征连码2", 2).rows();
+        // The same rows held as StatRows, given the same commands.
+        views::ResultGrid expected;
+        expected.setRows(coreView(fixture, "特征连码2", 2).rows());
         model->toggleMark(3);
         model->pressRow(10, false);
         model->pressRow(14, true);
-        views::toggleMark(expected[2]);
-        views::markRange(expected, 10, 14);
-        bool ascending = false;
+        expected.toggleMark(3);
+        expected.pressRow(10, false);
+        expected.pressRow(14, true);
         for (int column : {stats::Legend, stats::Occurrences, stats::Mark, stats::Item, stats::WantedIndex,
                            stats::Form, stats::CurrentOmission}) {
             model->sortByHeader(column);
-            views::sortResultRows(expected, column, ascending);
-            ascending = !ascending;
+            expected.sortByHeader(column);
             for (int row : {0, 1, 37, 99})
-                QCOMPARE(model->row(row), expected[std::size_t(row)]);
+                QCOMPARE(model->row(row), expected.row(std::size_t(row)));
         }
         model->toggleMark(5); // a mark lands on the row shown, wherever the sort put it
-        views::toggleMark(expected[4]);
+        expected.toggleMark(5);
+        QCOMPARE(model->rows(), expected.rows());
         QVERIFY(model->showsFormView());
-        QCOMPARE(model->rows(), expected);
-        QVERIFY(!model->showsFormView());
     }
 
     // The commands on every row work on a form view without turning it into StatRows:
@@ -275,40 +314,43 @@ private slots:
             return rows;
         };
         auto command = [&window](const char* name) { window->findChild<QAction*>(QLatin1String(name))->trigger(); };
-        std::vector<StatRow> expected = coreView(fixture, "特征连码2", 2).rows();
-        QVERIFY(expected.size() > 20);
+        // The same rows held as StatRows, given the same commands.
+        views::ResultGrid expected;
+        expected.setRows(coreView(fixture, "特征连码2", 2).rows());
+        QVERIFY(expected.rowCount() > 20);
 
         model->toggleMark(3);
         model->toggleMark(8);
-        views::toggleMark(expected[2]);
-        views::toggleMark(expected[7]);
+        expected.toggleMark(3);
+        expected.toggleMark(8);
         command("sel1");
-        tickets::invertSelection(expected);
-        QCOMPARE(shownRows(), expected);
+        expected.invertSelection();
+        QCOMPARE(shownRows(), expected.rows());
         command("sel1");
-        tickets::invertSelection(expected);
+        expected.invertSelection();
         QCOMPARE(model->markedRows().size(), std::size_t(2));
 
         command("sel3");
-        const std::string shown = tickets::clearUnselected(expected);
+        const std::string shown = expected.clearUnselected();
+        QCOMPARE(shown, std::string("▲当前显示项目：全部形态 共2条"));
         QCOMPARE(window->statusText(3), qs(shown));
         QCOMPARE(model->rowCount(), 2);
-        QCOMPARE(shownRows(), expected);
+        QCOMPARE(shownRows(), expected.rows());
 
         platform.clearRecords();
         command("yztj");
-        QCOMPARE(platform.messages, QStringList{qs(tickets::verifyRows(expected, draws::loadHistory(
+        QCOMPARE(platform.messages, QStringList{qs(tickets::verifyRows(expected.rows(), draws::loadHistory(
                                                     fixture.path("data\\CPdata\\qxcdata.h")))->message)});
 
         command("sel0");
-        tickets::selectAll(expected);
-        QCOMPARE(shownRows(), expected);
+        expected.selectAll();
+        QCOMPARE(shownRows(), expected.rows());
         QVERIFY(model->showsFormView());
 
         window->close();
         const auto saved = views::readAnalysisState(fixture.path("data\\qxc\\data"));
         QVERIFY(saved);
-        QCOMPARE(saved->rows, expected);
+        QCOMPARE(saved->rows, expected.rows());
     }
 
     void legendClickOpensTheChartAndRightClickClosesIt() {
@@ -546,6 +588,143 @@ private slots:
 
     // A position-code form of a million items: the grid holds them without making
     // them, each row as the core makes it. Prints the time from the click to the grid.
+    // The legend is cut at the left: two legends that differ only at their start look
+    // alike in the grid, two that differ only at their end do not.
+    void legendIsCutAtTheLeft() {
+        AppFixture fixture;
+        prepare(fixture, 30);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        std::string middle;
+        for (int i = 0; i < 300; ++i)
+            middle += std::to_string(i % 10) + "★";
+        std::vector<StatRow> rows = numberedRows(3);
+        rows[0][stats::Legend] = "1★" + middle + "12";
+        rows[1][stats::Legend] = "88★" + middle + "12";
+        rows[2][stats::Legend] = "1★" + middle + "34";
+        window->resultModel()->setRows(rows);
+        QApplication::processEvents();
+        const QImage first = cellImage(*window, 1, stats::Legend);
+        QVERIFY(!first.isNull());
+        QCOMPARE(cellImage(*window, 2, stats::Legend), first);
+        QVERIFY(cellImage(*window, 3, stats::Legend) != first);
+    }
+
+    // A 组合项目 or legend cell too narrow for its text shows the whole text as its
+    // tooltip; other cells show the grid's own; 关闭功能提示 silences both.
+    void cellTooltipsShowWhatDoesNotFit() {
+        AppFixture fixture;
+        prepare(fixture, 30);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        std::string legend;
+        for (int i = 0; i < 200; ++i)
+            legend += std::to_string(i) + "★";
+        const std::string item = "0123456789-0123456789-0123456789-0123456789-0123456789-0123456789";
+        std::vector<StatRow> rows = numberedRows(2);
+        rows[0][stats::Item] = item;
+        rows[0][stats::Legend] = legend;
+        window->resultModel()->setRows(rows);
+        QApplication::processEvents();
+        QTableView* view = window->resultView();
+        app::ResultModel* model = window->resultModel();
+        const QString gridTip = view->toolTip();
+        QVERIFY(!gridTip.isEmpty());
+
+        const struct {
+            int row, column;
+            QString tip;
+        } cases[] = {
+            {1, stats::Legend, qs(legend)},  {1, stats::Item, qs(item)},   {2, stats::Legend, gridTip},
+            {2, stats::Item, gridTip},       {1, stats::Occurrences, gridTip},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(tooltipOver(view, model->index(c.row - 1, c.column)), c.tip);
+
+        window->settingsFrame()->noTooltipsBox()->setChecked(true);
+        for (const auto& c : cases)
+            QCOMPARE(tooltipOver(view, model->index(c.row - 1, c.column)), QString());
+    }
+
+    // Every producer that fills the grid anew shows it from its first row.
+    void refilledGridShowsFromTheFirstRow_data() {
+        QTest::addColumn<QString>("producer");
+        QTest::newRow("form view") << QStringLiteral("form view");
+        QTest::newRow("all forms") << QStringLiteral("all forms");
+        QTest::newRow("run") << QStringLiteral("run");
+        QTest::newRow("清除未选") << QStringLiteral("清除未选");
+    }
+    void refilledGridShowsFromTheFirstRow() {
+        QFETCH(QString, producer);
+        AppFixture fixture;
+        prepare(fixture, 60);
+        QVERIFY(stats::writeResultFile(fixture.path("data\\qxc\\all"), numberedRows(300)));
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        QTableView* view = window->resultView();
+        window->resultModel()->setRows(numberedRows(400));
+        if (producer == QStringLiteral("清除未选"))
+            window->findChild<QAction*>(QStringLiteral("sel0"))->trigger();
+        QApplication::processEvents();
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        QVERIFY(view->rowAt(0) > 100);
+
+        if (producer == QStringLiteral("form view"))
+            chooseForm(*window, QStringLiteral("特征连码3"));
+        else if (producer == QStringLiteral("all forms"))
+            chooseForm(*window, qs(stats::kAllFormsEntry));
+        else if (producer == QStringLiteral("run"))
+            window->runStatisticsCommand();
+        else
+            window->findChild<QAction*>(QStringLiteral("sel3"))->trigger();
+        QApplication::processEvents();
+        QVERIFY(window->resultModel()->rowCount() > 200);
+        QCOMPARE(view->rowAt(0), 0);
+        QCOMPARE(view->verticalScrollBar()->value(), 0);
+    }
+
+    // A clicked cell keeps the colours the grids give it: the chart row's green legend,
+    // a plain cell's column colour, a history cell's own back colour.
+    void clickedCellsKeepTheirColours() {
+        AppFixture fixture;
+        prepare(fixture, 60);
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        window->resultModel()->setRows(numberedRows(5));
+        QApplication::processEvents();
+        auto backAt = [](QTableView* view, const QModelIndex& index) {
+            const QImage image = view->viewport()->grab(view->visualRect(index)).toImage();
+            return image.pixelColor(2, 2);
+        };
+        QTableView* results = window->resultView();
+        app::ResultModel* model = window->resultModel();
+        clickCell(*window, 2, stats::Legend); // opens the chart: the cell turns green
+        clickCell(*window, 3, stats::Occurrences);
+        QApplication::processEvents();
+        QCOMPARE(results->currentIndex(), model->index(2, stats::Occurrences));
+        QCOMPARE(backAt(results, model->index(1, stats::Legend)), QColor(0x00FF00));
+        QCOMPARE(backAt(results, model->index(2, stats::Occurrences)),
+                 QColor(views::kResultColumnBack[stats::Occurrences]));
+
+        // A history cell without a back colour of its own shows the grid's base colour.
+        QTableView* history = window->historyView();
+        QModelIndex cell;
+        for (int row = history->model()->rowCount() - 1; row >= 0 && !cell.isValid(); --row)
+            for (int column = 0; column < 3 && !cell.isValid(); ++column)
+                if (!history->model()->index(row, column).data(Qt::BackgroundRole).isValid())
+                    cell = history->model()->index(row, column);
+        QVERIFY(cell.isValid());
+        history->scrollTo(cell);
+        QTest::mouseClick(history->viewport(), Qt::LeftButton, {}, history->visualRect(cell).center());
+        QApplication::processEvents();
+        QVERIFY(history->selectionModel()->isSelected(cell));
+        QCOMPARE(backAt(history, cell), history->palette().color(QPalette::Base));
+    }
+
     void millionRowPositionCode() {
         AppFixture fixture;
         prepare(fixture, 300);

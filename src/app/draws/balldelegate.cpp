@@ -5,16 +5,18 @@
 #include <QPixmap>
 
 #include "app/draws/historymodel.h"
+#include "app/shell/gridcells.h"
 
 namespace qxc::app {
 
 void BallDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QVariant picture = index.data(HistoryModel::PictureRole);
     if (!picture.canConvert<QPixmap>()) {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyledItemDelegate::paint(painter, withoutSelection(painter, option), index);
+        drawCurrentCellFrame(painter, option);
         return;
     }
-    QStyleOptionViewItem item = option;
+    QStyleOptionViewItem item = withoutSelection(painter, option);
     initStyleOption(&item, index);
     const QString text = item.text;
     item.text.clear();
@@ -36,6 +38,7 @@ void BallDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->setFont(item.font);
     painter->drawText(item.rect, Qt::AlignCenter, text);
     painter->restore();
+    drawCurrentCellFrame(painter, option);
 }
 
 } // namespace qxc::app

@@ -1,6 +1,6 @@
 #pragma once
 // Paints a history cell's ball picture under its digit; cells without a picture are
-// painted as usual.
+// painted as usual. A clicked cell keeps its colours; the current one is framed.
 
 #include <QStyledItemDelegate>
 

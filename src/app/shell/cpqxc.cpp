@@ -14,13 +14,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
-#include <QWheelEvent>
 #include <exception>
 #include <memory>
 
@@ -43,6 +41,7 @@
 #include "app/tickets/ticketview.h"
 #include "app/views/formviewcommand.h"
 #include "app/views/numberpanel.h"
+#include "app/views/resultgridinteractions.h"
 #include "app/views/resultgridview.h"
 #include "app/views/resultmodel.h"
 #include "app/views/trendchartframe.h"
@@ -194,11 +193,7 @@ void CPqxc::buildParts() {
     m_resultView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_resultView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_resultView->setWordWrap(false);
-    m_resultView->setMouseTracking(true);
-    m_resultView->viewport()->setMouseTracking(true); // moving over the grid narrows the history grid
     m_resultView->setToolTip(kResultTip);
-    m_resultView->viewport()->installEventFilter(this);
-    header->viewport()->installEventFilter(this);
 
     m_progress = new QProgressBar(m_area);
     m_progress->setObjectName(QStringLiteral("jdt"));
@@ -368,6 +363,17 @@ void CPqxc::buildCommands() {
     view.setStatus = [this](int panel, const QString& text) { setStatus(panel, text); };
     m_formView = new FormViewCommand(m_appDir, std::move(view), this);
     m_formList->viewport()->installEventFilter(this);
+
+    ResultGridParts resultGrid;
+    resultGrid.model = m_resultModel;
+    resultGrid.view = m_resultView;
+    resultGrid.chart = m_chartFrame;
+    resultGrid.panel = m_numberPanel;
+    resultGrid.formList = m_formList;
+    resultGrid.play = [this](const QString& name) { 播放音效(name); };
+    resultGrid.popUpContextMenu = [this](const QPoint& globalPos) { popUpContextMenu(globalPos); };
+    resultGrid.pointerMoved = [this] { setHistoryWidthTwips(draws::kNarrowWidthTwips); };
+    new ResultGridInteractions(std::move(resultGrid), this);
 }
 
 void CPqxc::buildTray() {
@@ -816,10 +822,6 @@ bool CPqxc::eventFilter(QObject* watched, QEvent* event) {
         layoutParts();
         return false;
     }
-    if (watched == m_resultView->viewport())
-        return resultGridEvent(watched, event);
-    if (watched == m_resultView->horizontalHeader()->viewport())
-        return resultHeaderEvent(event);
     if ((watched == m_ticketList->viewport() || watched == m_ticketView->viewport()) &&
         event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
@@ -841,110 +843,6 @@ bool CPqxc::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-bool CPqxc::resultHeaderEvent(QEvent* event) {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() == Qt::RightButton) {
-        popUpContextMenu(mouse->globalPosition().toPoint());
-        return true;
-    }
-    const int column = m_resultView->horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
-    if (column < 0)
-        return false;
-    m_resultModel->sortByHeader(column);
-    播放音效(QStringLiteral("ok"));
-    return false;
-}
-
-bool CPqxc::resultGridEvent(QObject*, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseMove:
-        setHistoryWidthTwips(draws::kNarrowWidthTwips);
-        return false;
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const QModelIndex index = m_resultView->indexAt(mouse->position().toPoint());
-        if (!index.isValid())
-            return false;
-        const bool modifier =
-            mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        m_resultModel->pressRow(index.row() + 1, modifier);
-        if (modifier)
-            播放音效(QStringLiteral("ok"));
-        return false;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::RightButton) {
-            popUpContextMenu(mouse->globalPosition().toPoint());
-            return true;
-        }
-        const QModelIndex index = m_resultView->indexAt(mouse->position().toPoint());
-        if (!index.isValid())
-            return false;
-        const int row = index.row() + 1;
-        switch (index.column()) {
-        case StatColumn::Legend: {
-            m_resultModel->setChartRow(row);
-            const stats::StatRow shown = m_resultModel->row(index.row());
-            m_chartFrame->走势图(shown[StatColumn::Form], shown[StatColumn::Item], shown[StatColumn::Legend]);
-            播放音效(QStringLiteral("ok"));
-            break;
-        }
-        case StatColumn::Item:
-            if (m_numberPanel->isVisible()) {
-                const stats::StatRow shown = m_resultModel->row(index.row());
-                m_numberPanel->loadItem(qs(shown[StatColumn::Form]), qs(shown[StatColumn::Item]));
-                播放音效(QStringLiteral("ok"));
-            }
-            break;
-        case StatColumn::Mark:
-            m_resultModel->toggleMark(row);
-            break;
-        case StatColumn::Form: {
-            const QString form = qs(m_resultModel->row(index.row())[StatColumn::Form]);
-            for (int i = 0; i < m_formList->count(); ++i) {
-                if (m_formList->item(i)->text() == form) {
-                    m_formList->setCurrentRow(i);
-                    break;
-                }
-            }
-            播放音效(QStringLiteral("ok"));
-            break;
-        }
-        default:
-            break;
-        }
-        return false;
-    }
-    case QEvent::Wheel: {
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        if (!m_resultView->hasFocus())
-            return false;
-        const QPoint delta = wheel->angleDelta();
-        if (wheel->modifiers() != Qt::NoModifier) {
-            // Any held key only scrolls as a plain wheel turn would, never a page.
-            if (delta.y() != 0) {
-                QScrollBar* bar = m_resultView->verticalScrollBar();
-                bar->setValue(bar->value() - delta.y() * QApplication::wheelScrollLines() / 120);
-            }
-            return true;
-        }
-        if (delta.x() == 0 && (delta.y() == 120 || delta.y() == -120) && wheel->buttons() == Qt::NoButton) {
-            // One notch is one screen (Page Down / Page Up). The notch is not also
-            // scrolled by lines, so that paging never skips rows.
-            m_resultView->verticalScrollBar()->triggerAction(delta.y() < 0 ? QAbstractSlider::SliderPageStepAdd
-                                                                            : QAbstractSlider::SliderPageStepSub);
-            return true;
-        }
-        return false;
-    }
-    default:
-        return false;
-    }
 }
 
 } // namespace qxc::app

@@ -109,8 +109,6 @@ private:
     void setStatus(int panel, const QString& text);
     void setTooltipsOff(bool off);
     void windowBoxKeyReleased();
-    bool resultGridEvent(QObject* watched, QEvent* event);
-    bool resultHeaderEvent(QEvent* event);
     void popUpContextMenu(const QPoint& globalPos);
 
     shell::AppDir m_appDir;

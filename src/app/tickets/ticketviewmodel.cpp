@@ -2,13 +2,13 @@
 
 #include <QColor>
 
+#include "app/shell/qcolour.h"
 #include "app/shell/qtext.h"
 
 namespace qxc::app {
 
 namespace {
 
-QColor rgb(std::uint32_t value) { return QColor::fromRgb(QRgb(0xFF000000u | value)); }
 
 } // namespace
 
@@ -71,7 +71,7 @@ QVariant TicketViewModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return lineText(index.row());
     case Qt::ForegroundRole:
-        return rgb(tickets::kViewText);
+        return qcolour(tickets::kViewText);
     default:
         return {};
     }
@@ -110,7 +110,7 @@ QList<QTextLayout::FormatRange> TicketViewModel::formats(int row) const {
         QTextLayout::FormatRange range;
         range.start = unitOf[span.start];
         range.length = unitOf[end] - range.start;
-        range.format.setForeground(rgb(span.colour));
+        range.format.setForeground(qcolour(span.colour));
         result.push_back(range);
     }
     return result;

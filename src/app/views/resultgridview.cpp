@@ -4,9 +4,12 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "app/views/resultgriddelegate.h"
+
 namespace qxc::app {
 
 ResultGridView::ResultGridView(QWidget* parent) : QTableView(parent), m_columnBar(new QScrollBar(Qt::Horizontal, this)) {
+    setItemDelegate(new ResultGridDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_columnBar->setObjectName(QStringLiteral("CPtjsjColumns"));
     m_columnBar->setSingleStep(1);

@@ -4,7 +4,7 @@
 // its foot moves the other columns a whole column at a time, and the columns that
 // scrolled out of view on the left are hidden. Every column that shows is thus a
 // real column of the view, so clicks, sorting and the cells' positions need no
-// translation.
+// translation. Its cells are painted by a ResultGridDelegate.
 
 #include <QTableView>
 #include <vector>

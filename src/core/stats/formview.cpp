@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 
 #include "core/shell/codepoints.h"
 #include "core/shell/textfile.h"
@@ -676,6 +677,45 @@ std::string FormView::formText(std::size_t i) const {
 
 std::string FormView::itemText(std::size_t i) const {
     return m_fileRows ? (*m_fileRows)[i][Item] : m_items->itemText(i);
+}
+
+std::string FormView::text(std::size_t i, int column, std::size_t maxBytes) const {
+    if (m_fileRows) return (*m_fileRows)[i][column];
+    switch (column) {
+    case Form: return m_items->formText;
+    case Item: return m_items->itemText(i);
+    case WantedIndex: return std::to_string(wantedIndex(i));
+    case BetsNeeded: return std::to_string(betsNeeded(i));
+    case Occurrences: return std::to_string(occurrences(i));
+    case CurrentOmission: return std::to_string(currentOmission(i));
+    case Legend: break;
+    default: return {};
+    }
+    // The runs from the oldest draw on: bit `age` of the hit words is set for a hit
+    // age draws before the newest, so the walk goes from the highest bit down.
+    const auto words = m_items->hitWords(i);
+    const int draws = m_items->draws;
+    std::string out;
+    char digits[16];
+    int olderAge = draws;
+    bool first = true;
+    auto append = [&](int run) {
+        if (!first) out += "★";
+        first = false;
+        if (run != 0) out.append(digits, std::to_chars(digits, digits + sizeof digits, run).ptr);
+    };
+    for (std::size_t w = words.size(); w-- > 0 && out.size() < maxBytes;) {
+        for (Word x = words[w]; x && out.size() < maxBytes;) {
+            const int bit = 63 - std::countl_zero(x);
+            x &= ~(Word{1} << bit);
+            const int age = static_cast<int>(w) * 64 + bit;
+            if (age >= draws) continue;
+            append(olderAge - age - 1);
+            olderAge = age;
+        }
+    }
+    if (out.size() < maxBytes) append(olderAge);
+    return out;
 }
 
 std::vector<StatRow> FormView::rows() const {

@@ -95,6 +95,10 @@ public:
     // Columns 1 and 2 of row i alone, without making its legend (verification).
     std::string formText(std::size_t i) const;
     std::string itemText(std::size_t i) const;
+    // The text of one cell of row i, made alone. The legend stops as soon as it holds
+    // maxBytes bytes or more: the result is then a prefix of the whole legend, which
+    // is all a sort needs of a legend thousands of bytes long.
+    std::string text(std::size_t i, int column, std::size_t maxBytes = std::string::npos) const;
     // Every row at once (tests, the command line; a grid model asks row by row).
     std::vector<StatRow> rows() const;
 

@@ -1,6 +1,8 @@
 #pragma once
-// The result grid CPtjsj as plain data: what a header click sorts by, how two cells
-// compare, the marks in 选, and the colours every producer leaves on the rows.
+// The result grid CPtjsj as plain data: its rows (StatRows or a lazy pattern-form
+// view) with the display order, the marks in 选, the range anchor and the chart row;
+// the header sort, the selection commands, and the colours every producer leaves on
+// the rows.
 
 #include <array>
 #include <cstdint>
@@ -8,11 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shell/colour.h"
+#include "core/stats/formview.h"
 #include "core/stats/statrow.h"
 
 namespace qxc::views {
 
-using Rgb = std::uint32_t; // 0xRRGGBB
 
 // Design widths in twips of columns 0..8; column 7 follows the grid's width, column 8 is hidden.
 inline constexpr std::array<int, stats::StatColumnCount> kResultColumnWidthTwips = {300, 2800, 3300, 930, 930,
@@ -40,15 +43,103 @@ int sortKeyColumn(int clickedColumn);
 // compare by value, any other pair as text in code-point order. <0, 0, >0.
 int compareCells(std::string_view a, std::string_view b);
 
-// Sorts the data rows by the key of clickedColumn; equal keys keep their order.
-void sortResultRows(std::vector<stats::StatRow>& rows, int clickedColumn, bool ascending);
+// The result grid's rows and every rule on them. The rows are either StatRows (a
+// statistics run, the saved state, the result file) or a pattern-form view, whose
+// rows (up to a million) are made one at a time when asked for; the display order,
+// the marks of 选, the range anchor, the chart row and the verification flags are
+// kept beside them. Both kinds of rows are sorted and marked by the same rules.
+//
+// Data rows are numbered from 1 where the grid's rules count rows (range anchor,
+// chart row, toggle), from 0 where a caller reads rows by index (row, cellText).
+class ResultGrid {
+public:
+    ResultGrid(); // the grid's one empty row
 
-// 选 clicked: an empty cell becomes "√", any other text becomes empty.
-void toggleMark(stats::StatRow& row);
+    // The producers. setRows replaces every row; no rows gives the grid's one empty
+    // row. setFormView shows every item of a computed view (a view may have none).
+    // Either drops the chart highlight and the verification flags.
+    void setRows(std::vector<stats::StatRow> rows);
+    void setFormView(stats::FormView view);
+    bool showsFormView() const { return m_view.has_value(); }
 
-// Shift/Ctrl/Alt press on data row pressedRow (1-based) with the anchor anchorRow
-// (1-based; 0 = none yet, counts as row 1): marks anchor..pressed when pressed is
-// not above the anchor. Returns the number of rows marked.
-int markRange(std::vector<stats::StatRow>& rows, int anchorRow, int pressedRow);
+    std::size_t rowCount() const;
+    // Data row index (0-based) as shown, with its mark; an empty row when out of range.
+    stats::StatRow row(std::size_t index) const;
+    // One cell of a data row, made alone (a form view makes no legend for column 1).
+    std::string cellText(std::size_t index, int column) const;
+    bool isMarked(std::size_t index) const;
+
+    // Every row made, in display order (tests and small grids; a form view stays a view).
+    std::vector<stats::StatRow> rows() const;
+    // Every row, made when asked for; valid while the grid is not changed.
+    stats::StatRowSource rowSource() const;
+    // The same with only 组合形态 and 组合项目 filled in (verification needs no more).
+    stats::StatRowSource formsAndItems() const;
+    // The marked rows (选 not empty), in display order: the chosen items of a ticket.
+    std::vector<stats::StatRow> markedRows() const;
+
+    // The selection commands. A row counts as marked when its 选 is not empty (any
+    // text); a mark set by a command is "√", a mark cleared is empty.
+    void selectAll();       // 全选
+    void invertSelection(); // 反选
+    // 清除未选: the marked rows stay in their order, the others go. The grid keeps at
+    // least one row: when none is marked, one row with nine empty cells is left.
+    // Returns the text of status panel 3 afterwards.
+    std::string clearUnselected();
+    // 选 of data row (1-based) clicked: an empty cell becomes "√", any other text
+    // becomes empty. False when there is no such row.
+    bool toggleMark(int row);
+
+    // A press on data row (1-based). Without a modifier the row becomes the range
+    // anchor; with one (Shift, Ctrl, Alt) the rows from the anchor (row 1 while none
+    // is set) to the pressed row are marked when the pressed row is not above the
+    // anchor. Returns the rows marked, first > last when none.
+    struct RowRange {
+        int first = 1, last = 0;
+        bool empty() const { return last < first; }
+    };
+    RowRange pressRow(int row, bool withModifier);
+    int rangeAnchorRow() const { return m_rangeAnchorRow; }
+
+    // Header click on column 0..8: every row sorted by the column's key (组合形态 by the
+    // hidden order key) with the generic comparison, descending first, the direction
+    // flipping after every sort whatever the column; equal keys keep their order. The
+    // verification flags go. No row is made: a form view's numbers serve as keys, and
+    // texts are made one row at a time, only as far as the order needs them.
+    void sortByHeader(int column);
+    bool sortAscendingNext() const { return m_sortAscendingNext; }
+
+    // The chart highlight moves to data row (1-based); returns the row that lost it
+    // (0 when none). clearChartHighlight puts the standard colours back on the chart
+    // row and keeps its number; it returns that row (0 when nothing was highlighted).
+    int setChartRow(int row);
+    int clearChartHighlight();
+    int chartRow() const { return m_chartRow; }
+    // Back colour of a cell: the chart highlight on the chart row, else the standard.
+    std::optional<Rgb> cellBack(std::size_t index, int column) const;
+
+    // Verification: one flag per data row (hit or miss), shown until the rows are
+    // replaced or sorted; empty when no verification is shown.
+    void setVerificationHits(std::vector<bool> hits);
+    const std::vector<bool>& verificationHits() const { return m_verificationHits; }
+
+private:
+    std::size_t viewItem(std::size_t index) const; // the view item shown at data row index
+    void setMark(std::size_t index, bool marked);
+    void forgetRowState();
+
+    std::vector<stats::StatRow> m_rows;        // StatRows in display order
+    std::optional<stats::FormView> m_view;     // or a form view, with
+    std::vector<std::uint32_t> m_order;        // its display order (empty: the view's own)
+    std::vector<bool> m_viewMarks;             // and the marks of 选 by view item
+    bool m_sortAscendingNext = false;
+    int m_rangeAnchorRow = 0;
+    int m_chartRow = 0;
+    bool m_chartHighlighted = false;
+    std::vector<bool> m_verificationHits;
+};
+
+// The panel-3 text after 清除未选 left count rows that show a form.
+std::string shownAfterClearingText(std::size_t count);
 
 } // namespace qxc::views

@@ -513,3 +513,24 @@ TEST(FormView, AllFormsShowsTheResultFile) {
 }
 
 } // namespace
+
+// A cell made alone is the row's cell; a legend cut short is a prefix of the whole
+// one, at least as long as asked for.
+TEST(FormView, CellsMadeAloneMatchTheRow) {
+    const auto history = randomHistory(300, 17);
+    for (const std::string form : {"位码9999**", "特征连码2", "重号1码"}) {
+        const FormView view = viewOf(form, history, 3, fixedGroupings(4));
+        ASSERT_GT(view.rowCount(), 0u) << form;
+        for (std::size_t i = 0; i < view.rowCount(); i += 1 + view.rowCount() / 97) {
+            const StatRow row = view.row(i);
+            for (int column = 0; column < StatColumnCount; ++column)
+                EXPECT_EQ(view.text(i, column), row[column]) << form << " row " << i << " column " << column;
+            for (const std::size_t bytes : {std::size_t(0), std::size_t(1), std::size_t(40), std::size_t(41),
+                                            std::size_t(200), row[Legend].size()}) {
+                const std::string prefix = view.text(i, Legend, bytes);
+                EXPECT_EQ(row[Legend].compare(0, prefix.size(), prefix), 0) << form << " row " << i;
+                EXPECT_GE(prefix.size(), std::min(bytes, row[Legend].size())) << form << " row " << i;
+            }
+        }
+    }
+}
