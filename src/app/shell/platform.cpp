@@ -10,7 +10,9 @@
 
 namespace qxc::app {
 
-QString messageTitle() { return QGuiApplication::applicationDisplayName(); }
+QString messageTitle() { return QStringLiteral("中国体育彩票七星彩"); }
+
+void nameApplication() { QCoreApplication::setApplicationName(QStringLiteral("qxc")); }
 
 QtPlatform::QtPlatform(QString musicFolder) : m_musicFolder(std::move(musicFolder)) {}
 
