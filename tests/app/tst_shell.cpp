@@ -2,20 +2,20 @@
 // stacking of the history grid and the floating frames, and its caption.
 
 #include <QGuiApplication>
-#include <QWindow>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 #include "app/draws/historymodel.h"
 #include "app/shell/cpqxc.h"
 #include "app/shell/platform.h"
 #include "app/shell/settingsframe.h"
+#include "app/shell/twips.h"
 #include "app/views/numberpanel.h"
 #include "app/views/trendchartframe.h"
 #include "appfixture.h"
-#include "app/shell/twips.h"
 #include "core/draws/historygrid.h"
 #include "fakeplatform.h"
 

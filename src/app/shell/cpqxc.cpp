@@ -371,12 +371,12 @@ bool CPqxc::load() {
     shell::makeFolder(path(shell::paths::kDataFolder));
 
     const std::string userFile = path(shell::paths::kUserFile);
-    m_userName = qs(shell::ReadIniValue(shell::kUserSection, "user", userFile));
+    m_userName = qs(shell::ReadIniValue(shell::kUserSection, shell::kUserKey, userFile));
     if (m_userName.isEmpty()) {
         m_userName = m_platform.ask(this, qs(shell::kUserPrompt), QString(), QString());
         if (m_userName.isEmpty())
             return false;
-        shell::WriteIniValue(shell::kUserSection, "user", us(m_userName), userFile);
+        shell::WriteIniValue(shell::kUserSection, shell::kUserKey, us(m_userName), userFile);
     }
 
     shell::makeFolder(path(shell::paths::kQxcFolder));
@@ -579,7 +579,7 @@ void CPqxc::trayClicked() {
 void CPqxc::popUpContextMenu(const QPoint& globalPos) { m_contextMenu->popup(globalPos); }
 
 void CPqxc::windowBoxKeyReleased() {
-    const std::string stored = shell::ReadIniValue(kSettingsSection, "t3", path(shell::paths::kSettings));
+    const std::string stored = shell::ReadIniValue(kSettingsSection, shell::kOmissionWindowKey, path(shell::paths::kSettings));
     const std::string increment = path(shell::paths::kIncrementFile);
     if (us(m_settingsFrame->windowBox()->text()) != stored && shell::fileExists(increment))
         shell::removeFile(increment);

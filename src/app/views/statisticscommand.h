@@ -22,13 +22,13 @@ class ResultModel;
 class SettingsFrame;
 
 struct StatisticsParts {
-    QWidget* window = nullptr;         // disabled during the run; parent of the messages
+    QWidget* window = nullptr; // disabled during the run; parent of the messages
     Platform* platform = nullptr;
-    QListWidget* formList = nullptr;   // Listxm: refilled with the run's forms
-    ResultModel* results = nullptr;    // CPtjsj's model: the run's rows
-    HistoryModel* history = nullptr;   // CPhistory: the draws
-    SettingsFrame* settings = nullptr; // Text3: the window N
-    QProgressBar* progress = nullptr;  // jdt
+    QListWidget* formList = nullptr;                    // Listxm: refilled with the run's forms
+    ResultModel* results = nullptr;                     // CPtjsj's model: the run's rows
+    HistoryModel* history = nullptr;                    // CPhistory: the draws
+    SettingsFrame* settings = nullptr;                  // Text3: the window N
+    QProgressBar* progress = nullptr;                   // jdt
     std::function<void(const QString&)> play;           // 播放音效
     std::function<void(int, const QString&)> setStatus; // status panels 1..4
 };

@@ -1,8 +1,8 @@
 #include "core/shell/settings.h"
 
+#include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
 #include "core/shell/settingskeys.h"
-#include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 
 namespace qxc::shell {

@@ -12,18 +12,18 @@
 namespace qxc::shell {
 
 struct Settings {
-    bool showPanel = false;      // c1, Check1 "显示定位选择号球盘"
-    bool tooltipsOff = false;    // c3, Check3 "关闭功能提示"
-    bool soundsOff = false;      // ch4, Check4 "关闭声音提示"
-    std::string ticketSize;      // xt, text of Text1 (bets of a random ticket)
-    std::string sortCaption;     // c4, caption of the number panel's sort button
-    std::optional<Place> panelPlace;    // f3, Frame3 in twips; nullopt = design place
-    std::string omissionWindow;  // t3, text of Text3 (recent omissions)
-    std::optional<Place> settingsPlace; // f1, Frame1
-    std::optional<Place> chartPlace;    // zst, frameZST
+    bool showPanel = false;                    // c1, Check1 "显示定位选择号球盘"
+    bool tooltipsOff = false;                  // c3, Check3 "关闭功能提示"
+    bool soundsOff = false;                    // ch4, Check4 "关闭声音提示"
+    std::string ticketSize;                    // xt, text of Text1 (bets of a random ticket)
+    std::string sortCaption;                   // c4, caption of the number panel's sort button
+    std::optional<Place> panelPlace;           // f3, Frame3 in twips; nullopt = design place
+    std::string omissionWindow;                // t3, text of Text3 (recent omissions)
+    std::optional<Place> settingsPlace;        // f1, Frame1
+    std::optional<Place> chartPlace;           // zst, frameZST
     std::array<bool, kBallCount> shownBalls{}; // hqxz
-    BallCaptions captions;       // hqsz
-    int formIndex = 0;           // xm, selected entry of Listxm (-1 = none)
+    BallCaptions captions;                     // hqsz
+    int formIndex = 0;                         // xm, selected entry of Listxm (-1 = none)
     // w. At start nullopt keeps the design state (maximised); at exit nullopt leaves
     // the stored value as it was (the window is minimised).
     std::optional<WindowPlace> window;

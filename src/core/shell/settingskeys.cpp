@@ -11,16 +11,15 @@ namespace qxc::shell {
 namespace {
 
 constexpr SettingFile SettingsFile = SettingFile::Settings; // data\qxc\sz.ini
-constexpr SettingFile UserFile = SettingFile::User; // data\SheZhi.ini
+constexpr SettingFile UserFile = SettingFile::User;         // data\SheZhi.ini
 
 // Default of hqxz: every one of the 75 balls shown.
 constexpr std::string_view kAllBallsShown =
     "111111111111111111111111111111111111111111111111111111111111111111111111111";
 // Default of hqsz: labels 1..60 show (c - 1) mod 10, labels 61..75 the last-position
 // values 0..14, stored as 0..9 and A..E.
-constexpr std::string_view kDefaultCaptions =
-    "012345678901234567890123456789012345678901234567890123456789"
-    "0123456789ABCDE";
+constexpr std::string_view kDefaultCaptions = "012345678901234567890123456789012345678901234567890123456789"
+                                              "0123456789ABCDE";
 
 // How the keys of Settings take their texts. A reader returns false for a text it
 // cannot use; the table's default is then read instead.
@@ -102,20 +101,20 @@ std::optional<std::string> writeWindow(const Settings& settings) {
 }
 
 constexpr std::array<SettingKey, 31> kKeys{{
-    {"user", UserFile, "", "the user's name, free text; asked for at start when missing", 0},
-    {"c1", SettingsFile, "0", "Check1 \"显示定位选择号球盘\" (number panel shown): 0 or 1", 8, readFlag<&Settings::showPanel>,
-     writeFlag<&Settings::showPanel>},
+    {kUserKey, UserFile, "", "the user's name, free text; asked for at start when missing", 0},
+    {"c1", SettingsFile, "0", "Check1 \"显示定位选择号球盘\" (number panel shown): 0 or 1", 8,
+     readFlag<&Settings::showPanel>, writeFlag<&Settings::showPanel>},
     {"c3", SettingsFile, "0", "Check3 \"关闭功能提示\" (tooltips off): 0 or 1", 9, readFlag<&Settings::tooltipsOff>,
      writeFlag<&Settings::tooltipsOff>},
     {"ch4", SettingsFile, "0", "Check4 \"关闭声音提示\" (sounds off): 0 or 1", 2, readFlag<&Settings::soundsOff>,
      writeFlag<&Settings::soundsOff>},
-    {"xt", SettingsFile, "50", "Text1: bets on a random ticket; \"50\" also when empty or holding \"|\"", 5, readTicketSize,
-     writeText<&Settings::ticketSize>},
+    {"xt", SettingsFile, "50", "Text1: bets on a random ticket; \"50\" also when empty or holding \"|\"", 5,
+     readTicketSize, writeText<&Settings::ticketSize>},
     {"c4", SettingsFile, "按温度排序", "caption of the number panel's sort button: \"按温度排序\" or \"按球值排序\"", 1,
      readText<&Settings::sortCaption>, writeText<&Settings::sortCaption>},
     {"f3", SettingsFile, "", "number panel Frame3: left|top in twips; design position unless two fields", 7,
      readPlace<&Settings::panelPlace>, writePlace<&Settings::panelPlace>},
-    {"t3", SettingsFile, "1", "Text3: recent omissions for the wanted index; \"1\" also when empty", 3,
+    {kOmissionWindowKey, SettingsFile, "1", "Text3: recent omissions for the wanted index; \"1\" also when empty", 3,
      readText<&Settings::omissionWindow>, writeText<&Settings::omissionWindow>},
     {"f1", SettingsFile, "", "settings frame Frame1: left|top in twips; design position unless two fields", 6,
      readPlace<&Settings::settingsPlace>, writePlace<&Settings::settingsPlace>},
@@ -124,7 +123,8 @@ constexpr std::array<SettingKey, 31> kKeys{{
     {"hqxz", SettingsFile, kAllBallsShown, "75 characters, ball c shown unless character c is 0", 12, readShownBalls,
      writeShownBalls},
     {"hqsz", SettingsFile, kDefaultCaptions,
-     "75 characters, captions of labels 1..75: digits for 1..60, 0..9 or A..E (10..14) for 61..75", 13, readCaptions, writeCaptions},
+     "75 characters, captions of labels 1..75: digits for 1..60, 0..9 or A..E (10..14) for 61..75", 13, readCaptions,
+     writeCaptions},
     {"xm", SettingsFile, "0", "selected entry of Listxm (0 = all forms, -1 = none)", 4, readFormIndex, writeFormIndex},
     {"随1", SettingsFile, "", "random regrouping 1: six permutations of 0..9 joined by -", 0},
     {"随2", SettingsFile, "", "random regrouping 2", 0},
@@ -156,17 +156,12 @@ constexpr std::array<SettingKey, 31> kKeys{{
 
 } // namespace
 
-std::span<const SettingKey> settingKeys()
-{
-    return kKeys;
-}
+std::span<const SettingKey> settingKeys() { return kKeys; }
 
-const SettingKey* findSettingKey(std::string_view key)
-{
+const SettingKey* findSettingKey(std::string_view key) {
     const auto keys = settingKeys();
-    const auto found = std::find_if(keys.begin(), keys.end(), [key](const SettingKey& entry) {
-        return entry.key == key;
-    });
+    const auto found =
+        std::find_if(keys.begin(), keys.end(), [key](const SettingKey& entry) { return entry.key == key; });
     return found == keys.end() ? nullptr : &*found;
 }
 
@@ -190,9 +185,6 @@ constexpr std::array<std::string_view, kExitKeyCount> kExitOrder = [] {
 
 } // namespace
 
-std::span<const std::string_view> exitKeyOrder()
-{
-    return kExitOrder;
-}
+std::span<const std::string_view> exitKeyOrder() { return kExitOrder; }
 
 } // namespace qxc::shell

@@ -14,6 +14,10 @@ namespace qxc::shell {
 inline constexpr std::string_view kSettingsSection = "s";  // in data\qxc\sz.ini
 inline constexpr std::string_view kUserSection = "system"; // in data\SheZhi.ini
 
+// The keys read outside start-up and exit, by name.
+inline constexpr std::string_view kUserKey = "user";         // in kUserSection
+inline constexpr std::string_view kOmissionWindowKey = "t3"; // Text3, the window N
+
 enum class SettingFile { Settings, User };
 
 struct Settings;

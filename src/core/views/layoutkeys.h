@@ -22,7 +22,7 @@ using shell::placeText;
 using shell::randomTicketCountText;
 using shell::shownBallsText;
 using shell::WindowPlace;
-using shell::WindowShow;
 using shell::windowPlaceText;
+using shell::WindowShow;
 
 } // namespace qxc::views

@@ -43,9 +43,19 @@ TEST(Settings, MissingFileGivesTheTableDefaults) {
 
 TEST(Settings, UnusableTextsFallBackKeyByKey) {
     const Settings settings = settingsFromText(iniWith({
-        {"c1", "yes"}, {"c3", "1"}, {"ch4", ""}, {"xt", "1|2"}, {"t3", ""}, {"c4", "按球值排序"},
-        {"f1", "abc|12"}, {"f3", "1|2|3"}, {"zst", "-60|300"}, {"hqxz", "0101"},
-        {"hqsz", std::string(75, 'Z')}, {"xm", "x"}, {"w", "2|1|2"},
+        {"c1", "yes"},
+        {"c3", "1"},
+        {"ch4", ""},
+        {"xt", "1|2"},
+        {"t3", ""},
+        {"c4", "按球值排序"},
+        {"f1", "abc|12"},
+        {"f3", "1|2|3"},
+        {"zst", "-60|300"},
+        {"hqxz", "0101"},
+        {"hqsz", std::string(75, 'Z')},
+        {"xm", "x"},
+        {"w", "2|1|2"},
     }));
     Settings expected = defaultSettings();
     expected.tooltipsOff = true;
