@@ -13,8 +13,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("qxc"));
-    QApplication::setApplicationDisplayName(QStringLiteral("中国体育彩票七星彩"));
+    qxc::app::nameApplication();
     // The dialogs' own buttons in Chinese, where the desktop has Qt's translations.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -38,7 +38,7 @@ int runForm(const std::vector<std::string>& args) {
     const std::string settings = dir.path(shell::paths::kSettings);
 
     // The window as the settings frame holds it: t3, "1" when empty.
-    if (!windowText) windowText = shell::ReadIniValue(shell::kSettingsSection, "t3", settings);
+    if (!windowText) windowText = shell::ReadIniValue(shell::kSettingsSection, shell::kOmissionWindowKey, settings);
     const int window = windowText->empty() ? 1 : stats::formViewWindow(*windowText);
     if (window < 1) {
         std::cerr << stats::kFormViewZeroWindowMessage << "\n";

@@ -97,7 +97,7 @@ int runTicket(const std::vector<std::string>& args) {
     request.history = draws::loadHistory(dir.path(shell::paths::kHistory));
     request.panelShown = settingsValue(dir, "c1") == "1";
     request.panel = views::panelSelectionFromSettings(settingsValue(dir, "hqxz"), settingsValue(dir, "hqsz"));
-    request.user = shell::ReadIniValue(shell::kUserSection, "user", dir.path(shell::paths::kUserFile));
+    request.user = shell::ReadIniValue(shell::kUserSection, shell::kUserKey, dir.path(shell::paths::kUserFile));
     request.now = start;
     request.seed = seed ? *seed
                         : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,7 +18,6 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
-#include <exception>
 #include <memory>
 
 #include "app/draws/balldelegate.h"
@@ -32,6 +30,7 @@
 #include "app/shell/networksettingsdialog.h"
 #include "app/shell/floatingframe.h"
 #include "app/shell/fonts.h"
+#include "app/shell/mainlayout.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "app/shell/settingsframe.h"
@@ -44,17 +43,18 @@
 #include "app/views/resultgridinteractions.h"
 #include "app/views/resultgridview.h"
 #include "app/views/resultmodel.h"
+#include "app/views/statisticscommand.h"
 #include "app/views/trendchartframe.h"
 #include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
+#include "core/shell/settings.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
-#include "core/views/layoutkeys.h"
 #include "core/views/resultgrid.h"
 
 // The pictures compiled into the static library are registered by the program.
@@ -71,31 +71,6 @@ using stats::StatColumn;
 
 namespace {
 
-// Runs one step of a sequence whose steps are skipped when they fail.
-template <class Step>
-void skipOnError(Step&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
-
-// Design sizes in twips of the parts below the toolbar (the form area of the design
-// starts at the toolbar's top, kCentralTopTwips above the central area).
-constexpr int kPartsTop = 900 - kCentralTopTwips;
-constexpr int kHistoryLeft = 45;
-constexpr int kFormListLeft = 2400, kFormListWidth = 3105;
-constexpr int kResultLeft = 5550;
-constexpr int kTicketListWidth = 5190, kTicketListHeight = 4110;
-constexpr int kTicketViewTop = 5040 - kCentralTopTwips;
-// The design's form is 2305 twips taller than the history grid: title bar, menu,
-// toolbar and frame included. Measured from the central area, the grid ends 190
-// twips above the status bar.
-constexpr int kHistoryBottomMargin = 190;
-// The design's form is 120 twips wider than its client area (its frame); the result
-// grid's width is the form's width less the other parts and 480 twips of gaps.
-constexpr int kFrameWidth = 120;
-constexpr int kResultWidthAllowance = 2315 + kFormListWidth + kTicketListWidth + 480;
 constexpr std::array<int, 3> kStatusPanelWidths = {5480, 4900, 5440};
 
 const QString kHistoryTip = QStringLiteral(
@@ -106,8 +81,6 @@ const QString kTicketListTip = QStringLiteral("你的投注单");
 const QString kTicketViewTip = QStringLiteral("点击上面一份投注单，在此查看该投注单中的投注号码");
 const QString kRiskText = QStringLiteral("彩市有风险，请谨慎加入！！！");
 const QString kTooltipsBackMessage = QStringLiteral("好的，窗口各部件的功能提示已经开启，下次重启软件生效！");
-
-QString checkText(bool checked) { return checked ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // True when a usable piece of rect lies on one of the screens.
 bool rectOnSomeScreen(const QRect& rect) {
@@ -350,6 +323,18 @@ void CPqxc::buildCommands() {
     handlers.tdcz = [this](int index) { m_tickets->tdcz(index); };
     m_contextMenu = buildCommandSurfaces(this, handlers);
 
+    StatisticsParts run;
+    run.window = this;
+    run.platform = &m_platform;
+    run.formList = m_formList;
+    run.results = m_resultModel;
+    run.history = m_historyModel;
+    run.settings = m_settingsFrame;
+    run.progress = m_progress;
+    run.play = [this](const QString& name) { 播放音效(name); };
+    run.setStatus = [this](int panel, const QString& text) { setStatus(panel, text); };
+    m_statistics = new StatisticsCommand(m_appDir, std::move(run), this);
+
     FormViewParts view;
     view.window = this;
     view.platform = &m_platform;
@@ -417,68 +402,59 @@ void CPqxc::播放音效(const QString& name) {
 
 bool CPqxc::load() {
     m_loadStart = m_platform.now();
-    skipOnError([&] { shell::makeFolder(path(shell::paths::kDataFolder)); });
+    // Start-up never stops on a failure: a folder or a file that cannot be made, read
+    // or written leaves the design state of what its step would have set, and the next
+    // step runs. The values that say so are ignored here on purpose.
+    shell::makeFolder(path(shell::paths::kDataFolder));
 
     const std::string userFile = path(shell::paths::kUserFile);
-    m_userName = qs(shell::ReadIniValue(shell::kUserSection, "user", userFile));
+    m_userName = qs(shell::ReadIniValue(shell::kUserSection, shell::kUserKey, userFile));
     if (m_userName.isEmpty()) {
         m_userName = m_platform.ask(this, qs(shell::kUserPrompt), QString(), QString());
         if (m_userName.isEmpty())
             return false;
-        skipOnError([&] { shell::WriteIniValue(shell::kUserSection, "user", us(m_userName), userFile); });
+        shell::WriteIniValue(shell::kUserSection, shell::kUserKey, us(m_userName), userFile);
     }
 
-    skipOnError([&] { shell::makeFolder(path(shell::paths::kQxcFolder)); });
-    skipOnError([&] { restoreSettings(); });
-    skipOnError([&] { fillFormList(); });
-    skipOnError([&] { 读入数据(); });
-    skipOnError([&] {
-        if (stats::randomGroupingsMissing(path(shell::paths::kSettings)))
-            随机分组();
-    });
-    skipOnError([&] { buildTray(); });
+    shell::makeFolder(path(shell::paths::kQxcFolder));
+    const shell::Settings settings = shell::readSettings(path(shell::paths::kSettings));
+    restoreSettings(settings);
+    fillFormList(settings.formIndex);
+    读入数据();
+    if (stats::randomGroupingsMissing(path(shell::paths::kSettings)))
+        随机分组();
+    buildTray();
     m_progress->setRange(0, 100);
     m_progress->setValue(100);
-    skipOnError([&] { restoreWindowPlace(); });
+    restoreWindowPlace(settings.window);
     setStatus(1, QStringLiteral("■启动用时：") + qs(shell::ElapsedText(m_loadStart, m_platform.now())));
     播放音效(QStringLiteral("ok"));
     return true;
 }
 
-void CPqxc::restoreSettings() {
-    const std::string text = shell::ReadTextFile(path(shell::paths::kSettings));
-    auto value = [&text](std::string_view key) { return shell::iniValue(text, kSettingsSection, key); };
-
-    if (const auto c1 = views::parseFlag(value("c1")))
-        m_settingsFrame->showPanelBox()->setChecked(*c1);
-    if (const auto c3 = views::parseFlag(value("c3")))
-        m_settingsFrame->noTooltipsBox()->setChecked(*c3);
-    if (const auto ch4 = views::parseFlag(value("ch4")))
-        m_settingsFrame->noSoundsBox()->setChecked(*ch4);
-    m_settingsFrame->ticketSizeBox()->setText(qs(views::randomTicketCountText(value("xt"))));
-    if (const std::string c4 = value("c4"); !c4.empty())
-        m_numberPanel->setSortCaption(qs(c4)); // the selection and labels follow below
-    if (const auto f3 = views::parsePlace(value("f3")))
-        m_numberPanel->setPlaceTwips({f3->left, f3->top});
-    m_settingsFrame->windowBox()->setText(qs(views::omissionWindowText(value("t3"))));
-    if (const auto f1 = views::parsePlace(value("f1")))
-        m_settingsFrame->setPlaceTwips({f1->left, f1->top});
-    if (const auto zst = views::parsePlace(value("zst")))
-        m_chartFrame->setPlaceTwips({zst->left, zst->top});
-    m_numberPanel->restore(value("hqxz"), value("hqsz"), value("c4"));
-
-    // xm is applied once the list is filled.
-    m_storedFormIndex = views::formIndex(value("xm"));
+void CPqxc::restoreSettings(const shell::Settings& settings) {
+    m_settingsFrame->showPanelBox()->setChecked(settings.showPanel);
+    m_settingsFrame->noTooltipsBox()->setChecked(settings.tooltipsOff);
+    m_settingsFrame->noSoundsBox()->setChecked(settings.soundsOff);
+    m_settingsFrame->ticketSizeBox()->setText(qs(settings.ticketSize));
+    if (settings.panelPlace)
+        m_numberPanel->setPlaceTwips({settings.panelPlace->left, settings.panelPlace->top});
+    m_settingsFrame->windowBox()->setText(qs(settings.omissionWindow));
+    if (settings.settingsPlace)
+        m_settingsFrame->setPlaceTwips({settings.settingsPlace->left, settings.settingsPlace->top});
+    if (settings.chartPlace)
+        m_chartFrame->setPlaceTwips({settings.chartPlace->left, settings.chartPlace->top});
+    m_numberPanel->restore(shell::shownBallsText(settings.shownBalls), shell::ballCaptionsText(settings.captions),
+                           settings.sortCaption);
 }
 
-void CPqxc::fillFormList() {
+void CPqxc::fillFormList(int selected) {
     QStringList entries{qs(stats::kAllFormsEntry)};
     for (const std::string& form : stats::resultFileForms(path(shell::paths::kResults)))
         entries << qs(form);
     m_formList->clear();
     m_formList->addItems(entries);
-    const int index = m_storedFormIndex;
-    m_formList->setCurrentRow(index >= 0 && index < m_formList->count() ? index : -1);
+    m_formList->setCurrentRow(selected >= 0 && selected < m_formList->count() ? selected : -1);
 }
 
 void CPqxc::读入数据() {
@@ -503,9 +479,7 @@ void CPqxc::读入数据() {
     }
 }
 
-void CPqxc::restoreWindowPlace() {
-    const auto place =
-        views::parseWindowPlace(shell::ReadIniValue(kSettingsSection, "w", path(shell::paths::kSettings)));
+void CPqxc::restoreWindowPlace(const std::optional<shell::WindowPlace>& place) {
     if (!place)
         return;
     if (place->geometry) {
@@ -519,7 +493,7 @@ void CPqxc::restoreWindowPlace() {
         }
         setGeometry(rect);
     }
-    m_restoreMaximised = place->show == views::WindowShow::Maximised;
+    m_restoreMaximised = place->show == shell::WindowShow::Maximised;
 }
 
 void CPqxc::showRestored() {
@@ -533,7 +507,7 @@ void CPqxc::showRestored() {
 // Exit
 
 void CPqxc::closeEvent(QCloseEvent* event) {
-    if (m_running || m_tickets->busy() || m_formView->busy() || m_update->busy()) {
+    if (m_statistics->busy() || m_tickets->busy() || m_formView->busy() || m_update->busy()) {
         m_update->killDownload(); // a download ends at once, the update with it
         event->ignore(); // the run ends first; the window is disabled meanwhile
         return;
@@ -547,67 +521,55 @@ void CPqxc::closeEvent(QCloseEvent* event) {
 }
 
 void CPqxc::saveOnExit() {
-    skipOnError([&] {
-        views::AnalysisState state;
-        state.cutoffText = us(statusText(2));
-        state.shownText = us(statusText(3));
-        for (int i = 0; i < m_ticketList->count(); ++i)
-            state.ticketNames.push_back(us(m_ticketList->item(i)->text()));
-        // The rows one at a time: a form view of a million items is never held whole.
-        views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->rowSource());
-    });
+    // The exit sequence reports nothing either: a file that cannot be written keeps
+    // its old content (every write is atomic), and the next step runs.
+    views::AnalysisState state;
+    state.cutoffText = us(statusText(2));
+    state.shownText = us(statusText(3));
+    for (int i = 0; i < m_ticketList->count(); ++i)
+        state.ticketNames.push_back(us(m_ticketList->item(i)->text()));
+    // The rows one at a time: a form view of a million items is never held whole.
+    views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->rowSource());
 
-    const std::string settings = path(shell::paths::kSettings);
-    const bool minimised = isMinimized();
-    for (std::string_view key : shell::exitKeyOrder()) {
-        std::string value;
-        if (key == "c4")
-            value = us(m_numberPanel->sortCaption());
-        else if (key == "ch4")
-            value = us(checkText(m_settingsFrame->noSoundsBox()->isChecked()));
-        else if (key == "t3")
-            value = us(m_settingsFrame->windowBox()->text());
-        else if (key == "xm")
-            value = std::to_string(m_formList->currentRow());
-        else if (key == "xt")
-            value = us(m_settingsFrame->ticketSizeBox()->text());
-        else if (key == "f1" || key == "f3" || key == "zst") {
-            const FloatingFrame* frame = key == "f1"   ? static_cast<FloatingFrame*>(m_settingsFrame)
-                                         : key == "f3" ? static_cast<FloatingFrame*>(m_numberPanel)
-                                                       : m_chartFrame;
-            const QPoint place = frame->placeTwips();
-            value = views::placeText({place.x(), place.y()});
-        } else if (key == "c1")
-            value = us(checkText(m_settingsFrame->showPanelBox()->isChecked()));
-        else if (key == "c3")
-            value = us(checkText(m_settingsFrame->noTooltipsBox()->isChecked()));
-        else if (key == "w") {
-            if (minimised)
-                continue; // a minimised window leaves the stored place as it was
-            const bool maximised = isMaximized();
-            const QRect rect = maximised ? normalGeometry() : geometry();
-            value = views::windowPlaceText(maximised ? views::WindowShow::Maximised : views::WindowShow::Normal,
-                                           {twips::fromPixels(rect.x()), twips::fromPixels(rect.y()),
-                                            twips::fromPixels(rect.width()), twips::fromPixels(rect.height())});
-        } else if (key == "hqxz")
-            value = views::shownBallsText(m_numberPanel->shownBalls());
-        else if (key == "hqsz")
-            value = views::ballCaptionsText(m_numberPanel->captions());
-        else
-            continue;
-        skipOnError([&] { shell::WriteIniValue(kSettingsSection, key, value, settings); });
-    }
+    shell::writeSettings(currentSettings(), path(shell::paths::kSettings));
 
-    skipOnError([&] {
-        const std::string scratch = path(shell::paths::kDownloadScratch);
-        if (shell::fileExists(scratch))
-            shell::removeFile(scratch);
-    });
+    const std::string scratch = path(shell::paths::kDownloadScratch);
+    if (shell::fileExists(scratch))
+        shell::removeFile(scratch);
     if (m_tray) {
         m_tray->hide();
         delete m_tray;
         m_tray = nullptr;
     }
+}
+
+shell::Settings CPqxc::currentSettings() const {
+    auto place = [](const FloatingFrame* frame) {
+        const QPoint twipsPlace = frame->placeTwips();
+        return shell::Place{twipsPlace.x(), twipsPlace.y()};
+    };
+    shell::Settings settings;
+    settings.showPanel = m_settingsFrame->showPanelBox()->isChecked();
+    settings.tooltipsOff = m_settingsFrame->noTooltipsBox()->isChecked();
+    settings.soundsOff = m_settingsFrame->noSoundsBox()->isChecked();
+    settings.ticketSize = us(m_settingsFrame->ticketSizeBox()->text());
+    settings.sortCaption = us(m_numberPanel->sortCaption());
+    settings.panelPlace = place(m_numberPanel);
+    settings.omissionWindow = us(m_settingsFrame->windowBox()->text());
+    settings.settingsPlace = place(m_settingsFrame);
+    settings.chartPlace = place(m_chartFrame);
+    settings.shownBalls = m_numberPanel->shownBalls();
+    settings.captions = m_numberPanel->captions();
+    settings.formIndex = m_formList->currentRow();
+    if (!isMinimized()) { // a minimised window leaves the stored place as it was
+        const bool maximised = isMaximized();
+        const QRect rect = maximised ? normalGeometry() : geometry();
+        settings.window = shell::WindowPlace{
+            maximised ? shell::WindowShow::Maximised : shell::WindowShow::Normal,
+            std::array<int, 4>{twips::fromPixels(rect.x()), twips::fromPixels(rect.y()),
+                               twips::fromPixels(rect.width()), twips::fromPixels(rect.height())}};
+    }
+    return settings;
 }
 
 // ---------------------------------------------------------------------------------
@@ -628,68 +590,7 @@ void CPqxc::regroupCommand() {
     m_platform.inform(this, qs(stats::kRegroupedMessage));
 }
 
-void CPqxc::runStatisticsCommand() {
-    if (m_running)
-        return;
-    const int window = stats::windowFromText(us(m_settingsFrame->windowBox()->text()));
-    if (window < 1) {
-        播放音效(QStringLiteral("error"));
-        m_platform.inform(this, qs(stats::kZeroWindowMessage));
-        return;
-    }
-    const draws::DrawHistory& history = m_historyModel->grid().history();
-    if (history.empty()) {
-        播放音效(QStringLiteral("error"));
-        m_platform.inform(this, qs(stats::kEmptyHistoryMessage));
-        return;
-    }
-    if (!m_platform.confirm(this, qs(stats::kRunQuestion)))
-        return;
-
-    播放音效(QStringLiteral("start"));
-    const shell::LocalTime start = m_platform.now();
-    m_running = true;
-    setEnabled(false);
-    setStatus(2, qs(stats::kWaitCutoffText));
-    setStatus(3, qs(stats::kWaitShownText));
-    m_progress->setRange(0, stats::kRunProgressMaximum);
-    m_progress->setValue(0);
-
-    // The window repaints while the run works; events run at most every 30 ms,
-    // which keeps the bar moving without slowing the run down.
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    QCoreApplication::processEvents();
-    stats::RunResult result;
-    skipOnError([&] {
-        result = stats::runStatistics(history, window,
-                                      stats::readRandomGroupings(path(shell::paths::kSettings)), [&](int value) {
-                                          if (value <= m_progress->maximum())
-                                              m_progress->setValue(value);
-                                          if (sinceEvents.elapsed() >= 30) {
-                                              QCoreApplication::processEvents();
-                                              sinceEvents.restart();
-                                          }
-                                      });
-    });
-
-    QStringList forms{qs(stats::kAllFormsEntry)};
-    for (const stats::StatRow& row : result.rows)
-        forms << qs(row[StatColumn::Form]);
-    m_formList->clear();
-    m_formList->addItems(forms);
-    m_formList->setCurrentRow(-1);
-    m_progress->setValue(m_progress->maximum());
-    skipOnError([&] { stats::writeResultFile(path(shell::paths::kResults), result.rows); });
-    const std::size_t count = result.rows.size();
-    m_resultModel->setRows(std::move(result.rows));
-    setStatus(2, qs(stats::cutoffText(history.back().period)));
-    setStatus(3, qs(stats::shownAllFormsText(count)));
-    setEnabled(true);
-    m_running = false;
-    setStatus(1, qs(stats::runElapsedText(shell::ElapsedText(start, m_platform.now()))));
-    播放音效(QStringLiteral("success"));
-}
+void CPqxc::runStatisticsCommand() { m_statistics->run(); }
 
 void CPqxc::visitSiteCommand() {
     const std::string url = shell::readHostSettings(m_appDir).siteUrl;
@@ -732,7 +633,7 @@ void CPqxc::trayClicked() {
 void CPqxc::popUpContextMenu(const QPoint& globalPos) { m_contextMenu->popup(globalPos); }
 
 void CPqxc::windowBoxKeyReleased() {
-    const std::string stored = shell::ReadIniValue(kSettingsSection, "t3", path(shell::paths::kSettings));
+    const std::string stored = shell::ReadIniValue(kSettingsSection, shell::kOmissionWindowKey, path(shell::paths::kSettings));
     const std::string increment = path(shell::paths::kIncrementFile);
     if (us(m_settingsFrame->windowBox()->text()) != stored && shell::fileExists(increment))
         shell::removeFile(increment);
@@ -742,46 +643,24 @@ void CPqxc::setHistoryWidthTwips(int width) {
     if (width == m_historyWidthTwips)
         return;
     m_historyWidthTwips = width;
-    m_historyView->resize(twips::toPixels(width), m_historyView->height());
-    m_historyView->setHorizontalScrollBarPolicy(width > draws::kNarrowWidthTwips ? Qt::ScrollBarAsNeeded
-                                                                                 : Qt::ScrollBarAlwaysOff);
-    m_historyView->raise();
+    placeHistoryGrid(mainParts(), width);
+}
+
+MainParts CPqxc::mainParts() const {
+    MainParts parts;
+    parts.area = m_area;
+    parts.history = m_historyView;
+    parts.formList = m_formList;
+    parts.results = m_resultView;
+    parts.ticketList = m_ticketList;
+    parts.ticketView = m_ticketView;
+    parts.progress = m_progress;
+    parts.frames = {m_settingsFrame, m_numberPanel, m_chartFrame};
+    return parts;
 }
 
 // ---------------------------------------------------------------------------------
-// Layout, window states and mouse
-
-void CPqxc::layoutParts() {
-    const int areaWidth = twips::fromPixels(m_area->width());
-    const int areaHeight = twips::fromPixels(m_area->height());
-    const int historyHeight = std::max(0, areaHeight - kPartsTop - kHistoryBottomMargin);
-    // A list whose height comes within 100 twips of the grid's is made 180 lower.
-    const int listHeight = std::max(0, historyHeight - 180);
-    const int resultHeight = listHeight;
-    const int resultWidth = std::max(0, areaWidth + kFrameWidth - kResultWidthAllowance);
-
-    m_historyView->setGeometry(twips::rect(kHistoryLeft, kPartsTop, m_historyWidthTwips, historyHeight));
-    m_formList->setGeometry(twips::rect(kFormListLeft, kPartsTop, kFormListWidth, listHeight));
-    m_resultView->setGeometry(twips::rect(kResultLeft, kPartsTop, resultWidth, resultHeight));
-    if (resultWidth < views::kLegendThresholdTwips) {
-        m_resultView->setColumnWidth(StatColumn::Legend, twips::toPixels(2000));
-        m_resultView->setSidewaysScrolling(true);
-    } else {
-        m_resultView->setSidewaysScrolling(false);
-        m_resultView->setColumnWidth(StatColumn::Legend,
-                                     twips::toPixels(resultWidth - views::kLegendThresholdTwips));
-    }
-    const int ticketLeft = kResultLeft + resultWidth + 45;
-    m_ticketList->setGeometry(twips::rect(ticketLeft, kPartsTop, kTicketListWidth, kTicketListHeight));
-    m_ticketView->setGeometry(
-        twips::rect(ticketLeft, kTicketViewTop, kTicketListWidth, std::max(0, historyHeight - kTicketListHeight - 30)));
-    m_progress->setGeometry(twips::rect(kFormListLeft - 15, kPartsTop + resultHeight + 15,
-                                        resultWidth + kFormListWidth + 120, historyHeight - resultHeight));
-    m_historyView->raise();
-    for (QWidget* frame : std::initializer_list<QWidget*>{m_chartFrame, m_numberPanel, m_settingsFrame})
-        frame->raise();
-    m_historyView->scrollToBottom();
-}
+// Window states and mouse
 
 void CPqxc::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
@@ -819,7 +698,7 @@ void CPqxc::resizeEvent(QResizeEvent* event) {
 
 bool CPqxc::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_area && event->type() == QEvent::Resize) {
-        layoutParts();
+        layOutParts(mainParts(), m_historyWidthTwips);
         return false;
     }
     if ((watched == m_ticketList->viewport() || watched == m_ticketView->viewport()) &&
@@ -830,7 +709,7 @@ bool CPqxc::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (watched == m_ticketList->viewport())
-            skipOnError([&] { m_tickets->showCurrentTicket(); });
+            m_tickets->showCurrentTicket();
         return false;
     }
     if (watched == m_formList->viewport() && event->type() == QEvent::MouseButtonRelease) {
@@ -839,7 +718,7 @@ bool CPqxc::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (watched == m_settingsFrame->windowBox() && event->type() == QEvent::KeyRelease) {
-        skipOnError([&] { windowBoxKeyReleased(); });
+        windowBoxKeyReleased();
         return false;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -1,15 +1,19 @@
 #pragma once
-// The main window CPqxc: its parts and their design layout, the start-up and exit
-// sequences, the command surfaces and the commands of this release (settings frame,
-// statistics run, random regrouping, closing). Everything it computes comes from the
-// core; what it shows the user goes through the Platform.
+// The main window CPqxc: it builds its parts and wires them to the commands, runs the
+// start-up and exit sequences (the settings through shell::Settings), and holds the
+// small commands of its own (settings frame, random regrouping, tray, closing). The
+// layout is mainlayout's, the statistics run is StatisticsCommand's. Everything it
+// computes comes from the core; what it shows the user goes through the Platform.
 
 #include <QMainWindow>
 #include <array>
+#include <optional>
 
 #include "core/draws/drawrecord.h"
 #include "core/shell/appdir.h"
+#include "app/shell/mainlayout.h"
 #include "core/shell/elapsed.h"
+#include "core/shell/settings.h"
 
 class QAction;
 class QLabel;
@@ -32,6 +36,7 @@ class Platform;
 class ResultGridView;
 class ResultModel;
 class SettingsFrame;
+class StatisticsCommand;
 class TicketCommands;
 class TicketList;
 class TicketView;
@@ -100,12 +105,13 @@ private:
     void buildParts();
     void buildCommands();
     void buildTray();
-    void restoreSettings();
-    void restoreWindowPlace();
-    void fillFormList();
+    void restoreSettings(const shell::Settings& settings);
+    void restoreWindowPlace(const std::optional<shell::WindowPlace>& place);
+    void fillFormList(int selected); // xm: an index beyond the list selects nothing
     void 读入数据(); // the history and the saved analysis state
     void saveOnExit();
-    void layoutParts();
+    MainParts mainParts() const;
+    shell::Settings currentSettings() const; // what exit writes, taken from the parts
     void setStatus(int panel, const QString& text);
     void setTooltipsOff(bool off);
     void windowBoxKeyReleased();
@@ -117,8 +123,6 @@ private:
     shell::LocalTime m_loadStart;
     Qt::WindowStates m_previousState = Qt::WindowNoState; // last non-minimised state
     bool m_restoreMaximised = true;
-    int m_storedFormIndex = 0; // xm, applied once Listxm is filled
-    bool m_running = false;
     bool m_exited = false;
     int m_historyWidthTwips;
 
@@ -135,6 +139,7 @@ private:
     SettingsFrame* m_settingsFrame = nullptr; // Frame1
     NumberPanel* m_numberPanel = nullptr;     // Frame3
     TrendChartFrame* m_chartFrame = nullptr;  // frameZST
+    StatisticsCommand* m_statistics = nullptr; // tjzh 执行统计
     FormViewCommand* m_formView = nullptr;    // release over Listxm
     DataUpdateCommand* m_update = nullptr;    // gx 数据更新
     ImportCommand* m_import = nullptr;        // drsj 从文件导入开奖数据

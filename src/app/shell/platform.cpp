@@ -11,7 +11,9 @@
 
 namespace qxc::app {
 
-QString messageTitle() { return QGuiApplication::applicationDisplayName(); }
+QString messageTitle() { return QStringLiteral("中国体育彩票七星彩"); }
+
+void nameApplication() { QCoreApplication::setApplicationName(QStringLiteral("qxc")); }
 
 QString browserNotOpenedMessage(const QString& url) {
     return QStringLiteral("对不起，不能打开浏览器，请手工访问：") + url;

@@ -14,6 +14,14 @@ class QWidget;
 
 namespace qxc::app {
 
+// The title of the program's messages and input boxes that name no title of their own.
+QString messageTitle();
+
+// Names the application "qxc" for the system and sets no display name: the desktop's
+// platform appends a set display name to every window title ("… — name"), and the
+// captions are the program's own texts, whole.
+void nameApplication();
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -52,9 +60,6 @@ private:
     QHash<QString, QSoundEffect*> m_sounds; // created on first use, owned here
     QSoundEffect* m_playing = nullptr;
 };
-
-// The title of every message box of the program.
-QString messageTitle();
 
 // Told when no browser could be opened for url: the address, to open by hand.
 QString browserNotOpenedMessage(const QString& url);

@@ -1,6 +1,8 @@
 #include "core/stats/omission.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace qxc::stats {
 
@@ -8,15 +10,20 @@ namespace {
 
 void finish(OmissionStats& stats) {
     stats.currentOmission = stats.runs.back();
-    stats.legend.reserve(stats.runs.size() * 6);
-    char digits[16];
+    // The legend is written straight into its buffer, at most a separator and ten
+    // digits a run, then cut to what was written: a run's rows hold megabytes of it.
+    constexpr std::string_view kSeparator = "★";
+    constexpr std::size_t kMostPerRun = kSeparator.size() + 10;
+    std::string& legend = stats.legend;
+    legend.resize(stats.runs.size() * kMostPerRun);
+    char* out = legend.data();
     for (std::size_t i = 0; i < stats.runs.size(); ++i) {
-        if (i > 0) stats.legend += "★";
-        if (stats.runs[i] != 0) {
-            const auto end = std::to_chars(digits, digits + sizeof digits, stats.runs[i]).ptr;
-            stats.legend.append(digits, end);
-        }
+        if (i > 0)
+            out = std::copy(kSeparator.begin(), kSeparator.end(), out);
+        if (stats.runs[i] != 0)
+            out = std::to_chars(out, out + 10, stats.runs[i]).ptr;
     }
+    legend.resize(static_cast<std::size_t>(out - legend.data()));
 }
 
 } // namespace

@@ -1,65 +1,28 @@
 #pragma once
-// Reading and writing the window-layout values of data\qxc\sz.ini: the places of
-// the floating frames (f1, f3, zst), the main window (w), the number panel's balls
-// (hqxz, hqsz) and the plain flags and texts. Every reader returns nullopt when
-// the stored text is unusable, so that the caller keeps its default; nothing here
-// throws or reports.
+// The window-layout values of data\qxc\sz.ini under the names the views use. Their
+// formats are the settings file's and live with it, in core/shell/settingvalues.h.
 
-#include <array>
-#include <optional>
-#include <string>
-#include <string_view>
+#include "core/shell/settingvalues.h"
 
 namespace qxc::views {
 
-struct Place {
-    int left = 0; // twips
-    int top = 0;
-    bool operator==(const Place&) const = default;
-};
-
-// "left|top": exactly two fields, each a whole number (a fraction is rounded).
-std::optional<Place> parsePlace(std::string_view text);
-std::string placeText(const Place& place);
-
-enum class WindowShow { Normal = 0, Minimised = 1, Maximised = 2 };
-
-struct WindowPlace {
-    WindowShow show = WindowShow::Maximised;
-    // Left, top, width and height in twips; absent when the stored value holds no
-    // usable geometry (the state is still applied).
-    std::optional<std::array<int, 4>> geometry;
-    bool operator==(const WindowPlace&) const = default;
-};
-
-// "state|left|top|width|height": applied only when it has at least two fields. The
-// geometry needs four numbers after the state and a positive width and height; the
-// state is 0 (normal) or 2 (maximised), anything else keeps the design state.
-std::optional<WindowPlace> parseWindowPlace(std::string_view text);
-std::string windowPlaceText(WindowShow show, const std::array<int, 4>& geometry);
-
-// A 0/1 check box value; nullopt for anything else.
-std::optional<bool> parseFlag(std::string_view text);
-
-// xt: the bets of a random ticket; "50" when empty or holding "|".
-std::string randomTicketCountText(std::string_view stored);
-// t3: the window of recent omissions; "1" when empty.
-std::string omissionWindowText(std::string_view stored);
-// xm: index of the selected form; 0 when missing or not a number.
-int formIndex(std::string_view stored);
-
-inline constexpr int kBallCount = 75;
-
-// hqxz: 75 characters "0"/"1", ball c shown unless character c is "0".
-std::optional<std::array<bool, kBallCount>> parseShownBalls(std::string_view text);
-std::string shownBallsText(const std::array<bool, kBallCount>& shown);
-
-// The captions of the 75 number labels: for balls 1..60 one digit, for 61..75 the
-// last-position value with two digits ("00".."14").
-using BallCaptions = std::array<std::string, kBallCount>;
-BallCaptions defaultBallCaptions();
-// hqsz: 75 characters, "0".."9" for balls 1..60, "0".."9" or "A".."E" for 61..75.
-std::optional<BallCaptions> parseBallCaptions(std::string_view text);
-std::string ballCaptionsText(const BallCaptions& captions);
+using shell::BallCaptions;
+using shell::ballCaptionsText;
+using shell::defaultBallCaptions;
+using shell::formIndex;
+using shell::kBallCount;
+using shell::omissionWindowText;
+using shell::parseBallCaptions;
+using shell::parseFlag;
+using shell::parsePlace;
+using shell::parseShownBalls;
+using shell::parseWindowPlace;
+using shell::Place;
+using shell::placeText;
+using shell::randomTicketCountText;
+using shell::shownBallsText;
+using shell::WindowPlace;
+using shell::windowPlaceText;
+using shell::WindowShow;
 
 } // namespace qxc::views

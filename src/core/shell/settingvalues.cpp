@@ -1,4 +1,4 @@
-#include "core/views/layoutkeys.h"
+#include "core/shell/settingvalues.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "core/shell/textutil.h"
 
-namespace qxc::views {
+namespace qxc::shell {
 
 namespace {
 
@@ -33,7 +33,7 @@ std::optional<int> wholeNumber(std::string_view text) {
 } // namespace
 
 std::optional<Place> parsePlace(std::string_view text) {
-    const std::vector<std::string> fields = shell::split(text, "|");
+    const std::vector<std::string> fields = split(text, "|");
     if (fields.size() != 2)
         return std::nullopt;
     const auto left = wholeNumber(fields[0]);
@@ -51,7 +51,7 @@ std::string placeText(const Place& place) {
 }
 
 std::optional<WindowPlace> parseWindowPlace(std::string_view text) {
-    const std::vector<std::string> fields = shell::split(text, "|");
+    const std::vector<std::string> fields = split(text, "|");
     if (fields.size() < 2)
         return std::nullopt;
     WindowPlace place;
@@ -98,7 +98,7 @@ std::string randomTicketCountText(std::string_view stored) {
 std::string omissionWindowText(std::string_view stored) { return stored.empty() ? "1" : std::string(stored); }
 
 int formIndex(std::string_view stored) {
-    const double value = shell::leadingNumber(stored);
+    const double value = leadingNumber(stored);
     if (!std::isfinite(value) || value < -1e9 || value > 1e9)
         return 0;
     return int(value);
@@ -127,7 +127,7 @@ BallCaptions defaultBallCaptions() {
     BallCaptions captions;
     for (int ball = 1; ball <= kBallCount; ++ball)
         captions[std::size_t(ball - 1)] =
-            ball <= 60 ? std::to_string((ball - 1) % 10) : shell::zeroPadded(ball - 61, 2);
+            ball <= 60 ? std::to_string((ball - 1) % 10) : zeroPadded(ball - 61, 2);
     return captions;
 }
 
@@ -144,7 +144,7 @@ std::optional<BallCaptions> parseBallCaptions(std::string_view text) {
             value = 10 + (c - 'A');
         if (value < 0)
             return std::nullopt;
-        captions[i] = i < 60 ? std::string(1, c) : shell::zeroPadded(value, 2);
+        captions[i] = i < 60 ? std::string(1, c) : zeroPadded(value, 2);
     }
     return captions;
 }
@@ -157,11 +157,11 @@ std::string ballCaptionsText(const BallCaptions& captions) {
             text += caption.empty() ? '0' : caption.front();
             continue;
         }
-        const double value = shell::leadingNumber(caption);
+        const double value = leadingNumber(caption);
         const int number = value >= 0 && value <= 14 ? int(value) : 0;
         text += number < 10 ? char('0' + number) : char('A' + number - 10);
     }
     return text;
 }
 
-} // namespace qxc::views
+} // namespace qxc::shell

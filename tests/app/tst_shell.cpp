@@ -1,0 +1,140 @@
+// The main window's own frame: the layout of its parts for the window's size, the
+// stacking of the history grid and the floating frames, and its caption.
+
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QWindow>
+#include <memory>
+
+#include "app/draws/historymodel.h"
+#include "app/shell/cpqxc.h"
+#include "app/shell/platform.h"
+#include "app/shell/settingsframe.h"
+#include "app/shell/twips.h"
+#include "app/views/numberpanel.h"
+#include "app/views/trendchartframe.h"
+#include "appfixture.h"
+#include "core/draws/historygrid.h"
+#include "fakeplatform.h"
+
+using namespace qxc;
+using qxc::testing::AppFixture;
+using qxc::testing::FakePlatform;
+
+namespace {
+
+// Index of part among its parent's children: a higher one lies above.
+qsizetype stackPlace(const QWidget* part) { return part->parentWidget()->children().indexOf(part); }
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Where the window is wide enough the wide history grid keeps its design width;
+    // where it is not, the grid ends at the window's right edge and its own scroll bar
+    // reaches the last columns.
+    void wideHistoryGridFitsTheWindow_data() {
+        QTest::addColumn<int>("windowTwips");
+        QTest::newRow("1366 px") << 20490;
+        QTest::newRow("1600 px") << 24000;
+        QTest::newRow("1800 px, wide enough") << 27000;
+    }
+    void wideHistoryGridFitsTheWindow() {
+        QFETCH(int, windowTwips);
+        AppFixture fixture;
+        fixture.setUser("u");
+        fixture.writeHistory(120);
+        fixture.setSetting("w", "0|0|0|" + std::to_string(windowTwips) + "|11000");
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        QTableView* grid = window->historyView();
+        const QWidget* area = grid->parentWidget();
+        const int narrow = grid->width();
+
+        window->setHistoryWidthTwips(draws::kWideWidthTwips);
+        QCOMPARE(window->historyWidthTwips(), draws::kWideWidthTwips);
+        const int design = app::twips::toPixels(draws::kWideWidthTwips);
+        const bool fits = grid->x() + design <= area->width();
+        QCOMPARE(grid->width(), fits ? design : area->width() - grid->x());
+        QVERIFY(grid->width() > narrow);
+        QVERIFY(grid->geometry().right() < area->width());
+        if (!fits) {
+            QScrollBar* bar = grid->horizontalScrollBar();
+            QTRY_VERIFY(bar->isVisible());
+            bar->setValue(bar->maximum());
+            const int last = draws::kHistoryColumnCount - 1;
+            QTRY_VERIFY(grid->columnViewportPosition(last) + grid->columnWidth(last) <= grid->viewport()->width());
+        }
+
+        // A window made narrower or wider takes the grid's edge along.
+        window->resize(window->width() - 300, window->height());
+        QTRY_COMPARE(grid->width(), std::min(design, area->width() - grid->x()));
+        window->resize(window->width() + 600, window->height());
+        QTRY_COMPARE(grid->width(), std::min(design, area->width() - grid->x()));
+
+        window->setHistoryWidthTwips(draws::kNarrowWidthTwips);
+        QCOMPARE(grid->width(), narrow);
+    }
+
+    // The floating frames stay above the widened grid, in their own order.
+    void floatingFramesStayAboveTheWideGrid() {
+        AppFixture fixture;
+        fixture.setUser("u");
+        fixture.writeHistory(120);
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        QWidget* chart = window->chartFrame();
+        QWidget* panel = window->numberPanel();
+        QWidget* settings = window->settingsFrame();
+        chart->show();
+        chart->raise();
+        settings->show();
+        settings->raise();
+        panel->show();
+        panel->raise(); // the panel on top of the settings frame, the chart lowest
+
+        for (int width : {draws::kWideWidthTwips, draws::kNarrowWidthTwips, draws::kWideWidthTwips}) {
+            window->setHistoryWidthTwips(width);
+            QTableView* grid = window->historyView();
+            QVERIFY(stackPlace(grid) < stackPlace(chart));
+            QVERIFY(stackPlace(chart) < stackPlace(settings));
+            QVERIFY(stackPlace(settings) < stackPlace(panel));
+            // A click in the middle of a frame lands on a frame, never on the grid.
+            const auto onAFrame = [&](const QWidget* hit) {
+                for (const QWidget* frame : {chart, settings, panel})
+                    if (hit == frame || frame->isAncestorOf(hit))
+                        return true;
+                return false;
+            };
+            for (QWidget* frame : {chart, settings, panel})
+                QVERIFY2(onAFrame(grid->parentWidget()->childAt(frame->geometry().center())),
+                         frame->metaObject()->className());
+        }
+    }
+
+    // The platform appends a set display name to every window title; the program sets
+    // none, so that its caption and its input boxes' titles are its own texts, whole.
+    void noDisplayNameIsAppendedToTheCaption() {
+        app::nameApplication();
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("qxc"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+
+        AppFixture fixture;
+        fixture.setUser("u");
+        fixture.writeHistory(3);
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("中国体育彩票七星彩Velqor V4.0.0.32--共有历史数据 3 期"));
+        QCOMPARE(window->windowHandle()->title(), window->windowTitle());
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(ShellTest)
+#include "tst_shell.moc"
