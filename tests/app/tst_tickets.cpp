@@ -29,6 +29,7 @@
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/tickets/ticketfile.h"
+#include "core/tickets/ticketgeneration.h"
 #include "fakeplatform.h"
 
 using namespace qxc;
@@ -370,7 +371,10 @@ private slots:
         auto window = start(fixture, platform);
         QVERIFY(window);
         trigger(*window, "sctzd0");
-        QVERIFY(platform.messages.isEmpty());
+        // Written, and the user is told it holds no number.
+        QCOMPARE(platform.messages, QStringList{qs(tickets::kEmptyFullTicketMessage)});
+        QCOMPARE(platform.sounds,
+                 (QStringList{QStringLiteral("start"), QStringLiteral("error"), QStringLiteral("success")}));
         QCOMPARE(window->ticketList()->count(), 1);
         clickEntry(*window, 0);
         const QStringList lines = viewLines(*window);
@@ -384,7 +388,7 @@ private slots:
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QString>("host");
         QTest::addColumn<QStringList>("labels"); // per number, in order
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message"); // with the count per tier under it
         QTest::addColumn<QStringList>("urls");
         const QStringList big{QStringLiteral("123456+07"), QStringLiteral("123456+03"), QStringLiteral("123450+07"),
                               QStringLiteral("023456+03"), QStringLiteral("120056+01"), QStringLiteral("900006+07"),
@@ -393,7 +397,9 @@ private slots:
                                     QStringLiteral("命中3000元"), QStringLiteral("命中500元"),
                                     QStringLiteral("命中30元"),   QStringLiteral("命中5元"),
                                     QString()};
-        const QString bigMessage = QStringLiteral("恭喜恭喜，当前投注单“2024010期完全投注单-1”命中大奖！");
+        const QString bigMessage = QStringLiteral("恭喜恭喜，当前投注单“2024010期完全投注单-1”命中大奖！\n"
+                                                  "一等奖1注，二等奖1注，三等奖1注，四等奖1注，五等奖1注，六等奖1注，"
+                                                  "共中奖3535元");
         QTest::newRow("big prize, no host") << big << QString() << bigLabels << bigMessage << QStringList{};
         QTest::newRow("big prize, host set") << big << QStringLiteral("127.0.0.1:8443") << bigLabels << bigMessage
                                              << QStringList{QStringLiteral("https://127.0.0.1:8443/qxc.shtml")};
@@ -403,7 +409,10 @@ private slots:
                              << QStringLiteral("127.0.0.1")
                              << QStringList{QStringLiteral("命中500元"), QStringLiteral("命中30元"),
                                             QStringLiteral("命中5元"), QStringLiteral("命中5元")}
-                             << QStringLiteral("恭喜，当前投注单“2024010期完全投注单-1”共命中 540 元！") << QStringList{};
+                             << QStringLiteral("恭喜，当前投注单“2024010期完全投注单-1”共命中 540 元！\n"
+                                               "一等奖0注，二等奖0注，三等奖0注，四等奖1注，五等奖1注，六等奖2注，"
+                                               "共中奖540元")
+                             << QStringList{};
         QTest::newRow("nothing won") << QStringList{QStringLiteral("789012+05")} << QStringLiteral("127.0.0.1")
                                      << QStringList{QString()} << QString() << QStringList{};
     }
@@ -519,8 +528,10 @@ private slots:
             window->ticketView()->ticketModel()->formats(row);
         platform.clearRecords();
         trigger(*window, "tdcz5");
-        QCOMPARE(platform.messages, QStringList{QStringLiteral("恭喜恭喜，当前投注单“") + qs(name) +
-                                                QStringLiteral("”命中大奖！")});
+        QCOMPARE(platform.messages,
+                 QStringList{QStringLiteral("恭喜恭喜，当前投注单“") + qs(name) +
+                             QStringLiteral("”命中大奖！\n一等奖1注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，"
+                                            "六等奖1注，共中奖5元")});
         QCOMPARE(viewLines(*window)[3], QStringLiteral("123456+07喜中一等奖"));
     }
 
@@ -549,9 +560,9 @@ private slots:
         QListWidget* tickets = window->ticketList();
         QCOMPARE(tickets->count(), int(names.size()));
 
-        // A crafted entry shows nothing when clicked.
+        // A crafted entry reads nothing when clicked: the view says it has no file.
         clickEntry(*window, 1);
-        QVERIFY(window->ticketView()->showingHint());
+        QCOMPARE(viewLines(*window), QStringList{qs(tickets::ticketGoneText("../outside"))});
         QVERIFY(platform.sounds.isEmpty());
 
         clickEntry(*window, 0);

@@ -6,6 +6,7 @@
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/tickets/ticketfile.h"
+#include "core/tickets/ticketlist.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
