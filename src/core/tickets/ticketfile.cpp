@@ -175,7 +175,25 @@ std::size_t gbkPrefixLength(std::string_view gbk, std::size_t limit) {
 
 } // namespace
 
+namespace {
+
+// body * 100 + last of a line that is exactly a number, "DDDDDD+LL".
+std::optional<std::uint32_t> plainNumberCode(std::string_view gbk) {
+    if (gbk.size() != 9 || gbk[6] != '+' || !isDigit(gbk[0]) || !isDigit(gbk[1]) || !isDigit(gbk[2]) ||
+        !isDigit(gbk[3]) || !isDigit(gbk[4]) || !isDigit(gbk[5]) || !isDigit(gbk[7]) || !isDigit(gbk[8]))
+        return std::nullopt;
+    std::uint32_t body = 0;
+    for (int p = 0; p < 6; ++p) body = body * 10 + static_cast<std::uint32_t>(gbk[p] - '0');
+    return body * 100 + static_cast<std::uint32_t>((gbk[7] - '0') * 10 + (gbk[8] - '0'));
+}
+
+} // namespace
+
 void TicketContents::addLine(std::string_view gbk) {
+    if (const auto code = plainNumberCode(gbk)) {
+        m_codes.push_back(*code);
+        return;
+    }
     addLine(gbk.substr(0, kMaxTicketLineBytes + 1), gbk.size() > kMaxTicketLineBytes,
             gbk.find('=') != std::string_view::npos);
 }
@@ -186,13 +204,11 @@ void TicketContents::addLine(std::string_view gbk, bool cut, bool hasRule) {
         m_codes.push_back(kEmpty);
         return;
     }
-    if (!cut && gbk.size() == 9 && gbk[6] == '+' && isDigit(gbk[0]) && isDigit(gbk[1]) && isDigit(gbk[2]) &&
-        isDigit(gbk[3]) && isDigit(gbk[4]) && isDigit(gbk[5]) && isDigit(gbk[7]) && isDigit(gbk[8])) {
-        std::uint32_t body = 0;
-        for (int p = 0; p < 6; ++p) body = body * 10 + static_cast<std::uint32_t>(gbk[p] - '0');
-        m_codes.push_back(body * 100 + static_cast<std::uint32_t>((gbk[7] - '0') * 10 + (gbk[8] - '0')));
-        return;
-    }
+    if (!cut)
+        if (const auto code = plainNumberCode(gbk)) {
+            m_codes.push_back(*code);
+            return;
+        }
     m_codes.push_back(kTextFlag | static_cast<std::uint32_t>(m_textEnds.size()));
     if (cut) {
         static const std::string mark = shell::utf8ToGbk(kCutLineMark);
@@ -286,6 +302,14 @@ public:
             const void* found = std::memchr(chunk.data(), '\n', chunk.size());
             const std::size_t at =
                 found ? static_cast<std::size_t>(static_cast<const char*>(found) - chunk.data()) : chunk.size();
+            if (found && m_line.empty() && !m_cut && !m_rule) {
+                // A whole line inside the chunk: no copy (the usual case).
+                std::string_view line = chunk.substr(0, at);
+                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                m_contents.addLine(line);
+                chunk.remove_prefix(at + 1);
+                continue;
+            }
             take(chunk.substr(0, at));
             if (!found) return;
             endLine();
