@@ -81,7 +81,9 @@ void TicketList::invertChecks() {
 std::string TicketList::currentName() const { return nameAt(currentRow()); }
 
 void TicketList::mousePressEvent(QMouseEvent* event) {
-    m_pressing = true;
+    // The right button's release opens the context menu and shows nothing: an entry it
+    // makes current is shown at once.
+    m_pressing = event->button() != Qt::RightButton;
     QListWidget::mousePressEvent(event);
     // A press on an entry's check box toggles the mark without always moving the
     // current entry; the entry clicked is the one the user means to see.

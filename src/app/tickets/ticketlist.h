@@ -40,8 +40,9 @@ public:
     // The current entry's name; empty when there is none.
     std::string currentName() const;
 
-    // True while a mouse press is being handled: the entry under the mouse (its
-    // check box included) becomes the current one then, and the release shows it.
+    // True while a press of any button but the right one is being handled: the entry
+    // under the mouse (its check box included) becomes the current one then, and the
+    // release shows it.
     bool pressing() const { return m_pressing; }
 
 protected:
