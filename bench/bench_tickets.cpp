@@ -1,12 +1,16 @@
 // Ticket generation, reading and the prize check: the largest ticket (every number,
-// nothing chosen, the panel hidden) and a typical one of a few thousand numbers.
-// Peak RSS is the process's high-water mark, so the full ticket runs first.
+// nothing chosen, the panel hidden) and a typical one of a few thousand numbers; and a
+// damaged one of 64 MB without a line break, opened, shown (every line's text and
+// colours, as the view makes them) and checked.
+// Peak RSS is the process's high-water mark, so the 64 MB file runs first, then the
+// full ticket.
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/tickets/prizecheck.h"
 #include "core/tickets/ticketgeneration.h"
@@ -99,12 +103,46 @@ void openAndCheck(benchmark::State& state, const std::string& name, bool check) 
     state.counters["peak_rss_MB"] = peakRssMegabytes();
 }
 
+// 64 MB of "123456+07" with no line break.
+std::string oneLineTicket() {
+    const shell::AppDir dir(benchDir().string());
+    const std::string name = "2026128期完全投注单-64";
+    std::ofstream file(*ticketPath(dir, name), std::ios::binary);
+    std::string block;
+    for (int i = 0; i < (1 << 16); ++i) block += "123456+07";
+    for (std::size_t written = 0; written < (64u << 20); written += block.size()) file << block;
+    return name;
+}
+
+void BM_ShowAndCheckOneLineTicket64MB(benchmark::State& state) {
+    const shell::AppDir dir(benchDir().string());
+    const std::string name = oneLineTicket();
+    for (auto _ : state) {
+        auto ticket = loadTicket(dir, name);
+        if (!ticket) {
+            state.SkipWithError("no ticket");
+            break;
+        }
+        std::size_t shown = 0;
+        for (std::size_t i = 0; i < ticket->lineCount(); ++i)
+            shown += ticket->line(i).size() + viewLineColours(*ticket, i).size();
+        const auto result = checkTicket(*ticket, "2026128期完全投注单-64", kHistory, "");
+        for (std::size_t i = 0; i < ticket->lineCount(); ++i)
+            shown += checkedLineText(*ticket, result, i).size() + checkedLineColours(*ticket, result, i).size();
+        benchmark::DoNotOptimize(shown);
+        state.counters["lines"] = static_cast<double>(ticket->lineCount());
+    }
+    state.counters["peak_rss_MB"] = peakRssMegabytes();
+    fs::remove(*ticketPath(dir, name));
+}
+
 void BM_OpenFullTicket(benchmark::State& state) { openAndCheck(state, g_fullName, false); }
 void BM_OpenAndCheckFullTicket(benchmark::State& state) { openAndCheck(state, g_fullName, true); }
 void BM_OpenAndCheckTypicalTicket(benchmark::State& state) { openAndCheck(state, g_typicalName, true); }
 
 } // namespace
 
+BENCHMARK(BM_ShowAndCheckOneLineTicket64MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FullTicketNothingChosen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenFullTicket)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenAndCheckFullTicket)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -23,9 +23,14 @@ int runStat(const std::vector<std::string>& args);
 // Prints the rows the pattern-form view shows, the nine cells joined by "|".
 int runForm(const std::vector<std::string>& args);
 
-// qxc-cli ticket [--appdir DIR] (--full | --random N)
+// qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--item FORM ITEM]...
+// The chosen items are the marked rows of data/qxc/data, or the --item pairs when
+// there are any. 0 written; 2 bad arguments; 3 no count or no number for a random
+// ticket; 4 the ticket could not be written; 5 the list could not be saved.
 int runTicket(const std::vector<std::string>& args);
 // qxc-cli check [--appdir DIR] NAME
+// 0 checked; 3 no ticket file (or a link); 4 its period not drawn yet; 5 the file is
+// too large to be a ticket.
 int runCheck(const std::vector<std::string>& args);
 // qxc-cli verify [--appdir DIR]
 int runVerify(const std::vector<std::string>& args);

@@ -13,7 +13,8 @@ constexpr const char* kUsage =
     "  qxc-cli stat [--appdir DIR] [--window N]   run the statistics over AppDir's history\n"
     "  qxc-cli import [--appdir DIR] FILE          import a file of draws into AppDir's history\n"
     "  qxc-cli form [--appdir DIR] [--window N] [--code CODE] FORM   rows of one pattern form\n"
-    "  qxc-cli ticket [--appdir DIR] (--full | --random N)           make a ticket from the marked rows\n"
+    "  qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--item FORM ITEM]...\n"
+    "                                              make a ticket from the marked rows or the items given\n"
     "  qxc-cli check [--appdir DIR] NAME           prize check of a ticket\n"
     "  qxc-cli verify [--appdir DIR]               verify the rows against the newest draw\n"
     "  qxc-cli update [--appdir DIR]               download the newest draws, print the periods appended\n";

@@ -46,6 +46,18 @@ std::string settingsValue(const shell::AppDir& dir, std::string_view key) {
     return shell::ReadIniValue(shell::kSettingsSection, key, dir.path(shell::paths::kSettings));
 }
 
+// "--item FORM ITEM" at args[i]: a chosen row of that form and item, i moved past it;
+// nullopt when the two values are missing.
+std::optional<stats::StatRow> itemArgument(const std::vector<std::string>& args, std::size_t& i) {
+    if (i + 2 >= args.size()) return std::nullopt;
+    stats::StatRow row;
+    row[stats::Mark] = "√";
+    row[stats::Form] = args[i + 1];
+    row[stats::Item] = args[i + 2];
+    i += 2;
+    return row;
+}
+
 } // namespace
 
 int runTicket(const std::vector<std::string>& args) {
@@ -53,9 +65,18 @@ int runTicket(const std::vector<std::string>& args) {
     std::optional<tickets::TicketKind> kind;
     std::size_t count = 0;
     std::optional<std::uint64_t> seed;
+    std::vector<stats::StatRow> items; // --item: these instead of the marked rows
     for (std::size_t i = 0; i < common.rest.size(); ++i) {
         const std::string& arg = common.rest[i];
         if (arg == "--full") kind = tickets::TicketKind::Full;
+        else if (arg == "--item") {
+            const auto item = itemArgument(common.rest, i);
+            if (!item) {
+                std::cerr << "qxc-cli ticket: --item takes a form and an item\n";
+                return 2;
+            }
+            items.push_back(*item);
+        }
         else if (arg == "--random" && i + 1 < common.rest.size()) {
             kind = tickets::TicketKind::Random;
             count = tickets::randomCountFromText(common.rest[++i]);
@@ -74,7 +95,7 @@ int runTicket(const std::vector<std::string>& args) {
         }
     }
     if (!kind) {
-        std::cerr << "usage: qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S]\n";
+        std::cerr << "usage: qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--item FORM ITEM]...\n";
         return 2;
     }
     const shell::AppDir dir = appDirOf(common);
@@ -93,7 +114,8 @@ int runTicket(const std::vector<std::string>& args) {
     tickets::TicketRequest request;
     request.kind = *kind;
     request.randomCount = count;
-    request.rows = state.rows;
+    request.rows = items.empty() ? state.rows : items;
+    request.listedNames = state.ticketNames;
     request.history = draws::loadHistory(dir.path(shell::paths::kHistory));
     request.panelShown = settingsValue(dir, "c1") == "1";
     request.panel = views::panelSelectionFromSettings(settingsValue(dir, "hqxz"), settingsValue(dir, "hqsz"));
@@ -108,14 +130,16 @@ int runTicket(const std::vector<std::string>& args) {
     switch (outcome.status) {
     case tickets::TicketOutcome::Status::NoCount:
     case tickets::TicketOutcome::Status::NoNumbers: return 3;
+    case tickets::TicketOutcome::Status::Cancelled: // never asked here
     case tickets::TicketOutcome::Status::WriteFailed:
         std::cerr << "qxc-cli ticket: cannot write the ticket file\n";
         return 4;
     case tickets::TicketOutcome::Status::Written: break;
     }
 
+    // Only the list changes: the rest of the saved state is kept byte for byte.
     state.ticketNames.push_back(outcome.name);
-    const bool saved = views::writeAnalysisState(statePath, state);
+    const bool saved = views::writeTicketNames(statePath, state.ticketNames);
     std::cout << outcome.name << "\n" << tickets::generationElapsedText(start, shell::localNow()) << "\n";
     if (!saved) {
         std::cerr << "qxc-cli ticket: cannot write " << statePath << "\n";
@@ -132,17 +156,26 @@ int runCheck(const std::vector<std::string>& args) {
     }
     const std::string& name = common.rest.front();
     const shell::AppDir dir = appDirOf(common);
-    const auto ticket = tickets::loadTicket(dir, name);
-    if (!ticket) {
+    const tickets::TicketOpening opening = tickets::openTicket(dir, name);
+    if (opening.status == tickets::TicketOpening::Status::TooLarge) {
+        std::cerr << tickets::ticketTooLargeMessage(name) << "\n";
+        return 5;
+    }
+    if (!opening.ticket) {
         std::cerr << "qxc-cli check: no ticket file for " << name << "\n";
         return 3;
     }
+    const tickets::TicketContents& ticket = *opening.ticket;
     const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
-    const tickets::PrizeCheck check = tickets::checkTicket(*ticket, name, history, shell::readHostSettings(dir).prizeHost);
-    if (check.status == tickets::PrizeCheck::Status::Checked)
-        for (std::size_t i = 0; i < check.tiers.size(); ++i)
-            if (check.tiers[i] != tickets::PrizeTier::None) std::cout << tickets::checkedLineText(*ticket, check, i) << "\n";
+    const tickets::PrizeCheck check = tickets::checkTicket(ticket, name, history, shell::readHostSettings(dir).prizeHost);
+    if (check.status == tickets::PrizeCheck::Status::NotDrawn) {
+        std::cout << check.message << "\n";
+        return 4;
+    }
+    for (std::size_t i = 0; i < check.tiers.size(); ++i)
+        if (check.tiers[i] != tickets::PrizeTier::None) std::cout << tickets::checkedLineText(ticket, check, i) << "\n";
     if (!check.message.empty()) std::cout << check.message << "\n";
+    std::cout << check.tierSummary << "\n";
     return 0;
 }
 

@@ -4,6 +4,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -29,6 +32,7 @@
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/tickets/ticketfile.h"
+#include "core/tickets/ticketgeneration.h"
 #include "fakeplatform.h"
 
 using namespace qxc;
@@ -142,6 +146,14 @@ private:
         for (int row = 0; row < model->rowCount(); ++row)
             lines << model->index(row).data().toString();
         return lines;
+    }
+
+    // A left click on the check box of entry i.
+    void clickCheckBox(app::CPqxc& window, int i) {
+        QListWidget* tickets = window.ticketList();
+        const QRect rect = tickets->visualItemRect(tickets->item(i));
+        QTest::mouseClick(tickets->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(rect.left() + rect.height() / 2, rect.center().y()));
     }
 
     int viewRowOf(app::CPqxc& window, const QString& start) {
@@ -370,7 +382,10 @@ private slots:
         auto window = start(fixture, platform);
         QVERIFY(window);
         trigger(*window, "sctzd0");
-        QVERIFY(platform.messages.isEmpty());
+        // Written, and the user is told it holds no number.
+        QCOMPARE(platform.messages, QStringList{qs(tickets::kEmptyFullTicketMessage)});
+        QCOMPARE(platform.sounds,
+                 (QStringList{QStringLiteral("start"), QStringLiteral("error"), QStringLiteral("success")}));
         QCOMPARE(window->ticketList()->count(), 1);
         clickEntry(*window, 0);
         const QStringList lines = viewLines(*window);
@@ -384,7 +399,7 @@ private slots:
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QString>("host");
         QTest::addColumn<QStringList>("labels"); // per number, in order
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("message"); // with the count per tier under it
         QTest::addColumn<QStringList>("urls");
         const QStringList big{QStringLiteral("123456+07"), QStringLiteral("123456+03"), QStringLiteral("123450+07"),
                               QStringLiteral("023456+03"), QStringLiteral("120056+01"), QStringLiteral("900006+07"),
@@ -393,7 +408,9 @@ private slots:
                                     QStringLiteral("命中3000元"), QStringLiteral("命中500元"),
                                     QStringLiteral("命中30元"),   QStringLiteral("命中5元"),
                                     QString()};
-        const QString bigMessage = QStringLiteral("恭喜恭喜，当前投注单“2024010期完全投注单-1”命中大奖！");
+        const QString bigMessage = QStringLiteral("恭喜恭喜，当前投注单“2024010期完全投注单-1”命中大奖！\n"
+                                                  "一等奖1注，二等奖1注，三等奖1注，四等奖1注，五等奖1注，六等奖1注，"
+                                                  "共中奖3535元");
         QTest::newRow("big prize, no host") << big << QString() << bigLabels << bigMessage << QStringList{};
         QTest::newRow("big prize, host set") << big << QStringLiteral("127.0.0.1:8443") << bigLabels << bigMessage
                                              << QStringList{QStringLiteral("https://127.0.0.1:8443/qxc.shtml")};
@@ -403,7 +420,10 @@ private slots:
                              << QStringLiteral("127.0.0.1")
                              << QStringList{QStringLiteral("命中500元"), QStringLiteral("命中30元"),
                                             QStringLiteral("命中5元"), QStringLiteral("命中5元")}
-                             << QStringLiteral("恭喜，当前投注单“2024010期完全投注单-1”共命中 540 元！") << QStringList{};
+                             << QStringLiteral("恭喜，当前投注单“2024010期完全投注单-1”共命中 540 元！\n"
+                                               "一等奖0注，二等奖0注，三等奖0注，四等奖1注，五等奖1注，六等奖2注，"
+                                               "共中奖540元")
+                             << QStringList{};
         QTest::newRow("nothing won") << QStringList{QStringLiteral("789012+05")} << QStringLiteral("127.0.0.1")
                                      << QStringList{QString()} << QString() << QStringList{};
     }
@@ -519,8 +539,10 @@ private slots:
             window->ticketView()->ticketModel()->formats(row);
         platform.clearRecords();
         trigger(*window, "tdcz5");
-        QCOMPARE(platform.messages, QStringList{QStringLiteral("恭喜恭喜，当前投注单“") + qs(name) +
-                                                QStringLiteral("”命中大奖！")});
+        QCOMPARE(platform.messages,
+                 QStringList{QStringLiteral("恭喜恭喜，当前投注单“") + qs(name) +
+                             QStringLiteral("”命中大奖！\n一等奖1注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，"
+                                            "六等奖1注，共中奖5元")});
         QCOMPARE(viewLines(*window)[3], QStringLiteral("123456+07喜中一等奖"));
     }
 
@@ -549,9 +571,9 @@ private slots:
         QListWidget* tickets = window->ticketList();
         QCOMPARE(tickets->count(), int(names.size()));
 
-        // A crafted entry shows nothing when clicked.
+        // A crafted entry reads nothing when clicked: the view says it has no file.
         clickEntry(*window, 1);
-        QVERIFY(window->ticketView()->showingHint());
+        QCOMPARE(viewLines(*window), QStringList{qs(tickets::ticketGoneText("../outside"))});
         QVERIFY(platform.sounds.isEmpty());
 
         clickEntry(*window, 0);
@@ -593,6 +615,305 @@ private slots:
         QVERIFY(QDir(fixture.qpath("data/qxc")).entryList({QStringLiteral("*.t")}).isEmpty());
         trigger(*window, "tdcz0"); // on an empty list: nothing to make current
         QCOMPARE(tickets->currentRow(), -1);
+    }
+
+    // A listed entry whose file is gone keeps its name: the next ticket gets another,
+    // and 清除未选 never deletes a file that a checked entry names.
+    void namesAreNeverReused() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        const std::string stale = "2024011期完全投注单-1";
+        writeState(fixture, {row("√", "位码", "1-2-3-4-5-6")}, {stale});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        trigger(*window, "sctzd0");
+        const QString made = QStringLiteral("2024011期完全投注单-2");
+        QCOMPARE(listNames(window->ticketList()), (QStringList{qs(stale), made}));
+
+        // A list from a backup naming one file twice: the checked copy keeps it.
+        writeTicket(fixture, "2024010期完全投注单-1", "2024010", {"123456+07"});
+        writeState(fixture, {StatRow{}}, {"2024010期完全投注单-1", "2024010期完全投注单-1"});
+        window.reset();
+        FakePlatform again;
+        window = start(fixture, again);
+        QVERIFY(window);
+        window->ticketList()->item(1)->setCheckState(Qt::Checked);
+        trigger(*window, "tdcz3");
+        // Only the ticket made above, which came back unlisted, is to be deleted.
+        QCOMPARE(again.questions, QStringList{QStringLiteral("将删除1份投注单文件，确定吗？")});
+        QVERIFY(!QFile::exists(fixture.qpath("data/qxc/2024011期完全投注单-2.t")));
+        QCOMPARE(listNames(window->ticketList()), QStringList{QStringLiteral("2024010期完全投注单-1")});
+        QVERIFY(QFile::exists(fixture.qpath("data/qxc/2024010期完全投注单-1.t")));
+    }
+
+    // 清除未选 right after a start (nothing checked) asks before deleting; Cancel
+    // changes nothing.
+    void clearingAsksFirst() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        for (const char* name : {"a", "b", "c"})
+            writeTicket(fixture, name, "2024011", {"123456+07"});
+        writeState(fixture, {StatRow{}}, {"a", "b", "c", "no-file"});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        clickEntry(*window, 0);
+        platform.clearRecords();
+        platform.confirmAnswer = false;
+        trigger(*window, "tdcz3");
+        QCOMPARE(platform.questions, QStringList{QStringLiteral("将删除3份投注单文件，确定吗？")});
+        QVERIFY(platform.sounds.isEmpty());
+        QCOMPARE(window->ticketList()->count(), 4);
+        QCOMPARE(window->ticketView()->ticketModel()->shownName(), std::string("a"));
+        QCOMPARE(QDir(fixture.qpath("data/qxc")).entryList({QStringLiteral("*.t")}).size(), 3);
+
+        platform.clearRecords();
+        platform.confirmAnswer = true;
+        window->ticketList()->item(2)->setCheckState(Qt::Checked);
+        trigger(*window, "tdxz3");
+        QCOMPARE(platform.questions, QStringList{QStringLiteral("将删除2份投注单文件，确定吗？")});
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("2")});
+        QCOMPARE(listNames(window->ticketList()), QStringList{QStringLiteral("c")});
+        QCOMPARE(QDir(fixture.qpath("data/qxc")).entryList({QStringLiteral("*.t")}), QStringList{QStringLiteral("c.t")});
+    }
+
+    // The list is saved as it changes, not only at exit; ticket files that a crash
+    // left unlisted come back at the next start, after the listed ones.
+    void listSavedAsItChanges() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        writeState(fixture, {row("√", "位码", "1-2-3-4-5-6")}, {"listed"});
+        writeTicket(fixture, "listed", "2024011", {"123456+07"});
+        writeTicket(fixture, "2024011期完全投注单-2", "2024011", {"123456+07"});
+        writeTicket(fixture, "2024010期随机投注单-1", "2024010", {"123456+07"});
+        writeTicket(fixture, "junk", "2024010", {"123456+07"});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        const QStringList restored{QStringLiteral("listed"), QStringLiteral("2024010期随机投注单-1"),
+                                   QStringLiteral("2024011期完全投注单-2")};
+        QCOMPARE(listNames(window->ticketList()), restored);
+        auto saved = [&] {
+            QStringList names;
+            const auto state = views::readAnalysisState(fixture.path("data\\qxc\\data"));
+            for (const std::string& name : state->ticketNames)
+                names << qs(name);
+            return names;
+        };
+        QCOMPARE(saved(), restored);
+
+        trigger(*window, "sctzd0"); // the window stays open: as after a kill
+        QCOMPARE(saved(), restored + QStringList{QStringLiteral("2024011期完全投注单-1")});
+        QCOMPARE(views::readAnalysisState(fixture.path("data\\qxc\\data"))->rows.size(), std::size_t(1));
+
+        window->ticketList()->item(0)->setCheckState(Qt::Checked);
+        trigger(*window, "tdcz3");
+        QCOMPARE(saved(), QStringList{QStringLiteral("listed")});
+    }
+
+    // The view shows the list's current entry however it became current, and 兑奖
+    // checks what the view shows.
+    void viewFollowsTheCurrentEntry() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        writeTicket(fixture, "2024010期完全投注单-1", "2024010", {"123456+07"});
+        writeState(fixture, {row("√", "位码", "1-2-3-4-5-6")}, {"2024010期完全投注单-1"});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        clickEntry(*window, 0);
+        QVERIFY(viewLines(*window).contains(QStringLiteral("投注期号：第2024010期")));
+
+        // A new ticket is shown as soon as it is made, and 兑奖 checks it.
+        trigger(*window, "sctzd0");
+        QCOMPARE(window->ticketList()->currentRow(), 1);
+        QVERIFY(viewLines(*window).contains(QStringLiteral("投注期号：第2024011期")));
+        platform.clearRecords();
+        trigger(*window, "tdcz5");
+        QCOMPARE(platform.messages, QStringList{QStringLiteral("2024011期还没有开奖！")});
+
+        // A click on the check box of the other entry shows that entry.
+        clickCheckBox(*window, 0);
+        QCOMPARE(window->ticketList()->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(window->ticketList()->currentRow(), 0);
+        QVERIFY(viewLines(*window).contains(QStringLiteral("投注期号：第2024010期")));
+        platform.clearRecords();
+        trigger(*window, "tdcz5");
+        QVERIFY(platform.messages.value(0).startsWith(QStringLiteral("恭喜恭喜，当前投注单“2024010期完全投注单-1”")));
+
+        // The keyboard moves the current entry: the view follows.
+        window->ticketList()->setFocus();
+        QTest::keyClick(window->ticketList(), Qt::Key_Down);
+        QCOMPARE(window->ticketList()->currentRow(), 1);
+        QVERIFY(viewLines(*window).contains(QStringLiteral("投注期号：第2024011期")));
+
+        // An entry whose file is gone says so, and 兑奖 does not check another ticket.
+        QFile::remove(fixture.qpath("data/qxc/2024010期完全投注单-1.t"));
+        clickEntry(*window, 0);
+        QCOMPARE(viewLines(*window), QStringList{qs(tickets::ticketGoneText("2024010期完全投注单-1"))});
+        platform.clearRecords();
+        trigger(*window, "tdcz5");
+        QCOMPARE(platform.messages,
+                 QStringList{QStringLiteral("投注单“2024010期完全投注单-1”的文件已不存在，无法兑奖！")});
+    }
+
+    // A line longer than any ticket line is shown cut; a file larger than any ticket
+    // is refused with a message and never read.
+    void longLinesAndHugeFiles() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        QDir().mkpath(fixture.qpath("data/qxc"));
+        const std::string oneLine = "2024010期完全投注单-1";
+        {
+            QFile file(fixture.qpath("data/qxc/" + oneLine + ".t"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block = QByteArray("123456+07").repeated(1 << 16);
+            for (int i = 0; i < 8; ++i) // 4.5 MB without a line break
+                file.write(block);
+        }
+        const std::string huge = "2024010期完全投注单-2";
+        {
+            QFile file(fixture.qpath("data/qxc/" + huge + ".t"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(tickets::kMaxTicketFileBytes + 1)); // sparse
+        }
+        writeState(fixture, {StatRow{}}, {oneLine, huge});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        clickEntry(*window, 0);
+        const QStringList lines = viewLines(*window);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines[0].endsWith(QStringLiteral("…")));
+        QVERIFY(lines[0].size() <= int(tickets::kMaxTicketLineBytes));
+        window->ticketView()->grab(); // paints
+        platform.clearRecords();
+        trigger(*window, "tdcz5");
+        QVERIFY(platform.messages.isEmpty()); // nothing to win on a cut line
+
+        clickEntry(*window, 1);
+        const QString refused = QStringLiteral("投注单文件过大，无法打开：") + qs(huge);
+        QCOMPARE(platform.messages, QStringList{refused});
+        QCOMPARE(viewLines(*window), QStringList{refused});
+        platform.clearRecords();
+        trigger(*window, "tdcz5");
+        QCOMPARE(platform.messages, QStringList{refused});
+    }
+
+    // A link planted under a ticket's name is a missing file: not shown, not checked,
+    // its target never deleted.
+    void plantedLinksAreNotFollowed() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        writeTicket(fixture, "target", "2024010", {"123456+07"});
+        const std::string name = "2024010期完全投注单-1";
+        QVERIFY(QFile::link(fixture.qpath("data/qxc/target.t"), fixture.qpath("data/qxc/" + name + ".t")));
+        writeState(fixture, {StatRow{}}, {name});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        clickEntry(*window, 0);
+        QCOMPARE(viewLines(*window), QStringList{qs(tickets::ticketGoneText(name))});
+        trigger(*window, "tdcz5");
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY(!platform.messages[0].contains(QStringLiteral("恭喜")));
+        trigger(*window, "tdcz3");
+        QVERIFY(platform.questions.isEmpty());
+        QVERIFY(QFile::exists(fixture.qpath("data/qxc/target.t")));
+        QCOMPARE(window->ticketList()->count(), 0);
+    }
+
+    // Names read with bytes that are no GBK go back to the file with those bytes, when
+    // the list is saved and at exit.
+    void namesKeepTheirBytes() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        QDir().mkpath(fixture.qpath("data/qxc"));
+        const QByteArray names = QByteArray("\xFF\x80name|") + QByteArray::fromStdString(shell::utf8ToGbk("旧单\x7F"));
+        {
+            QFile file(fixture.qpath("data/qxc/data"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("c\r\ns\r\n") + names + QByteArray("\r\n√|位码|1-2-3-4-5-6|||||||\r\n"));
+        }
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        trigger(*window, "sctzd0");
+        auto line3 = [&] {
+            QFile file(fixture.qpath("data/qxc/data"));
+            file.open(QIODevice::ReadOnly);
+            return file.readAll().split('\n').value(2);
+        };
+        const QByteArray expected =
+            names + QByteArray("|") + QByteArray::fromStdString(shell::utf8ToGbk("2024011期完全投注单-1")) + "\r";
+        QCOMPARE(line3(), expected);
+        window->close();
+        QCOMPARE(line3(), expected);
+    }
+
+    // After a check: F3 / Shift+F3 and the buttons jump between winners; Ctrl+A,
+    // Ctrl+C and 复制号码 copy plain number lines.
+    void winnersAndCopying() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        std::vector<std::string> numbers(12, "789012+05");
+        numbers[2] = "123456+03";
+        numbers[9] = "000000+07";
+        writeTicket(fixture, "2024010期完全投注单-1", "2024010", numbers);
+        writeState(fixture, {StatRow{}}, {"2024010期完全投注单-1"});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        clickEntry(*window, 0);
+        app::TicketView* view = window->ticketView();
+        auto* next = view->findChild<QToolButton*>(QStringLiteral("tzhNextWinner"));
+        auto* previous = view->findChild<QToolButton*>(QStringLiteral("tzhPreviousWinner"));
+        QVERIFY(next && previous);
+        QVERIFY(next->isHidden());
+        trigger(*window, "tdcz5");
+        QVERIFY(!next->isHidden() && !previous->isHidden());
+        QCOMPARE(next->text(), QStringLiteral("下一个中奖"));
+        const int first = viewRowOf(*window, QStringLiteral("123456+03"));
+        const int second = viewRowOf(*window, QStringLiteral("000000+07"));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_F3);
+        QCOMPARE(view->selectedRows(), std::make_pair(first, first));
+        QTest::keyClick(view, Qt::Key_F3);
+        QCOMPARE(view->selectedRows(), std::make_pair(second, second));
+        QTest::keyClick(view, Qt::Key_F3); // from the top again
+        QCOMPARE(view->selectedRows(), std::make_pair(first, first));
+        QTest::keyClick(view, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(view->selectedRows(), std::make_pair(second, second));
+        previous->click();
+        QCOMPARE(view->selectedRows(), std::make_pair(first, first));
+        next->click();
+        QCOMPARE(view->selectedRows(), std::make_pair(second, second));
+
+        trigger(*window, "rightcdxm_copy");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("000000+07\r\n"));
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QString all;
+        for (const std::string& number : numbers)
+            all += qs(number) + QStringLiteral("\r\n");
+        QCOMPARE(QGuiApplication::clipboard()->text(), all);
+    }
+
+    // A full ticket of more than a million numbers is asked for first.
+    void largeFullTicketIsAskedFor() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        writeState(fixture, {row("", "位码", "1-2-3-4-5-6")});
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        platform.confirmAnswer = false;
+        trigger(*window, "sctzd0");
+        QCOMPARE(platform.questions, QStringList{QStringLiteral("将生成15000000注，共30000000元，确定吗？")});
+        QVERIFY(window->isEnabled());
+        QCOMPARE(window->ticketList()->count(), 0);
+        QVERIFY(QDir(fixture.qpath("data/qxc")).entryList({QStringLiteral("*.t")}).isEmpty());
     }
 
     // Verification: every row, marked or not, yellow or white in column 0, "3" and

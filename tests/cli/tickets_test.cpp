@@ -10,6 +10,7 @@
 
 #include "core/views/analysisstate.h"
 #include "core/shell/elapsed.h"
+#include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
@@ -103,10 +104,11 @@ TEST_F(TicketCli, FullTicketIsWrittenListedAndChecked) {
     const auto checked = cli("check 2006005期完全投注单-1");
     EXPECT_EQ(checked.exitCode, 0) << err();
     EXPECT_EQ(checked.out, "000000+13喜中二等奖\n000000+14喜中二等奖\n"
-                           "恭喜恭喜，当前投注单“2006005期完全投注单-1”命中大奖！\n");
+                           "恭喜恭喜，当前投注单“2006005期完全投注单-1”命中大奖！\n"
+                           "一等奖0注，二等奖2注，三等奖0注，四等奖0注，五等奖0注，六等奖0注，共中奖0元\n");
 
     const auto notDrawn = cli("check " + lines[0]);
-    EXPECT_EQ(notDrawn.exitCode, 0);
+    EXPECT_EQ(notDrawn.exitCode, 4);
     EXPECT_EQ(notDrawn.out, year + "001期还没有开奖！\n");
 }
 
@@ -136,4 +138,40 @@ TEST_F(TicketCli, CraftedNamesOpenNothing) {
         EXPECT_TRUE(checked.out.empty()) << name;
     }
     EXPECT_TRUE(fs::exists(m_dir / "data" / "outside.t"));
+}
+
+// check's exit codes: 0 checked, 3 no file (a link counts as none), 4 not drawn yet,
+// 5 a file larger than any ticket, refused unread.
+TEST_F(TicketCli, CheckExitCodes) {
+    const std::string ticket = "中国体育彩票七星彩投注单\r\n============================\r\n000000+00\r\n";
+    ASSERT_TRUE(shell::writeTextFile(path("data/qxc/2006005期完全投注单-1.t"), ticket));
+    ASSERT_TRUE(shell::writeTextFile(path("data/qxc/2006006期完全投注单-1.t"), ticket));
+    fs::create_symlink(path("data/qxc/2006005期完全投注单-1.t"), path("data/qxc/2006005期完全投注单-2.t"));
+    std::ofstream(path("data/qxc/2006005期完全投注单-3.t")).close();
+    fs::resize_file(path("data/qxc/2006005期完全投注单-3.t"), (256LL << 20) + 1);
+    const struct {
+        const char* name;
+        int exitCode;
+    } cases[] = {{"2006005期完全投注单-1", 0}, {"2006005期完全投注单-2", 3}, {"2006005期完全投注单-9", 3},
+                 {"2006006期完全投注单-1", 4}, {"2006005期完全投注单-3", 5}};
+    for (const auto& c : cases) EXPECT_EQ(cli(std::string("check ") + c.name).exitCode, c.exitCode) << c.name;
+    EXPECT_EQ(err(), "投注单文件过大，无法打开：2006005期完全投注单-3\n");
+}
+
+// --item gives the chosen items directly; the marked rows of the saved state are then
+// not used, and the state keeps every byte but its list.
+TEST_F(TicketCli, ItemsGivenOnTheCommandLine) {
+    const std::string before = shell::readFileBytes(path("data/qxc/data")).value();
+    const auto made = cli("ticket --full --item 位码 1-2-3-4-5-67 --item 末杀13码 '00 01 02 03 04 05 06 07 08 09 10 11 12 '");
+    ASSERT_EQ(made.exitCode, 0) << err();
+    const std::string name = shell::split(made.out, "\n")[0];
+    const std::string text = shell::ReadTextFile(path("data/qxc/" + name + ".t"));
+    EXPECT_TRUE(text.ends_with("============================\r\n123456+13\r\n123456+14\r\n123457+13\r\n123457+14\r\n"))
+        << text;
+    EXPECT_EQ(text.find("0-0-0-0-0-0"), std::string::npos); // the marked row of the state is not used
+    const std::string after = shell::readFileBytes(path("data/qxc/data")).value();
+    const std::string oldList = shell::utf8ToGbk("旧投注单");
+    EXPECT_EQ(after, std::string(before).insert(before.find(oldList) + oldList.size(), "|" + shell::utf8ToGbk(name)));
+
+    EXPECT_EQ(cli("ticket --full --item 位码").exitCode, 2);
 }

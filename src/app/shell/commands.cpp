@@ -165,6 +165,7 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     tdxz->addSeparator();
     entry(tdxz, QStringLiteral("tdxz3"), QStringLiteral("清除未选"), indexed(handlers.tdcz, 3));
     entry(menu, QStringLiteral("rightcdxm_prize"), QStringLiteral("投单兑奖"), indexed(handlers.tdcz, 5));
+    entry(menu, QStringLiteral("rightcdxm_copy"), QStringLiteral("复制号码"), handlers.copyNumbers);
     menu->addSeparator();
     entry(menu, QStringLiteral("rightcdxm_site"), QStringLiteral("访问网站"), handlers.visitSite);
     entry(menu, QStringLiteral("rightcdxm_upgrade"), QStringLiteral("在线升级"), handlers.upgrade);

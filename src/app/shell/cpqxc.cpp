@@ -321,6 +321,7 @@ void CPqxc::buildCommands() {
     handlers.sel = [this](int index) { m_tickets->sel(index); };
     handlers.sctzd = [this](int index) { m_tickets->sctzd(index); };
     handlers.tdcz = [this](int index) { m_tickets->tdcz(index); };
+    handlers.copyNumbers = [this] { m_tickets->copyNumbers(); };
     m_contextMenu = buildCommandSurfaces(this, handlers);
 
     StatisticsParts run;
@@ -465,7 +466,7 @@ void CPqxc::读入数据() {
     m_historyView->scrollToBottom();
 
     const auto state = views::readAnalysisState(path(shell::paths::kAnalysisState));
-    m_ticketList->clear();
+    m_tickets->restoreList(state ? state->ticketNames : std::vector<std::string>{});
     m_ticketView->showHint();
     if (!state) {
         m_resultModel->setRows({});
@@ -474,7 +475,6 @@ void CPqxc::读入数据() {
     } else {
         setStatus(2, qs(state->cutoffText));
         setStatus(3, qs(state->shownText));
-        m_ticketList->setNames(state->ticketNames);
         m_resultModel->setRows(state->rows);
     }
 }
@@ -526,8 +526,7 @@ void CPqxc::saveOnExit() {
     views::AnalysisState state;
     state.cutoffText = us(statusText(2));
     state.shownText = us(statusText(3));
-    for (int i = 0; i < m_ticketList->count(); ++i)
-        state.ticketNames.push_back(us(m_ticketList->item(i)->text()));
+    state.ticketNames = m_ticketList->names();
     // The rows one at a time: a form view of a million items is never held whole.
     views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->rowSource());
 

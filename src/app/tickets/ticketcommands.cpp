@@ -18,9 +18,11 @@
 #include "app/tickets/ticketview.h"
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
+#include "core/views/analysisstate.h"
 #include "core/shell/hostsettings.h"
 #include "core/tickets/prizecheck.h"
 #include "core/tickets/ticketgeneration.h"
+#include "core/tickets/ticketlist.h"
 #include "core/tickets/verification.h"
 #include "core/views/layoutkeys.h"
 #include "core/views/panelselection.h"
@@ -47,10 +49,25 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// Sets a flag for as long as it lives.
+class FlagSetter {
+public:
+    explicit FlagSetter(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~FlagSetter() { m_flag = m_old; }
+    FlagSetter(const FlagSetter&) = delete;
+    FlagSetter& operator=(const FlagSetter&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
 } // namespace
 
 TicketCommands::TicketCommands(shell::AppDir appDir, TicketCommandParts parts, QObject* parent)
-    : QObject(parent), m_appDir(std::move(appDir)), m_parts(std::move(parts)) {}
+    : QObject(parent), m_appDir(std::move(appDir)), m_parts(std::move(parts)) {
+    connect(m_parts.list, &QListWidget::currentItemChanged, this, [this] { currentEntryChanged(); });
+}
 
 void TicketCommands::message(const QString& sound, const QString& text) {
     m_parts.play(sound);
@@ -113,17 +130,33 @@ void TicketCommands::sctzd(int index) {
     request.now = start;
     request.seed = std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
                    (std::uint64_t(std::random_device{}()) << 32);
+    request.listedNames = m_parts.list->names();
 
     tickets::TicketOutcome outcome;
     bool failed = false;
     try {
-        outcome = tickets::makeTicket(m_appDir, request, [this](int value) {
+        const auto progress = [this](int value) {
             if (value <= m_parts.progress->maximum())
                 m_parts.progress->setValue(value);
             QCoreApplication::processEvents();
-        });
+        };
+        const auto confirmLarge = [this](std::size_t numbers) {
+            m_parts.window->setEnabled(true); // the question must take the click
+            const bool wanted =
+                m_parts.platform->confirm(m_parts.window, qs(tickets::largeTicketQuestion(numbers)));
+            m_parts.window->setEnabled(false);
+            return wanted;
+        };
+        outcome = tickets::makeTicket(m_appDir, request, progress, confirmLarge);
     } catch (const std::exception&) {
         failed = true; // out of memory, say: no ticket, and the user is told so below
+    }
+
+    if (!failed && outcome.status == tickets::TicketOutcome::Status::Cancelled) {
+        m_parts.progress->setValue(0);
+        m_parts.window->setEnabled(true);
+        m_busy = false;
+        return;
     }
 
     if (failed || outcome.status == tickets::TicketOutcome::Status::WriteFailed) {
@@ -132,8 +165,12 @@ void TicketCommands::sctzd(int index) {
         message(QStringLiteral("error"), qs(outcome.message));
     }
     if (!failed && outcome.status == tickets::TicketOutcome::Status::Written) {
-        m_parts.list->appendTicket(qs(outcome.name));
-        m_parts.list->setCurrentRow(m_parts.list->count() - 1);
+        {
+            FlagSetter quiet(m_quiet);
+            m_parts.list->appendTicket(outcome.name);
+        }
+        m_parts.list->setCurrentRow(m_parts.list->count() - 1); // and the view shows it
+        saveList();
         m_parts.progress->setValue(12);
     }
 
@@ -146,35 +183,100 @@ void TicketCommands::sctzd(int index) {
 // ---------------------------------------------------------------------------------
 // The ticket list and view
 
-void TicketCommands::showCurrentTicket() {
-    const QString name = m_parts.list->currentName();
-    if (name.isEmpty())
+void TicketCommands::showEntry(const std::string& name, bool clicked) {
+    if (name.empty()) {
+        if (!clicked)
+            m_parts.view->showHint(); // no current entry
         return;
-    std::optional<tickets::TicketContents> ticket;
+    }
+    tickets::TicketOpening opening;
     {
         WaitCursor wait;
-        ticket = tickets::loadTicket(m_appDir, us(name));
+        opening = tickets::openTicket(m_appDir, name);
     }
-    if (!ticket)
-        return; // a missing file or a name that is not a plain file name shows nothing
-    m_parts.view->showTicket(std::make_shared<const tickets::TicketContents>(std::move(*ticket)));
-    m_parts.play(QStringLiteral("ok"));
+    switch (opening.status) {
+    case tickets::TicketOpening::Status::Opened:
+        m_parts.view->showTicket(std::make_shared<const tickets::TicketContents>(std::move(*opening.ticket)), name);
+        if (clicked)
+            m_parts.play(QStringLiteral("ok"));
+        break;
+    case tickets::TicketOpening::Status::Missing:
+        // A missing file, a link or a name that is not a plain file name: no ticket.
+        m_parts.view->showNotice(qs(tickets::ticketGoneText(name)), name);
+        break;
+    case tickets::TicketOpening::Status::TooLarge:
+        m_parts.view->showNotice(qs(tickets::ticketTooLargeMessage(name)), name);
+        if (clicked)
+            message(QStringLiteral("error"), qs(tickets::ticketTooLargeMessage(name)));
+        break;
+    }
+}
+
+void TicketCommands::showCurrentTicket() {
+    if (m_parts.list->currentRow() >= 0)
+        showEntry(m_parts.list->currentName(), true);
+}
+
+void TicketCommands::currentEntryChanged() {
+    // A press moves the current entry and its release shows it.
+    if (m_quiet || m_parts.list->pressing())
+        return;
+    showEntry(m_parts.list->currentName(), false);
+}
+
+void TicketCommands::restoreList(const std::vector<std::string>& names) {
+    {
+        FlagSetter quiet(m_quiet);
+        m_parts.list->setNames(names);
+    }
+    const std::vector<std::string> found = tickets::unlistedTicketNames(m_appDir, names);
+    if (found.empty())
+        return;
+    {
+        FlagSetter quiet(m_quiet);
+        for (const std::string& name : found)
+            m_parts.list->appendTicket(name);
+    }
+    saveList();
+}
+
+void TicketCommands::saveList() {
+    // A failed save leaves the old list in the file; the exit writes the state again.
+    views::writeTicketNames(m_appDir.path(shell::paths::kAnalysisState), m_parts.list->names());
+}
+
+void TicketCommands::copyNumbers() { m_parts.view->copyNumbers(); }
+
+void TicketCommands::clearUnchecked() {
+    const std::vector<tickets::TicketListEntry> entries = m_parts.list->entries();
+    const std::size_t files = tickets::ticketFilesToClear(m_appDir, entries).size();
+    if (files > 0 && !m_parts.platform->confirm(m_parts.window, qs(tickets::clearTicketsQuestion(files))))
+        return; // cancelled: nothing changes
+    {
+        FlagSetter quiet(m_quiet);
+        m_parts.list->setEntries(tickets::clearUncheckedTickets(m_appDir, entries));
+    }
+    saveList();
+    m_parts.play(QStringLiteral("2"));
+    m_parts.view->showHint();
 }
 
 void TicketCommands::tdcz(int index) {
     switch (index) {
-    case 0:
+    case 0: {
+        FlagSetter quiet(m_quiet);
         m_parts.list->checkAll();
         m_parts.view->showHint();
         break;
-    case 1:
+    }
+    case 1: {
+        FlagSetter quiet(m_quiet);
         m_parts.list->invertChecks();
         m_parts.view->showHint();
         break;
+    }
     case 3:
-        m_parts.list->setEntries(tickets::clearUncheckedTickets(m_appDir, m_parts.list->entries()));
-        m_parts.play(QStringLiteral("2"));
-        m_parts.view->showHint();
+        clearUnchecked();
         break;
     case 5:
         prizeCheck();
@@ -185,22 +287,29 @@ void TicketCommands::tdcz(int index) {
 }
 
 void TicketCommands::prizeCheck() {
-    if (m_parts.view->showingHint()) {
+    // The entry the view shows, which the list's current entry may no longer be.
+    const std::string name = m_parts.view->ticketModel()->shownName();
+    if (m_parts.view->showingHint() || name.empty()) {
         message(QStringLiteral("error"), qs(tickets::kCheckWithoutTicketMessage));
         return;
     }
-    const QString name = m_parts.list->currentName();
-    std::optional<tickets::TicketContents> ticket;
+    tickets::TicketOpening opening;
     tickets::PrizeCheck check;
     {
         WaitCursor wait;
-        ticket = tickets::loadTicket(m_appDir, us(name));
-        if (ticket)
-            check = tickets::checkTicket(*ticket, us(name), m_parts.history->grid().history(),
+        opening = tickets::openTicket(m_appDir, name);
+        if (opening.ticket)
+            check = tickets::checkTicket(*opening.ticket, name, m_parts.history->grid().history(),
                                          shell::readHostSettings(m_appDir).prizeHost);
     }
-    if (!ticket) {
-        message(QStringLiteral("error"), ticketMissingMessage(name));
+    if (opening.status == tickets::TicketOpening::Status::TooLarge) {
+        m_parts.view->showNotice(qs(tickets::ticketTooLargeMessage(name)), name);
+        message(QStringLiteral("error"), qs(tickets::ticketTooLargeMessage(name)));
+        return;
+    }
+    if (!opening.ticket) {
+        m_parts.view->showNotice(qs(tickets::ticketGoneText(name)), name);
+        message(QStringLiteral("error"), ticketMissingMessage(qs(name)));
         return;
     }
     if (check.status == tickets::PrizeCheck::Status::NotDrawn) {
@@ -208,9 +317,10 @@ void TicketCommands::prizeCheck() {
         return;
     }
     const bool bigPrize = check.bigPrize;
-    const QString text = qs(check.message);
+    const QString text = check.message.empty() ? QString() : qs(check.message + "\n" + check.tierSummary);
     const QString url = qs(check.resultsUrl);
-    m_parts.view->showChecked(std::make_shared<const tickets::TicketContents>(std::move(*ticket)), std::move(check));
+    m_parts.view->showChecked(std::make_shared<const tickets::TicketContents>(std::move(*opening.ticket)),
+                              std::move(check), name);
     if (text.isEmpty())
         return; // no prize: the check ends silently
     message(QStringLiteral("haha"), text);

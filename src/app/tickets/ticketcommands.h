@@ -5,10 +5,18 @@
 // and showing the ticket of the list's current entry. Every computation is the
 // core's (core/tickets); here are the messages, sounds, status texts, the progress
 // bar and the disabled window.
+//
+// The view follows the list's current entry: a click shows it (and plays "ok"), and
+// so does every other change of the current entry (the keyboard, a new ticket) but
+// the list commands 全选, 反选 and 清除未选, after which the view shows the hint. The
+// prize check checks the entry the view shows. The list is saved (line 3 of
+// data/qxc/data) as soon as it changes.
 
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/shell/appdir.h"
 
@@ -57,6 +65,11 @@ public:
     void yztj();
     // A click (any button but the right one) on the ticket list.
     void showCurrentTicket();
+    // Start-up: the list holds names (from the saved state), then every ticket file
+    // of data/qxc that they lack; the list is saved when files were added.
+    void restoreList(const std::vector<std::string>& names);
+    // 复制号码: the numbers of the view's selected lines to the clipboard.
+    void copyNumbers();
 
     // True while a ticket is being generated (the window is disabled meanwhile).
     bool busy() const { return m_busy; }
@@ -64,10 +77,17 @@ public:
 private:
     void prizeCheck();
     void message(const QString& sound, const QString& text);
+    // Shows the ticket of the entry name in the view; clicked: a click asked for it
+    // ("ok" when it is shown, a message when the file is too large).
+    void showEntry(const std::string& name, bool clicked);
+    void currentEntryChanged();
+    void clearUnchecked();
+    void saveList();
 
     shell::AppDir m_appDir;
     TicketCommandParts m_parts;
     bool m_busy = false;
+    bool m_quiet = false; // a list command moves the current entry: the view is not to follow
 };
 
 } // namespace qxc::app

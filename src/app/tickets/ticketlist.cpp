@@ -1,8 +1,16 @@
 #include "app/tickets/ticketlist.h"
 
+#include <QMouseEvent>
+
 #include "app/shell/qtext.h"
 
 namespace qxc::app {
+
+namespace {
+
+constexpr int kNameRole = Qt::UserRole + 1; // the name's bytes as the core holds them
+
+} // namespace
 
 TicketList::TicketList(QWidget* parent) : QListWidget(parent) {
     setObjectName(QStringLiteral("Listtzd"));
@@ -11,8 +19,9 @@ TicketList::TicketList(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
 }
 
-void TicketList::appendTicket(const QString& name) {
-    auto* item = new QListWidgetItem(name, this);
+void TicketList::appendTicket(const std::string& name) {
+    auto* item = new QListWidgetItem(qs(name), this);
+    item->setData(kNameRole, QByteArray(name.data(), qsizetype(name.size())));
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
     item->setCheckState(Qt::Unchecked);
 }
@@ -20,14 +29,22 @@ void TicketList::appendTicket(const QString& name) {
 void TicketList::setNames(const std::vector<std::string>& names) {
     clear();
     for (const std::string& name : names)
-        appendTicket(qs(name));
+        appendTicket(name);
+}
+
+std::string TicketList::nameAt(int row) const {
+    const QListWidgetItem* entry = item(row);
+    if (!entry)
+        return {};
+    const QByteArray bytes = entry->data(kNameRole).toByteArray();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
 std::vector<std::string> TicketList::names() const {
     std::vector<std::string> result;
     result.reserve(std::size_t(count()));
     for (int i = 0; i < count(); ++i)
-        result.push_back(us(item(i)->text()));
+        result.push_back(nameAt(i));
     return result;
 }
 
@@ -35,14 +52,14 @@ std::vector<tickets::TicketListEntry> TicketList::entries() const {
     std::vector<tickets::TicketListEntry> result;
     result.reserve(std::size_t(count()));
     for (int i = 0; i < count(); ++i)
-        result.push_back({us(item(i)->text()), item(i)->checkState() != Qt::Unchecked});
+        result.push_back({nameAt(i), item(i)->checkState() != Qt::Unchecked});
     return result;
 }
 
 void TicketList::setEntries(const std::vector<tickets::TicketListEntry>& entries) {
     clear();
     for (const tickets::TicketListEntry& entry : entries) {
-        appendTicket(qs(entry.name));
+        appendTicket(entry.name);
         item(count() - 1)->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -61,9 +78,18 @@ void TicketList::invertChecks() {
         setCurrentRow(0);
 }
 
-QString TicketList::currentName() const {
-    const QListWidgetItem* entry = currentItem();
-    return entry ? entry->text() : QString();
+std::string TicketList::currentName() const { return nameAt(currentRow()); }
+
+void TicketList::mousePressEvent(QMouseEvent* event) {
+    // The right button's release opens the context menu and shows nothing: an entry it
+    // makes current is shown at once.
+    m_pressing = event->button() != Qt::RightButton;
+    QListWidget::mousePressEvent(event);
+    // A press on an entry's check box toggles the mark without always moving the
+    // current entry; the entry clicked is the one the user means to see.
+    if (QListWidgetItem* under = itemAt(event->position().toPoint()); under && under != currentItem())
+        setCurrentItem(under);
+    m_pressing = false;
 }
 
 } // namespace qxc::app

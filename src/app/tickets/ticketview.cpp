@@ -1,6 +1,9 @@
 #include "app/tickets/ticketview.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -12,10 +15,13 @@ namespace qxc::app {
 namespace {
 
 constexpr int kTextMargin = 4; // pixels left of every line and above the first
+const QColor kSelectedBackground = QColor(0xCC, 0xE8, 0xFF);
 
 } // namespace
 
-TicketView::TicketView(QWidget* parent) : QAbstractScrollArea(parent), m_model(new TicketViewModel(this)) {
+TicketView::TicketView(QWidget* parent)
+    : QAbstractScrollArea(parent), m_model(new TicketViewModel(this)), m_previousWinner(new QToolButton(this)),
+      m_nextWinner(new QToolButton(this)) {
     setObjectName(QStringLiteral("tzh"));
     setFocusPolicy(Qt::WheelFocus);
     viewport()->setAutoFillBackground(true);
@@ -25,6 +31,14 @@ TicketView::TicketView(QWidget* parent) : QAbstractScrollArea(parent), m_model(n
     viewport()->setPalette(palette);
     verticalScrollBar()->setSingleStep(1);
     horizontalScrollBar()->setSingleStep(20);
+    m_previousWinner->setObjectName(QStringLiteral("tzhPreviousWinner"));
+    m_previousWinner->setText(QStringLiteral("上一个中奖"));
+    m_previousWinner->setToolTip(QStringLiteral("上一个中奖 (Shift+F3)"));
+    m_nextWinner->setObjectName(QStringLiteral("tzhNextWinner"));
+    m_nextWinner->setText(QStringLiteral("下一个中奖"));
+    m_nextWinner->setToolTip(QStringLiteral("下一个中奖 (F3)"));
+    connect(m_previousWinner, &QToolButton::clicked, this, [this] { goToPreviousWinner(); });
+    connect(m_nextWinner, &QToolButton::clicked, this, [this] { goToNextWinner(); });
     contentChanged();
 }
 
@@ -33,14 +47,136 @@ void TicketView::showHint() {
     contentChanged();
 }
 
-void TicketView::showTicket(std::shared_ptr<const tickets::TicketContents> ticket) {
-    m_model->showTicket(std::move(ticket));
+void TicketView::showTicket(std::shared_ptr<const tickets::TicketContents> ticket, std::string name) {
+    m_model->showTicket(std::move(ticket), std::move(name));
     contentChanged();
 }
 
-void TicketView::showChecked(std::shared_ptr<const tickets::TicketContents> ticket, tickets::PrizeCheck check) {
-    m_model->showChecked(std::move(ticket), std::move(check));
+void TicketView::showChecked(std::shared_ptr<const tickets::TicketContents> ticket, tickets::PrizeCheck check,
+                             std::string name) {
+    m_model->showChecked(std::move(ticket), std::move(check), std::move(name));
     contentChanged();
+}
+
+void TicketView::showNotice(const QString& text, std::string name) {
+    m_model->showNotice(text, std::move(name));
+    contentChanged();
+}
+
+std::pair<int, int> TicketView::selectedRows() const {
+    if (m_anchor < 0 || m_caret < 0)
+        return {-1, -1};
+    return {std::min(m_anchor, m_caret), std::max(m_anchor, m_caret)};
+}
+
+void TicketView::selectRows(int anchor, int caret) {
+    const int rows = m_model->showingHint() ? 0 : m_model->rowCount();
+    if (rows == 0) {
+        m_anchor = m_caret = -1;
+    } else {
+        m_anchor = std::clamp(anchor, 0, rows - 1);
+        m_caret = std::clamp(caret, 0, rows - 1);
+    }
+    viewport()->update();
+}
+
+void TicketView::selectAllRows() { selectRows(0, m_model->rowCount() - 1); }
+
+QString TicketView::selectedNumbersText() const {
+    const auto [first, last] = selectedRows();
+    const tickets::TicketContents* ticket = m_model->ticket();
+    if (!ticket || first < 0)
+        return {};
+    const std::string text = tickets::numberLinesText(*ticket, std::size_t(first), std::size_t(last));
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+bool TicketView::copyNumbers() {
+    const QString text = selectedNumbersText();
+    if (text.isEmpty())
+        return false;
+    QGuiApplication::clipboard()->setText(text);
+    return true;
+}
+
+bool TicketView::goToNextWinner() {
+    const tickets::PrizeCheck* check = m_model->check();
+    if (!check || check->winners == 0)
+        return false;
+    auto row = tickets::nextWinner(*check, m_caret < 0 ? tickets::kBeforeFirstLine : std::size_t(m_caret));
+    if (!row)
+        row = tickets::nextWinner(*check, tickets::kBeforeFirstLine);
+    selectRows(int(*row), int(*row));
+    showRow(int(*row));
+    return true;
+}
+
+bool TicketView::goToPreviousWinner() {
+    const tickets::PrizeCheck* check = m_model->check();
+    if (!check || check->winners == 0)
+        return false;
+    auto row = tickets::previousWinner(*check, m_caret < 0 ? check->tiers.size() : std::size_t(m_caret));
+    if (!row)
+        row = tickets::previousWinner(*check, check->tiers.size());
+    selectRows(int(*row), int(*row));
+    showRow(int(*row));
+    return true;
+}
+
+void TicketView::showRow(int row) {
+    const int first = firstVisibleRow();
+    const int visible = visibleRowCount();
+    if (row < first || row >= first + visible)
+        scrollToRow(std::max(0, row - visible / 3));
+}
+
+int TicketView::rowAt(int y) const {
+    return firstVisibleRow() + std::max(0, y - kTextMargin) / lineHeight();
+}
+
+void TicketView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || m_model->showingHint()) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const int row = rowAt(int(event->position().y()));
+    if (row >= m_model->rowCount()) {
+        selectRows(-1, -1);
+        return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier && m_anchor >= 0)
+        selectRows(m_anchor, row);
+    else
+        selectRows(row, row);
+}
+
+void TicketView::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton) || m_anchor < 0) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    const int y = int(event->position().y());
+    if (y < 0)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (y > viewport()->height())
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    selectRows(m_anchor, rowAt(y));
+}
+
+void TicketView::placeButtons() {
+    const tickets::PrizeCheck* check = m_model->check();
+    const bool shown = m_model->mode() == TicketViewModel::Mode::Checked && check && check->winners > 0;
+    const int height = shown ? m_nextWinner->sizeHint().height() : 0;
+    setViewportMargins(0, 0, 0, height);
+    m_previousWinner->setVisible(shown);
+    m_nextWinner->setVisible(shown);
+    if (!shown)
+        return;
+    const QRect area = viewport()->geometry();
+    const int width = std::max(m_previousWinner->sizeHint().width(), m_nextWinner->sizeHint().width());
+    const int top = area.bottom() + 1; // the margin lies right under the lines
+    m_previousWinner->setGeometry(area.left(), top, width, height);
+    m_nextWinner->setGeometry(area.left() + width + 2, top, width, height);
 }
 
 int TicketView::lineHeight() const { return QFontMetrics(font()).height() + 2; }
@@ -65,6 +201,8 @@ void TicketView::contentChanged() {
                                                               qs(tickets::prizeLabel(tier))));
     }
     m_rowWidth = width + 2 * kTextMargin;
+    m_anchor = m_caret = -1;
+    placeButtons();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -83,12 +221,28 @@ void TicketView::updateScrollBars() {
 
 void TicketView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    placeButtons();
     updateScrollBars();
 }
 
 void TicketView::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TicketView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAllRows();
+        return;
+    }
+    if (event->matches(QKeySequence::Copy)) {
+        copyNumbers();
+        return;
+    }
+    if (event->key() == Qt::Key_F3) {
+        if (event->modifiers() & Qt::ShiftModifier)
+            goToPreviousWinner();
+        else
+            goToNextWinner();
+        return;
+    }
     if (event->key() == Qt::Key_Home) {
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
         return;
@@ -115,7 +269,11 @@ void TicketView::paintEvent(QPaintEvent*) {
     const qreal left = kTextMargin - horizontalScrollBar()->value();
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
+    const auto [selectedFirst, selectedLast] = selectedRows();
     for (int row = first; row <= last; ++row) {
+        if (row >= selectedFirst && row <= selectedLast)
+            painter.fillRect(QRect(0, kTextMargin + (row - first) * height, viewport()->width(), height),
+                             kSelectedBackground);
         QTextLayout layout(m_model->index(row).data().toString(), font());
         layout.setTextOption(option);
         layout.setFormats(m_model->formats(row));

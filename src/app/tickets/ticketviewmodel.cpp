@@ -17,32 +17,46 @@ TicketViewModel::TicketViewModel(QObject* parent) : QAbstractListModel(parent) {
 void TicketViewModel::showHint() {
     beginResetModel();
     m_mode = Mode::Hint;
+    m_name.clear();
     m_ticket.reset();
     m_check.reset();
     endResetModel();
 }
 
-void TicketViewModel::showTicket(std::shared_ptr<const tickets::TicketContents> ticket) {
+void TicketViewModel::showTicket(std::shared_ptr<const tickets::TicketContents> ticket, std::string name) {
     if (!ticket) {
         showHint();
         return;
     }
     beginResetModel();
     m_mode = Mode::Plain;
+    m_name = std::move(name);
     m_ticket = std::move(ticket);
     m_check.reset();
     endResetModel();
 }
 
-void TicketViewModel::showChecked(std::shared_ptr<const tickets::TicketContents> ticket, tickets::PrizeCheck check) {
+void TicketViewModel::showChecked(std::shared_ptr<const tickets::TicketContents> ticket, tickets::PrizeCheck check,
+                                  std::string name) {
     if (!ticket) {
         showHint();
         return;
     }
     beginResetModel();
     m_mode = Mode::Checked;
+    m_name = std::move(name);
     m_ticket = std::move(ticket);
     m_check = std::move(check);
+    endResetModel();
+}
+
+void TicketViewModel::showNotice(const QString& text, std::string name) {
+    beginResetModel();
+    m_mode = Mode::Notice;
+    m_name = std::move(name);
+    m_notice = text;
+    m_ticket.reset();
+    m_check.reset();
     endResetModel();
 }
 
@@ -56,6 +70,8 @@ int TicketViewModel::rowCount(const QModelIndex& parent) const {
 }
 
 QString TicketViewModel::lineText(int row) const {
+    if (m_mode == Mode::Notice)
+        return m_notice;
     if (m_mode == Mode::Hint || !m_ticket)
         return qs(tickets::kViewHint);
     const auto i = std::size_t(row);
@@ -119,7 +135,7 @@ QList<QTextLayout::FormatRange> TicketViewModel::formats(int row) const {
 QStringList TicketViewModel::headTexts(int limit) const {
     QStringList texts;
     if (m_mode == Mode::Hint || !m_ticket) {
-        texts << qs(tickets::kViewHint);
+        texts << lineText(0);
         return texts;
     }
     const int rows = rowCount();

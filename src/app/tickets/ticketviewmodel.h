@@ -1,6 +1,9 @@
 #pragma once
 // The lines of the ticket view tzh: the hint, a ticket as it was written (digits red,
-// last position blue), or a ticket after the prize check (labels, matching digits).
+// last position blue), a ticket after the prize check (labels, matching digits), or
+// one line of notice about an entry that has no ticket to show (its file is gone or
+// too large). Beside the lines the model keeps the name of the entry they belong to:
+// the prize check checks that entry, whatever the list's current one is.
 // One row per line of the file. The ticket is kept compactly by the core (about four
 // bytes per number) and texts and colours are made only for the rows a view asks
 // for, so a ticket of every 15,000,000 numbers opens like a small one.
@@ -9,6 +12,7 @@
 #include <QTextLayout>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/tickets/prizecheck.h"
@@ -19,17 +23,20 @@ namespace qxc::app {
 class TicketViewModel final : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum class Mode { Hint, Plain, Checked };
+    enum class Mode { Hint, Plain, Checked, Notice };
 
     explicit TicketViewModel(QObject* parent = nullptr);
 
-    // One reset each.
+    // One reset each. name: the list entry shown (bytes as the core holds them).
     void showHint();
-    void showTicket(std::shared_ptr<const tickets::TicketContents> ticket);
-    void showChecked(std::shared_ptr<const tickets::TicketContents> ticket, tickets::PrizeCheck check);
+    void showTicket(std::shared_ptr<const tickets::TicketContents> ticket, std::string name = {});
+    void showChecked(std::shared_ptr<const tickets::TicketContents> ticket, tickets::PrizeCheck check,
+                     std::string name = {});
+    void showNotice(const QString& text, std::string name);
 
     Mode mode() const { return m_mode; }
     bool showingHint() const { return m_mode == Mode::Hint; }
+    const std::string& shownName() const { return m_name; }
     const tickets::TicketContents* ticket() const { return m_ticket.get(); }
     const tickets::PrizeCheck* check() const { return m_check ? &*m_check : nullptr; }
 
@@ -50,6 +57,8 @@ private:
     QString lineText(int row) const;
 
     Mode m_mode = Mode::Hint;
+    std::string m_name;
+    QString m_notice;
     std::shared_ptr<const tickets::TicketContents> m_ticket;
     std::optional<tickets::PrizeCheck> m_check;
 };

@@ -92,6 +92,18 @@ std::vector<ColourSpan> checkedLineColours(const TicketContents& ticket, const P
     return spans;
 }
 
+std::optional<std::size_t> nextWinner(const PrizeCheck& check, std::size_t from) {
+    for (std::size_t i = from == kBeforeFirstLine ? 0 : from + 1; i < check.tiers.size(); ++i)
+        if (check.tiers[i] != PrizeTier::None) return i;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> previousWinner(const PrizeCheck& check, std::size_t from) {
+    for (std::size_t i = std::min(from, check.tiers.size()); i-- > 0;)
+        if (check.tiers[i] != PrizeTier::None) return i;
+    return std::nullopt;
+}
+
 std::string resultsPageUrl(std::string_view host) {
     if (host.empty()) return {};
     for (char c : host) {
@@ -127,10 +139,17 @@ PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName,
         const PrizeTier tier = prizeTier(*number, draw->digits, draw->last);
         if (tier == PrizeTier::None) continue;
         check.tiers[i] = tier;
+        ++check.tierCounts[static_cast<std::size_t>(tier)];
         ++check.winners;
         check.sum += prizeAmount(tier);
         check.bigPrize = check.bigPrize || tier == PrizeTier::First || tier == PrizeTier::Second;
     }
+
+    static constexpr std::array<std::string_view, 6> kTierNames = {"一等奖", "二等奖", "三等奖",
+                                                                   "四等奖", "五等奖", "六等奖"};
+    for (std::size_t t = 0; t < kTierNames.size(); ++t)
+        check.tierSummary += std::string(kTierNames[t]) + std::to_string(check.tierCounts[t + 1]) + "注，";
+    check.tierSummary += "共中奖" + std::to_string(check.sum) + "元";
 
     const std::string entry(entryName);
     if (check.bigPrize) {

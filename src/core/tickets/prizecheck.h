@@ -10,6 +10,7 @@
 //   命中30元 4+0, 3+1 · 命中5元 3+0, 2+1, 1+1, 0+1
 // The sum counts the 命中 tiers only (the first two prizes float).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +54,10 @@ struct PrizeCheck {
     std::size_t winners = 0;
     long long sum = 0;             // yuan over the 命中 tiers
     bool bigPrize = false;         // some number won 一等奖 or 二等奖
+    std::array<std::size_t, 7> tierCounts{}; // winners per tier, indexed by PrizeTier (None unused)
+    // "一等奖a注，二等奖b注，三等奖c注，四等奖d注，五等奖e注，六等奖f注，共中奖sum元": shown
+    // under the message (tiers 3..6 are the 3000, 500, 30 and 5 yuan ones).
+    std::string tierSummary;
     // The information message: the big-prize one, the sum one, or empty (the check
     // ends silently with a sum of 0).
     std::string message;
@@ -75,6 +80,12 @@ PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName,
 // label magenta (喜中) or blue (命中).
 std::string checkedLineText(const TicketContents& ticket, const PrizeCheck& check, std::size_t i);
 std::vector<ColourSpan> checkedLineColours(const TicketContents& ticket, const PrizeCheck& check, std::size_t i);
+
+// The first winning line after line from, or the last one before it; nullopt when
+// there is none that way. nextWinner(check, kBeforeFirstLine) finds the first winner.
+inline constexpr std::size_t kBeforeFirstLine = static_cast<std::size_t>(-1);
+std::optional<std::size_t> nextWinner(const PrizeCheck& check, std::size_t from);
+std::optional<std::size_t> previousWinner(const PrizeCheck& check, std::size_t from);
 
 // "https://" + host + "/qxc.shtml"; empty when the host is empty or holds anything
 // but letters, digits, ".", "-", ":" and the brackets of an IPv6 address.

@@ -1,8 +1,14 @@
 #include "core/tickets/ticketfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <unordered_set>
 
 #include "core/shell/codepoints.h"
 #include "core/shell/gbk.h"
@@ -50,16 +56,39 @@ std::optional<std::string> ticketPath(const shell::AppDir& dir, std::string_view
     return dir.path("data\\qxc\\") + std::string(name) + ".t";
 }
 
-std::optional<std::string> nextTicketName(const shell::AppDir& dir, std::string_view period, TicketKind kind) {
+std::optional<std::string> nextTicketName(const shell::AppDir& dir, std::string_view period, TicketKind kind,
+                                          const std::vector<std::string>& listed) {
     const std::string stem = std::string(period) + (kind == TicketKind::Full ? "期完全投注单-" : "期随机投注单-");
+    const std::unordered_set<std::string_view> taken(listed.begin(), listed.end());
     for (long long k = 1;; ++k) {
         const std::string name = stem + std::to_string(k);
         const auto path = ticketPath(dir, name);
         if (!path) return std::nullopt;
+        if (taken.contains(name)) continue;
+        // The link itself, not what it points at: a dangling link still takes its name.
         std::error_code error;
-        if (!std::filesystem::exists(*path, error) && !error) return name;
+        const auto status = std::filesystem::symlink_status(*path, error);
+        if (status.type() == std::filesystem::file_type::not_found) return name;
         if (error) return std::nullopt;
     }
+}
+
+bool isMadeTicketName(std::string_view name) {
+    if (name.size() < 8) return false;
+    for (std::size_t i = 0; i < 7; ++i)
+        if (!isDigit(name[i])) return false;
+    std::string_view rest = name.substr(7);
+    bool kind = false;
+    for (std::string_view word : {std::string_view("期完全投注单-"), std::string_view("期随机投注单-")})
+        if (rest.starts_with(word)) {
+            rest.remove_prefix(word.size());
+            kind = true;
+            break;
+        }
+    if (!kind || rest.empty() || rest.size() > 9 || rest[0] == '0') return false;
+    for (char c : rest)
+        if (!isDigit(c)) return false;
+    return true;
 }
 
 std::string madeAtText(const shell::LocalTime& time) {
@@ -126,24 +155,71 @@ bool writeTicketFile(const std::string& path, const TicketHeader& header, const 
 
 // --- reading ---------------------------------------------------------------------
 
+namespace {
+
+// The length of the longest run of whole characters at the start of gbk that is at
+// most limit bytes: a lead byte 0x81..0xFE takes two bytes, four when the next one is
+// a digit (GB18030).
+std::size_t gbkPrefixLength(std::string_view gbk, std::size_t limit) {
+    std::size_t at = 0;
+    while (at < gbk.size()) {
+        const auto byte = static_cast<unsigned char>(gbk[at]);
+        std::size_t width = 1;
+        if (byte >= 0x81 && byte <= 0xFE && at + 1 < gbk.size())
+            width = gbk[at + 1] >= '0' && gbk[at + 1] <= '9' ? 4 : 2;
+        if (at + width > limit) break;
+        at += width;
+    }
+    return std::min(at, gbk.size());
+}
+
+} // namespace
+
+namespace {
+
+// body * 100 + last of a line that is exactly a number, "DDDDDD+LL".
+std::optional<std::uint32_t> plainNumberCode(std::string_view gbk) {
+    if (gbk.size() != 9 || gbk[6] != '+' || !isDigit(gbk[0]) || !isDigit(gbk[1]) || !isDigit(gbk[2]) ||
+        !isDigit(gbk[3]) || !isDigit(gbk[4]) || !isDigit(gbk[5]) || !isDigit(gbk[7]) || !isDigit(gbk[8]))
+        return std::nullopt;
+    std::uint32_t body = 0;
+    for (int p = 0; p < 6; ++p) body = body * 10 + static_cast<std::uint32_t>(gbk[p] - '0');
+    return body * 100 + static_cast<std::uint32_t>((gbk[7] - '0') * 10 + (gbk[8] - '0'));
+}
+
+} // namespace
+
 void TicketContents::addLine(std::string_view gbk) {
-    if (gbk.empty()) {
+    if (const auto code = plainNumberCode(gbk)) {
+        m_codes.push_back(*code);
+        return;
+    }
+    addLine(gbk.substr(0, kMaxTicketLineBytes + 1), gbk.size() > kMaxTicketLineBytes,
+            gbk.find('=') != std::string_view::npos);
+}
+
+void TicketContents::addLine(std::string_view gbk, bool cut, bool hasRule) {
+    cut = cut || gbk.size() > kMaxTicketLineBytes;
+    if (gbk.empty() && !cut) {
         m_codes.push_back(kEmpty);
         return;
     }
-    if (gbk.size() == 9 && gbk[6] == '+' && isDigit(gbk[0]) && isDigit(gbk[1]) && isDigit(gbk[2]) &&
-        isDigit(gbk[3]) && isDigit(gbk[4]) && isDigit(gbk[5]) && isDigit(gbk[7]) && isDigit(gbk[8])) {
-        std::uint32_t body = 0;
-        for (int p = 0; p < 6; ++p) body = body * 10 + static_cast<std::uint32_t>(gbk[p] - '0');
-        m_codes.push_back(body * 100 + static_cast<std::uint32_t>((gbk[7] - '0') * 10 + (gbk[8] - '0')));
-        return;
-    }
-    // GBK never uses "=" (0x3D) inside a multi-byte character, so a byte search is safe.
-    const bool rule = gbk.find('=') != std::string_view::npos;
+    if (!cut)
+        if (const auto code = plainNumberCode(gbk)) {
+            m_codes.push_back(*code);
+            return;
+        }
     m_codes.push_back(kTextFlag | static_cast<std::uint32_t>(m_textEnds.size()));
-    m_textPool.append(gbk);
-    m_textEnds.push_back(m_textPool.size());
-    if (rule) m_bodyStart = m_codes.size();
+    if (cut) {
+        static const std::string mark = shell::utf8ToGbk(kCutLineMark);
+        m_textPool.append(gbk.substr(0, gbkPrefixLength(gbk, kMaxTicketLineBytes - mark.size())));
+        m_textPool.append(mark);
+    } else {
+        m_textPool.append(gbk);
+    }
+    m_textEnds.push_back(static_cast<std::uint32_t>(m_textPool.size()));
+    // GBK never uses "=" (0x3D) inside a multi-byte character, so a byte search is safe.
+    if (hasRule) m_bodyStart = m_codes.size();
 }
 
 std::string_view TicketContents::rawText(std::uint32_t code) const {
@@ -214,78 +290,147 @@ std::vector<ColourSpan> viewLineColours(const TicketContents& ticket, std::size_
 
 namespace {
 
-// Feeds the complete lines of chunk to contents; an unfinished line waits in pending.
-void feedLines(TicketContents& contents, std::string& pending, std::string_view chunk) {
-    std::size_t begin = 0;
-    for (std::size_t at = chunk.find('\n'); at != std::string_view::npos; at = chunk.find('\n', begin)) {
-        std::string_view piece = chunk.substr(begin, at - begin);
-        std::string_view whole = piece;
-        if (!pending.empty()) {
-            pending.append(piece);
-            whole = pending;
-        }
-        if (!whole.empty() && whole.back() == '\r') whole.remove_suffix(1);
-        contents.addLine(whole);
-        pending.clear();
-        begin = at + 1;
-    }
-    pending.append(chunk.substr(begin));
-}
+// Splits bytes into lines for contents, holding at most kMaxTicketLineBytes + 1 bytes
+// of the line under way: a ticket without line breaks costs no more memory than one
+// with them.
+class LineReader {
+public:
+    explicit LineReader(TicketContents& contents) : m_contents(contents) {}
 
-void finish(TicketContents& contents, std::string& pending) {
-    // A last line without a line break still counts (a file cut short, or edited).
-    if (!pending.empty()) {
-        std::string_view whole = pending;
-        if (whole.back() == '\r') whole.remove_suffix(1);
-        contents.addLine(whole);
+    void feed(std::string_view chunk) {
+        while (!chunk.empty()) {
+            const void* found = std::memchr(chunk.data(), '\n', chunk.size());
+            const std::size_t at =
+                found ? static_cast<std::size_t>(static_cast<const char*>(found) - chunk.data()) : chunk.size();
+            if (found && m_line.empty() && !m_cut && !m_rule) {
+                // A whole line inside the chunk: no copy (the usual case).
+                std::string_view line = chunk.substr(0, at);
+                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                m_contents.addLine(line);
+                chunk.remove_prefix(at + 1);
+                continue;
+            }
+            take(chunk.substr(0, at));
+            if (!found) return;
+            endLine();
+            chunk.remove_prefix(at + 1);
+        }
     }
-}
+
+    // A last line without a line break still counts (a file cut short, or edited).
+    void finish() {
+        if (!m_line.empty() || m_cut) endLine();
+    }
+
+private:
+    void take(std::string_view piece) {
+        if (!m_rule && std::memchr(piece.data(), '=', piece.size())) m_rule = true;
+        if (m_cut) return;
+        // One byte more than a line may hold: the CR before the line feed.
+        const std::size_t room = kMaxTicketLineBytes + 1 - m_line.size();
+        if (piece.size() > room) {
+            m_line.append(piece.substr(0, room));
+            m_cut = true;
+            return;
+        }
+        m_line.append(piece);
+    }
+
+    void endLine() {
+        std::string_view line = m_line;
+        if (!m_cut && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        m_contents.addLine(line, m_cut, m_rule);
+        m_line.clear();
+        m_cut = false;
+        m_rule = false;
+    }
+
+    TicketContents& m_contents;
+    std::string m_line;
+    bool m_cut = false;
+    bool m_rule = false;
+};
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 } // namespace
 
 TicketContents parseTicket(std::string_view bytes) {
     TicketContents contents;
-    std::string pending;
-    feedLines(contents, pending, bytes);
-    finish(contents, pending);
+    LineReader reader(contents);
+    reader.feed(bytes);
+    reader.finish();
     return contents;
 }
 
-std::optional<TicketContents> readTicketFile(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    TicketContents contents;
-    std::string pending;
-    std::vector<char> buffer(1 << 20);
-    while (file) {
-        file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const auto got = static_cast<std::size_t>(file.gcount());
-        if (got == 0) break;
-        feedLines(contents, pending, std::string_view(buffer.data(), got));
+TicketOpening openTicketFile(const std::string& path) {
+    TicketOpening opening;
+    // O_NOFOLLOW: a link planted under a ticket's name is not read through. O_NONBLOCK:
+    // a FIFO planted there does not hang the open (it is refused below).
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+    if (file.fd < 0) return opening;
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return opening;
+    if (info.st_size > kMaxTicketFileBytes) {
+        opening.status = TicketOpening::Status::TooLarge;
+        return opening;
     }
-    if (file.bad()) return std::nullopt;
-    finish(contents, pending);
-    return contents;
+    TicketContents contents;
+    LineReader reader(contents);
+    std::vector<char> buffer(1 << 20);
+    std::int64_t total = 0;
+    for (;;) {
+        const ssize_t got = ::read(file.fd, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return opening;
+        }
+        if (got == 0) break;
+        total += got;
+        if (total > kMaxTicketFileBytes) { // grew while being read
+            opening.status = TicketOpening::Status::TooLarge;
+            return opening;
+        }
+        reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    }
+    reader.finish();
+    opening.status = TicketOpening::Status::Opened;
+    opening.ticket = std::move(contents);
+    return opening;
 }
+
+TicketOpening openTicket(const shell::AppDir& dir, std::string_view name) {
+    const auto path = ticketPath(dir, name);
+    if (!path) return {};
+    return openTicketFile(*path);
+}
+
+std::optional<TicketContents> readTicketFile(const std::string& path) { return openTicketFile(path).ticket; }
 
 std::optional<TicketContents> loadTicket(const shell::AppDir& dir, std::string_view name) {
-    const auto path = ticketPath(dir, name);
-    if (!path) return std::nullopt;
-    return readTicketFile(*path);
+    return openTicket(dir, name).ticket;
 }
 
-std::vector<TicketListEntry> clearUncheckedTickets(const shell::AppDir& dir, const std::vector<TicketListEntry>& list) {
-    std::vector<TicketListEntry> kept;
-    for (const auto& entry : list) {
-        if (entry.checked) {
-            kept.push_back(entry);
-            continue;
+std::string ticketTooLargeMessage(std::string_view name) { return "投注单文件过大，无法打开：" + std::string(name); }
+
+std::string ticketGoneText(std::string_view name) { return "投注单“" + std::string(name) + "”的文件已不存在。"; }
+
+std::string numberLinesText(const TicketContents& ticket, std::size_t first, std::size_t last) {
+    std::string text;
+    if (ticket.lineCount() == 0 || first > last) return text;
+    last = std::min(last, ticket.lineCount() - 1);
+    for (std::size_t i = std::max(first, ticket.bodyStart()); i <= last; ++i)
+        if (const auto number = ticket.number(i)) {
+            text += numberText(*number);
+            text += "\r\n";
         }
-        if (const auto path = ticketPath(dir, entry.name); path && shell::fileExists(*path)) shell::removeFile(*path);
-    }
-    return kept;
+    return text;
 }
 
 } // namespace qxc::tickets

@@ -16,9 +16,15 @@
 //   the numbers "DDDDDD+LL", one a line, an empty line after every fifth
 //
 // Names: PERIOD期完全投注单-K or PERIOD期随机投注单-K, K the smallest counter from 1
-// whose file does not exist yet. Names come back from data/qxc/data, which anyone can
-// edit: ticketPath() is the only way from a name to a file, and it refuses every name
-// that is not a plain file name.
+// whose file does not exist yet and that the ticket list does not hold. Names come
+// back from data/qxc/data, which anyone can edit: ticketPath() is the only way from a
+// name to a file, and it refuses every name that is not a plain file name.
+//
+// A ticket file is opened without following a symbolic link: a link named like a
+// ticket counts as a missing file (it is neither read nor deleted), though its name
+// is taken. No ticket the program writes comes near kMaxTicketFileBytes (every one of
+// the 15,000,000 numbers takes 171 MB), and no line of one near kMaxTicketLineBytes:
+// a larger file is refused unread, a longer line is kept cut.
 
 #include <cstdint>
 #include <functional>
@@ -55,9 +61,21 @@ bool isPlainTicketName(std::string_view name);
 // AppDir + "data/qxc/" + name + ".t"; nullopt when the name is not plain.
 std::optional<std::string> ticketPath(const shell::AppDir& dir, std::string_view name);
 
-// PERIOD + 期完全投注单- / 期随机投注单- + the smallest counter whose file is missing.
-// nullopt when the period would not make a plain name.
-std::optional<std::string> nextTicketName(const shell::AppDir& dir, std::string_view period, TicketKind kind);
+// PERIOD + 期完全投注单- / 期随机投注单- + the smallest counter whose file (or link) is
+// missing and that listed does not hold: a listed entry whose file went away keeps
+// its name, so that two entries never name one file. nullopt when the period would
+// not make a plain name.
+std::optional<std::string> nextTicketName(const shell::AppDir& dir, std::string_view period, TicketKind kind,
+                                          const std::vector<std::string>& listed = {});
+
+// True for a name the program makes: seven digits, 期完全投注单- or 期随机投注单-, and
+// a counter from 1 without leading zeros.
+bool isMadeTicketName(std::string_view name);
+
+inline constexpr std::int64_t kMaxTicketFileBytes = 256LL << 20;
+inline constexpr std::size_t kMaxTicketLineBytes = 4096;
+// Ends a line that was kept cut.
+inline constexpr std::string_view kCutLineMark = "…";
 
 struct TicketHeader {
     TicketKind kind = TicketKind::Full;
@@ -87,8 +105,11 @@ bool writeTicketFile(const std::string& path, const TicketHeader& header, const 
 // A ticket read back for the view and the prize check, one entry per line. The lines
 // after the last line that holds "=" (the second rule line of a sound ticket; every
 // line when there is none) are the body, where numbers are looked for. Lines are kept
-// compactly: a plain number line takes 4 bytes, any other line its bytes once, so a
-// ticket of 15,000,000 numbers takes about 75 MB.
+// compactly: a plain number line takes 4 bytes, any other line its bytes once (at
+// most kMaxTicketLineBytes of them), so a ticket of 15,000,000 numbers takes about
+// 75 MB. A line longer than that keeps its first characters followed by kCutLineMark;
+// it is shown so and holds no number, since the number would be in the part not
+// shown.
 class TicketContents {
 public:
     std::size_t lineCount() const { return m_codes.size(); }
@@ -103,8 +124,12 @@ public:
     std::size_t numberOffset(std::size_t i) const;
     std::size_t numberCount() const;
 
-    // Appends one line (GBK bytes, without its line break).
+    // Appends one line (GBK bytes, without its line break); a line longer than
+    // kMaxTicketLineBytes is cut.
     void addLine(std::string_view gbkLine);
+    // The same for a line already cut by the reader: gbkLine holds its first bytes
+    // (cut when there were more), hasRule whether the whole line held a "=".
+    void addLine(std::string_view gbkLine, bool cut, bool hasRule);
 
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
@@ -113,16 +138,38 @@ private:
 
     std::vector<std::uint32_t> m_codes;  // body * 100 + last of a plain number line, kEmpty, or kTextFlag | text index
     std::string m_textPool;              // the GBK bytes of every other line, one after the other
-    std::vector<std::uint64_t> m_textEnds;
+    std::vector<std::uint32_t> m_textEnds; // the pool stays below 4 GB: files above 256 MB are refused
     std::size_t m_bodyStart = 0;
 };
 
 // Parses whole file bytes (GBK). Never fails: damaged bytes are kept as escapes.
 TicketContents parseTicket(std::string_view bytes);
-// Reads a file in chunks; nullopt when it is missing or unreadable.
+
+// A ticket file opened: its contents, or why there are none.
+struct TicketOpening {
+    enum class Status {
+        Opened,
+        Missing,  // no such file, a symbolic link, not a plain name, unreadable
+        TooLarge, // more than kMaxTicketFileBytes: refused unread
+    };
+    Status status = Status::Missing;
+    std::optional<TicketContents> ticket; // set when Opened
+};
+// Reads a file in chunks, without following a link at the end of path.
+TicketOpening openTicketFile(const std::string& path);
+TicketOpening openTicket(const shell::AppDir& dir, std::string_view name);
+// The same with only the contents; nullopt when they could not be read.
 std::optional<TicketContents> readTicketFile(const std::string& path);
-// The ticket of a list entry; nullopt for a name that is not plain or a missing file.
 std::optional<TicketContents> loadTicket(const shell::AppDir& dir, std::string_view name);
+
+// "投注单文件过大，无法打开：" + name
+std::string ticketTooLargeMessage(std::string_view name);
+// The view's one line for an entry without its file.
+std::string ticketGoneText(std::string_view name);
+
+// The numbers of lines first .. last (inclusive, clamped) as a betting terminal takes
+// them: "DDDDDD+LL" and CR LF each, nothing else (no head, labels or empty lines).
+std::string numberLinesText(const TicketContents& ticket, std::size_t first, std::size_t last);
 
 // Colours of the plain ticket view (#RRGGBB).
 inline constexpr Rgb kViewText = 0x000000;
@@ -141,16 +188,5 @@ struct ColourSpan {
 std::vector<ColourSpan> viewLineColours(const TicketContents& ticket, std::size_t i);
 
 inline constexpr std::string_view kViewHint = "点击上面一份投注单，在此查看该投注单中的投注号码";
-
-// One entry of the ticket list with its check mark.
-struct TicketListEntry {
-    std::string name;
-    bool checked = false;
-};
-
-// 清除未选: the checked entries, in order. The file of every unchecked entry with a
-// plain name is deleted when it exists; an entry whose name is not plain is dropped
-// from the list without touching any file.
-std::vector<TicketListEntry> clearUncheckedTickets(const shell::AppDir& dir, const std::vector<TicketListEntry>& list);
 
 } // namespace qxc::tickets

@@ -138,7 +138,12 @@ std::string generationElapsedText(const shell::LocalTime& start, const shell::Lo
     return "■组号用时：" + shell::ElapsedText(start, end);
 }
 
-TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request, const GenerationProgress& progress) {
+std::string largeTicketQuestion(std::size_t numbers) {
+    return "将生成" + std::to_string(numbers) + "注，共" + std::to_string(2 * numbers) + "元，确定吗？";
+}
+
+TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request, const GenerationProgress& progress,
+                         const ConfirmLarge& confirmLarge) {
     TicketOutcome outcome;
     std::size_t wanted = request.randomCount;
     if (request.kind == TicketKind::Random && wanted == 0) {
@@ -183,10 +188,15 @@ TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
         header.count = picked.size();
     } else {
         header.count = numbers.size();
+        if (header.count > kLargeTicketNumbers && confirmLarge && !confirmLarge(header.count)) {
+            outcome.status = TicketOutcome::Status::Cancelled;
+            return outcome;
+        }
+        if (header.count == 0) outcome.message = std::string(kEmptyFullTicketMessage);
     }
     outcome.count = header.count;
 
-    const auto name = nextTicketName(dir, period, request.kind);
+    const auto name = nextTicketName(dir, period, request.kind, request.listedNames);
     const auto path = name ? ticketPath(dir, *name) : std::nullopt;
     const bool written =
         path && (request.kind == TicketKind::Full

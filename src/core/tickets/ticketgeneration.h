@@ -79,6 +79,12 @@ inline constexpr std::string_view kNoRandomCountMessage = "请在参数区指定
 std::string fewerNumbersMessage(std::size_t available);
 // "对不起，根据你指定的号码进行组号，总共只有0注，达不到你要求的" + N + "随机投注数，请重新指定。"
 std::string noNumbersMessage(std::size_t requested);
+// A full ticket of more than this many numbers is asked for first.
+inline constexpr std::size_t kLargeTicketNumbers = 1'000'000;
+// "将生成" + n + "注，共" + 2n + "元，确定吗？"
+std::string largeTicketQuestion(std::size_t numbers);
+// Shown after a full ticket of 0 numbers was written.
+inline constexpr std::string_view kEmptyFullTicketMessage = "根据你指定的号码进行组号，总共只有0注，完全投注单中没有号码。";
 // "■组号用时：" + elapsed text
 std::string generationElapsedText(const shell::LocalTime& start, const shell::LocalTime& end);
 
@@ -92,6 +98,7 @@ struct TicketRequest {
     std::string user;                    // 投单制作
     shell::LocalTime now;                // the ticket's year and 制单时间
     std::uint64_t seed = 0;              // random tickets: the generator's seed (the app takes the clock)
+    std::vector<std::string> listedNames; // the ticket list: a new name is none of them
 };
 
 struct TicketOutcome {
@@ -100,17 +107,22 @@ struct TicketOutcome {
         NoCount,     // random ticket with N = 0: message kNoRandomCountMessage, nothing written
         NoNumbers,   // random ticket and no number qualifies: noNumbersMessage, nothing written
         WriteFailed, // the file could not be written (or the period makes no plain name)
+        Cancelled,   // a large full ticket that the user did not want: nothing written
     };
     Status status = Status::Written;
     std::string name;    // the new list entry
-    std::string message; // the information message to show ("error" sound), empty when none
+    std::string message; // the information message to show ("error" sound), empty when none;
+                         // a full ticket of 0 numbers is written with kEmptyFullTicketMessage
     std::size_t count = 0;      // numbers on the ticket
     std::size_t available = 0;  // numbers generated
 };
 
 // The whole command: candidates, chosen items, enumeration, period, sampling, file.
-// The caller appends outcome.name to the ticket list.
+// The caller appends outcome.name to the ticket list. confirmLarge, when set, is asked
+// (with the count) before a full ticket of more than kLargeTicketNumbers is written;
+// false cancels it.
+using ConfirmLarge = std::function<bool(std::size_t numbers)>;
 TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
-                         const GenerationProgress& progress = {});
+                         const GenerationProgress& progress = {}, const ConfirmLarge& confirmLarge = {});
 
 } // namespace qxc::tickets

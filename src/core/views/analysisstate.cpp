@@ -139,4 +139,66 @@ bool writeAnalysisState(const std::string& path, const AnalysisState& state, con
     return writeAnalysisState(path, withoutRows);
 }
 
+bool writeTicketNames(const std::string& path, const std::vector<std::string>& names)
+{
+    // Where line 3 starts and ends: after the second CR LF, at the third.
+    constexpr std::size_t kChunk = 1 << 20;
+    std::int64_t lineStart = -1, lineEnd = -1;
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string buffer(kChunk, '\0');
+        std::int64_t offset = 0;
+        int breaks = 0;
+        bool afterCr = false;
+        while (in && lineEnd < 0) {
+            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            const auto got = static_cast<std::size_t>(in.gcount());
+            for (std::size_t i = 0; i < got && lineEnd < 0; ++i) {
+                if (afterCr && buffer[i] == '\n') {
+                    ++breaks;
+                    if (breaks == 2)
+                        lineStart = offset + static_cast<std::int64_t>(i) + 1;
+                    else if (breaks == 3)
+                        lineEnd = offset + static_cast<std::int64_t>(i) - 1;
+                }
+                afterCr = buffer[i] == '\r';
+            }
+            offset += static_cast<std::int64_t>(got);
+        }
+    }
+    const std::string namesLine = shell::utf8ToGbk(shell::join(names, kFieldSeparator));
+    if (lineEnd < 0) {
+        AnalysisState state;
+        state.cutoffText = std::string(kNoDataCutoffText);
+        state.shownText = std::string(kNoDataShownText);
+        state.ticketNames = names;
+        return writeAnalysisState(path, state);
+    }
+    return shell::writeFileAtomicStreamed(path, [&](const shell::ByteSink& sink) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return false;
+        std::string buffer(kChunk, '\0');
+        // Copies the bytes from the reading position up to end (-1: the end of the file).
+        auto copy = [&](std::int64_t end) {
+            std::int64_t at = in.tellg();
+            while (end < 0 || at < end) {
+                const std::int64_t want = end < 0 ? std::int64_t(kChunk) : std::min<std::int64_t>(kChunk, end - at);
+                in.read(buffer.data(), static_cast<std::streamsize>(want));
+                const auto got = static_cast<std::size_t>(in.gcount());
+                if (got == 0)
+                    return end < 0 && !in.bad();
+                if (!sink(std::string_view(buffer.data(), got)))
+                    return false;
+                at += static_cast<std::int64_t>(got);
+            }
+            return true;
+        };
+        if (!copy(lineStart) || !sink(namesLine))
+            return false;
+        in.seekg(lineEnd);
+        return in.good() && copy(-1);
+    });
+}
+
 } // namespace qxc::views

@@ -45,6 +45,13 @@ bool writeAnalysisState(const std::string& path, const AnalysisState& state);
 bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows,
                         std::int64_t maxBytes = kMaxAnalysisStateBytes);
 
+// Replaces the ticket names (line 3) of the state at path and keeps every other byte
+// of it, so that the list is saved as soon as it changes without writing the result
+// grid; the file is copied through in pieces and replaced atomically. A file that is
+// no saved state (missing, fewer than three lines) is replaced by a state with the
+// no-data texts, the names and no rows.
+bool writeTicketNames(const std::string& path, const std::vector<std::string>& names);
+
 // The status texts shown when there is no saved state.
 inline constexpr std::string_view kNoDataCutoffText = "★统计截止期号：没有数据";
 inline constexpr std::string_view kNoDataShownText = "▲当前显示项目：没有形态 共0条";

@@ -3,9 +3,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/tickets/ticketfile.h"
+#include "core/tickets/ticketlist.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -171,4 +174,65 @@ TEST_F(TicketFiles, ClearingUncheckedEntriesNeverDeletesOutsideTheTicketFolder) 
     EXPECT_FALSE(fs::exists(m_dir / "data" / "qxc" / "old.t"));
     EXPECT_TRUE(fs::exists(m_dir / "data" / "qxc" / "kept.t"));
     EXPECT_FALSE(loadTicket(appDir(), "../victim"));
+}
+
+// A line longer than any ticket line is kept cut, and holds no number; a "=" beyond
+// the cut still ends the head. The memory a ticket takes does not grow with the
+// length of a line.
+TEST(TicketFile, LongLinesAreCut) {
+    const std::string longLine(3 * kMaxTicketLineBytes, '7');
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::size_t lines, bodyStart, numbers;
+    } cases[] = {
+        {"one line of digits", longLine + "123456+07", 1, 0, 0},
+        {"a long line between numbers", "====\r\n111111+01\r\n" + longLine + "\r\n222222+02\r\n", 4, 1, 2},
+        {"a rule after the cut", "111111+01\r\n" + longLine + "=\r\n222222+02", 3, 2, 1},
+        {"exactly as long as a line may be", "====\r\n" + std::string(kMaxTicketLineBytes - 9, 'x') + "123456+07\r\n", 2,
+         1, 1},
+    };
+    for (const auto& c : cases) {
+        const auto contents = parseTicket(c.bytes);
+        EXPECT_EQ(contents.lineCount(), c.lines) << c.what;
+        EXPECT_EQ(contents.bodyStart(), c.bodyStart) << c.what;
+        EXPECT_EQ(contents.numberCount(), c.numbers) << c.what;
+        for (std::size_t i = 0; i < contents.lineCount(); ++i)
+            EXPECT_LE(shell::utf8ToGbk(contents.line(i)).size(), kMaxTicketLineBytes);
+    }
+    const std::string cut = parseTicket(longLine).line(0);
+    EXPECT_TRUE(cut.ends_with(kCutLineMark));
+    EXPECT_TRUE(cut.starts_with("7777777"));
+    // Cut on a character: a double-byte character across the limit is left out whole.
+    const std::string wide = std::string(kMaxTicketLineBytes - 3, 'a') + shell::utf8ToGbk("中中中");
+    EXPECT_EQ(parseTicket(wide).line(0), std::string(kMaxTicketLineBytes - 3, 'a') + std::string(kCutLineMark));
+}
+
+// Files are opened without following a link, and one larger than any ticket is
+// refused unread.
+TEST_F(TicketFiles, LinksAreMissingAndHugeFilesAreRefused) {
+    const fs::path folder = m_dir / "data" / "qxc";
+    std::ofstream(m_dir / "secret") << "123456+07\r\n";
+    fs::create_symlink(m_dir / "secret", folder / "2026130期完全投注单-1.t");
+    EXPECT_EQ(openTicket(appDir(), "2026130期完全投注单-1").status, TicketOpening::Status::Missing);
+    ASSERT_EQ(::mkfifo((folder / "fifo.t").c_str(), 0600), 0);
+    EXPECT_EQ(openTicket(appDir(), "fifo").status, TicketOpening::Status::Missing); // and does not hang
+
+    std::ofstream(folder / "huge.t").close();
+    fs::resize_file(folder / "huge.t", kMaxTicketFileBytes + 1); // sparse: no disk used
+    const auto huge = openTicket(appDir(), "huge");
+    EXPECT_EQ(huge.status, TicketOpening::Status::TooLarge);
+    EXPECT_FALSE(huge.ticket);
+    EXPECT_EQ(ticketTooLargeMessage("huge"), "投注单文件过大，无法打开：huge");
+
+    fs::resize_file(folder / "huge.t", kMaxTicketFileBytes);
+    EXPECT_EQ(openTicket(appDir(), "huge").status, TicketOpening::Status::Opened);
+}
+
+TEST(TicketFile, NumbersToCopy) {
+    const auto contents = parseTicket(shell::utf8ToGbk("头\r\n111111+01\r\n====\r\n123456+07\r\nx\r\n654321+14\r\n\r\n"
+                                                       "000000+00\r\n"));
+    EXPECT_EQ(numberLinesText(contents, 0, 100), "123456+07\r\n654321+14\r\n000000+00\r\n");
+    EXPECT_EQ(numberLinesText(contents, 4, 5), "654321+14\r\n");
+    EXPECT_EQ(numberLinesText(contents, 5, 4), "");
 }

@@ -121,5 +121,44 @@ TEST(AnalysisState, RowsFromASourceWriteTheSameFile)
     EXPECT_FALSE(readAnalysisState(path, 100'000));
 }
 
+
+// The ticket list is saved on its own: line 3 changes, every other byte of the file
+// stays (damaged rows, bytes that are no GBK, a large grid streamed through), and a
+// file that is no state becomes one with the names.
+TEST(AnalysisState, TicketNamesAloneAreRewritten)
+{
+    TempDir dir;
+    const std::string path = dir.file("data");
+    std::string rows;
+    for (int i = 0; i < 200000; ++i) // about 5 MB: several pieces of the copy
+        rows += "√|位码|1-2-3-4-5-" + std::to_string(i % 10) + "|||||\xFF|0\r\n";
+    const std::string head = "\xA1\xEF\xCD\xB3\r\n\x81\r\n";
+    writeBytes(path, head + "old|\xFF\xFEname\r\n" + rows + "damaged row\r\n");
+
+    // A name read with bytes that are no GBK goes back with those bytes.
+    auto names = readAnalysisState(path)->ticketNames;
+    ASSERT_EQ(names.size(), 2u);
+    names.push_back("2026130期完全投注单-1");
+    ASSERT_TRUE(writeTicketNames(path, names));
+    EXPECT_EQ(readBytes(path), head + "old|\xFF\xFEname|" + shell::utf8ToGbk("2026130期完全投注单-1") + "\r\n" + rows +
+                                   "damaged row\r\n");
+
+    ASSERT_TRUE(writeTicketNames(path, {}));
+    EXPECT_EQ(readBytes(path), head + "\r\n" + rows + "damaged row\r\n");
+
+    for (const std::string& notAState : {std::string(), std::string("one line\r\ntwo lines\r\n")}) {
+        writeBytes(path, notAState);
+        ASSERT_TRUE(writeTicketNames(path, {"a", "b"}));
+        const auto state = readAnalysisState(path);
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->ticketNames, (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(state->cutoffText, kNoDataCutoffText);
+        EXPECT_TRUE(state->rows.empty());
+    }
+    const std::string missing = dir.file("missing");
+    ASSERT_TRUE(writeTicketNames(missing, {"a"}));
+    EXPECT_EQ(readAnalysisState(missing)->ticketNames, std::vector<std::string>{"a"});
+}
+
 } // namespace
 } // namespace qxc::views
