@@ -28,6 +28,7 @@
 #include "app/draws/historyinteractions.h"
 #include "app/draws/historymodel.h"
 #include "app/draws/upgradecommand.h"
+#include "app/backtest/backtestwindows.h"
 #include "app/shell/commands.h"
 #include "app/shell/floatingframe.h"
 #include "app/shell/fonts.h"
@@ -43,6 +44,7 @@
 #include "app/views/resultgridview.h"
 #include "app/views/resultmodel.h"
 #include "app/views/trendchartframe.h"
+#include "core/tickets/ticketgeneration.h"
 #include "core/draws/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
@@ -322,6 +324,10 @@ void CPqxc::buildCommands() {
     handlers.sel = [this](int index) { m_tickets->sel(index); };
     handlers.sctzd = [this](int index) { m_tickets->sctzd(index); };
     handlers.tdcz = [this](int index) { m_tickets->tdcz(index); };
+    auto* backtests = new BacktestWindows(
+        {this, m_resultModel, m_historyModel, m_settingsFrame, m_numberPanel, path(shell::paths::kSettings)}, this);
+    handlers.backtest = [backtests] { backtests->showBacktest(); };
+    handlers.calibrate = [backtests] { backtests->showCalibration(); };
     m_contextMenu = buildCommandSurfaces(this, handlers);
 
     FormViewParts view;
@@ -419,6 +425,7 @@ void CPqxc::restoreSettings() {
     if (const auto ch4 = views::parseFlag(value("ch4")))
         m_settingsFrame->noSoundsBox()->setChecked(*ch4);
     m_settingsFrame->ticketSizeBox()->setText(qs(views::randomTicketCountText(value("xt"))));
+    m_settingsFrame->toleranceBox()->setText(QString::number(tickets::toleranceFromText(value("rc"))));
     if (const std::string c4 = value("c4"); !c4.empty())
         m_numberPanel->setSortCaption(qs(c4)); // the selection and labels follow below
     if (const auto f3 = views::parsePlace(value("f3")))
@@ -534,6 +541,8 @@ void CPqxc::saveOnExit() {
             value = std::to_string(m_formList->currentRow());
         else if (key == "xt")
             value = us(m_settingsFrame->ticketSizeBox()->text());
+        else if (key == "rc")
+            value = us(m_settingsFrame->toleranceBox()->text());
         else if (key == "f1" || key == "f3" || key == "zst") {
             const FloatingFrame* frame = key == "f1"   ? static_cast<FloatingFrame*>(m_settingsFrame)
                                          : key == "f3" ? static_cast<FloatingFrame*>(m_numberPanel)

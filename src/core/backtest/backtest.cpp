@@ -157,6 +157,18 @@ std::string summarySentence(const BacktestSummary& s) {
     return text.str();
 }
 
+std::string backtestCsvText(const std::vector<TargetOutcome>& outcomes) {
+    std::string text = "\xEF\xBB\xBF期号,开奖号码,注数,投入,一等,二等,三等,四等,五等,六等,奖金,累计盈亏\r\n";
+    long long net = 0;
+    for (const auto& o : outcomes) {
+        net += static_cast<long long>(o.won) - static_cast<long long>(o.cost());
+        text += o.period + "," + o.drawText() + "," + std::to_string(o.bets) + "," + std::to_string(o.cost());
+        for (std::uint64_t count : o.tiers) text += "," + std::to_string(count);
+        text += "," + std::to_string(o.won) + "," + std::to_string(net) + "\r\n";
+    }
+    return text;
+}
+
 Backtest::Backtest(const draws::DrawHistory& history, BacktestRequest request)
     : m_history(history), m_request(std::move(request)), m_targets(targetDraws(history, m_request.draws)),
       m_readsNewestDraw(readsNewestDraw(m_request.rows)) {}

@@ -87,6 +87,12 @@ private:
     std::uint64_t m_bets = 0;
 };
 
+// The table as a CSV file: UTF-8 with a byte-order mark (so that spreadsheet programs
+// read the Chinese headers), CR LF, one header line and one line per target:
+// 期号,开奖号码,注数,投入,一等,二等,三等,四等,五等,六等,奖金,累计盈亏 (money in yuan;
+// the running net is won − cost over the targets so far).
+std::string backtestCsvText(const std::vector<TargetOutcome>& outcomes);
+
 class Backtest {
 public:
     // history must outlive the backtest.

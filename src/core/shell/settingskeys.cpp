@@ -20,12 +20,13 @@ constexpr std::string_view kDefaultCaptions =
     "012345678901234567890123456789012345678901234567890123456789"
     "0123456789ABCDE";
 
-constexpr std::array<SettingKey, 31> kKeys{{
+constexpr std::array<SettingKey, 32> kKeys{{
     {"user", User, "", "the user's name, free text; asked for at start when missing", 0},
     {"c1", Settings, "0", "Check1 \"显示定位选择号球盘\" (number panel shown): 0 or 1", 8},
     {"c3", Settings, "0", "Check3 \"关闭功能提示\" (tooltips off): 0 or 1", 9},
     {"ch4", Settings, "0", "Check4 \"关闭声音提示\" (sounds off): 0 or 1", 2},
     {"xt", Settings, "50", "Text1: bets on a random ticket; \"50\" also when empty or holding \"|\"", 5},
+    {"rc", Settings, "0", "容错: marked items a ticket's number may fail; its leading whole number, 0 otherwise", 14},
     {"c4", Settings, "按温度排序", "caption of the number panel's sort button: \"按温度排序\" or \"按球值排序\"", 1},
     {"f3", Settings, "", "number panel Frame3: left|top in twips; design position unless two fields", 7},
     {"t3", Settings, "1", "Text3: recent omissions for the wanted index; \"1\" also when empty", 3},
@@ -81,8 +82,8 @@ const SettingKey* findSettingKey(std::string_view key)
 
 std::span<const std::string_view> exitKeyOrder()
 {
-    static constexpr std::array<std::string_view, 13> kOrder{"c4",  "ch4", "t3", "xm",  "xt",   "f1",  "f3",
-                                                             "c1",  "c3",  "zst", "w",  "hqxz", "hqsz"};
+    static constexpr std::array<std::string_view, 14> kOrder{"c4", "ch4", "t3", "xm",   "xt",   "f1", "f3",
+                                                             "c1", "c3",  "zst", "w",  "hqxz", "hqsz", "rc"};
     return kOrder;
 }
 

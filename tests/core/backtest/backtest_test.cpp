@@ -166,3 +166,21 @@ TEST(Backtest, SummaryAndTheChanceBaseline) {
               std::string::npos)
         << summarySentence(s);
 }
+
+TEST(Backtest, CsvTable) {
+    TargetOutcome first;
+    first.period = "2026127";
+    first.digits = "513748";
+    first.last = "08";
+    first.bets = 10;
+    first.tiers = {0, 0, 0, 0, 1, 2};
+    first.won = 40;
+    TargetOutcome second = first;
+    second.period = "2026128";
+    second.tiers = {0, 0, 0, 0, 0, 0};
+    second.won = 0;
+    EXPECT_EQ(backtestCsvText({first, second}),
+              "\xEF\xBB\xBF期号,开奖号码,注数,投入,一等,二等,三等,四等,五等,六等,奖金,累计盈亏\r\n"
+              "2026127,513748+08,10,20,0,0,0,0,1,2,40,20\r\n"
+              "2026128,513748+08,10,20,0,0,0,0,0,0,0,0\r\n");
+}
