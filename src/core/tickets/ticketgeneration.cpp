@@ -1,6 +1,7 @@
 #include "core/tickets/ticketgeneration.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/shell/codepoints.h"
@@ -122,30 +123,60 @@ struct TolerantSearch {
     std::uint32_t budget; // failures a body may have and still admit some last value
     GeneratedNumbers& result;
     const GenerationProgress& progress;
-    std::array<std::vector<std::uint32_t>, 7> passing{}; // groups not yet failed, per depth
     std::array<int, 6> digits{};
 
-    void visit(std::size_t position, std::uint32_t failures) {
+    // Up to 64 groups: the groups not yet failed as bits, and for every position and
+    // digit the groups that digit fails.
+    bool fewGroups = false;
+    std::array<std::array<std::uint64_t, 10>, 6> failing{};
+    // More groups: the groups not yet failed as lists, per depth.
+    std::array<std::vector<std::uint32_t>, 7> passing{};
+
+    void prepare() {
+        fewGroups = groups.size() <= 64;
+        if (fewGroups) {
+            for (std::size_t g = 0; g < groups.size(); ++g)
+                for (std::size_t p = 0; p < 6; ++p)
+                    for (int d = 0; d < 10; ++d)
+                        if (!(groups[g].positions[p] >> d & 1u)) failing[p][static_cast<std::size_t>(d)] |= 1ull << g;
+        } else {
+            for (std::uint32_t g = 0; g < groups.size(); ++g) passing[0].push_back(g);
+        }
+    }
+
+    void leaf(std::uint32_t failures) {
+        for (const ChosenItem* item : wholeTests)
+            if (!item->acceptsBody(digits) && ++failures > budget) return;
+        result.bodies.push_back(static_cast<std::uint32_t>(
+            ((((digits[0] * 10 + digits[1]) * 10 + digits[2]) * 10 + digits[3]) * 10 + digits[4]) * 10 + digits[5]));
+        result.bodyFailures.push_back(failures);
+    }
+
+    void visit(std::size_t position, std::uint32_t failures, std::uint64_t open) {
         if (position == 6) {
-            for (const ChosenItem* item : wholeTests)
-                if (!item->acceptsBody(digits) && ++failures > budget) return;
-            result.bodies.push_back(static_cast<std::uint32_t>(
-                ((((digits[0] * 10 + digits[1]) * 10 + digits[2]) * 10 + digits[3]) * 10 + digits[4]) * 10 + digits[5]));
-            result.bodyFailures.push_back(failures);
+            leaf(failures);
             return;
         }
         for (int d = 0; d < 10; ++d) {
             if (allowed[position] >> d & 1u) {
                 std::uint32_t now = failures;
-                auto& next = passing[position + 1];
-                next.clear();
-                for (std::uint32_t g : passing[position]) {
-                    if (groups[g].positions[position] >> d & 1u) next.push_back(g);
-                    else now += groups[g].weight;
+                std::uint64_t next = open;
+                if (fewGroups) {
+                    std::uint64_t failed = open & failing[position][static_cast<std::size_t>(d)];
+                    next = open & ~failed;
+                    for (; failed != 0 && now <= budget; failed &= failed - 1)
+                        now += groups[static_cast<std::size_t>(std::countr_zero(failed))].weight;
+                } else {
+                    auto& list = passing[position + 1];
+                    list.clear();
+                    for (std::uint32_t g : passing[position]) {
+                        if (groups[g].positions[position] >> d & 1u) list.push_back(g);
+                        else now += groups[g].weight;
+                    }
                 }
                 if (now <= budget) {
                     digits[position] = d;
-                    visit(position + 1, now);
+                    visit(position + 1, now, next);
                 }
             }
             if (position == 0 && progress) progress(d + 2);
@@ -192,8 +223,8 @@ GeneratedNumbers generateNumbers(const TicketCandidates& panelCandidates, const 
     if (fewestKills != result.lastFailures.end() && *fewestKills <= static_cast<std::uint32_t>(tolerance)) {
         TolerantSearch search{panelCandidates.digits, groups, wholeTests,
                               static_cast<std::uint32_t>(tolerance) - *fewestKills, result, progress};
-        for (std::uint32_t g = 0; g < groups.size(); ++g) search.passing[0].push_back(g);
-        search.visit(0, 0);
+        search.prepare();
+        search.visit(0, 0, groups.size() >= 64 ? ~0ull : (1ull << groups.size()) - 1);
     } else if (progress) {
         for (int d = 0; d < 10; ++d) progress(d + 2);
     }

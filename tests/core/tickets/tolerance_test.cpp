@@ -76,6 +76,30 @@ TEST(Tolerance, NumbersFailingAtMostTItemsInGenerationOrder) {
         }
 }
 
+TEST(Tolerance, ManyDistinctPerPositionItems) {
+    // More distinct per-position items than the search tracks as one word of bits.
+    std::vector<stats::StatRow> rows;
+    const std::string digits = "0123";
+    for (int i = 0; i < 70; ++i) {
+        std::string parts;
+        for (int p = 0; p < 6; ++p) {
+            if (p > 0) parts += "-";
+            parts += p == i % 6 || p == (i / 6) % 6 ? std::string{digits[static_cast<std::size_t>(i % 4)],
+                                                                  digits[static_cast<std::size_t>((i / 4) % 4)]}
+                                                    : "*";
+        }
+        rows.push_back(markedRow("位码", parts));
+    }
+    rows.push_back(markedRow("末杀1码", "03 "));
+    const views::PanelSelection panel = panelOf(digits, {3, 8});
+    for (int tolerance : {40, 48, 55}) {
+        const auto expected = bruteTicket(rows, panel, tolerance, kNewest);
+        EXPECT_FALSE(expected.empty()) << tolerance;
+        EXPECT_LT(expected.size(), 4096u * 2) << tolerance; // not the whole panel
+        EXPECT_TRUE(generated(rows, panel, tolerance) == expected) << tolerance;
+    }
+}
+
 TEST(Tolerance, ZeroIsTheGenerationWithoutTolerance) {
     // Kills applied first, then the enumeration: the path generation has always taken.
     const std::vector<stats::StatRow> rows{markedRow("位码", "0123-*-*-*-*-*"), markedRow("末杀3码", "00 01 02 "),
