@@ -10,6 +10,7 @@
 
 #include "core/draws/analysisstate.h"
 #include "core/draws/historyfile.h"
+#include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
@@ -57,6 +58,18 @@ protected:
         ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), text.value()));
     }
 
+    // The number panel shown with the balls 0, 1, 3, 5 at every position and the last
+    // values 00, 01, 04, 08, so that tickets stay small enough to build number by number.
+    views::PanelSelection showSmallPanel() const {
+        EXPECT_TRUE(shell::WriteIniValue("s", "c1", "1", path("data/qxc/sz.ini")));
+        std::string hqxz(75, '0');
+        for (int p = 0; p < 6; ++p)
+            for (int d : {0, 1, 3, 5}) hqxz[static_cast<std::size_t>(p * 10 + d)] = '1';
+        for (int v : {0, 1, 4, 8}) hqxz[static_cast<std::size_t>(60 + v)] = '1';
+        EXPECT_TRUE(shell::WriteIniValue("s", "hqxz", hqxz, path("data/qxc/sz.ini")));
+        return brute::panelOf("0135", {0, 1, 4, 8});
+    }
+
     std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
     std::string err() const { return shell::readFileBytes((m_dir / "err").string()).value_or(""); }
 
@@ -94,13 +107,7 @@ std::vector<std::string> targetLine(const draws::DrawRecord& target, const std::
 TEST_F(BacktestCli, OneLinePerTargetThenTheTotal) {
     // The panel shown with a few balls, so that the tickets stay small enough to build
     // number by number here.
-    const views::PanelSelection panel = brute::panelOf("0135", {0, 1, 4, 8});
-    ASSERT_TRUE(shell::WriteIniValue("s", "c1", "1", path("data/qxc/sz.ini")));
-    std::string hqxz(75, '0');
-    for (int p = 0; p < 6; ++p)
-        for (int d : {0, 1, 3, 5}) hqxz[static_cast<std::size_t>(p * 10 + d)] = '1';
-    for (int v : {0, 1, 4, 8}) hqxz[static_cast<std::size_t>(60 + v)] = '1';
-    ASSERT_TRUE(shell::WriteIniValue("s", "hqxz", hqxz, path("data/qxc/sz.ini")));
+    const views::PanelSelection panel = showSmallPanel();
 
     const struct {
         std::string arguments;
@@ -204,4 +211,22 @@ TEST_F(BacktestCli, CalibrateLinesAndGroups) {
     EXPECT_EQ(run.lines[7][1], std::to_string(rows));
     EXPECT_EQ(run.lines[7][2], std::to_string(hits));
     EXPECT_NEAR(std::stod(run.lines[7][3]), expected, 0.002);
+}
+
+TEST_F(BacktestCli, TicketTakesTheTolerance) {
+    // The marked rows: 位码 0123 at position 1 and 末杀 00 01. With tolerance 1 a number
+    // may fail either of them but not both: 4096 × 4 numbers less the 1024 × 2 whose
+    // first digit is 5 and last position 00 or 01.
+    const views::PanelSelection panel = showSmallPanel();
+    const CliRun run = cli("ticket --full --tolerance 1");
+    ASSERT_EQ(run.exitCode, 0) << err();
+    ASSERT_FALSE(run.lines.empty());
+    const std::string name = run.lines[0][0];
+    const std::string text = shell::readFileBytes(path("data/qxc/" + name + ".t")).value_or("");
+    EXPECT_NE(text.find(shell::utf8ToGbk("附加条件：末位杀码00 01 \r\n容错：1\r\n")), std::string::npos);
+    const auto expected = brute::bruteTicket(
+        {brute::markedRow("位码", "0123-*-*-*-*-*"), brute::markedRow("末杀2码", "00 01 ")},
+        panel, 1, m_history.back());
+    EXPECT_EQ(expected.size(), 4096u * 4 - 1024 * 2);
+    EXPECT_NE(text.find(shell::utf8ToGbk("投注金额：" + std::to_string(expected.size()) + "注")), std::string::npos);
 }

@@ -52,7 +52,7 @@ BacktestFrame::BacktestFrame(BacktestParts parts, QWidget* parent)
     : QWidget(parent, Qt::Window), m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("BacktestFrame"));
     setWindowTitle(QStringLiteral("历史回测"));
-    resize(1200, 760);
+    resize(1280, 780);
 
     m_draws = new QSpinBox(this);
     m_draws->setObjectName(QStringLiteral("BacktestDraws"));
@@ -100,10 +100,11 @@ BacktestFrame::BacktestFrame(BacktestParts parts, QWidget* parent)
     m_x = new QValueAxis(chart);
     m_x->setTitleText(QStringLiteral("回测期数"));
     m_x->setLabelFormat(QStringLiteral("%d"));
-    m_x->setRange(0, 1);
+    m_x->setRange(0, 30);
     m_y = new QValueAxis(chart);
     m_y->setTitleText(QStringLiteral("元"));
     m_y->setLabelFormat(QStringLiteral("%.0f"));
+    m_y->setRange(-100, 100);
     chart->addAxis(m_x, Qt::AlignBottom);
     chart->addAxis(m_y, Qt::AlignLeft);
     for (QLineSeries* series : {m_net, m_chance}) {
@@ -119,6 +120,7 @@ BacktestFrame::BacktestFrame(BacktestParts parts, QWidget* parent)
     split->addWidget(m_chart);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setSizes({680, 520});
 
     m_summary = new QLabel(QStringLiteral("标记要回测的组合，然后点击“开始回测”。回测只说明过去，不能预测开奖。"), this);
     m_summary->setWordWrap(true);
@@ -212,7 +214,9 @@ void BacktestFrame::addOutcome(const backtest::TargetOutcome& o) {
     m_high = std::max({m_high, net, chance});
     const double margin = std::max(1.0, (m_high - m_low) * 0.05);
     m_x->setRange(0, std::max<double>(1, static_cast<double>(m_expectedTargets)));
+    m_x->applyNiceNumbers();
     m_y->setRange(m_low - margin, m_high + margin);
+    m_y->applyNiceNumbers();
     m_progress->setValue(static_cast<int>(m_outcomes.size()));
 }
 

@@ -116,6 +116,7 @@ CalibrationFrame::CalibrationFrame(BacktestParts parts, QWidget* parent)
     split->addWidget(tables);
     split->addWidget(m_chart);
     split->setStretchFactor(1, 1);
+    split->setSizes({560, 540});
 
     m_sentence = new QLabel(QStringLiteral("检验欲出概率排名靠前的组合是否比随机更常命中。"), this);
     m_sentence->setWordWrap(true);
@@ -197,6 +198,7 @@ void CalibrationFrame::showGroups() {
     m_hitRates->remove(0, m_hitRates->count());
     m_chanceRates->remove(0, m_chanceRates->count());
     QStringList categories;
+    QStringList zTexts;
     double highest = 0;
     for (std::size_t g = 0; g < backtest::RankGroupCount; ++g) {
         const backtest::GroupSummary& group = groups[g];
@@ -211,10 +213,13 @@ void CalibrationFrame::showGroups() {
         m_hitRates->append(hitRate);
         m_chanceRates->append(chanceRate);
         highest = std::max({highest, hitRate, chanceRate});
-        categories << name + QStringLiteral("\nz = ") + z;
+        categories << name;
+        zTexts << name + QStringLiteral(" ") + z;
     }
     m_categories->setCategories(categories);
+    m_chart->chart()->setTitle(QStringLiteral("每个组合在目标期的命中率（%）<br>z：") + zTexts.join(QStringLiteral("，")));
     m_rateAxis->setRange(0, std::max(1.0, highest * 1.15));
+    m_rateAxis->applyNiceNumbers();
 }
 
 void CalibrationFrame::finish() {
