@@ -69,24 +69,22 @@ TicketTally::TicketTally(const tickets::GeneratedNumbers& ticket) : m_bets(ticke
         m_lastMasks.push_back(maskOf(ticket.lasts));
         return;
     }
-    // With tolerance a body holds the values its failures leave room for: at most one
-    // kind per count of removing 末杀 items, so a few kinds in all.
+    // With tolerance a body holds the values that at most (T − its failures) 末杀 items
+    // remove. Room beyond the most any value is removed by changes nothing, so the
+    // kinds are few (the sets are nested: at most one more than the values).
+    const std::uint32_t mostRemoved = *std::max_element(ticket.lastFailures.begin(), ticket.lastFailures.end());
+    std::vector<int> kindOfRoom(static_cast<std::size_t>(mostRemoved) + 1, -1);
     m_kind.reserve(ticket.bodies.size());
-    std::vector<std::pair<std::uint32_t, std::uint8_t>> kindOfFailures;
     for (std::uint32_t failures : ticket.bodyFailures) {
-        std::uint8_t kind = 0;
-        const auto known = std::find_if(kindOfFailures.begin(), kindOfFailures.end(),
-                                        [&](const auto& entry) { return entry.first == failures; });
-        if (known != kindOfFailures.end()) {
-            kind = known->second;
-        } else {
+        const std::uint32_t room = std::min(static_cast<std::uint32_t>(ticket.tolerance) - failures, mostRemoved);
+        int& kind = kindOfRoom[room];
+        if (kind < 0) {
             const std::uint32_t mask = maskOf(ticket.admittedLasts(failures));
             const auto same = std::find(m_lastMasks.begin(), m_lastMasks.end(), mask);
+            kind = static_cast<int>(same - m_lastMasks.begin());
             if (same == m_lastMasks.end()) m_lastMasks.push_back(mask);
-            kind = static_cast<std::uint8_t>(std::find(m_lastMasks.begin(), m_lastMasks.end(), mask) - m_lastMasks.begin());
-            kindOfFailures.emplace_back(failures, kind);
         }
-        m_kind.push_back(kind);
+        m_kind.push_back(static_cast<std::uint8_t>(kind));
     }
 }
 
@@ -160,11 +158,22 @@ std::string summarySentence(const BacktestSummary& s) {
 std::string backtestCsvText(const std::vector<TargetOutcome>& outcomes) {
     std::string text = "\xEF\xBB\xBF期号,开奖号码,注数,投入,一等,二等,三等,四等,五等,六等,奖金,累计盈亏\r\n";
     long long net = 0;
+    auto field = [&text](std::uint64_t value) {
+        text += ',';
+        text += std::to_string(value);
+    };
     for (const auto& o : outcomes) {
         net += static_cast<long long>(o.won) - static_cast<long long>(o.cost());
-        text += o.period + "," + o.drawText() + "," + std::to_string(o.bets) + "," + std::to_string(o.cost());
-        for (std::uint64_t count : o.tiers) text += "," + std::to_string(count);
-        text += "," + std::to_string(o.won) + "," + std::to_string(net) + "\r\n";
+        text += o.period;
+        text += ',';
+        text += o.drawText();
+        field(o.bets);
+        field(o.cost());
+        for (std::uint64_t count : o.tiers) field(count);
+        field(o.won);
+        text += ',';
+        text += std::to_string(net);
+        text += "\r\n";
     }
     return text;
 }
