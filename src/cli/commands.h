@@ -35,6 +35,14 @@ int runCheck(const std::vector<std::string>& args);
 // qxc-cli verify [--appdir DIR]
 int runVerify(const std::vector<std::string>& args);
 
+// qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]...
+// One line per target draw, then TOTAL. 0; 2 for bad arguments; 3 when no target
+// draw (from 2020100 on) remains.
+int runBacktest(const std::vector<std::string>& args);
+// qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]
+// One line per target, then TOP10, TOP100, TOP500, REST, ALL. Exit codes as backtest.
+int runCalibrate(const std::vector<std::string>& args);
+
 // qxc-cli update [--appdir DIR]
 // The web update: prints the periods appended to the history file, one a line.
 // 0 when draws were appended; 1 when none were found (a failed download included)

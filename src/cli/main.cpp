@@ -13,10 +13,13 @@ constexpr const char* kUsage =
     "  qxc-cli stat [--appdir DIR] [--window N]   run the statistics over AppDir's history\n"
     "  qxc-cli import [--appdir DIR] FILE          import a file of draws into AppDir's history\n"
     "  qxc-cli form [--appdir DIR] [--window N] [--code CODE] FORM   rows of one pattern form\n"
-    "  qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--item FORM ITEM]...\n"
+    "  qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--tolerance T] [--item FORM ITEM]...\n"
     "                                              make a ticket from the marked rows or the items given\n"
     "  qxc-cli check [--appdir DIR] NAME           prize check of a ticket\n"
     "  qxc-cli verify [--appdir DIR]               verify the rows against the newest draw\n"
+    "  qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]...\n"
+    "                                              how the chosen items' full tickets would have done\n"
+    "  qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]   hits of the run's rows against chance\n"
     "  qxc-cli update [--appdir DIR]               download the newest draws, print the periods appended\n";
 
 } // namespace
@@ -34,6 +37,8 @@ int main(int argc, char** argv) {
     if (command == "ticket") return qxc::cli::runTicket(args);
     if (command == "check") return qxc::cli::runCheck(args);
     if (command == "verify") return qxc::cli::runVerify(args);
+    if (command == "backtest") return qxc::cli::runBacktest(args);
+    if (command == "calibrate") return qxc::cli::runCalibrate(args);
 #ifdef QXC_HAS_NET
     if (command == "update") return qxc::cli::runUpdate(args);
 #endif

@@ -66,6 +66,7 @@ int runTicket(const std::vector<std::string>& args) {
     std::size_t count = 0;
     std::optional<std::uint64_t> seed;
     std::vector<stats::StatRow> items; // --item: these instead of the marked rows
+    std::optional<int> tolerance; // the setting rc when not given
     for (std::size_t i = 0; i < common.rest.size(); ++i) {
         const std::string& arg = common.rest[i];
         if (arg == "--full") kind = tickets::TicketKind::Full;
@@ -80,6 +81,8 @@ int runTicket(const std::vector<std::string>& args) {
         else if (arg == "--random" && i + 1 < common.rest.size()) {
             kind = tickets::TicketKind::Random;
             count = tickets::randomCountFromText(common.rest[++i]);
+        } else if (arg == "--tolerance" && i + 1 < common.rest.size()) {
+            tolerance = tickets::toleranceFromText(common.rest[++i]);
         } else if (arg == "--seed" && i + 1 < common.rest.size()) {
             const std::string& text = common.rest[++i];
             std::uint64_t value = 0;
@@ -121,6 +124,7 @@ int runTicket(const std::vector<std::string>& args) {
     request.panel = views::panelSelectionFromSettings(settingsValue(dir, "hqxz"), settingsValue(dir, "hqsz"));
     request.user = shell::ReadIniValue(shell::kUserSection, shell::kUserKey, dir.path(shell::paths::kUserFile));
     request.now = start;
+    request.tolerance = tolerance ? *tolerance : tickets::toleranceFromText(settingsValue(dir, "rc"));
     request.seed = seed ? *seed
                         : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
                               std::random_device{}();

@@ -55,6 +55,7 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     entry(caozuo, QStringLiteral("tjzh"), QStringLiteral("执行统计"), handlers.runStatistics);
     caozuo->addSeparator();
     entry(caozuo, QStringLiteral("yztj"), QStringLiteral("验证组合"), handlers.verify);
+    entry(caozuo, QStringLiteral("calibrate"), QStringLiteral("欲出概率检验…"), handlers.calibrate);
 
     QMenu* selxz = bar->addMenu(QStringLiteral("组合操作"));
     selxz->setObjectName(QStringLiteral("selxz"));
@@ -74,6 +75,8 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     entry(td, QStringLiteral("tdcz3"), QStringLiteral("清除未选"), indexed(handlers.tdcz, 3));
     td->addSeparator();
     entry(td, QStringLiteral("tdcz5"), QStringLiteral("投单兑奖"), indexed(handlers.tdcz, 5));
+    td->addSeparator();
+    entry(td, QStringLiteral("backtest"), QStringLiteral("历史回测…"), handlers.backtest);
 
     QMenu* hy = bar->addMenu(QStringLiteral("关于软件"));
     hy->setObjectName(QStringLiteral("hy"));

@@ -23,6 +23,8 @@ struct CommandHandlers {
     std::function<void()> copyNumbers;   // 复制号码: the numbers selected in the ticket view
     std::function<void()> visitSite;     // wz 访问网站
     std::function<void()> upgrade;       // sjrj 在线升级
+    std::function<void()> backtest;      // 投单操作 → 历史回测…
+    std::function<void()> calibrate;     // 执行统计 → 欲出概率检验…
 };
 
 // Builds the menu bar and the toolbar into window and returns the context menu

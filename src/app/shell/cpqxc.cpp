@@ -26,6 +26,7 @@
 #include "app/draws/historymodel.h"
 #include "app/draws/importcommand.h"
 #include "app/draws/upgradecommand.h"
+#include "app/backtest/backtestwindows.h"
 #include "app/shell/commands.h"
 #include "app/shell/networksettingsdialog.h"
 #include "app/shell/floatingframe.h"
@@ -46,6 +47,7 @@
 #include "app/views/statisticscommand.h"
 #include "app/views/trendchartframe.h"
 #include "core/views/analysisstate.h"
+#include "core/tickets/ticketgeneration.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
 #include "core/shell/hostsettings.h"
@@ -322,6 +324,10 @@ void CPqxc::buildCommands() {
     handlers.sctzd = [this](int index) { m_tickets->sctzd(index); };
     handlers.tdcz = [this](int index) { m_tickets->tdcz(index); };
     handlers.copyNumbers = [this] { m_tickets->copyNumbers(); };
+    auto* backtests = new BacktestWindows(
+        {this, m_resultModel, m_historyModel, m_settingsFrame, m_numberPanel, path(shell::paths::kSettings)}, this);
+    handlers.backtest = [backtests] { backtests->showBacktest(); };
+    handlers.calibrate = [backtests] { backtests->showCalibration(); };
     m_contextMenu = buildCommandSurfaces(this, handlers);
 
     StatisticsParts run;
@@ -438,6 +444,7 @@ void CPqxc::restoreSettings(const shell::Settings& settings) {
     m_settingsFrame->noTooltipsBox()->setChecked(settings.tooltipsOff);
     m_settingsFrame->noSoundsBox()->setChecked(settings.soundsOff);
     m_settingsFrame->ticketSizeBox()->setText(qs(settings.ticketSize));
+    m_settingsFrame->toleranceBox()->setText(QString::number(tickets::toleranceFromText(settings.tolerance)));
     if (settings.panelPlace)
         m_numberPanel->setPlaceTwips({settings.panelPlace->left, settings.panelPlace->top});
     m_settingsFrame->windowBox()->setText(qs(settings.omissionWindow));
@@ -552,6 +559,7 @@ shell::Settings CPqxc::currentSettings() const {
     settings.tooltipsOff = m_settingsFrame->noTooltipsBox()->isChecked();
     settings.soundsOff = m_settingsFrame->noSoundsBox()->isChecked();
     settings.ticketSize = us(m_settingsFrame->ticketSizeBox()->text());
+    settings.tolerance = us(m_settingsFrame->toleranceBox()->text());
     settings.sortCaption = us(m_numberPanel->sortCaption());
     settings.panelPlace = place(m_numberPanel);
     settings.omissionWindow = us(m_settingsFrame->windowBox()->text());

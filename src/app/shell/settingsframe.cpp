@@ -71,6 +71,15 @@ SettingsFrame::SettingsFrame(QWidget* parent) : FloatingFrame(parent) {
     m_text1 = numberBox(this, QStringLiteral("Text1"), QStringLiteral("50"), false);
     place(m_text1, 4140, 1020, 1200, 360);
 
+    // Under the random count: the tolerance of every generated ticket (key rc).
+    auto* toleranceLabel = new QLabel(QStringLiteral("容错      项"), this);
+    place(toleranceLabel, 3120, 1620, 1800, 300);
+    showBlanksHalfWide(toleranceLabel);
+    toleranceLabel->setToolTip(QStringLiteral("号码可以不满足的选定组合项数，0为全部满足"));
+    m_tolerance = numberBox(this, QStringLiteral("TextTolerance"), QStringLiteral("0"), false);
+    m_tolerance->setToolTip(toleranceLabel->toolTip());
+    place(m_tolerance, 3600, 1560, 525, 390);
+
     m_command1 = new QPushButton(QStringLiteral("随机分组"), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
     place(m_command1, 5100, 1560, 1455, 465);

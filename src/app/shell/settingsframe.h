@@ -1,7 +1,7 @@
 #pragma once
 // The settings frame Frame1 "参数设置": the number-panel and tooltip switches, the
-// sound switch, the omission window Text3, the random ticket size Text1 and the
-// regrouping button. The window connects to its controls; the frame owns no settings.
+// sound switch, the omission window Text3, the random ticket size Text1, the
+// tolerance (容错) of ticket generation beside it and the regrouping button. The window connects to its controls; the frame owns no settings.
 
 #include "app/shell/floatingframe.h"
 
@@ -21,6 +21,7 @@ public:
     QCheckBox* noSoundsBox() const { return m_check4; }    // Check4 "关闭声音提示"
     QLineEdit* windowBox() const { return m_text3; }       // Text3, the omission window N
     QLineEdit* ticketSizeBox() const { return m_text1; }   // Text1, bets of a random ticket
+    QLineEdit* toleranceBox() const { return m_tolerance; } // 容错: marked items a number may fail
     QPushButton* regroupButton() const { return m_command1; } // Command1 "随机分组"
     QPushButton* networkButton() const { return m_network; }  // "网络设置"
 
@@ -32,6 +33,7 @@ private:
     QCheckBox* m_check4;
     QLineEdit* m_text3;
     QLineEdit* m_text1;
+    QLineEdit* m_tolerance;
     QPushButton* m_command1;
     QPushButton* m_network;
 };

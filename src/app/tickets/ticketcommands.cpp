@@ -121,6 +121,7 @@ void TicketCommands::sctzd(int index) {
     tickets::TicketRequest request;
     request.kind = kind;
     request.randomCount = count;
+    request.tolerance = tickets::toleranceFromText(us(m_parts.settings->toleranceBox()->text()));
     request.rows = m_parts.results->markedRows(); // the chosen items are the marked rows
     request.history = m_parts.history->grid().history();
     request.panelShown = m_parts.settings->showPanelBox()->isChecked();

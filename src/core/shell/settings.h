@@ -16,6 +16,7 @@ struct Settings {
     bool tooltipsOff = false;                  // c3, Check3 "关闭功能提示"
     bool soundsOff = false;                    // ch4, Check4 "关闭声音提示"
     std::string ticketSize;                    // xt, text of Text1 (bets of a random ticket)
+    std::string tolerance;                     // rc, text of the 容错 box (items a number may fail)
     std::string sortCaption;                   // c4, caption of the number panel's sort button
     std::optional<Place> panelPlace;           // f3, Frame3 in twips; nullopt = design place
     std::string omissionWindow;                // t3, text of Text3 (recent omissions)

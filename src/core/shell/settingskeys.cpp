@@ -100,7 +100,7 @@ std::optional<std::string> writeWindow(const Settings& settings) {
     return windowPlaceText(settings.window->show, *settings.window->geometry);
 }
 
-constexpr std::array<SettingKey, 31> kKeys{{
+constexpr std::array<SettingKey, 32> kKeys{{
     {kUserKey, UserFile, "", "the user's name, free text; asked for at start when missing", 0},
     {"c1", SettingsFile, "0", "Check1 \"显示定位选择号球盘\" (number panel shown): 0 or 1", 8,
      readFlag<&Settings::showPanel>, writeFlag<&Settings::showPanel>},
@@ -110,6 +110,8 @@ constexpr std::array<SettingKey, 31> kKeys{{
      writeFlag<&Settings::soundsOff>},
     {"xt", SettingsFile, "50", "Text1: bets on a random ticket; \"50\" also when empty or holding \"|\"", 5,
      readTicketSize, writeText<&Settings::ticketSize>},
+    {"rc", SettingsFile, "0", "容错: marked items a ticket's number may fail; its leading whole number, 0 otherwise", 14,
+     readText<&Settings::tolerance>, writeText<&Settings::tolerance>},
     {"c4", SettingsFile, "按温度排序", "caption of the number panel's sort button: \"按温度排序\" or \"按球值排序\"", 1,
      readText<&Settings::sortCaption>, writeText<&Settings::sortCaption>},
     {"f3", SettingsFile, "", "number panel Frame3: left|top in twips; design position unless two fields", 7,

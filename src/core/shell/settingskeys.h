@@ -46,7 +46,7 @@ std::span<const SettingKey> settingKeys();
 const SettingKey* findSettingKey(std::string_view key);
 
 // Keys written at exit, in their writing order (the table's exitOrder): c4, ch4, t3,
-// xm, xt, f1, f3, c1, c3, zst, w, hqxz, hqsz.
+// xm, xt, f1, f3, c1, c3, zst, w, hqxz, hqsz, rc.
 std::span<const std::string_view> exitKeyOrder();
 
 inline constexpr std::string_view kUserPrompt = "您叫什么名字？请输入您的正确姓名。";

@@ -1,6 +1,7 @@
 #include "core/tickets/ticketgeneration.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "core/shell/codepoints.h"
@@ -85,6 +86,173 @@ GeneratedNumbers enumerateNumbers(const TicketCandidates& candidates, const Chos
     return result;
 }
 
+TicketNumber GeneratedNumbers::at(std::size_t index) const {
+    if (starts.empty()) return TicketNumber{bodies[index / lasts.size()], lasts[index % lasts.size()]};
+    const auto after = std::upper_bound(starts.begin(), starts.end(), static_cast<std::uint64_t>(index));
+    const std::size_t body = static_cast<std::size_t>(after - starts.begin()) - 1;
+    std::uint64_t k = index - starts[body];
+    const std::uint64_t room = static_cast<std::uint64_t>(tolerance) - bodyFailures[body];
+    for (std::size_t v = 0; v < lasts.size(); ++v)
+        if (lastFailures[v] <= room && k-- == 0) return TicketNumber{bodies[body], lasts[v]};
+    return TicketNumber{bodies[body], lasts.empty() ? std::uint8_t{0} : lasts.back()}; // not reached for index < size()
+}
+
+std::vector<std::uint8_t> GeneratedNumbers::admittedLasts(std::uint32_t failures) const {
+    if (lastFailures.empty()) return lasts;
+    std::vector<std::uint8_t> admitted;
+    if (failures > static_cast<std::uint32_t>(tolerance)) return admitted;
+    const std::uint32_t room = static_cast<std::uint32_t>(tolerance) - failures;
+    for (std::size_t v = 0; v < lasts.size(); ++v)
+        if (lastFailures[v] <= room) admitted.push_back(lasts[v]);
+    return admitted;
+}
+
+namespace {
+
+// Per-position items with the same allowed digits fail together: they are tested once
+// and count with their number.
+struct PositionGroup {
+    std::array<DigitMask, 6> positions{};
+    std::uint32_t weight = 0;
+};
+
+struct TolerantSearch {
+    const std::array<DigitMask, 6>& allowed; // the panel's candidates
+    const std::vector<PositionGroup>& groups;
+    const std::vector<const ChosenItem*>& wholeTests;
+    std::uint32_t budget; // failures a body may have and still admit some last value
+    GeneratedNumbers& result;
+    const GenerationProgress& progress;
+    std::array<int, 6> digits{};
+
+    // Up to 64 groups: the groups not yet failed as bits, and for every position and
+    // digit the groups that digit fails.
+    bool fewGroups = false;
+    std::array<std::array<std::uint64_t, 10>, 6> failing{};
+    // More groups: the groups not yet failed as lists, per depth.
+    std::array<std::vector<std::uint32_t>, 7> passing{};
+
+    void prepare() {
+        fewGroups = groups.size() <= 64;
+        if (fewGroups) {
+            for (std::size_t g = 0; g < groups.size(); ++g)
+                for (std::size_t p = 0; p < 6; ++p)
+                    for (int d = 0; d < 10; ++d)
+                        if (!(groups[g].positions[p] >> d & 1u)) failing[p][static_cast<std::size_t>(d)] |= 1ull << g;
+        } else {
+            for (std::uint32_t g = 0; g < groups.size(); ++g) passing[0].push_back(g);
+        }
+    }
+
+    void leaf(std::uint32_t failures) {
+        for (const ChosenItem* item : wholeTests)
+            if (!item->acceptsBody(digits) && ++failures > budget) return;
+        result.bodies.push_back(static_cast<std::uint32_t>(
+            ((((digits[0] * 10 + digits[1]) * 10 + digits[2]) * 10 + digits[3]) * 10 + digits[4]) * 10 + digits[5]));
+        result.bodyFailures.push_back(failures);
+    }
+
+    void visit(std::size_t position, std::uint32_t failures, std::uint64_t open) {
+        if (position == 6) {
+            leaf(failures);
+            return;
+        }
+        for (int d = 0; d < 10; ++d) {
+            if (allowed[position] >> d & 1u) {
+                std::uint32_t now = failures;
+                std::uint64_t next = open;
+                if (fewGroups) {
+                    std::uint64_t failed = open & failing[position][static_cast<std::size_t>(d)];
+                    next = open & ~failed;
+                    for (; failed != 0 && now <= budget; failed &= failed - 1)
+                        now += groups[static_cast<std::size_t>(std::countr_zero(failed))].weight;
+                } else {
+                    auto& list = passing[position + 1];
+                    list.clear();
+                    for (std::uint32_t g : passing[position]) {
+                        if (groups[g].positions[position] >> d & 1u) list.push_back(g);
+                        else now += groups[g].weight;
+                    }
+                }
+                if (now <= budget) {
+                    digits[position] = d;
+                    visit(position + 1, now, next);
+                }
+            }
+            if (position == 0 && progress) progress(d + 2);
+        }
+    }
+};
+
+} // namespace
+
+GeneratedNumbers generateNumbers(const TicketCandidates& panelCandidates, const ChosenItems& chosen, int tolerance,
+                                 const GenerationProgress& progress) {
+    if (tolerance <= 0) {
+        TicketCandidates candidates = panelCandidates;
+        applyLastKills(candidates, chosen);
+        return enumerateNumbers(candidates, chosen, progress);
+    }
+    if (progress) progress(1);
+    GeneratedNumbers result;
+    result.tolerance = tolerance;
+
+    std::vector<PositionGroup> groups;
+    std::vector<const ChosenItem*> wholeTests;
+    for (int value : panelCandidates.lasts) {
+        result.lasts.push_back(static_cast<std::uint8_t>(value));
+        result.lastFailures.push_back(0);
+    }
+    for (const auto& item : chosen.items) {
+        if (item.family == ChosenFamily::LastKill) {
+            for (std::size_t v = 0; v < result.lasts.size(); ++v)
+                if (std::find(item.killed.begin(), item.killed.end(), result.lasts[v]) != item.killed.end())
+                    ++result.lastFailures[v];
+        } else if (item.hasWholeNumberTest()) {
+            wholeTests.push_back(&item);
+        } else if (item.positions != std::array<DigitMask, 6>{kAllDigits, kAllDigits, kAllDigits, kAllDigits,
+                                                               kAllDigits, kAllDigits}) {
+            const auto same = std::find_if(groups.begin(), groups.end(),
+                                           [&](const PositionGroup& g) { return g.positions == item.positions; });
+            if (same != groups.end()) ++same->weight;
+            else groups.push_back(PositionGroup{item.positions, 1});
+        }
+    }
+
+    const auto fewestKills = std::min_element(result.lastFailures.begin(), result.lastFailures.end());
+    if (fewestKills != result.lastFailures.end() && *fewestKills <= static_cast<std::uint32_t>(tolerance)) {
+        TolerantSearch search{panelCandidates.digits, groups, wholeTests,
+                              static_cast<std::uint32_t>(tolerance) - *fewestKills, result, progress};
+        search.prepare();
+        search.visit(0, 0, groups.size() >= 64 ? ~0ull : (1ull << groups.size()) - 1);
+    } else if (progress) {
+        for (int d = 0; d < 10; ++d) progress(d + 2);
+    }
+
+    const bool everyBodyAdmitsAll = std::all_of(result.lastFailures.begin(), result.lastFailures.end(),
+                                                [&](std::uint32_t f) { return f == 0; });
+    if (!everyBodyAdmitsAll) {
+        result.starts.reserve(result.bodies.size() + 1);
+        std::uint64_t total = 0;
+        result.starts.push_back(0);
+        for (std::uint32_t failures : result.bodyFailures) {
+            const std::uint32_t room = static_cast<std::uint32_t>(tolerance) - failures;
+            for (std::uint32_t f : result.lastFailures) total += f <= room;
+            result.starts.push_back(total);
+        }
+    }
+    return result;
+}
+
+std::string toleranceLine(int tolerance) { return "容错：" + std::to_string(tolerance); }
+
+int toleranceFromText(std::string_view text) {
+    const double value = shell::leadingNumber(text);
+    if (!(value >= 1)) return 0;
+    if (value > 1e9) return 1000000000;
+    return static_cast<int>(std::floor(value));
+}
+
 std::string ticketPeriod(std::string_view newestPeriod, int currentYear) {
     long long number = 0;
     for (char c : newestPeriod) {
@@ -155,8 +323,11 @@ TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
     const std::string latestDigits = request.history.empty() ? std::string() : request.history.back().digits;
     const ChosenItems chosen = chosenItems(request.rows, latestDigits);
     TicketCandidates candidates = ticketCandidates(request.panelShown, request.panel);
-    applyLastKills(candidates, chosen);
-    GeneratedNumbers numbers = enumerateNumbers(candidates, chosen, progress);
+    const GeneratedNumbers numbers = generateNumbers(candidates, chosen, request.tolerance, progress);
+    // Without tolerance the panel line shows the last list after the kills, as it
+    // always has; with it the kills are items a number may fail, and the panel's own
+    // list stands.
+    if (request.tolerance <= 0) applyLastKills(candidates, chosen);
     outcome.available = numbers.size();
 
     const std::string period =
@@ -168,6 +339,7 @@ TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
     header.period = period;
     if (request.panelShown) header.panelCondition = candidates.panelConditionText();
     header.conditionLines = chosen.conditionLines();
+    if (request.tolerance > 0) header.conditionLines.push_back(toleranceLine(request.tolerance));
     header.user = request.user;
     header.madeAt = madeAtText(request.now);
 

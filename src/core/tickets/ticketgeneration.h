@@ -43,15 +43,32 @@ TicketCandidates ticketCandidates(bool panelShown, const views::PanelSelection& 
 // Removes every value that a chosen 末杀 item names from the last list.
 void applyLastKills(TicketCandidates& candidates, const ChosenItems& chosen);
 
+// The numbers of a ticket in generation order: every passing body (ascending), each
+// followed by the values of the last list it admits, in list order.
+//
+// Without tolerance every body admits the whole list. With tolerance T a body that
+// failed f items admits the values that at most T − f 末杀 items remove; the bodies
+// are then grouped by what they admit and an index is found through the running
+// counts (`starts`).
 struct GeneratedNumbers {
     std::vector<std::uint32_t> bodies; // passing six-digit bodies, ascending
     std::vector<std::uint8_t> lasts;   // the last list, in order
 
-    std::size_t size() const { return bodies.size() * lasts.size(); }
-    // Number index (0-based) of the generation order.
-    TicketNumber at(std::size_t index) const {
-        return TicketNumber{bodies[index / lasts.size()], lasts[index % lasts.size()]};
+    // Tolerance only (all empty otherwise): the items each body failed, the 末杀
+    // items that remove each value of lasts, and the running count of numbers before
+    // each body (bodies.size() + 1 entries).
+    std::vector<std::uint32_t> bodyFailures;
+    std::vector<std::uint32_t> lastFailures;
+    std::vector<std::uint64_t> starts;
+    int tolerance = 0;
+
+    std::size_t size() const {
+        return starts.empty() ? bodies.size() * lasts.size() : static_cast<std::size_t>(starts.back());
     }
+    // Number index (0-based) of the generation order.
+    TicketNumber at(std::size_t index) const;
+    // The values of lasts that a body with `failures` failed items admits, in list order.
+    std::vector<std::uint8_t> admittedLasts(std::uint32_t failures) const;
 };
 
 // Progress as the window's bar shows it (maximum 12): 1 when the items are read, then
@@ -61,6 +78,21 @@ using GenerationProgress = std::function<void(int value)>;
 // Enumerates with last kills already applied to candidates.
 GeneratedNumbers enumerateNumbers(const TicketCandidates& candidates, const ChosenItems& chosen,
                                   const GenerationProgress& progress = {});
+
+// Every number the panel's candidates allow (before kills) that fails at most
+// tolerance of the chosen items. An item fails when its rule as generation applies it
+// does not hold: a per-position item at any of its positions, a whole-number item on
+// the body, a 末杀 item when it names the number's last position. Tolerance 0 is
+// exactly applyLastKills followed by enumerateNumbers. Positions are still pruned: a
+// partial body is cut once more items have failed than the tolerance leaves room for.
+GeneratedNumbers generateNumbers(const TicketCandidates& panelCandidates, const ChosenItems& chosen, int tolerance,
+                                 const GenerationProgress& progress = {});
+
+// "容错：T", the ticket file's line after the condition lines when T > 0.
+std::string toleranceLine(int tolerance);
+// The tolerance from the settings text (key rc): its leading whole number, 0 for a
+// text that does not start with a positive number.
+int toleranceFromText(std::string_view text);
 
 // The period a ticket is for: the newest period plus one, or the current year
 // followed by "001" when that number does not belong to the current year.
@@ -99,6 +131,7 @@ struct TicketRequest {
     shell::LocalTime now;                // the ticket's year and 制单时间
     std::uint64_t seed = 0;              // random tickets: the generator's seed (the app takes the clock)
     std::vector<std::string> listedNames; // the ticket list: a new name is none of them
+    int tolerance = 0;                   // 容错: chosen items a number may fail
 };
 
 struct TicketOutcome {

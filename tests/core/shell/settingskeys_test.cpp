@@ -14,7 +14,7 @@ TEST(SettingKeys, EveryKeyOnceInStartUpOrder)
     std::vector<std::string> keys;
     for (const SettingKey& entry : settingKeys())
         keys.emplace_back(entry.key);
-    const std::vector<std::string> expected{"user", "c1",  "c3",  "ch4", "xt",  "c4",  "f3",  "t3",
+    const std::vector<std::string> expected{"user", "c1",  "c3",  "ch4", "xt", "rc", "c4",  "f3",  "t3",
                                             "f1",   "zst", "hqxz", "hqsz", "xm", "随1", "随2", "随3",
                                             "随4",  "随5", "随6", "随7", "随8", "随9", "随10", "w",
                                             "results_host", "prize_host", "update_host", "site_url",
@@ -33,7 +33,7 @@ TEST(SettingKeys, ExitOrderAgreesWithTheTable)
 {
     const std::vector<std::string_view> order(exitKeyOrder().begin(), exitKeyOrder().end());
     const std::vector<std::string_view> expected{"c4", "ch4", "t3",  "xm", "xt",   "f1",  "f3",
-                                                 "c1", "c3",  "zst", "w",  "hqxz", "hqsz"};
+                                                 "c1", "c3",  "zst", "w",  "hqxz", "hqsz", "rc"};
     EXPECT_EQ(order, expected);
 
     int written = 0;
@@ -44,7 +44,7 @@ TEST(SettingKeys, ExitOrderAgreesWithTheTable)
         ASSERT_LE(entry.exitOrder, static_cast<int>(order.size())) << entry.key;
         EXPECT_EQ(order[static_cast<std::size_t>(entry.exitOrder - 1)], entry.key);
     }
-    EXPECT_EQ(written, 13);
+    EXPECT_EQ(written, 14);
 }
 
 TEST(SettingKeys, Defaults)
@@ -52,7 +52,7 @@ TEST(SettingKeys, Defaults)
     const struct {
         std::string_view key, value;
     } cases[] = {
-        {"c1", "0"}, {"c3", "0"}, {"ch4", "0"}, {"xt", "50"}, {"t3", "1"}, {"xm", "0"},
+        {"c1", "0"}, {"c3", "0"}, {"ch4", "0"}, {"xt", "50"}, {"rc", "0"}, {"t3", "1"}, {"xm", "0"},
         {"c4", "按温度排序"}, {"user", ""}, {"f3", ""}, {"w", ""}, {"随1", ""},
         {"results_host", ""}, {"update_host", ""}, {"site_url", ""}, {"net_timeout", "60"},
     };

@@ -1,0 +1,25 @@
+#pragma once
+// What the backtest windows read from the main window when a run starts: the marked
+// rows, the history, the number panel and the settings. All owned by the window.
+
+#include <string>
+
+class QWidget;
+
+namespace qxc::app {
+
+class HistoryModel;
+class NumberPanel;
+class ResultModel;
+class SettingsFrame;
+
+struct BacktestParts {
+    QWidget* window = nullptr;          // the main window: parent of the frames
+    ResultModel* results = nullptr;     // CPtjsj: the marked rows are the chosen items
+    HistoryModel* history = nullptr;    // CPhistory
+    SettingsFrame* settings = nullptr;  // Check1 (panel shown), Text3 (window N), 容错
+    NumberPanel* panel = nullptr;       // Frame3
+    std::string settingsPath;           // data/qxc/sz.ini: the random groupings of the run
+};
+
+} // namespace qxc::app

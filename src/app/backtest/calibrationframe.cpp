@@ -1,0 +1,240 @@
+#include "app/backtest/calibrationframe.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QThread>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include "app/draws/historymodel.h"
+#include "app/shell/qtext.h"
+#include "app/shell/settingsframe.h"
+#include "core/stats/randomgroupings.h"
+#include "core/stats/statisticsrun.h"
+
+namespace qxc::app {
+
+namespace {
+
+QStandardItem* cell(const QString& text, bool number) {
+    auto* item = new QStandardItem(text);
+    item->setEditable(false);
+    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+QTableView* tableOf(QStandardItemModel* model, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    return view;
+}
+
+} // namespace
+
+CalibrationFrame::CalibrationFrame(BacktestParts parts, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_parts(std::move(parts)) {
+    setObjectName(QStringLiteral("CalibrationFrame"));
+    setWindowTitle(QStringLiteral("欲出概率检验"));
+    resize(1100, 720);
+
+    m_draws = new QSpinBox(this);
+    m_draws->setObjectName(QStringLiteral("CalibrationDraws"));
+    m_draws->setRange(1, 10000);
+    m_draws->setValue(100);
+    m_window = new QSpinBox(this);
+    m_window->setObjectName(QStringLiteral("CalibrationWindow"));
+    m_window->setRange(1, 999);
+    m_window->setValue(1);
+    if (m_parts.settings) {
+        const int window = stats::windowFromText(us(m_parts.settings->windowBox()->text()));
+        if (window >= 1) m_window->setValue(window);
+    }
+    m_run = new QPushButton(QStringLiteral("开始检验"), this);
+    m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    m_cancelButton->setEnabled(false);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(new QLabel(QStringLiteral("检验最近"), this));
+    controls->addWidget(m_draws);
+    controls->addWidget(new QLabel(QStringLiteral("期，欲出指数统计近"), this));
+    controls->addWidget(m_window);
+    controls->addWidget(new QLabel(QStringLiteral("次遗漏"), this));
+    controls->addWidget(m_run);
+    controls->addWidget(m_cancelButton);
+    controls->addWidget(m_progress, 1);
+
+    m_groups = new QStandardItemModel(0, 5, this);
+    m_groups->setHorizontalHeaderLabels({QStringLiteral("欲出概率排名"), QStringLiteral("组合数"), QStringLiteral("命中"),
+                                         QStringLiteral("随机期望命中"), QStringLiteral("z")});
+    m_targets = new QStandardItemModel(0, 4, this);
+    m_targets->setHorizontalHeaderLabels(
+        {QStringLiteral("期号"), QStringLiteral("组合数"), QStringLiteral("命中"), QStringLiteral("随机期望命中")});
+
+    m_hitRates = new QBarSet(QStringLiteral("命中率"), this);
+    m_chanceRates = new QBarSet(QStringLiteral("随机期望命中率"), this);
+    auto* series = new QBarSeries(this);
+    series->append(m_hitRates);
+    series->append(m_chanceRates);
+    auto* chart = new QChart;
+    chart->addSeries(series);
+    chart->setTitle(QStringLiteral("每个组合在目标期的命中率（%）"));
+    m_categories = new QBarCategoryAxis(chart);
+    m_rateAxis = new QValueAxis(chart);
+    m_rateAxis->setLabelFormat(QStringLiteral("%.1f"));
+    m_rateAxis->setRange(0, 1);
+    chart->addAxis(m_categories, Qt::AlignBottom);
+    chart->addAxis(m_rateAxis, Qt::AlignLeft);
+    series->attachAxis(m_categories);
+    series->attachAxis(m_rateAxis);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    m_chart = new QChartView(chart, this);
+    m_chart->setRenderHint(QPainter::Antialiasing);
+
+    auto* tables = new QSplitter(Qt::Vertical, this);
+    tables->addWidget(tableOf(m_groups, this));
+    tables->addWidget(tableOf(m_targets, this));
+    tables->setStretchFactor(1, 2);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(tables);
+    split->addWidget(m_chart);
+    split->setStretchFactor(1, 1);
+    split->setSizes({560, 540});
+
+    m_sentence = new QLabel(QStringLiteral("检验欲出概率排名靠前的组合是否比随机更常命中。"), this);
+    m_sentence->setWordWrap(true);
+    m_sentence->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(controls);
+    layout->addWidget(split, 1);
+    layout->addWidget(m_sentence);
+
+    connect(m_run, &QPushButton::clicked, this, &CalibrationFrame::run);
+    connect(m_cancelButton, &QPushButton::clicked, this, &CalibrationFrame::cancel);
+}
+
+CalibrationFrame::~CalibrationFrame() {
+    if (m_worker) {
+        m_stop->store(true);
+        m_worker->wait();
+    }
+}
+
+void CalibrationFrame::run() {
+    if (m_worker || !m_parts.history) return;
+    auto history = std::make_shared<const draws::DrawHistory>(m_parts.history->grid().history());
+    const stats::RandomGroupings groupings = stats::readRandomGroupings(m_parts.settingsPath);
+    const int window = m_window->value();
+    const long long k = m_draws->value();
+
+    m_results.clear();
+    m_targets->removeRows(0, m_targets->rowCount());
+    m_groups->removeRows(0, m_groups->rowCount());
+    m_cancelled = false;
+    const backtest::TargetDraws targets = backtest::targetDraws(*history, k);
+    m_cut = targets.cut;
+    m_expectedTargets = targets.count;
+    showGroups();
+    if (targets.count == 0) {
+        m_sentence->setText(QStringLiteral("没有可以检验的开奖。") + qs(backtest::kOlderRulesMessage));
+        return;
+    }
+    m_progress->setRange(0, static_cast<int>(targets.count));
+    m_progress->setValue(0);
+    m_sentence->setText(QStringLiteral("检验中……"));
+    m_run->setEnabled(false);
+    m_cancelButton->setEnabled(true);
+
+    m_stop = std::make_shared<std::atomic<bool>>(false);
+    auto stop = m_stop;
+    m_worker = QThread::create([this, history, groupings, window, k, stop] {
+        const backtest::Calibration calibration(*history, window, groupings, k);
+        for (std::size_t i = 0; i < calibration.targets().count && !stop->load(); ++i) {
+            backtest::CalibrationTarget target = calibration.run(i);
+            QMetaObject::invokeMethod(this, [this, target] { addTarget(target); }, Qt::QueuedConnection);
+        }
+    });
+    m_worker->setParent(this);
+    connect(m_worker, &QThread::finished, this, &CalibrationFrame::finish);
+    m_worker->start();
+}
+
+void CalibrationFrame::cancel() {
+    if (!m_worker) return;
+    m_cancelled = true;
+    m_stop->store(true);
+}
+
+void CalibrationFrame::addTarget(const backtest::CalibrationTarget& target) {
+    m_results.push_back(target);
+    const backtest::GroupTally& all = target.groups[backtest::All];
+    m_targets->appendRow({cell(qs(target.period), false), cell(QString::number(all.rows), true),
+                          cell(QString::number(all.hits), true), cell(QString::number(all.expected, 'f', 3), true)});
+    m_progress->setValue(static_cast<int>(m_results.size()));
+    showGroups();
+}
+
+void CalibrationFrame::showGroups() {
+    const auto groups = backtest::summarizeCalibration(m_results);
+    m_groups->removeRows(0, m_groups->rowCount());
+    m_hitRates->remove(0, m_hitRates->count());
+    m_chanceRates->remove(0, m_chanceRates->count());
+    QStringList categories;
+    QStringList zTexts;
+    double highest = 0;
+    for (std::size_t g = 0; g < backtest::RankGroupCount; ++g) {
+        const backtest::GroupSummary& group = groups[g];
+        const QString name = qs(backtest::kRankGroupNames[g]);
+        const QString z = QString::number(group.z, 'f', 2);
+        m_groups->appendRow({cell(name, false), cell(QString::number(group.total.rows), true),
+                             cell(QString::number(group.total.hits), true),
+                             cell(QString::number(group.total.expected, 'f', 3), true), cell(z, true)});
+        const double rows = std::max<double>(1, static_cast<double>(group.total.rows));
+        const double hitRate = 100.0 * static_cast<double>(group.total.hits) / rows;
+        const double chanceRate = 100.0 * group.total.expected / rows;
+        m_hitRates->append(hitRate);
+        m_chanceRates->append(chanceRate);
+        highest = std::max({highest, hitRate, chanceRate});
+        categories << name;
+        zTexts << name + QStringLiteral(" ") + z;
+    }
+    m_categories->setCategories(categories);
+    m_chart->chart()->setTitle(QStringLiteral("每个组合在目标期的命中率（%）<br>z：") + zTexts.join(QStringLiteral("，")));
+    m_rateAxis->setRange(0, std::max(1.0, highest * 1.15));
+    m_rateAxis->applyNiceNumbers();
+}
+
+void CalibrationFrame::finish() {
+    if (m_worker) {
+        m_worker->deleteLater();
+        m_worker = nullptr;
+    }
+    m_run->setEnabled(true);
+    m_cancelButton->setEnabled(false);
+    QString text = qs(backtest::calibrationSentence(backtest::summarizeCalibration(m_results), m_results.size()));
+    if (m_cancelled)
+        text += QStringLiteral("（已取消：显示已完成的%1期，共%2期）").arg(m_results.size()).arg(m_expectedTargets);
+    if (m_cut) text += QStringLiteral("\n") + qs(backtest::kOlderRulesMessage) + QStringLiteral("。");
+    m_sentence->setText(text);
+    emit finished();
+}
+
+} // namespace qxc::app

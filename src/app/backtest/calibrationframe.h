@@ -1,0 +1,83 @@
+#pragma once
+// 执行统计 → "欲出概率检验…": for each of the K newest draws, the statistics run on the
+// history before it and its rows tested against the draw; the rows grouped by their
+// rank of 欲出概率. The runs go on in a worker thread, the window keeps painting and
+// shows progress; 取消 keeps what is done. A table of the groups and one of the
+// targets, a chart of each group's hit rate beside chance with its z, and the plain
+// sentence of what it means.
+
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "app/backtest/backtestparts.h"
+#include "core/backtest/calibration.h"
+
+class QBarSet;
+class QBarCategoryAxis;
+class QChartView;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QStandardItemModel;
+class QThread;
+class QValueAxis;
+
+namespace qxc::app {
+
+class CalibrationFrame final : public QWidget {
+    Q_OBJECT
+public:
+    CalibrationFrame(BacktestParts parts, QWidget* parent = nullptr);
+    ~CalibrationFrame() override;
+
+    // Takes the history and the random groupings now; K and N from the boxes.
+    void run();
+    void cancel();
+    bool running() const { return m_worker != nullptr; }
+
+    QSpinBox* drawsBox() const { return m_draws; }
+    QSpinBox* windowBox() const { return m_window; }
+    QStandardItemModel* groupTable() const { return m_groups; }
+    QStandardItemModel* targetTable() const { return m_targets; }
+    QLabel* sentence() const { return m_sentence; }
+    QProgressBar* progress() const { return m_progress; }
+    QPushButton* runButton() const { return m_run; }
+    QBarSet* hitRates() const { return m_hitRates; }
+    QBarSet* chanceRates() const { return m_chanceRates; }
+    const std::vector<backtest::CalibrationTarget>& results() const { return m_results; }
+
+signals:
+    void finished();
+
+private:
+    void addTarget(const backtest::CalibrationTarget& target);
+    void showGroups();
+    void finish();
+
+    BacktestParts m_parts;
+    QSpinBox* m_draws;
+    QSpinBox* m_window;
+    QPushButton* m_run;
+    QPushButton* m_cancelButton;
+    QProgressBar* m_progress;
+    QStandardItemModel* m_groups;
+    QStandardItemModel* m_targets;
+    QChartView* m_chart;
+    QBarSet* m_hitRates;
+    QBarSet* m_chanceRates;
+    QBarCategoryAxis* m_categories;
+    QValueAxis* m_rateAxis;
+    QLabel* m_sentence;
+
+    QThread* m_worker = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_stop;
+    std::vector<backtest::CalibrationTarget> m_results;
+    std::size_t m_expectedTargets = 0;
+    bool m_cut = false;
+    bool m_cancelled = false;
+};
+
+} // namespace qxc::app

@@ -1,0 +1,30 @@
+#include "cli/itemargs.h"
+
+#include "core/tickets/chosenitems.h"
+
+namespace qxc::cli {
+
+ItemArgStatus takeItemArg(const std::vector<std::string>& args, std::size_t& i, ItemArgs& items) {
+    if (i >= args.size() || args[i] != "--item") return ItemArgStatus::NotItem;
+    if (i + 2 >= args.size()) return ItemArgStatus::Missing;
+    stats::StatRow row;
+    row[stats::Mark] = std::string(stats::kMarkText);
+    row[stats::Form] = args[i + 1];
+    row[stats::Item] = args[i + 2];
+    items.rows.push_back(std::move(row));
+    items.given = true;
+    i += 2;
+    return ItemArgStatus::Taken;
+}
+
+std::vector<std::string> unrecognisedForms(const std::vector<stats::StatRow>& rows) {
+    std::vector<std::string> forms;
+    for (const auto& row : rows) {
+        if (row[stats::Mark].empty()) continue;
+        tickets::ChosenItem item;
+        if (!tickets::compileItem(row[stats::Form], row[stats::Item], "", item)) forms.push_back(row[stats::Form]);
+    }
+    return forms;
+}
+
+} // namespace qxc::cli

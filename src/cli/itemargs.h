@@ -1,0 +1,31 @@
+#pragma once
+// The chosen items given on the command line: "--item FORM ITEM", repeatable. They
+// replace the marked rows of the saved grid for the commands that take them.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/stats/statrow.h"
+
+namespace qxc::cli {
+
+struct ItemArgs {
+    bool given = false;                 // at least one --item
+    std::vector<stats::StatRow> rows;   // one marked row per --item, in argument order
+};
+
+enum class ItemArgStatus {
+    NotItem,  // args[i] is not --item: nothing taken
+    Taken,    // the form and item were taken; i is on the item
+    Missing,  // --item without both its values
+};
+
+// Reads an "--item FORM ITEM" at args[i]; on Taken, i is left on the last value read.
+ItemArgStatus takeItemArg(const std::vector<std::string>& args, std::size_t& i, ItemArgs& items);
+
+// The form texts among rows that generation recognises in no family (such a row is
+// ignored), for a message on stderr.
+std::vector<std::string> unrecognisedForms(const std::vector<stats::StatRow>& rows);
+
+} // namespace qxc::cli

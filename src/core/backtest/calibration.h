@@ -1,0 +1,77 @@
+#pragma once
+// The check of the wanted index (欲出概率检验): for every target draw, the statistics
+// run on the history before it, every row of that run tested against the target with
+// verification's hit rules (出号再现 against the newest draw before the target), and
+// the hits set beside what chance gives: a row hits with probability
+// p = 所需注数 / 15,000,000.
+//
+// Rows are also grouped by their rank in their own run when sorted by 欲出概率,
+// descending (ties keep run order). Rows of one run hang on the same few digits and
+// are not independent; the targets are. So a group's z is taken across the targets:
+// with d = hits − expected of the group in each target (0 where it has no row),
+// z = mean(d) / (s / √K), s the sample standard deviation of the d; 0 when K < 2 or
+// the d do not vary.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/backtest/targetdraws.h"
+#include "core/draws/drawrecord.h"
+#include "core/stats/randomgroupings.h"
+#include "core/stats/statrow.h"
+
+namespace qxc::backtest {
+
+// Ranks 1–10, 11–100, 101–500, the rest, and all rows.
+enum RankGroup { Top10, Top100, Top500, Rest, All, RankGroupCount };
+inline constexpr std::array<std::string_view, RankGroupCount> kRankGroupNames{"TOP10", "TOP100", "TOP500", "REST",
+                                                                              "ALL"};
+RankGroup rankGroupOf(std::size_t rank); // rank 1 = the highest wanted index; never All
+
+struct GroupTally {
+    std::size_t rows = 0;
+    std::size_t hits = 0;
+    double expected = 0; // Σ p
+};
+
+struct CalibrationTarget {
+    std::string period;
+    std::array<GroupTally, RankGroupCount> groups{}; // groups[All] is the whole run
+};
+
+struct GroupSummary {
+    GroupTally total;
+    double z = 0;
+};
+
+std::array<GroupSummary, RankGroupCount> summarizeCalibration(const std::vector<CalibrationTarget>& targets);
+
+// The rows of one run against one draw: newest is the draw before the target (for
+// 出号再现), null when there is none. A row whose form no test recognises hits, as in
+// verification.
+CalibrationTarget checkRows(const std::vector<stats::StatRow>& rows, const draws::DrawRecord& target,
+                            const draws::DrawRecord* newest);
+
+class Calibration {
+public:
+    // history must outlive the check; window N >= 1.
+    Calibration(const draws::DrawHistory& history, int window, stats::RandomGroupings groupings, long long k);
+
+    const TargetDraws& targets() const { return m_targets; }
+    CalibrationTarget run(std::size_t i) const; // i = 0 the oldest target
+
+private:
+    const draws::DrawHistory& m_history;
+    int m_window;
+    stats::RandomGroupings m_groupings;
+    TargetDraws m_targets;
+};
+
+// "z 在 ±2 以内：排名靠前的组合命中的次数与随机相当" — the plain sentence of what the
+// groups show.
+std::string calibrationSentence(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets);
+
+} // namespace qxc::backtest

@@ -1,0 +1,58 @@
+#include "core/backtest/targetdraws.h"
+
+namespace qxc::backtest {
+namespace {
+
+// The period as a number; -1 when it is not seven digits.
+long long periodNumber(std::string_view period) {
+    if (period.size() != 7) return -1;
+    long long number = 0;
+    for (char c : period) {
+        if (c < '0' || c > '9') return -1;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+} // namespace
+
+TargetDraws targetDraws(const draws::DrawHistory& history, long long k) {
+    TargetDraws targets;
+    if (k <= 0 || history.empty()) {
+        targets.first = history.size();
+        return targets;
+    }
+    const std::size_t wanted = k >= static_cast<long long>(history.size()) ? history.size() : static_cast<std::size_t>(k);
+    std::size_t first = history.size() - wanted;
+    const long long today = periodNumber(kFirstPeriodOfTodaysGame);
+    // Periods increase through the history: the targets end where a period before the
+    // game's present rules is found, walking back from the newest.
+    std::size_t start = history.size();
+    while (start > first && periodNumber(history[start - 1].period) >= today) --start;
+    targets.cut = start > first;
+    targets.first = start;
+    targets.count = history.size() - start;
+    return targets;
+}
+
+long long expectedWonCents(long long bets) {
+    // bets × 8,036,550 / 15,000,000 yuan = bets × 160,731 / 300,000 yuan
+    //                                    = bets × 160,731 / 3,000 cents.
+    const long long numerator = bets * 160'731;
+    return (numerator + 1'500) / 3'000;
+}
+
+std::string centsText(long long cents) {
+    const bool negative = cents < 0;
+    const unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
+    const unsigned long long fraction = magnitude % 100;
+    std::string text = negative ? "-" : "";
+    text += std::to_string(magnitude / 100);
+    text += '.';
+    text += static_cast<char>('0' + fraction / 10);
+    text += static_cast<char>('0' + fraction % 10);
+    return text;
+}
+
+} // namespace qxc::backtest

@@ -1,0 +1,191 @@
+// The backtest windows on the real main window: the marked rows run through 历史回测…,
+// the table, chart and CSV against the core's figures, cancelling, and 欲出概率检验….
+
+#include <QAction>
+#include <QDir>
+#include <QBarSet>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTest>
+#include <memory>
+
+#include "app/backtest/backtestframe.h"
+#include "app/backtest/calibrationframe.h"
+#include "app/shell/cpqxc.h"
+#include "app/shell/settingsframe.h"
+#include "appfixture.h"
+#include "core/views/analysisstate.h"
+#include "core/shell/textfile.h"
+#include "core/stats/randomgroupings.h"
+#include "fakeplatform.h"
+
+using namespace qxc;
+using qxc::testing::AppFixture;
+using qxc::testing::FakePlatform;
+
+namespace {
+
+stats::StatRow row(std::string mark, std::string form, std::string item) {
+    stats::StatRow r;
+    r[stats::Mark] = std::move(mark);
+    r[stats::Form] = std::move(form);
+    r[stats::Item] = std::move(item);
+    r[stats::WantedIndex] = "1";
+    r[stats::BetsNeeded] = "1";
+    return r;
+}
+
+// The saved grid: two marked rows and one that is not.
+void writeRows(AppFixture& fixture) {
+    QDir().mkpath(fixture.qpath("data/qxc"));
+    views::AnalysisState state;
+    state.cutoffText = "★统计截止期号：2021050";
+    state.shownText = "▲当前显示项目：全部形态 共3条";
+    state.rows = {row("√", "位码", "0123-*-*-*-*-*"), row("", "三重", "5"), row("√", "出号再现1位", "○○○○○●")};
+    views::writeAnalysisState(fixture.path("data\\qxc\\data"), state);
+}
+
+template <typename Frame>
+Frame* trigger(app::CPqxc& window, const char* name) {
+    auto* action = window.findChild<QAction*>(QString::fromLatin1(name));
+    if (!action || !action->isEnabled()) return nullptr;
+    action->trigger();
+    return window.findChild<Frame*>();
+}
+
+QString text(QStandardItemModel* model, int row, int column) { return model->item(row, column)->text(); }
+
+} // namespace
+
+class BacktestTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backtestShowsWhatTheCoreComputes() {
+        AppFixture fixture;
+        fixture.setUser("测试");
+        const draws::DrawHistory history = fixture.writeHistory(150); // 2020001 .. 2021050
+        writeRows(fixture);
+        fixture.setSetting("rc", "1");
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        QCOMPARE(window->settingsFrame()->toleranceBox()->text(), QStringLiteral("1"));
+
+        auto* frame = trigger<app::BacktestFrame>(*window, "backtest");
+        QVERIFY(frame);
+        QVERIFY(frame->isVisible());
+        QCOMPARE(frame->toleranceBox()->value(), 1);
+        frame->drawsBox()->setValue(60); // reaches before 2020100: cut to 51 targets
+        QSignalSpy done(frame, &app::BacktestFrame::finished);
+        QTest::mouseClick(frame->runButton(), Qt::LeftButton);
+        QVERIFY(frame->running());
+        QVERIFY(done.wait(60000));
+
+        backtest::BacktestRequest request;
+        request.rows = {row("√", "位码", "0123-*-*-*-*-*"), row("√", "出号再现1位", "○○○○○●")};
+        request.tolerance = 1;
+        request.draws = 60;
+        const auto expected = backtest::runBacktest(history, request);
+        QCOMPARE(expected.size(), std::size_t(51));
+        QCOMPARE(frame->table()->rowCount(), 51);
+        long long net = 0;
+        for (int i = 0; i < 51; ++i) {
+            const auto& o = expected[static_cast<std::size_t>(i)];
+            net += static_cast<long long>(o.won) - static_cast<long long>(o.cost());
+            QCOMPARE(text(frame->table(), i, 0), QString::fromStdString(o.period));
+            QCOMPARE(text(frame->table(), i, 1), QString::fromStdString(o.drawText()));
+            QCOMPARE(text(frame->table(), i, 2), QString::number(o.bets));
+            QCOMPARE(text(frame->table(), i, 3), QString::number(o.cost()));
+            for (int tier = 0; tier < 6; ++tier)
+                QCOMPARE(text(frame->table(), i, 4 + tier), QString::number(o.tiers[static_cast<std::size_t>(tier)]));
+            QCOMPARE(text(frame->table(), i, 10), QString::number(o.won));
+            QCOMPARE(text(frame->table(), i, 11), QString::number(net));
+            QCOMPARE(frame->netSeries()->at(i).y(), double(net));
+        }
+        QCOMPARE(frame->chanceSeries()->count(), 51);
+        const auto summary = backtest::summarize(expected);
+        QVERIFY(frame->summary()->text().startsWith(QString::fromStdString(backtest::summarySentence(summary))));
+        QVERIFY(frame->summary()->text().contains(QStringLiteral("2020100期以前的开奖规则不同")));
+        QCOMPARE(frame->progress()->value(), 51);
+
+        const QString csv = fixture.qpath("回测.csv");
+        QVERIFY(frame->exportButton()->isEnabled());
+        QVERIFY(frame->exportCsv(csv));
+        QCOMPARE(shell::readFileBytes(fixture.path("回测.csv")).value_or(""), backtest::backtestCsvText(expected));
+    }
+
+    void cancelKeepsWhatIsDone() {
+        AppFixture fixture;
+        fixture.setUser("测试");
+        fixture.writeHistory(500); // 2020001 .. 2024100
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        auto* frame = trigger<app::BacktestFrame>(*window, "backtest");
+        QVERIFY(frame);
+        frame->drawsBox()->setValue(400);
+        frame->toleranceBox()->setValue(0);
+        QSignalSpy done(frame, &app::BacktestFrame::finished);
+        frame->run(); // nothing marked, panel hidden: 15,000,000 numbers a target
+        QTRY_VERIFY_WITH_TIMEOUT(frame->table()->rowCount() >= 1, 30000);
+        frame->cancel();
+        QVERIFY(done.wait(30000));
+        const int kept = frame->table()->rowCount();
+        QVERIFY(kept >= 1 && kept < 400);
+        QCOMPARE(int(frame->outcomes().size()), kept);
+        QCOMPARE(text(frame->table(), 0, 2), QStringLiteral("15000000"));
+        QVERIFY(frame->summary()->text().contains(QStringLiteral("已取消")));
+        QVERIFY(frame->runButton()->isEnabled());
+    }
+
+    void calibrationShowsWhatTheCoreComputes() {
+        AppFixture fixture;
+        fixture.setUser("测试");
+        const draws::DrawHistory history = fixture.writeHistory(130);
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        window->settingsFrame()->windowBox()->setText(QStringLiteral("2"));
+
+        auto* frame = trigger<app::CalibrationFrame>(*window, "calibrate");
+        QVERIFY(frame);
+        QCOMPARE(frame->drawsBox()->value(), 100);
+        frame->drawsBox()->setValue(3);
+        frame->windowBox()->setValue(2);
+        QSignalSpy done(frame, &app::CalibrationFrame::finished);
+        frame->run();
+        QVERIFY(done.wait(60000));
+
+        const backtest::Calibration calibration(
+            history, 2, stats::readRandomGroupings(fixture.path("data\\qxc\\sz.ini")), 3);
+        std::vector<backtest::CalibrationTarget> expected;
+        for (std::size_t i = 0; i < 3; ++i) expected.push_back(calibration.run(i));
+        const auto groups = backtest::summarizeCalibration(expected);
+        QCOMPARE(frame->targetTable()->rowCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(text(frame->targetTable(), i, 0), QString::fromStdString(expected[std::size_t(i)].period));
+            QCOMPARE(text(frame->targetTable(), i, 2),
+                     QString::number(expected[std::size_t(i)].groups[backtest::All].hits));
+        }
+        QCOMPARE(frame->groupTable()->rowCount(), 5);
+        for (int g = 0; g < 5; ++g) {
+            QCOMPARE(text(frame->groupTable(), g, 0), QString::fromUtf8(backtest::kRankGroupNames[std::size_t(g)].data()));
+            QCOMPARE(text(frame->groupTable(), g, 1), QString::number(groups[std::size_t(g)].total.rows));
+            QCOMPARE(text(frame->groupTable(), g, 2), QString::number(groups[std::size_t(g)].total.hits));
+            QCOMPARE(text(frame->groupTable(), g, 4), QString::number(groups[std::size_t(g)].z, 'f', 2));
+        }
+        QCOMPARE(frame->hitRates()->count(), 5);
+        QCOMPARE(frame->sentence()->text(),
+                 QString::fromStdString(backtest::calibrationSentence(groups, 3)));
+    }
+};
+
+QTEST_MAIN(BacktestTest)
+#include "tst_backtest.moc"

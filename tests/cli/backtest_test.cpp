@@ -1,0 +1,232 @@
+// End-to-end runs of qxc-cli backtest and calibrate on a temporary AppDir.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <sys/wait.h>
+
+#include "core/views/analysisstate.h"
+#include "core/draws/historyfile.h"
+#include "core/shell/gbk.h"
+#include "core/shell/inifile.h"
+#include "core/shell/textfile.h"
+#include "core/shell/textutil.h"
+#include "support/bruteticket.h"
+
+namespace fs = std::filesystem;
+using namespace qxc;
+namespace brute = qxc::testing;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::vector<std::vector<std::string>> lines; // stdout, split on tabs
+};
+
+class BacktestCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("qxc-cli-backtest-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "data" / "CPdata");
+        fs::create_directories(m_dir / "data" / "qxc");
+        writeHistory(2020001, 110); // 2020001 .. 2020110
+        views::AnalysisState state;
+        state.rows = {brute::markedRow("位码", "0123-*-*-*-*-*"), brute::markedRow("末杀2码", "00 01 ")};
+        state.rows.push_back(state.rows[0]);
+        state.rows.back()[stats::Mark].clear(); // an unmarked row is no item
+        state.rows.back()[stats::Item] = "9-*-*-*-*-*";
+        ASSERT_TRUE(views::writeAnalysisState(path("data/qxc/data"), state));
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    void writeHistory(long long first, int count) {
+        std::mt19937 random(5);
+        m_history.clear();
+        for (int i = 0; i < count; ++i) {
+            std::string digits;
+            for (int p = 0; p < 6; ++p) digits += static_cast<char>('0' + random() % 10);
+            m_history.push_back({std::to_string(first + i), digits, shell::zeroPadded(random() % 15, 2)});
+        }
+        const auto text = draws::historyFileText(m_history);
+        ASSERT_TRUE(text.ok());
+        ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), text.value()));
+    }
+
+    // The number panel shown with the balls 0, 1, 3, 5 at every position and the last
+    // values 00, 01, 04, 08, so that tickets stay small enough to build number by number.
+    views::PanelSelection showSmallPanel() const {
+        EXPECT_TRUE(shell::WriteIniValue("s", "c1", "1", path("data/qxc/sz.ini")));
+        std::string hqxz(75, '0');
+        for (int p = 0; p < 6; ++p)
+            for (int d : {0, 1, 3, 5}) hqxz[static_cast<std::size_t>(p * 10 + d)] = '1';
+        for (int v : {0, 1, 4, 8}) hqxz[static_cast<std::size_t>(60 + v)] = '1';
+        EXPECT_TRUE(shell::WriteIniValue("s", "hqxz", hqxz, path("data/qxc/sz.ini")));
+        return brute::panelOf("0135", {0, 1, 4, 8});
+    }
+
+    std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
+    std::string err() const { return shell::readFileBytes((m_dir / "err").string()).value_or(""); }
+
+    CliRun cli(const std::string& arguments) const {
+        CliRun result;
+        const std::string command =
+            std::string(QXC_CLI) + " " + arguments + " --appdir " + m_dir.string() + " 2>" + (m_dir / "err").string();
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe) return result;
+        std::string out;
+        std::array<char, 4096> buffer{};
+        while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        for (const std::string& line : shell::split(out, "\n"))
+            if (!line.empty()) result.lines.push_back(shell::split(line, "\t"));
+        return result;
+    }
+
+    fs::path m_dir;
+    draws::DrawHistory m_history;
+};
+
+// The line a target gives: PERIOD DRAW BETS T1..T6 WON.
+std::vector<std::string> targetLine(const draws::DrawRecord& target, const std::vector<tickets::TicketNumber>& ticket) {
+    const auto score = brute::bruteScore(ticket, target);
+    std::vector<std::string> line{target.period, target.digits + "+" + target.last, std::to_string(ticket.size())};
+    for (auto count : score.tiers) line.push_back(std::to_string(count));
+    line.push_back(std::to_string(score.won));
+    return line;
+}
+
+} // namespace
+
+TEST_F(BacktestCli, OneLinePerTargetThenTheTotal) {
+    // The panel shown with a few balls, so that the tickets stay small enough to build
+    // number by number here.
+    const views::PanelSelection panel = showSmallPanel();
+
+    const struct {
+        std::string arguments;
+        std::vector<stats::StatRow> items;
+        int tolerance;
+        std::size_t targets;
+    } cases[] = {
+        // The marked rows of the saved grid, the default of 30 draws.
+        {"backtest", {brute::markedRow("位码", "0123-*-*-*-*-*"), brute::markedRow("末杀2码", "00 01 ")}, 0, 11},
+        // --item replaces them; the tolerance.
+        {"backtest --draws 4 --tolerance 1 --item 出号再现1位 ○○○○○● --item 奇偶分布●●○○○○ 奇奇○○○○",
+         {brute::markedRow("出号再现1位", "○○○○○●"), brute::markedRow("奇偶分布●●○○○○", "奇奇○○○○")},
+         1,
+         4},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = cli(c.arguments);
+        ASSERT_EQ(run.exitCode, 0) << c.arguments << err();
+        ASSERT_EQ(run.lines.size(), c.targets + 1) << c.arguments;
+        // 30 draws reach before 2020100: the run says so and starts there.
+        EXPECT_EQ(err().find("2020100期以前的开奖规则不同，回测从2020100期开始") != std::string::npos, c.targets == 11);
+        std::uint64_t bets = 0, won = 0;
+        for (std::size_t i = 0; i < c.targets; ++i) {
+            const std::size_t index = m_history.size() - c.targets + i;
+            const auto ticket = brute::bruteTicket(c.items, panel, c.tolerance, m_history[index - 1]);
+            EXPECT_EQ(run.lines[i], targetLine(m_history[index], ticket)) << c.arguments;
+            bets += ticket.size();
+            won += brute::bruteScore(ticket, m_history[index]).won;
+        }
+        const auto& total = run.lines.back();
+        ASSERT_EQ(total.size(), 12u);
+        EXPECT_EQ(total[0], "TOTAL");
+        EXPECT_EQ(total[1], std::to_string(c.targets));
+        EXPECT_EQ(total[2], std::to_string(bets));
+        EXPECT_EQ(total[9], std::to_string(won));
+        EXPECT_EQ(total[10], std::to_string(2 * bets));
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.2f", static_cast<double>(bets) * 8036550.0 / 15e6);
+        EXPECT_EQ(total[11], expected);
+    }
+}
+
+TEST_F(BacktestCli, TheWholeGameAndAnUnrecognisedItem) {
+    const CliRun run = cli("backtest --draws 2 --item 不是形态 1");
+    ASSERT_EQ(run.exitCode, 0) << err();
+    EXPECT_NE(err().find("不是形态"), std::string::npos);
+    EXPECT_EQ(err().find("2020100期以前"), std::string::npos);
+    ASSERT_EQ(run.lines.size(), 3u);
+    const std::vector<std::string> table{"15000000", "1", "14", "54", "1971", "31590", "1188270", "8036550"};
+    EXPECT_EQ(std::vector<std::string>(run.lines[0].begin() + 2, run.lines[0].end()), table);
+    EXPECT_EQ(run.lines[2], (std::vector<std::string>{"TOTAL", "2", "30000000", "2", "28", "108", "3942", "63180",
+                                                      "2376540", "16073100", "60000000", "16073100.00"}));
+}
+
+TEST_F(BacktestCli, ExitCodes) {
+    const struct {
+        std::string arguments;
+        int exitCode;
+    } cases[] = {
+        {"backtest --draws 0", 2},        {"backtest --draws x", 2},      {"backtest --tolerance -1", 2},
+        {"backtest --item 位码", 2},      {"backtest --what", 2},         {"calibrate --window 0", 2},
+        {"calibrate --draws -3", 2},      {"calibrate --item 位码 1", 2},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cli(c.arguments).exitCode, c.exitCode) << c.arguments;
+
+    writeHistory(2019001, 50); // the old game only
+    EXPECT_EQ(cli("backtest").exitCode, 3);
+    EXPECT_NE(err().find("2020100期以前"), std::string::npos);
+    EXPECT_EQ(cli("calibrate --draws 5").exitCode, 3);
+}
+
+TEST_F(BacktestCli, CalibrateLinesAndGroups) {
+    const CliRun run = cli("calibrate --draws 3 --window 2");
+    ASSERT_EQ(run.exitCode, 0) << err();
+    ASSERT_EQ(run.lines.size(), 8u);
+    std::size_t rows = 0, hits = 0;
+    double expected = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(run.lines[i].size(), 4u);
+        EXPECT_EQ(run.lines[i][0], m_history[m_history.size() - 3 + i].period);
+        rows += std::stoul(run.lines[i][1]);
+        hits += std::stoul(run.lines[i][2]);
+        expected += std::stod(run.lines[i][3]);
+        EXPECT_EQ(run.lines[i][3].size() - run.lines[i][3].find('.'), 4u); // three decimals
+    }
+    const char* names[] = {"TOP10", "TOP100", "TOP500", "REST", "ALL"};
+    std::size_t groupRows = 0, groupHits = 0;
+    for (std::size_t g = 0; g < 5; ++g) {
+        const auto& line = run.lines[3 + g];
+        ASSERT_EQ(line.size(), 5u);
+        EXPECT_EQ(line[0], names[g]);
+        EXPECT_EQ(line[4].size() - line[4].find('.'), 3u); // two decimals
+        if (g < 4) {
+            groupRows += std::stoul(line[1]);
+            groupHits += std::stoul(line[2]);
+        }
+    }
+    EXPECT_EQ(std::stoul(run.lines[3][1]), 30u); // ten rows of each target
+    EXPECT_EQ(groupRows, rows);
+    EXPECT_EQ(groupHits, hits);
+    EXPECT_EQ(run.lines[7][1], std::to_string(rows));
+    EXPECT_EQ(run.lines[7][2], std::to_string(hits));
+    EXPECT_NEAR(std::stod(run.lines[7][3]), expected, 0.002);
+}
+
+TEST_F(BacktestCli, TicketTakesTheTolerance) {
+    // The marked rows: 位码 0123 at position 1 and 末杀 00 01. With tolerance 1 a number
+    // may fail either of them but not both: 4096 × 4 numbers less the 1024 × 2 whose
+    // first digit is 5 and last position 00 or 01.
+    const views::PanelSelection panel = showSmallPanel();
+    const CliRun run = cli("ticket --full --tolerance 1");
+    ASSERT_EQ(run.exitCode, 0) << err();
+    ASSERT_FALSE(run.lines.empty());
+    const std::string name = run.lines[0][0];
+    const std::string text = shell::readFileBytes(path("data/qxc/" + name + ".t")).value_or("");
+    EXPECT_NE(text.find(shell::utf8ToGbk("附加条件：末位杀码00 01 \r\n容错：1\r\n")), std::string::npos);
+    const auto expected = brute::bruteTicket(
+        {brute::markedRow("位码", "0123-*-*-*-*-*"), brute::markedRow("末杀2码", "00 01 ")},
+        panel, 1, m_history.back());
+    EXPECT_EQ(expected.size(), 4096u * 4 - 1024 * 2);
+    EXPECT_NE(text.find(shell::utf8ToGbk("投注金额：" + std::to_string(expected.size()) + "注")), std::string::npos);
+}

@@ -1,0 +1,186 @@
+// The backtest against tickets built number by number on each target's history and
+// priced by the prize check's tiers.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "core/backtest/backtest.h"
+#include "support/bruteticket.h"
+
+using namespace qxc;
+using namespace qxc::backtest;
+using qxc::testing::bruteScore;
+using qxc::testing::bruteTicket;
+using qxc::testing::markedRow;
+using qxc::testing::panelOf;
+
+namespace {
+
+// Draws with consecutive periods from first, digits and lasts from a seeded generator
+// (lasts 00..09 before 2020100, as the old game drew them).
+draws::DrawHistory randomHistory(long long firstPeriod, int count, unsigned seed) {
+    std::mt19937 random(seed);
+    draws::DrawHistory history;
+    for (int i = 0; i < count; ++i) {
+        const long long period = firstPeriod + i;
+        std::string digits;
+        for (int p = 0; p < 6; ++p) digits += static_cast<char>('0' + random() % 10);
+        const int last = static_cast<int>(random() % (period >= 2020100 ? 15 : 10));
+        history.push_back({std::to_string(period), digits, (last < 10 ? "0" : "") + std::to_string(last)});
+    }
+    return history;
+}
+
+} // namespace
+
+TEST(TargetDraws, TheNewestKCutTo2020100) {
+    const draws::DrawHistory history = randomHistory(2020095, 12, 1); // 2020095 .. 2020106
+    const struct {
+        long long k;
+        std::size_t first, count;
+        bool cut;
+    } cases[] = {
+        {3, 9, 3, false},  {7, 5, 7, false}, {8, 5, 7, true},
+        {30, 5, 7, true},  {0, 12, 0, false},
+    };
+    for (const auto& c : cases) {
+        const TargetDraws targets = targetDraws(history, c.k);
+        EXPECT_EQ(targets.first, c.first) << c.k;
+        EXPECT_EQ(targets.count, c.count) << c.k;
+        EXPECT_EQ(targets.cut, c.cut) << c.k;
+    }
+    const TargetDraws none = targetDraws(randomHistory(2019001, 5, 2), 30);
+    EXPECT_EQ(none.count, 0u);
+    EXPECT_TRUE(none.cut);
+}
+
+TEST(Backtest, EachTargetAsTheBruteForceTicketOnItsHistoryWouldHaveDone) {
+    const struct Case {
+        const char* what;
+        std::vector<stats::StatRow> rows;
+        std::string digits;
+        std::vector<int> lasts;
+        int tolerance;
+    } cases[] = {
+        {"nothing chosen, a small panel", {}, "0123", {0, 5, 14}, 0},
+        {"出号再现 follows each target's newest draw",
+         {markedRow("出号再现1位", "●○○○○○"), markedRow("出号再现1位", "○○○○○●")},
+         "024689",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
+         0},
+        {"with tolerance and kills",
+         {markedRow("位码", "0123-3456-*-*-*-*"), markedRow("末杀3码", "02 05 11 "), markedRow("大小分布●●○○○○", "小大○○○○"),
+          markedRow("出号再现1位", "○○●○○○")},
+         "012345",
+         {0, 2, 5, 7, 11, 14},
+         1},
+        {"tolerance 2, whole-number items",
+         {markedRow("和除10●●○○○○", "5"), markedRow("重号1码", "2"), markedRow("末杀1码", "03 ")},
+         "2345",
+         {1, 3, 4},
+         2},
+    };
+    const draws::DrawHistory history = randomHistory(2020090, 30, 7);
+    // Every target should hold some numbers near it: put a few of them on the panel.
+    for (const auto& c : cases) {
+        BacktestRequest request;
+        request.rows = c.rows;
+        request.panelShown = true;
+        request.panel = panelOf(c.digits, c.lasts);
+        request.tolerance = c.tolerance;
+        request.draws = 6;
+        const std::vector<TargetOutcome> outcomes = runBacktest(history, request);
+        ASSERT_EQ(outcomes.size(), 6u) << c.what;
+        for (std::size_t i = 0; i < outcomes.size(); ++i) {
+            const std::size_t index = history.size() - 6 + i;
+            const draws::DrawRecord& target = history[index];
+            const auto ticket = bruteTicket(c.rows, request.panel, c.tolerance, history[index - 1]);
+            const auto expected = bruteScore(ticket, target);
+            const TargetOutcome& outcome = outcomes[i];
+            EXPECT_EQ(outcome.period, target.period);
+            EXPECT_EQ(outcome.drawText(), target.digits + "+" + target.last);
+            EXPECT_EQ(outcome.bets, ticket.size()) << c.what << " " << target.period;
+            EXPECT_EQ(outcome.tiers, expected.tiers) << c.what << " " << target.period;
+            EXPECT_EQ(outcome.won, expected.won) << c.what << " " << target.period;
+            EXPECT_EQ(outcome.held, expected.tiers[0] == 1) << c.what << " " << target.period;
+        }
+    }
+}
+
+TEST(Backtest, TheWholeGameWinsEveryTierAsOftenAsThePrizeTableCounts) {
+    BacktestRequest request; // nothing chosen, the panel hidden: all 15,000,000 numbers
+    request.draws = 2;
+    const draws::DrawHistory history{{"2026127", "513748", "08"}, {"2026128", "938625", "08"}, {"2026129", "0x3456", "99"}};
+    const auto outcomes = runBacktest(history, request);
+    ASSERT_EQ(outcomes.size(), 2u);
+    const std::array<std::uint64_t, 6> table{1, 14, 54, 1971, 31590, 1188270};
+    EXPECT_EQ(outcomes[0].bets, 15'000'000u);
+    EXPECT_EQ(outcomes[0].tiers, table);
+    EXPECT_EQ(outcomes[0].won, 8'036'550u);
+    EXPECT_TRUE(outcomes[0].held);
+    // A damaged draw matches nothing where it is damaged ("x" at position 2, last 99):
+    // every last value then scores as the last 05 does.
+    std::vector<tickets::TicketNumber> lastFive;
+    for (std::uint32_t body = 0; body < 1'000'000; ++body) lastFive.push_back({body, 5});
+    const auto expected = bruteScore(lastFive, history[2]);
+    for (std::size_t tier = 0; tier < 6; ++tier) EXPECT_EQ(outcomes[1].tiers[tier], 15 * expected.tiers[tier]) << tier;
+    EXPECT_EQ(outcomes[1].won, 15 * expected.won);
+    EXPECT_EQ(outcomes[1].tiers[3], 150u); // 5+0: the five usable positions, any digit at position 2
+}
+
+TEST(Backtest, SummaryAndTheChanceBaseline) {
+    std::vector<TargetOutcome> outcomes(3);
+    outcomes[0].bets = 7;
+    outcomes[0].tiers = {0, 0, 0, 0, 1, 2};
+    outcomes[0].won = 40;
+    outcomes[1].bets = 15'000'000;
+    outcomes[1].tiers = {1, 14, 54, 1971, 31590, 1188270};
+    outcomes[1].won = 8'036'550;
+    outcomes[1].held = true;
+    outcomes[2].bets = 1;
+    const BacktestSummary s = summarize(outcomes);
+    EXPECT_EQ(s.targets, 3u);
+    EXPECT_EQ(s.bets, 15'000'008u);
+    EXPECT_EQ(s.cost, 30'000'016u);
+    EXPECT_EQ(s.won, 8'036'590u);
+    EXPECT_EQ(s.net, 8'036'590LL - 30'000'016LL);
+    EXPECT_EQ(s.held, 1u);
+    EXPECT_EQ(s.tiers[5], 1188272u);
+    // 15,000,008 × 8,036,550 / 15,000,000 = 8,036,554.2861... yuan
+    EXPECT_EQ(s.expectedWonCents, 803'655'429);
+    EXPECT_NEAR(s.expectedHeld, 15'000'008.0 / 15e6, 1e-12);
+
+    const struct {
+        long long bets;
+        const char* text;
+    } cases[] = {{0, "0.00"}, {1, "0.54"}, {100, "53.58"}, {100'000, "53577.00"}, {3, "1.61"}, {15'000'000, "8036550.00"}};
+    for (const auto& c : cases) {
+        const long double exact = static_cast<long double>(c.bets) * 8036550.0L / 15000000.0L;
+        EXPECT_EQ(expectedWonCents(c.bets), std::llround(exact * 100)) << c.bets;
+        EXPECT_EQ(centsText(expectedWonCents(c.bets)), c.text) << c.bets;
+    }
+    EXPECT_EQ(centsText(-1234), "-12.34");
+    EXPECT_NE(summarySentence(s).find("3期共投入30000016元，中奖8036590元，随机投注同样注数的期望中奖8036554.29元"),
+              std::string::npos)
+        << summarySentence(s);
+}
+
+TEST(Backtest, CsvTable) {
+    TargetOutcome first;
+    first.period = "2026127";
+    first.digits = "513748";
+    first.last = "08";
+    first.bets = 10;
+    first.tiers = {0, 0, 0, 0, 1, 2};
+    first.won = 40;
+    TargetOutcome second = first;
+    second.period = "2026128";
+    second.tiers = {0, 0, 0, 0, 0, 0};
+    second.won = 0;
+    EXPECT_EQ(backtestCsvText({first, second}),
+              "\xEF\xBB\xBF期号,开奖号码,注数,投入,一等,二等,三等,四等,五等,六等,奖金,累计盈亏\r\n"
+              "2026127,513748+08,10,20,0,0,0,0,1,2,40,20\r\n"
+              "2026128,513748+08,10,20,0,0,0,0,0,0,0,0\r\n");
+}

@@ -1,0 +1,120 @@
+// The check of the wanted index against verification's own reading of each run, and
+// the z of the rank groups from its definition.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "core/backtest/calibration.h"
+#include "core/stats/statisticsrun.h"
+#include "core/tickets/verification.h"
+
+using namespace qxc;
+using namespace qxc::backtest;
+
+namespace {
+
+draws::DrawHistory randomHistory(long long firstPeriod, int count, unsigned seed) {
+    std::mt19937 random(seed);
+    draws::DrawHistory history;
+    for (int i = 0; i < count; ++i) {
+        std::string digits;
+        for (int p = 0; p < 6; ++p) digits += static_cast<char>('0' + random() % 10);
+        const int last = static_cast<int>(random() % 15);
+        history.push_back({std::to_string(firstPeriod + i), digits, (last < 10 ? "0" : "") + std::to_string(last)});
+    }
+    return history;
+}
+
+stats::RandomGroupings groupings() {
+    std::mt19937_64 random(11);
+    return stats::drawRandomGroupings(random);
+}
+
+CalibrationTarget withGroups(std::vector<GroupTally> tallies) {
+    CalibrationTarget target;
+    for (std::size_t g = 0; g < tallies.size(); ++g) target.groups[g] = tallies[g];
+    return target;
+}
+
+} // namespace
+
+TEST(Calibration, EachTargetAsVerificationOfTheRunOnItsHistoryCounts) {
+    const draws::DrawHistory history = randomHistory(2020080, 40, 3);
+    for (int window : {1, 3}) {
+        const Calibration calibration(history, window, groupings(), 4);
+        ASSERT_EQ(calibration.targets().count, 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::size_t index = history.size() - 4 + i;
+            const draws::DrawHistory before(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(index));
+            const auto rows = stats::runStatistics(before, window, groupings()).rows;
+            // Verification tests rows against the newest draw of the history it is given.
+            draws::DrawHistory upToTarget = before;
+            upToTarget.push_back(history[index]);
+            const auto verified = tickets::verifyRows(rows, upToTarget);
+            ASSERT_TRUE(verified);
+
+            // Ranks by 欲出概率, descending, run order on ties.
+            std::vector<std::pair<long long, std::size_t>> keyed;
+            for (std::size_t r = 0; r < rows.size(); ++r) keyed.emplace_back(-std::stoll(rows[r][stats::WantedIndex]), r);
+            std::sort(keyed.begin(), keyed.end());
+            std::array<GroupTally, RankGroupCount> expected{};
+            for (std::size_t rank = 1; rank <= keyed.size(); ++rank) {
+                const std::size_t r = keyed[rank - 1].second;
+                const int group = rank <= 10 ? Top10 : rank <= 100 ? Top100 : rank <= 500 ? Top500 : Rest;
+                const double p = std::stod(rows[r][stats::BetsNeeded]) / 15e6;
+                for (int g : {group, static_cast<int>(All)}) {
+                    ++expected[static_cast<std::size_t>(g)].rows;
+                    expected[static_cast<std::size_t>(g)].hits += verified->hits[r];
+                    expected[static_cast<std::size_t>(g)].expected += p;
+                }
+            }
+            const CalibrationTarget target = calibration.run(i);
+            EXPECT_EQ(target.period, history[index].period);
+            EXPECT_GT(target.groups[All].rows, 500u);
+            for (std::size_t g = 0; g < RankGroupCount; ++g) {
+                EXPECT_EQ(target.groups[g].rows, expected[g].rows) << window << " " << i << " " << g;
+                EXPECT_EQ(target.groups[g].hits, expected[g].hits) << window << " " << i << " " << g;
+                EXPECT_NEAR(target.groups[g].expected, expected[g].expected, 1e-9) << window << " " << i << " " << g;
+            }
+        }
+    }
+}
+
+TEST(Calibration, ZAcrossTargets) {
+    const struct {
+        const char* what;
+        std::vector<CalibrationTarget> targets;
+        double z; // of TOP10
+    } cases[] = {
+        // d = 1, 2, 3: mean 2, s = 1, z = 2 / (1 / √3)
+        {"three targets",
+         {withGroups({{10, 1, 0}}), withGroups({{10, 3, 1}}), withGroups({{10, 4, 1}})},
+         2 * std::sqrt(3.0)},
+        {"one target", {withGroups({{10, 4, 0.5}})}, 0},
+        {"d that do not vary", {withGroups({{10, 2, 1}}), withGroups({{10, 3, 2}})}, 0},
+        // d = 0 (no row), −0.5, 1.5: mean 1/3
+        {"a target without a row in the group",
+         {withGroups({{0, 0, 0}}), withGroups({{10, 0, 0.5}}), withGroups({{10, 2, 0.5}})},
+         (1.0 / 3) / (std::sqrt(((1.0 / 9) + (25.0 / 36) + (49.0 / 36)) / 2) / std::sqrt(3.0))},
+    };
+    for (const auto& c : cases) {
+        const auto summary = summarizeCalibration(c.targets);
+        EXPECT_NEAR(summary[Top10].z, c.z, 1e-9) << c.what;
+        EXPECT_EQ(summary[Top100].z, 0) << c.what; // no rows at all: every d is 0
+    }
+    const auto totals = summarizeCalibration(cases[0].targets);
+    EXPECT_EQ(totals[Top10].total.rows, 30u);
+    EXPECT_EQ(totals[Top10].total.hits, 8u);
+    EXPECT_NEAR(totals[Top10].total.expected, 2.0, 1e-12);
+}
+
+TEST(Calibration, RankGroups) {
+    const struct {
+        std::size_t rank;
+        RankGroup group;
+    } cases[] = {{1, Top10}, {10, Top10}, {11, Top100}, {100, Top100}, {101, Top500}, {500, Top500}, {501, Rest}, {3657, Rest}};
+    for (const auto& c : cases) EXPECT_EQ(rankGroupOf(c.rank), c.group) << c.rank;
+}
