@@ -8,6 +8,7 @@
 #include <random>
 
 #include "cli/commands.h"
+#include "cli/historyread.h"
 #include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
@@ -94,7 +95,9 @@ int runTicket(const std::vector<std::string>& args) {
     request.kind = *kind;
     request.randomCount = count;
     request.rows = state.rows;
-    request.history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    auto history = readHistoryOrTell(dir);
+    if (!history) return kBadHistoryExit;
+    request.history = std::move(*history);
     request.panelShown = settingsValue(dir, "c1") == "1";
     request.panel = views::panelSelectionFromSettings(settingsValue(dir, "hqxz"), settingsValue(dir, "hqsz"));
     request.user = shell::ReadIniValue(shell::kUserSection, "user", dir.path(shell::paths::kUserFile));
@@ -137,7 +140,9 @@ int runCheck(const std::vector<std::string>& args) {
         std::cerr << "qxc-cli check: no ticket file for " << name << "\n";
         return 3;
     }
-    const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    const auto read = readHistoryOrTell(dir);
+    if (!read) return kBadHistoryExit;
+    const draws::DrawHistory& history = *read;
     const tickets::PrizeCheck check = tickets::checkTicket(*ticket, name, history, shell::readHostSettings(dir).prizeHost);
     if (check.status == tickets::PrizeCheck::Status::Checked)
         for (std::size_t i = 0; i < check.tiers.size(); ++i)
@@ -158,7 +163,9 @@ int runVerify(const std::vector<std::string>& args) {
     // The grid always holds at least one row: the empty row of the no-data state.
     if (rows.empty()) rows.emplace_back();
 
-    const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    const auto read = readHistoryOrTell(dir);
+    if (!read) return kBadHistoryExit;
+    const draws::DrawHistory& history = *read;
     const auto verification = tickets::verifyRows(rows, history);
     if (!verification) {
         std::cerr << "qxc-cli verify: the history holds no draw\n";

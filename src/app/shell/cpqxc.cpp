@@ -445,7 +445,12 @@ void CPqxc::fillFormList() {
 }
 
 void CPqxc::读入数据() {
-    draws::DrawHistory history = draws::loadHistory(path(shell::paths::kHistory));
+    draws::HistoryRead read = draws::readHistoryFile(path(shell::paths::kHistory));
+    if (!read.ok()) { // shown with the draws before the bad line; updates refuse until it is mended
+        播放音效(QStringLiteral("error"));
+        m_platform.inform(this, qs(read.message));
+    }
+    draws::DrawHistory history = std::move(read.draws);
     const std::size_t count = history.size();
     m_historyModel->setHistory(std::move(history));
     setWindowTitle(qs(draws::historyCaption(QXC_VERSION, count)));
