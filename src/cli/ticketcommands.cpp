@@ -85,7 +85,9 @@ int runTicket(const std::vector<std::string>& args) {
 
     const std::string statePath = dir.path(shell::paths::kAnalysisState);
     views::AnalysisState state;
-    if (auto saved = views::readAnalysisState(statePath)) state = std::move(*saved);
+    views::StateLoad load = views::loadAnalysisState(statePath);
+    if (load.unreadable) std::cerr << load.message << "\n";
+    if (load.state) state = std::move(*load.state);
     else {
         state.cutoffText = std::string(views::kNoDataCutoffText);
         state.shownText = std::string(views::kNoDataShownText);
@@ -159,7 +161,9 @@ int runVerify(const std::vector<std::string>& args) {
     }
     const shell::AppDir dir = appDirOf(common);
     std::vector<stats::StatRow> rows;
-    if (auto state = views::readAnalysisState(dir.path(shell::paths::kAnalysisState))) rows = std::move(state->rows);
+    views::StateLoad load = views::loadAnalysisState(dir.path(shell::paths::kAnalysisState));
+    if (load.unreadable) std::cerr << load.message << "\n";
+    if (load.state) rows = std::move(load.state->rows);
     // The grid always holds at least one row: the empty row of the no-data state.
     if (rows.empty()) rows.emplace_back();
 

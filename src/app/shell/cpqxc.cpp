@@ -456,7 +456,12 @@ void CPqxc::读入数据() {
     setWindowTitle(qs(draws::historyCaption(QXC_VERSION, count)));
     m_historyView->scrollToBottom();
 
-    const auto state = views::readAnalysisState(path(shell::paths::kAnalysisState));
+    const views::StateLoad load = views::loadAnalysisState(path(shell::paths::kAnalysisState));
+    if (load.unreadable) { // kept as data.bak before the exit writes a new state
+        播放音效(QStringLiteral("error"));
+        m_platform.inform(this, qs(load.message));
+    }
+    const auto& state = load.state;
     m_ticketList->clear();
     m_ticketView->showHint();
     if (!state) {
