@@ -49,7 +49,9 @@ int runStat(const std::vector<std::string>& args) {
         return 4;
     }
 
-    if (stats::randomGroupingsMissing(settings) && !stats::随机分组(settings)) {
+    bool groupingsWritten = true;
+    stats::repairRandomGroupings(settings, &groupingsWritten);
+    if (!groupingsWritten) {
         std::cerr << "qxc-cli stat: cannot write the random groupings to " << settings << "\n";
         return 5;
     }

@@ -396,8 +396,9 @@ bool CPqxc::load() {
     skipOnError([&] { fillFormList(); });
     skipOnError([&] { 读入数据(); });
     skipOnError([&] {
-        if (stats::randomGroupingsMissing(path(shell::paths::kSettings)))
-            随机分组();
+        // Only the groupings that are missing or damaged are made anew.
+        if (!stats::repairRandomGroupings(path(shell::paths::kSettings)).empty())
+            setStatus(2, qs(stats::kRegroupedCutoffText));
     });
     skipOnError([&] { buildTray(); });
     m_progress->setRange(0, 100);
