@@ -10,6 +10,8 @@ namespace qxc::cli {
 
 // Exit code of a command that found a bad line in the history file.
 inline constexpr int kBadHistoryExit = 6;
+// Exit code of a command that could not get the data lock (another program held it).
+inline constexpr int kDataInUseExit = 7;
 
 // The draws of AppDir's history file; nullopt, with the file's message on stderr
 // ("开奖数据文件第N行有误：…"), when a line of it is bad.

@@ -12,6 +12,7 @@
 #include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
+#include "core/shell/datalock.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
@@ -85,12 +86,23 @@ int runTicket(const std::vector<std::string>& args) {
 
     const std::string statePath = dir.path(shell::paths::kAnalysisState);
     views::AnalysisState state;
-    views::StateLoad load = views::loadAnalysisState(statePath);
-    if (load.unreadable) std::cerr << load.message << "\n";
-    if (load.state) state = std::move(*load.state);
-    else {
-        state.cutoffText = std::string(views::kNoDataCutoffText);
-        state.shownText = std::string(views::kNoDataShownText);
+    // Every read-modify-write of the state, under the data lock; the generation
+    // between them runs without it (the name and the file are chosen under it).
+    const auto loadState = [&]() {
+        const shell::DataLock lock(dir);
+        if (!lock.held()) return false;
+        views::StateLoad load = views::loadAnalysisState(statePath);
+        if (load.unreadable) std::cerr << load.message << "\n";
+        if (load.state) state = std::move(*load.state);
+        else {
+            state.cutoffText = std::string(views::kNoDataCutoffText);
+            state.shownText = std::string(views::kNoDataShownText);
+        }
+        return true;
+    };
+    if (!loadState()) {
+        std::cerr << shell::kDataInUseMessage << "\n";
+        return kDataInUseExit;
     }
 
     tickets::TicketRequest request;
@@ -119,6 +131,13 @@ int runTicket(const std::vector<std::string>& args) {
     case tickets::TicketOutcome::Status::Written: break;
     }
 
+    // The state as it is now: another program may have added its ticket meanwhile.
+    const shell::DataLock lock(dir);
+    if (!lock.held() || !loadState()) {
+        std::cout << outcome.name << "\n";
+        std::cerr << shell::kDataInUseMessage << "\n";
+        return kDataInUseExit;
+    }
     state.ticketNames.push_back(outcome.name);
     const bool saved = views::writeAnalysisState(statePath, state);
     std::cout << outcome.name << "\n" << tickets::generationElapsedText(start, shell::localNow()) << "\n";

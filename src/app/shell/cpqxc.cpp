@@ -43,6 +43,7 @@
 #include "app/views/resultgridview.h"
 #include "app/views/resultmodel.h"
 #include "app/views/trendchartframe.h"
+#include "core/shell/datalock.h"
 #include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
@@ -392,6 +393,7 @@ bool CPqxc::load() {
     }
 
     skipOnError([&] { shell::makeFolder(path(shell::paths::kQxcFolder)); });
+    skipOnError([&] { shell::removeLeftoverTemporaries(m_appDir); }); // of writes killed last time
     skipOnError([&] { restoreSettings(); });
     skipOnError([&] { fillFormList(); });
     skipOnError([&] { 读入数据(); });
@@ -457,7 +459,10 @@ void CPqxc::读入数据() {
     setWindowTitle(qs(draws::historyCaption(QXC_VERSION, count)));
     m_historyView->scrollToBottom();
 
-    const views::StateLoad load = views::loadAnalysisState(path(shell::paths::kAnalysisState));
+    const views::StateLoad load = [&] {
+        const shell::DataLock lock(m_appDir); // a damaged state is moved aside under the lock
+        return views::loadAnalysisState(path(shell::paths::kAnalysisState));
+    }();
     if (load.unreadable) { // kept as data.bak before the exit writes a new state
         播放音效(QStringLiteral("error"));
         m_platform.inform(this, qs(load.message));
@@ -528,6 +533,9 @@ void CPqxc::saveOnExit() {
         for (int i = 0; i < m_ticketList->count(); ++i)
             state.ticketNames.push_back(us(m_ticketList->item(i)->text()));
         // The rows one at a time: a form view of a million items is never held whole.
+        const shell::DataLock lock(m_appDir);
+        if (!lock.held()) // another program is writing the state: its state stays
+            return m_platform.inform(this, qs(shell::kDataInUseMessage));
         views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->rowSource());
     });
 

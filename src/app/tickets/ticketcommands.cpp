@@ -127,7 +127,7 @@ void TicketCommands::sctzd(int index) {
     }
 
     if (failed || outcome.status == tickets::TicketOutcome::Status::WriteFailed) {
-        message(QStringLiteral("error"), kTicketNotWrittenMessage);
+        message(QStringLiteral("error"), outcome.message.empty() ? kTicketNotWrittenMessage : qs(outcome.message));
     } else if (!outcome.message.empty()) {
         message(QStringLiteral("error"), qs(outcome.message));
     }
