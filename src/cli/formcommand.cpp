@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/historyread.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
 #include "core/shell/inifile.h"
@@ -46,7 +47,9 @@ int runForm(const std::vector<std::string>& args) {
     }
 
     const stats::FormDispatch dispatch = stats::dispatchForm(*formText, code);
-    const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    const auto read = readHistoryOrTell(dir);
+    if (!read) return kBadHistoryExit;
+    const draws::DrawHistory& history = *read;
     stats::FormViewInput input;
     input.history = &history;
     input.window = window;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/historyread.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
 #include "core/shell/elapsed.h"
@@ -40,13 +41,17 @@ int runStat(const std::vector<std::string>& args) {
         return 3;
     }
 
-    const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    const auto read = readHistoryOrTell(dir);
+    if (!read) return kBadHistoryExit;
+    const draws::DrawHistory& history = *read;
     if (history.empty()) {
         std::cerr << stats::kEmptyHistoryMessage << "\n";
         return 4;
     }
 
-    if (stats::randomGroupingsMissing(settings) && !stats::随机分组(settings)) {
+    bool groupingsWritten = true;
+    stats::repairRandomGroupings(settings, &groupingsWritten);
+    if (!groupingsWritten) {
         std::cerr << "qxc-cli stat: cannot write the random groupings to " << settings << "\n";
         return 5;
     }

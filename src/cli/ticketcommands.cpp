@@ -8,9 +8,11 @@
 #include <random>
 
 #include "cli/commands.h"
+#include "cli/historyread.h"
 #include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
+#include "core/shell/datalock.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
@@ -108,10 +110,23 @@ int runTicket(const std::vector<std::string>& args) {
 
     const std::string statePath = dir.path(shell::paths::kAnalysisState);
     views::AnalysisState state;
-    if (auto saved = views::readAnalysisState(statePath)) state = std::move(*saved);
-    else {
-        state.cutoffText = std::string(views::kNoDataCutoffText);
-        state.shownText = std::string(views::kNoDataShownText);
+    // Every read-modify-write of the state, under the data lock; the generation
+    // between them runs without it (the name and the file are chosen under it).
+    const auto loadState = [&]() {
+        const shell::DataLock lock(dir);
+        if (!lock.held()) return false;
+        views::StateLoad load = views::loadAnalysisState(statePath);
+        if (load.unreadable) std::cerr << load.message << "\n";
+        if (load.state) state = std::move(*load.state);
+        else {
+            state.cutoffText = std::string(views::kNoDataCutoffText);
+            state.shownText = std::string(views::kNoDataShownText);
+        }
+        return true;
+    };
+    if (!loadState()) {
+        std::cerr << shell::kDataInUseMessage << "\n";
+        return kDataInUseExit;
     }
 
     tickets::TicketRequest request;
@@ -119,7 +134,9 @@ int runTicket(const std::vector<std::string>& args) {
     request.randomCount = count;
     request.rows = items.empty() ? state.rows : items;
     request.listedNames = state.ticketNames;
-    request.history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    auto history = readHistoryOrTell(dir);
+    if (!history) return kBadHistoryExit;
+    request.history = std::move(*history);
     request.panelShown = settingsValue(dir, "c1") == "1";
     request.panel = views::panelSelectionFromSettings(settingsValue(dir, "hqxz"), settingsValue(dir, "hqsz"));
     request.user = shell::ReadIniValue(shell::kUserSection, shell::kUserKey, dir.path(shell::paths::kUserFile));
@@ -141,6 +158,13 @@ int runTicket(const std::vector<std::string>& args) {
     case tickets::TicketOutcome::Status::Written: break;
     }
 
+    // The state as it is now: another program may have added its ticket meanwhile.
+    const shell::DataLock lock(dir);
+    if (!lock.held() || !loadState()) {
+        std::cout << outcome.name << "\n";
+        std::cerr << shell::kDataInUseMessage << "\n";
+        return kDataInUseExit;
+    }
     // Only the list changes: the rest of the saved state is kept byte for byte.
     state.ticketNames.push_back(outcome.name);
     const bool saved = views::writeTicketNames(statePath, state.ticketNames);
@@ -170,7 +194,9 @@ int runCheck(const std::vector<std::string>& args) {
         return 3;
     }
     const tickets::TicketContents& ticket = *opening.ticket;
-    const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    const auto read = readHistoryOrTell(dir);
+    if (!read) return kBadHistoryExit;
+    const draws::DrawHistory& history = *read;
     const tickets::PrizeCheck check = tickets::checkTicket(ticket, name, history, shell::readHostSettings(dir).prizeHost);
     if (check.status == tickets::PrizeCheck::Status::NotDrawn) {
         std::cout << check.message << "\n";
@@ -191,11 +217,15 @@ int runVerify(const std::vector<std::string>& args) {
     }
     const shell::AppDir dir = appDirOf(common);
     std::vector<stats::StatRow> rows;
-    if (auto state = views::readAnalysisState(dir.path(shell::paths::kAnalysisState))) rows = std::move(state->rows);
+    views::StateLoad load = views::loadAnalysisState(dir.path(shell::paths::kAnalysisState));
+    if (load.unreadable) std::cerr << load.message << "\n";
+    if (load.state) rows = std::move(load.state->rows);
     // The grid always holds at least one row: the empty row of the no-data state.
     if (rows.empty()) rows.emplace_back();
 
-    const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    const auto read = readHistoryOrTell(dir);
+    if (!read) return kBadHistoryExit;
+    const draws::DrawHistory& history = *read;
     const auto verification = tickets::verifyRows(rows, history);
     if (!verification) {
         std::cerr << "qxc-cli verify: the history holds no draw\n";

@@ -53,7 +53,7 @@ int runUpdate(const std::vector<std::string>& args) {
 
     const std::string historyPath = dir.path(shell::paths::kHistory);
     const draws::PageScan scan =
-        draws::scanResultsPageFile(scratch, draws::loadHistory(historyPath), shell::localNow().year);
+        draws::scanResultsPageFile(scratch, draws::loadHistory(historyPath), shell::localNow());
     const draws::AppliedScan applied = draws::applyScannedDraws(historyPath, scan);
     if (shell::fileExists(scratch))
         shell::removeFile(scratch);
@@ -63,7 +63,8 @@ int runUpdate(const std::vector<std::string>& args) {
         std::cout << draw.period << "\n";
     std::cout.flush();
     if (!applied.complete()) {
-        std::cerr << draws::unwrittenYearMessage(applied.unwrittenYear) << "\n";
+        std::cerr << (applied.refusal.empty() ? draws::unwrittenYearMessage(applied.unwrittenYear) : applied.refusal)
+                  << "\n";
         return 1;
     }
     if (applied.written.empty()) {

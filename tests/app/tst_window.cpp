@@ -26,6 +26,7 @@
 #include "core/views/analysisstate.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/settingskeys.h"
+#include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
@@ -270,11 +271,41 @@ private slots:
         QCOMPARE(window->formList()->currentRow(), -1); // beyond the list: nothing selected
         QCOMPARE(window->formList()->count(), 3);
         QCOMPARE(forms(window->resultModel()->rows()), strings({"形态一", "形态二"}));
+        // A history line that is not whole draws is named, and nothing of it or after
+        // it is read: the grid keeps its one empty row.
         QCOMPARE(window->historyModel()->rowCount(), 1);
-        QCOMPARE(window->windowTitle(), QStringLiteral("中国体育彩票七星彩Velqor V4.0.0.32--共有历史数据 1 期"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("中国体育彩票七星彩Velqor V4.0.0.32--共有历史数据 0 期"));
         // A window place off every screen comes back onto one.
         QVERIFY(window->screen()->availableGeometry().intersects(window->geometry()));
-        QVERIFY(platform.messages.isEmpty());
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY2(platform.messages.front().startsWith(QStringLiteral("开奖数据文件第2行有误：")),
+                 qPrintable(platform.messages.front()));
+    }
+
+    // A saved state that cannot be read is moved to data.bak with a message at start,
+    // and the exit's new state does not replace it; damaged random groupings are made
+    // anew one by one.
+    void unreadableStateIsKeptAndDamagedGroupingsRepaired() {
+        AppFixture fixture;
+        fixture.setUser("赵六");
+        const std::string valid = "0123456789-9876543210-0246813579-1357902468-5678901234-4321098765";
+        fixture.setSetting("随2", valid);
+        fixture.setSetting("随1", valid.substr(0, 60));
+        const std::string damaged("\xA1\xEF\x00\x00", 4);
+        QVERIFY(shell::writeFileAtomic(fixture.path("data\\qxc\\data"), damaged));
+        {
+            FakePlatform platform;
+            auto window = start(fixture, platform);
+            QVERIFY(window);
+            QCOMPARE(platform.messages, QStringList{qs(views::kUnreadableStateKeptMessage)});
+            window->close();
+        }
+        QCOMPARE(shell::readFileBytes(fixture.path("data\\qxc\\data.bak")).value_or(""), damaged);
+        QVERIFY(views::readAnalysisState(fixture.path("data\\qxc\\data")));
+        const auto groupings = stats::readRandomGroupings(fixture.path("data\\qxc\\sz.ini"));
+        QCOMPARE(groupings[1], valid);
+        for (const std::string& value : groupings)
+            QVERIFY(stats::isValidGrouping(value));
     }
 
     void runCommandRefusesAWindowBelowOne_data() {

@@ -102,7 +102,7 @@ void DataUpdateCommand::gx() {
 
     // The history as it is now: a hand entry may have added a draw during the download.
     const draws::PageScan scan =
-        draws::scanResultsPageFile(scratch, m_parts.history->grid().history(), m_parts.platform->now().year);
+        draws::scanResultsPageFile(scratch, m_parts.history->grid().history(), m_parts.platform->now());
 
     // One write per year; a year that the file refuses ends the update there, so that
     // the grid never shows a draw that the file does not hold.
@@ -121,7 +121,11 @@ void DataUpdateCommand::gx() {
         m_parts.setHistoryWidthTwips(draws::kWideWidthTwips);
         m_parts.play(qs(draws::kNewDrawsSound));
     }
-    if (!unwrittenYear.empty()) {
+    if (!applied.refusal.empty()) {
+        // A page that is not plausible, a damaged history file, draws that do not follow.
+        m_parts.play(QStringLiteral("error"));
+        m_parts.platform->inform(m_parts.window, qs(applied.refusal));
+    } else if (!unwrittenYear.empty()) {
         m_parts.play(QStringLiteral("error"));
         m_parts.platform->inform(m_parts.window, notWrittenMessage(unwrittenYear));
     } else if (appended.empty()) {

@@ -98,9 +98,10 @@ void HistoryGridInteractions::handEntry() {
     }
     // The file first: a draw that the file does not hold would be gone at the next
     // start, so the grid shows it only once it is stored.
-    if (!draws::appendDraw(m_appDir.path(shell::paths::kHistory), entry.draw)) {
+    const draws::HistoryAppend append = draws::appendDraws(m_appDir.path(shell::paths::kHistory), {entry.draw});
+    if (!append.complete()) {
         m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, kNotWrittenMessage);
+        m_parts.platform->inform(m_parts.window, append.refusal.empty() ? kNotWrittenMessage : qs(append.refusal));
         return;
     }
     m_parts.history->appendDraws({entry.draw}, HistoryModel::NewRow::HandEntered);

@@ -46,6 +46,7 @@
 #include "app/views/resultmodel.h"
 #include "app/views/statisticscommand.h"
 #include "app/views/trendchartframe.h"
+#include "core/shell/datalock.h"
 #include "core/views/analysisstate.h"
 #include "core/tickets/ticketgeneration.h"
 #include "core/draws/historyfile.h"
@@ -424,12 +425,14 @@ bool CPqxc::load() {
     }
 
     shell::makeFolder(path(shell::paths::kQxcFolder));
+    shell::removeLeftoverTemporaries(m_appDir); // of writes killed last time
     const shell::Settings settings = shell::readSettings(path(shell::paths::kSettings));
     restoreSettings(settings);
     fillFormList(settings.formIndex);
     读入数据();
-    if (stats::randomGroupingsMissing(path(shell::paths::kSettings)))
-        随机分组();
+    // Only the groupings that are missing or damaged are made anew.
+    if (!stats::repairRandomGroupings(path(shell::paths::kSettings)).empty())
+        setStatus(2, qs(stats::kRegroupedCutoffText));
     buildTray();
     m_progress->setRange(0, 100);
     m_progress->setValue(100);
@@ -466,13 +469,26 @@ void CPqxc::fillFormList(int selected) {
 }
 
 void CPqxc::读入数据() {
-    draws::DrawHistory history = draws::loadHistory(path(shell::paths::kHistory));
+    draws::HistoryRead read = draws::readHistoryFile(path(shell::paths::kHistory));
+    if (!read.ok()) { // shown with the draws before the bad line; updates refuse until it is mended
+        播放音效(QStringLiteral("error"));
+        m_platform.inform(this, qs(read.message));
+    }
+    draws::DrawHistory history = std::move(read.draws);
     const std::size_t count = history.size();
     m_historyModel->setHistory(std::move(history));
     setWindowTitle(qs(draws::historyCaption(QXC_VERSION, count)));
     m_historyView->scrollToBottom();
 
-    const auto state = views::readAnalysisState(path(shell::paths::kAnalysisState));
+    const views::StateLoad load = [&] {
+        const shell::DataLock lock(m_appDir); // a damaged state is moved aside under the lock
+        return views::loadAnalysisState(path(shell::paths::kAnalysisState));
+    }();
+    if (load.unreadable) { // kept as data.bak before the exit writes a new state
+        播放音效(QStringLiteral("error"));
+        m_platform.inform(this, qs(load.message));
+    }
+    const auto& state = load.state;
     m_tickets->restoreList(state ? state->ticketNames : std::vector<std::string>{});
     m_ticketView->showHint();
     if (!state) {
@@ -528,14 +544,19 @@ void CPqxc::closeEvent(QCloseEvent* event) {
 }
 
 void CPqxc::saveOnExit() {
-    // The exit sequence reports nothing either: a file that cannot be written keeps
-    // its old content (every write is atomic), and the next step runs.
+    // The exit sequence reports nothing but a lock it cannot have: a file that cannot be
+    // written keeps its old content (every write is atomic), and the next step runs.
     views::AnalysisState state;
     state.cutoffText = us(statusText(2));
     state.shownText = us(statusText(3));
     state.ticketNames = m_ticketList->names();
-    // The rows one at a time: a form view of a million items is never held whole.
-    views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->rowSource());
+    const shell::DataLock lock(m_appDir);
+    if (!lock.held()) { // another program is writing the state: its state stays
+        m_platform.inform(this, qs(shell::kDataInUseMessage));
+    } else {
+        // The rows one at a time: a form view of a million items is never held whole.
+        views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->rowSource());
+    }
 
     shell::writeSettings(currentSettings(), path(shell::paths::kSettings));
 

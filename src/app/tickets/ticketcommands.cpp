@@ -18,6 +18,7 @@
 #include "app/tickets/ticketview.h"
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
+#include "core/shell/datalock.h"
 #include "core/views/analysisstate.h"
 #include "core/shell/hostsettings.h"
 #include "core/tickets/prizecheck.h"
@@ -161,7 +162,7 @@ void TicketCommands::sctzd(int index) {
     }
 
     if (failed || outcome.status == tickets::TicketOutcome::Status::WriteFailed) {
-        message(QStringLiteral("error"), kTicketNotWrittenMessage);
+        message(QStringLiteral("error"), outcome.message.empty() ? kTicketNotWrittenMessage : qs(outcome.message));
     } else if (!outcome.message.empty()) {
         message(QStringLiteral("error"), qs(outcome.message));
     }
@@ -242,8 +243,11 @@ void TicketCommands::restoreList(const std::vector<std::string>& names) {
 }
 
 void TicketCommands::saveList() {
-    // A failed save leaves the old list in the file; the exit writes the state again.
-    views::writeTicketNames(m_appDir.path(shell::paths::kAnalysisState), m_parts.list->names());
+    // A failed save, or a lock held by another program, leaves the old list in the
+    // file; the exit writes the state again.
+    const shell::DataLock lock(m_appDir);
+    if (lock.held())
+        views::writeTicketNames(m_appDir.path(shell::paths::kAnalysisState), m_parts.list->names());
 }
 
 void TicketCommands::copyNumbers() { m_parts.view->copyNumbers(); }

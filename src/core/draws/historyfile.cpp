@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/shell/codepoints.h"
+#include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
+#include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 
 namespace qxc::draws {
@@ -93,19 +95,204 @@ DrawHistory parseHistorySection(std::string_view sectionBody)
     return draws;
 }
 
+std::string badHistoryLineMessage(std::size_t line, std::string_view what)
+{
+    return "开奖数据文件第" + std::to_string(line) + "行有误：" + std::string(what);
+}
+
+namespace {
+
+constexpr std::size_t kMaxSequence = 999; // a period has three sequence digits
+
+// Six digits and a last position 00..14.
+bool isDrawGroup(std::string_view group)
+{
+    if (group.size() != kGroupChars)
+        return false;
+    for (const char c : group) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return (group[6] - '0') * 10 + (group[7] - '0') <= 14;
+}
+
+bool isYearKey(std::string_view line)
+{
+    return line.size() >= kKeyChars && isDigits(line.substr(0, 4)) && line[4] == '=';
+}
+
+// What is wrong with one line of section h, or empty. previousYear is the year of
+// the section's previous line (empty for the first).
+std::string lineFault(std::string_view line, std::string_view previousYear)
+{
+    if (!isYearKey(line))
+        return "不是“年份=开奖号码”的格式（四位年份、等号，再接各期开奖号码）";
+    const std::string_view year = line.substr(0, 4);
+    if (!previousYear.empty() && year <= previousYear)
+        return std::string(year) + "年不在" + std::string(previousYear) + "年之后（年份须各占一行，由远到近）";
+    const std::string_view body = line.substr(kKeyChars);
+    const std::size_t groups = body.size() / kGroupChars;
+    if (groups > kMaxSequence)
+        return std::string(year) + "年超过999期";
+    for (std::size_t j = 0; j < groups; ++j) {
+        if (!isDrawGroup(body.substr(j * kGroupChars, kGroupChars)))
+            return "第" + std::string(year) + shell::zeroPadded(static_cast<long long>(j + 1), 3) +
+                   "期不是6位开奖正号加00至14的末位";
+    }
+    if (body.size() % kGroupChars != 0)
+        return std::string(year) + "年的最后一期之后多出" + std::to_string(charCount(body.substr(groups * kGroupChars))) +
+               "个字符，不成一期（每期8位：6位开奖正号加2位末位）";
+    return {};
+}
+
+} // namespace
+
+HistoryRead readHistoryText(std::string_view fileText)
+{
+    HistoryRead read;
+    if (fileText.empty())
+        return read;
+    std::string header(1, '[');
+    header += kHistorySection;
+    header += ']';
+    bool inside = false;
+    bool seen = false;
+    std::string previousYear;
+    std::size_t lineNumber = 0;
+    std::size_t begin = 0;
+    while (begin <= fileText.size()) {
+        std::size_t end = fileText.find(shell::kCrLf, begin);
+        if (end == std::string_view::npos)
+            end = fileText.size();
+        const std::string_view line = fileText.substr(begin, end - begin);
+        begin = end + shell::kCrLf.size();
+        ++lineNumber;
+        if (!inside) {
+            // The first header only: the writer puts new years into that section.
+            if (line == header && !seen)
+                inside = seen = true;
+            continue;
+        }
+        if (shell::startsWith(line, "["))
+            break;
+        if (line.empty())
+            continue;
+        if (std::string fault = lineFault(line, previousYear); !fault.empty()) {
+            read.badLine = lineNumber;
+            read.message = badHistoryLineMessage(lineNumber, fault);
+            return read;
+        }
+        previousYear = std::string(line.substr(0, 4));
+        const std::string_view body = line.substr(kKeyChars);
+        for (std::size_t j = 0; j < body.size() / kGroupChars; ++j) {
+            const std::string_view group = body.substr(j * kGroupChars, kGroupChars);
+            read.draws.push_back(DrawRecord{previousYear + shell::zeroPadded(static_cast<long long>(j + 1), 3),
+                                            std::string(group.substr(0, 6)), std::string(group.substr(6))});
+        }
+    }
+    return read;
+}
+
+HistoryRead readHistoryFile(const std::string& path)
+{
+    if (shell::fileLength(path) <= 0)
+        return {};
+    const auto bytes = shell::readFileBytes(path);
+    if (!bytes) {
+        HistoryRead read;
+        read.badLine = 1;
+        read.message = "开奖数据文件无法读取，请检查文件" + path + "的权限或磁盘。";
+        return read;
+    }
+    return readHistoryText(shell::gbkToUtf8(*bytes));
+}
+
 DrawHistory loadHistory(const std::string& path)
 {
-    return parseHistorySection(shell::ReadIniSection(kHistorySection, path));
+    return readHistoryFile(path).draws;
+}
+
+namespace {
+
+bool isWellFormedDraw(const DrawRecord& draw)
+{
+    return sequenceOf(draw.period) >= 1 && draw.digits.size() == 6 && isDigits(draw.digits) &&
+           isDrawGroup(draw.digits + draw.last);
+}
+
+// Whether next may follow previous in the file: the next sequence of the year, or
+// 001 of a later year.
+bool follows(const DrawRecord& previous, const DrawRecord& next)
+{
+    const std::string_view year(previous.period.data(), 4);
+    const std::string_view nextYear(next.period.data(), 4);
+    const int sequence = sequenceOf(next.period);
+    return (nextYear == year && sequence == sequenceOf(previous.period) + 1) || (nextYear > year && sequence == 1);
+}
+
+} // namespace
+
+HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws)
+{
+    HistoryAppend append;
+    if (draws.empty())
+        return append;
+    HistoryRead read = readHistoryFile(path);
+    if (!read.ok()) {
+        append.refusal = read.message + "。开奖数据没有写入，请先改正该行。";
+        return append;
+    }
+    const DrawRecord* previous = read.draws.empty() ? nullptr : &read.draws.back();
+    for (const DrawRecord& draw : draws) {
+        if (!isWellFormedDraw(draw)) {
+            append.refusal = "第" + draw.period + "期的开奖号码格式不对（须为7位期号、6位开奖正号、00至14的末位），开奖数据没有写入。";
+            return append;
+        }
+        if (previous && !follows(*previous, draw)) {
+            append.refusal = "第" + draw.period + "期不是开奖数据文件中最新一期（第" + previous->period +
+                             "期）的下一期，开奖数据没有写入。";
+            return append;
+        }
+        previous = &draw;
+    }
+
+    // Each year's line from the draws read and the new ones; the periods of the new
+    // draws follow the file's, so the line is the year's draws in order.
+    std::size_t next = 0;
+    while (next < draws.size()) {
+        const std::string year = draws[next].period.substr(0, 4);
+        std::string line;
+        for (const DrawRecord& draw : read.draws) {
+            if (draw.period.compare(0, 4, year) == 0) {
+                line += draw.digits;
+                line += draw.last;
+            }
+        }
+        std::size_t end = next;
+        while (end < draws.size() && draws[end].period.compare(0, 4, year) == 0) {
+            line += draws[end].digits;
+            line += draws[end].last;
+            ++end;
+        }
+        if (line.size() / kGroupChars > kMaxSequence) {
+            append.refusal = year + "年将超过999期，开奖数据没有写入。";
+            return append;
+        }
+        if (!shell::WriteIniValue(kHistorySection, year, line, path)) {
+            append.unwrittenYear = year;
+            return append;
+        }
+        append.written.insert(append.written.end(), draws.begin() + static_cast<std::ptrdiff_t>(next),
+                              draws.begin() + static_cast<std::ptrdiff_t>(end));
+        next = end;
+    }
+    return append;
 }
 
 bool appendDraw(const std::string& path, const DrawRecord& draw)
 {
-    // A group of any other length would shift every later draw of the year.
-    if (charCount(draw.period) < 4 || charCount(draw.digits) != 6 || charCount(draw.last) != 2)
-        return false;
-    const std::string year(shell::leftChars(draw.period, 4));
-    const std::string line = shell::ReadIniValue(kHistorySection, year, path) + draw.digits + draw.last;
-    return shell::WriteIniValue(kHistorySection, year, line, path);
+    const HistoryAppend append = appendDraws(path, {draw});
+    return append.complete() && append.written.size() == 1;
 }
 
 Result<std::string> historyFileText(const DrawHistory& draws)

@@ -18,16 +18,54 @@ inline constexpr std::string_view kHistorySection = "h";
 // group are ignored.
 DrawHistory parseHistorySection(std::string_view sectionBody);
 
-// Reads the history file; a missing file or one without section h gives no draws.
+// The history file read and checked line by line. Section h starts at the line
+// "[h]" and ends at the next line that starts with "["; inside it, empty lines are
+// skipped and every other line must be "YYYY=" followed by whole groups of 8
+// characters, each six digits and a last position 00..14 (the old game's 0..9 were
+// written with two digits as well), at most 999 of them, the years ascending. A
+// line that breaks the rule is never read in part: a stray character would shift
+// every later draw of its year. The first such line ends the reading; the draws of
+// the lines before it are kept, and the message names the line ("开奖数据文件第N行有误：…",
+// N counted from the file's first line). A missing file, or one without section h,
+// reads as sound and empty.
+struct HistoryRead {
+    DrawHistory draws;       // the draws of the sound lines, in file order
+    std::size_t badLine = 0; // the first bad line of the file (from 1); 0 when the file is sound
+    std::string message;     // what to tell the user when it is not
+    bool ok() const { return badLine == 0; }
+};
+HistoryRead readHistoryText(std::string_view fileText); // the whole file, UTF-8
+// A file that exists but cannot be read is not sound either (badLine 1).
+HistoryRead readHistoryFile(const std::string& path);
+
+// The draws of readHistoryFile: everything before the first bad line.
 DrawHistory loadHistory(const std::string& path);
 
-// Appends one draw to the end of its year's line (a new line for a new year), as
-// the web update and hand entry do. Only the draw's digits and last position are
-// stored; its period's first four characters name the year. False, with the file
-// untouched, when the digits are not 6 characters or the last position not 2 (the
-// year's line would no longer split into its draws), or when the file could not be
-// written.
+// What appendDraws wrote.
+struct HistoryAppend {
+    DrawHistory written;       // the draws the file holds now that it did not before, in draw order
+    std::string unwrittenYear; // the year whose write failed ("2026"); the years before it stay written
+    std::string refusal;       // why nothing at all was written: a damaged file, a draw that does not follow
+    bool complete() const { return unwrittenYear.empty() && refusal.empty(); }
+};
+
+// The one way draws go into the history file (web update, hand entry, imports).
+// The file is read and checked first (readHistoryFile): a file that is not sound is
+// never written, and the refusal is its message. Each new draw must be well formed
+// (7-digit period, six digits, last position 00..14) and follow the one before it,
+// the first one the file's newest draw: the next sequence of the same year, or 001 of
+// a later year; into an empty file any period may come first (the file keeps no
+// periods, so it is stored as its year's 001). Every year that gains draws has its
+// line written anew from the draws read and the new ones (a new line after the last
+// one for a new year), one atomic write per year, in year order; a failed write ends
+// it there.
+HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws);
+
+// appendDraws of one draw; false when it was not written.
 bool appendDraw(const std::string& path, const DrawRecord& draw);
+
+// "开奖数据文件第N行有误：" + what.
+std::string badHistoryLineMessage(std::size_t line, std::string_view what);
 
 // The whole history file text for draws (section h, one line per year, CR LF).
 // Every year must start at sequence 001 and run without gaps; otherwise an error

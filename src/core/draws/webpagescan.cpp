@@ -7,7 +7,6 @@
 
 #include "core/draws/historyfile.h"
 #include "core/shell/codepoints.h"
-#include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 
@@ -221,21 +220,75 @@ std::vector<std::string> pagePeriods(std::string_view pageText)
 
 namespace {
 
-// One year's draws at the end of its line: one read and one atomic write.
-bool appendYear(const std::string& historyPath, const YearGain& gain)
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int dayOfYear(const shell::LocalTime& date)
 {
-    const std::string line = shell::ReadIniValue(kHistorySection, gain.year, historyPath) + gain.groups;
-    return shell::WriteIniValue(kHistorySection, gain.year, line, historyPath);
+    static constexpr int kDaysBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const int month = std::clamp(date.month, 1, 12);
+    return kDaysBefore[month - 1] + date.day + (month > 2 && isLeapYear(date.year) ? 1 : 0);
 }
 
 } // namespace
 
+int mostDrawsByDate(int year, const shell::LocalTime& today)
+{
+    constexpr int kPastYearDraws = 160; // 52 weeks and a day or two, three draws a week, and room to spare
+    if (year > today.year)
+        return 0;
+    if (year < today.year)
+        return kPastYearDraws;
+    return dayOfYear(today) * 3 / 7 + 3;
+}
+
+PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, const shell::LocalTime& today)
+{
+    PageScan scan = scanResultsPage(pageText, history, today.year);
+    for (const DrawRecord& draw : scan.draws) {
+        const int year = std::stoi(draw.period.substr(0, 4));
+        const int sequence = std::stoi(draw.period.substr(4));
+        if (sequence > mostDrawsByDate(year, today)) {
+            PageScan refused;
+            refused.implausiblePeriod = draw.period;
+            return refused;
+        }
+    }
+    return scan;
+}
+
+PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& history, const shell::LocalTime& today)
+{
+    return scanResultsPage(shell::ReadTextFile(pagePath), history, today);
+}
+
+std::string implausiblePageMessage(std::string_view period)
+{
+    return "开奖结果页面不可信：它列出的第" + std::string(period) +
+           "期按每周三期开奖到今天还不可能开出，本次没有更新任何开奖数据。";
+}
+
 Result<std::size_t> appendScannedDraws(const std::string& historyPath, const PageScan& scan)
 {
+    const HistoryRead read = readHistoryFile(historyPath);
+    if (!read.ok())
+        return Error{read.message};
+    // Each group takes the period after its year's last draw in the file.
+    std::map<std::string, int, std::less<>> lastSequence;
+    for (const DrawRecord& draw : read.draws)
+        lastSequence[draw.period.substr(0, 4)] = std::stoi(draw.period.substr(4));
     std::size_t written = 0;
     for (const YearGain& gain : scan.years) {
-        if (!appendYear(historyPath, gain))
-            return Error{"cannot write the draws of " + gain.year + " to " + historyPath};
+        DrawHistory draws;
+        int sequence = lastSequence[gain.year];
+        for (std::size_t at = 0; at + 8 <= gain.groups.size(); at += 8) {
+            draws.push_back(DrawRecord{gain.year + shell::zeroPadded(++sequence, 3), gain.groups.substr(at, 6),
+                                       gain.groups.substr(at + 6, 2)});
+        }
+        const HistoryAppend append = appendDraws(historyPath, draws);
+        if (!append.complete()) {
+            return Error{"cannot write the draws of " + gain.year + " to " + historyPath +
+                         (append.refusal.empty() ? std::string() : ": " + append.refusal)};
+        }
         ++written;
     }
     return written;
@@ -243,18 +296,12 @@ Result<std::size_t> appendScannedDraws(const std::string& historyPath, const Pag
 
 AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& scan)
 {
-    AppliedScan applied;
-    for (const YearGain& gain : scan.years) {
-        if (!appendYear(historyPath, gain)) {
-            applied.unwrittenYear = gain.year;
-            break;
-        }
-        for (const DrawRecord& draw : scan.draws) {
-            if (draw.period.compare(0, gain.year.size(), gain.year) == 0)
-                applied.written.push_back(draw);
-        }
+    if (!scan.plausible()) {
+        AppliedScan refused;
+        refused.refusal = implausiblePageMessage(scan.implausiblePeriod);
+        return refused;
     }
-    return applied;
+    return appendDraws(historyPath, scan.draws);
 }
 
 std::string unwrittenYearMessage(std::string_view year)

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "core/draws/drawrecord.h"
+#include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
+#include "core/shell/elapsed.h"
 #include "core/shell/result.h"
 
 namespace qxc::draws {
@@ -34,7 +36,11 @@ struct YearGain {
 struct PageScan {
     DrawHistory draws;           // the new draws in draw order, to append to the history
     std::vector<YearGain> years; // the years that gained draws, ascending
+    // Set when the page was refused as a whole for offering a period that cannot have
+    // been drawn yet (draws and years are then empty): the first such period.
+    std::string implausiblePeriod;
     bool found() const { return !draws.empty(); }
+    bool plausible() const { return implausiblePeriod.empty(); }
 };
 
 // Scans page for the draws that follow the newest draw of history, for every year
@@ -57,23 +63,37 @@ PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& his
 // but tells what is missing).
 std::vector<std::string> pagePeriods(std::string_view pageText);
 
-// Appends the scan's draws to the history file: one write per year that gained
-// draws, in year order, each at the end of its year's line (a new line for a new
-// year). Stops at the first write that fails, so that the file never holds a later
-// year's draws without the earlier ones; the error names that year. Otherwise the
-// number of years written.
+// The game draws three times a week, so by today's date a year cannot have more
+// draws than day of the year (1 for 1 January) x 3 / 7 + 3; a past year no more than
+// 160; a later year than today's none at all.
+int mostDrawsByDate(int year, const shell::LocalTime& today);
+
+// The scan of the update: scanResultsPage up to today's year, and the whole page
+// refused (nothing found, implausiblePeriod set) when it offers a period that the
+// date rules out, as a page made to fill the history with periods not yet drawn does.
+PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, const shell::LocalTime& today);
+PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& history, const shell::LocalTime& today);
+
+// Told when a page was refused.
+std::string implausiblePageMessage(std::string_view period);
+
+// Appends the scan's year groups to the history file through appendDraws, each
+// group taking the period that follows its year's last draw in the file: one write
+// per year that gained draws, in year order. Stops at the first write that fails,
+// so that the file never holds a later year's draws without the earlier ones; the
+// error names that year (or says why nothing was written). Otherwise the number of
+// years written.
 Result<std::size_t> appendScannedDraws(const std::string& historyPath, const PageScan& scan);
 
-// What applyScannedDraws wrote.
-struct AppliedScan {
-    DrawHistory written;       // the draws the file holds now that it did not before, in draw order
-    std::string unwrittenYear; // the year the file refused ("2026"); empty when every year was written
-    bool complete() const { return unwrittenYear.empty(); }
-};
+// What applyScannedDraws wrote: the draws the file took, the year whose write
+// failed, or why nothing was written (a refused page, a damaged history file, draws
+// that do not follow the file's newest one).
+using AppliedScan = HistoryAppend;
 
-// The update's write: appendScannedDraws, and which of the scan's draws went into
-// the file. A year that the file refuses ends it there, so that the window and the
-// CLI show only draws that the file holds; the years before it stay written.
+// The update's write: the scan's draws through appendDraws, so that the window and
+// the CLI show only draws that the file holds. A year that the file refuses ends it
+// there; the years before it stay written. A page refused as implausible writes
+// nothing and gives implausiblePageMessage as the refusal.
 AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& scan);
 
 // Told when the history file refused a year's draws (a full disk, a read-only file).

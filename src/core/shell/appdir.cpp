@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 #include <vector>
+
+#include "core/shell/textfile.h"
 
 namespace qxc::shell {
 
@@ -39,6 +42,28 @@ AppDir AppDir::ofExecutable()
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::size_t removeLeftoverTemporaries(const AppDir& dir)
+{
+    const auto nameOf = [](std::string_view path) {
+        const std::size_t slash = path.rfind('\\');
+        return path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    };
+    const auto among = [](std::vector<std::string_view> names) {
+        return [names = std::move(names)](std::string_view name) {
+            return std::find(names.begin(), names.end(), name) != names.end();
+        };
+    };
+    std::size_t removed = 0;
+    removed += removeLeftoverTemporaries(dir.path(paths::kDataFolder),
+                                         among({nameOf(paths::kUserFile), nameOf(paths::kIncrementFile)}));
+    const auto qxcFile = among({nameOf(paths::kSettings), nameOf(paths::kAnalysisState), nameOf(paths::kResults)});
+    removed += removeLeftoverTemporaries(dir.path(paths::kQxcFolder), [&qxcFile](std::string_view name) {
+        return qxcFile(name) || (name.size() > 2 && name.substr(name.size() - 2) == ".t"); // tickets
+    });
+    removed += removeLeftoverTemporaries(dir.path("data\\CPdata"), among({nameOf(paths::kHistory)}));
+    return removed;
 }
 
 } // namespace qxc::shell

@@ -38,4 +38,10 @@ inline constexpr std::string_view kVersionScratch = "temp.ini";
 inline constexpr std::string_view kIncrementFile = "data\\增量.ini";
 } // namespace paths
 
+// Removes, at start-up, the temporary files that killed writes left in the data
+// folders (data, data\qxc, data\CPdata): only those of the files the program writes
+// there (settings, history, result and state files, tickets), nothing else. The
+// number removed.
+std::size_t removeLeftoverTemporaries(const AppDir& dir);
+
 } // namespace qxc::shell

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,9 +141,12 @@ bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(c
         }
     } guard{temporary};
 
-    // The new file keeps the old one's permissions; a new file gets the usual ones.
+    // The new file keeps the permissions of the file it replaces; a new file, or one
+    // that replaces a link (the rename puts a file in the link's place), gets the
+    // usual ones, never those of whatever the link points at.
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
+    const mode_t mode = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777)
+                                                                                 : (0666 & ~currentUmask());
     if (::fchmod(fd.get(), mode) != 0)
         return false;
     std::size_t written = 0;
@@ -220,6 +224,58 @@ bool makeFolder(const std::string& path)
         return false;
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+namespace {
+
+bool isTemporarySuffix(std::string_view suffix)
+{
+    if (suffix.size() != 6)
+        return false;
+    for (const char c : suffix) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string temporaryFileOwner(std::string_view entry)
+{
+    // "." + NAME + "." + six characters of mkostemp.
+    constexpr std::size_t kSuffix = 7;
+    if (entry.size() < 1 + 1 + kSuffix || entry.front() != '.' || entry[entry.size() - kSuffix] != '.' ||
+        !isTemporarySuffix(entry.substr(entry.size() - 6)))
+        return {};
+    return std::string(entry.substr(1, entry.size() - 1 - kSuffix));
+}
+
+std::size_t removeLeftoverTemporaries(const std::string& folder, const std::function<bool(std::string_view)>& ownFile,
+                                      std::chrono::seconds minAge)
+{
+    std::size_t removed = 0;
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr)
+        return 0;
+    const auto now = std::chrono::system_clock::now();
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string owner = temporaryFileOwner(entry->d_name);
+        if (owner.empty() || !ownFile(owner))
+            continue;
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat info {};
+        // Only plain files, never links or folders, and only those no write touches now.
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        const auto changed = std::chrono::system_clock::from_time_t(info.st_mtime);
+        if (now - changed < minAge)
+            continue;
+        if (::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(directory);
+    return removed;
 }
 
 } // namespace qxc::shell

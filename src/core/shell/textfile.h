@@ -4,6 +4,7 @@
 // to the disk, and the temporary file is renamed over the old one, so that a crash
 // or a full disk leaves either the old file or the new one, never a torn one.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -38,6 +39,17 @@ bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(c
 bool writeTextFile(const std::string& path, std::string_view utf8Text);
 // The same piece by piece: fill hands UTF-8 pieces that each end on a whole character.
 bool writeTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill);
+
+// The temporary files of writeFileAtomic are "." + NAME + "." + six letters or
+// digits beside the file NAME they replace. NAME for such an entry name, or empty.
+std::string temporaryFileOwner(std::string_view entry);
+
+// Removes the temporary files that killed writes left in folder: regular files (not
+// links, not folders) whose name is that of a temporary file of a file NAME for which
+// ownFile(NAME) holds, and that no write has touched for minAge (a write going on in
+// another program changes its file as it goes). The number removed.
+std::size_t removeLeftoverTemporaries(const std::string& folder, const std::function<bool(std::string_view)>& ownFile,
+                                      std::chrono::seconds minAge = std::chrono::seconds(60));
 
 bool fileExists(const std::string& path);
 // Length in bytes; -1 when the file does not exist.

@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
+#include "core/shell/textfile.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textutil.h"
 
@@ -55,17 +57,52 @@ RandomGroupings readRandomGroupings(const std::string& settingsPath) {
 }
 
 bool randomGroupingsMissing(const std::string& settingsPath) {
-    return shell::ReadIniValue(shell::kSettingsSection, keyOf(1), settingsPath).empty();
+    for (const std::string& value : readRandomGroupings(settingsPath))
+        if (!isValidGrouping(value)) return true;
+    return false;
 }
 
+namespace {
+
+std::mt19937_64 clockSeeded() {
+    return std::mt19937_64(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+}
+
+// Sets the keys of the groupings numbered in which (1..10) to their new values in one
+// atomic write, so that a write cut short leaves all of them or none.
+bool writeGroupings(const std::string& settingsPath, const RandomGroupings& groupings, const std::vector<int>& which) {
+    std::string text;
+    if (shell::fileLength(settingsPath) > 0) {
+        const auto bytes = shell::readFileBytes(settingsPath);
+        // A file that exists but cannot be read must not be replaced by the groupings alone.
+        if (!bytes) return false;
+        text = shell::gbkToUtf8(*bytes);
+    }
+    for (const int n : which)
+        text = shell::withIniValue(text, shell::kSettingsSection, keyOf(static_cast<std::size_t>(n)),
+                                   groupings[static_cast<std::size_t>(n - 1)]);
+    return shell::writeTextFile(settingsPath, text);
+}
+
+} // namespace
+
 bool 随机分组(const std::string& settingsPath) {
-    const auto seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    std::mt19937_64 rng(seed);
-    const RandomGroupings groupings = drawRandomGroupings(rng);
-    bool written = true;
-    for (std::size_t n = 1; n <= groupings.size(); ++n)
-        written = shell::WriteIniValue(shell::kSettingsSection, keyOf(n), groupings[n - 1], settingsPath) && written;
-    return written;
+    std::mt19937_64 rng = clockSeeded();
+    return writeGroupings(settingsPath, drawRandomGroupings(rng), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+}
+
+std::vector<int> repairRandomGroupings(const std::string& settingsPath, bool* written) {
+    const RandomGroupings stored = readRandomGroupings(settingsPath);
+    std::vector<int> remade;
+    for (std::size_t n = 1; n <= stored.size(); ++n)
+        if (!isValidGrouping(stored[n - 1])) remade.push_back(static_cast<int>(n));
+    if (written) *written = true;
+    if (remade.empty()) return remade;
+    std::mt19937_64 rng = clockSeeded();
+    const bool ok = writeGroupings(settingsPath, drawRandomGroupings(rng), remade);
+    if (written) *written = ok;
+    if (!ok) remade.clear();
+    return remade;
 }
 
 } // namespace qxc::stats

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace qxc::stats {
 
@@ -21,13 +22,21 @@ RandomGroupings drawRandomGroupings(std::mt19937_64& rng);
 bool isValidGrouping(const std::string& value);
 
 RandomGroupings readRandomGroupings(const std::string& settingsPath);
-// True when "随1" is missing or empty: start-up then runs the regrouping.
+// True when any of "随1".."随10" is missing or not six permutations of 0..9 (a first
+// run killed while it wrote them, a damaged file): start-up then repairs them.
 bool randomGroupingsMissing(const std::string& settingsPath);
 
 // Draws ten new groupings from a clock-seeded generator and writes them as
-// "随1".."随10". False when a key could not be written. The window then shows
-// kRegroupedCutoffText in status panel 2.
+// "随1".."随10", all ten in one atomic write of the settings file. False when the
+// file could not be written. The window then shows kRegroupedCutoffText in status
+// panel 2.
 bool 随机分组(const std::string& settingsPath);
+
+// Makes anew, alone, each grouping that is missing or not valid, and keeps the valid
+// ones (a damaged 随1 does not replace 随2..随10); one atomic write. The numbers n
+// (1..10) of the groupings made; empty when every one was valid or the file could
+// not be written (written is then false).
+std::vector<int> repairRandomGroupings(const std::string& settingsPath, bool* written = nullptr);
 
 inline constexpr std::string_view kRegroupedCutoffText = "★统计截止期号：请重新执行统计";
 inline constexpr std::string_view kRegroupedMessage =

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/shell/codepoints.h"
+#include "core/shell/datalock.h"
 #include "core/shell/textutil.h"
 
 namespace qxc::tickets {
@@ -368,6 +369,14 @@ TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
     }
     outcome.count = header.count;
 
+    // The name is chosen and its file written under the data lock: another program
+    // choosing at the same moment would take the same counter.
+    const shell::DataLock lock(dir);
+    if (!lock.held()) {
+        outcome.status = TicketOutcome::Status::WriteFailed;
+        outcome.message = std::string(shell::kDataInUseMessage);
+        return outcome;
+    }
     const auto name = nextTicketName(dir, period, request.kind, request.listedNames);
     const auto path = name ? ticketPath(dir, *name) : std::nullopt;
     const bool written =

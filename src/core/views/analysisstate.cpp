@@ -1,5 +1,6 @@
 #include "core/views/analysisstate.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "core/shell/gbk.h"
@@ -14,30 +15,95 @@ constexpr std::string_view kFieldSeparator = "|";
 
 } // namespace
 
+namespace {
+
+// The lines of a text split at LF, each without the CR before its LF: the state reads
+// the same whether it was saved with CR LF or LF line ends. Walked once, in place.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : m_text(text) {}
+
+    // The next piece; false past the last one (the text after the final line break,
+    // which is a piece of its own, empty when the text ends with a line break).
+    bool next(std::string_view& line, bool& last)
+    {
+        if (m_done)
+            return false;
+        std::size_t end = m_text.find('\n', m_at);
+        last = end == std::string_view::npos;
+        if (last) {
+            end = m_text.size();
+            m_done = true;
+        }
+        line = m_text.substr(m_at, end - m_at);
+        if (!last && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        m_at = end + 1;
+        return true;
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_at = 0;
+    bool m_done = false;
+};
+
+// The first count fields of line split at "|"; fewer when the line has fewer. Fields
+// beyond them are not even looked at, so a long line costs nothing in memory.
+std::size_t firstFields(std::string_view line, std::string_view* fields, std::size_t count)
+{
+    std::size_t found = 0;
+    std::size_t begin = 0;
+    while (found < count) {
+        const std::size_t end = line.find(kFieldSeparator, begin);
+        fields[found++] = line.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+        if (end == std::string_view::npos)
+            break;
+        begin = end + kFieldSeparator.size();
+    }
+    return found;
+}
+
+} // namespace
+
 std::optional<AnalysisState> parseAnalysisState(std::string_view text)
 {
-    const std::vector<std::string> pieces = shell::split(text, shell::kCrLf);
-    if (pieces.size() < 4)
-        return std::nullopt;
+    LineReader lines(text);
+    std::string_view header[3];
+    bool last = false;
+    for (std::string_view& line : header) {
+        if (!lines.next(line, last))
+            return std::nullopt;
+    }
 
     AnalysisState state;
-    state.cutoffText = pieces[0];
-    state.shownText = pieces[1];
-    if (!pieces[2].empty())
-        state.ticketNames = shell::split(pieces[2], kFieldSeparator);
+    state.cutoffText = header[0];
+    state.shownText = header[1];
+    // A ticket name is never empty: empty fields (a line of bars) give no entry.
+    for (std::size_t begin = 0; begin <= header[2].size();) {
+        std::size_t end = header[2].find(kFieldSeparator, begin);
+        if (end == std::string_view::npos)
+            end = header[2].size();
+        if (end > begin)
+            state.ticketNames.emplace_back(header[2].substr(begin, end - begin));
+        begin = end + kFieldSeparator.size();
+    }
 
-    // Rows: the pieces from the fourth up to the one before the last (the text ends
-    // with a line break, so the last piece is what follows it).
+    // Rows: the lines from the fourth on; the piece after the final line break is
+    // not a row (the text ends with a line break).
     // Design decision: a row line with fewer than nine fields is skipped and reading
     // goes on, instead of ending the pass there, so that the rows after a damaged line
     // are not lost when the state is written again at the next exit.
-    for (std::size_t i = 3; i + 1 < pieces.size(); ++i) {
-        std::vector<std::string> fields = shell::split(pieces[i], kFieldSeparator);
-        if (fields.size() < stats::StatColumnCount)
+    std::string_view line;
+    while (!last && lines.next(line, last)) {
+        if (last)
+            break;
+        std::string_view fields[stats::StatColumnCount];
+        if (firstFields(line, fields, stats::StatColumnCount) < stats::StatColumnCount)
             continue;
         stats::StatRow row;
         for (int column = 0; column < stats::StatColumnCount; ++column)
-            row[column] = std::move(fields[static_cast<std::size_t>(column)]);
+            row[column] = std::string(fields[column]);
         state.rows.push_back(std::move(row));
     }
     return state;
@@ -85,10 +151,27 @@ std::string analysisStateText(const AnalysisState& state)
     return text;
 }
 
-std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes)
+StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes)
 {
-    if (shell::fileLength(path) <= maxBytes)
-        return parseAnalysisState(shell::ReadTextFile(path));
+    StateRead read;
+    const std::int64_t length = shell::fileLength(path);
+    if (length == 0 || (length < 0 && !std::filesystem::exists(std::filesystem::symlink_status(path))))
+        return read; // no saved state
+    if (length < 0) {
+        read.unreadable = true; // a folder or another thing that is not a file
+        return read;
+    }
+    if (length <= maxBytes) {
+        const auto bytes = shell::readFileBytes(path);
+        // A NUL byte is never written by the exit: the file is damaged.
+        if (!bytes || bytes->find('\0') != std::string::npos) {
+            read.unreadable = true;
+            return read;
+        }
+        read.state = parseAnalysisState(shell::gbkToUtf8(*bytes));
+        read.unreadable = !read.state;
+        return read;
+    }
 
     // Too large: the three lines before the rows, from the file's first bytes only.
     constexpr std::size_t kHeadBytes = 1 << 20;
@@ -98,16 +181,39 @@ std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int
     head.resize(static_cast<std::size_t>(in.gcount()));
     std::size_t end = 0;
     for (int line = 0; line < 3 && end != std::string::npos; ++line) {
-        end = head.find(shell::kCrLf, end);
+        end = head.find('\n', end);
         if (end != std::string::npos)
-            end += shell::kCrLf.size();
+            ++end;
     }
-    if (end == std::string::npos)
-        return std::nullopt;
-    auto state = parseAnalysisState(shell::gbkToUtf8(std::string_view(head).substr(0, end)) + "\r\n");
-    if (state)
-        state->shownText = std::string(kNoDataShownText);
-    return state;
+    if (end == std::string::npos || head.find('\0') < end) {
+        read.unreadable = true;
+        return read;
+    }
+    read.state = parseAnalysisState(shell::gbkToUtf8(std::string_view(head).substr(0, end)));
+    if (read.state)
+        read.state->shownText = std::string(kNoDataShownText);
+    read.unreadable = !read.state;
+    return read;
+}
+
+std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes)
+{
+    return readAnalysisStateFile(path, maxBytes).state;
+}
+
+StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes)
+{
+    StateRead read = readAnalysisStateFile(path, maxBytes);
+    StateLoad load;
+    load.state = std::move(read.state);
+    if (read.unreadable) {
+        const std::string backup = path + std::string(kUnreadableStateSuffix);
+        load.message = shell::renameFile(path, backup) ? std::string(kUnreadableStateKeptMessage)
+                                                       : std::string(kUnreadableStateNotKeptMessage);
+        load.kept = load.message == kUnreadableStateKeptMessage;
+        load.unreadable = true;
+    }
+    return load;
 }
 
 bool writeAnalysisState(const std::string& path, const AnalysisState& state)

@@ -22,8 +22,9 @@ struct AnalysisState {
     bool operator==(const AnalysisState&) const = default;
 };
 
-// The state in text; nullopt when it splits into fewer than four pieces at CR LF
-// (no saved state). Row lines with fewer than nine fields are skipped, the others
+// The state in text, its lines ended by CR LF or LF; nullopt when it has fewer than
+// two line breaks (not even the status lines: no state). Empty ticket names are
+// dropped. Row lines with fewer than nine fields are skipped, the others
 // kept; fields beyond the ninth are ignored.
 std::optional<AnalysisState> parseAnalysisState(std::string_view text);
 std::string analysisStateText(const AnalysisState& state);
@@ -34,8 +35,36 @@ std::string analysisStateText(const AnalysisState& state);
 // the rows come back by clicking the form.
 inline constexpr std::int64_t kMaxAnalysisStateBytes = 256LL << 20;
 
+// What reading the state file found. A missing or empty file is no saved state. A
+// file that is there but is not a state (it cannot be read, holds a NUL byte, or
+// has fewer than two line breaks, so not even its status lines) is unreadable.
+struct StateRead {
+    std::optional<AnalysisState> state;
+    bool unreadable = false;
+};
+// Reads the state whatever its line ends (CR LF or LF), in one pass over the text:
+// memory stays within a small multiple of the file, whatever its lines hold.
+StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes);
+// The state alone: nullopt for no saved state and for an unreadable one.
 std::optional<AnalysisState> readAnalysisState(const std::string& path,
                                                std::int64_t maxBytes = kMaxAnalysisStateBytes);
+
+// The start-up's read (window and CLI): an unreadable state is moved aside to
+// path + ".bak" (replacing an older one) before anything can write a new state over
+// it, and the message says so.
+struct StateLoad {
+    std::optional<AnalysisState> state;
+    bool unreadable = false;
+    bool kept = false;   // moved to the .bak file
+    std::string message; // to tell the user when unreadable
+};
+StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes);
+
+inline constexpr std::string_view kUnreadableStateSuffix = ".bak";
+inline constexpr std::string_view kUnreadableStateKeptMessage =
+    "保存的分析数据文件data\\qxc\\data无法读取，已原样另存为data\\qxc\\data.bak，本次从没有数据的状态开始。";
+inline constexpr std::string_view kUnreadableStateNotKeptMessage =
+    "保存的分析数据文件data\\qxc\\data无法读取，也没能另存为data\\qxc\\data.bak，请先将它复制保存。";
 bool writeAnalysisState(const std::string& path, const AnalysisState& state);
 // The same with the rows made one at a time from rows (state.rows is not used) and
 // written as they are made, so that a grid of a million rows is written without

@@ -91,13 +91,14 @@ TEST(HistoryFile, AppendDrawExtendsTheYearOrStartsANewLine)
     TempDir dir;
     const std::string path = dir.file("qxcdata.h");
 
+    // Into an empty file the first draw starts its year's line, whatever its period
+    // said: the stored sequence number is the place in the line.
     ASSERT_TRUE(appendDraw(path, draw("2005153", "123456", "07")));
     EXPECT_EQ(readBytes(path), "[h]\r\n2005=12345607\r\n");
-    ASSERT_TRUE(appendDraw(path, draw("2005154", "654321", "09")));
+    ASSERT_TRUE(appendDraw(path, draw("2005002", "654321", "09")));
     ASSERT_TRUE(appendDraw(path, draw("2006001", "000000", "14")));
     EXPECT_EQ(readBytes(path), "[h]\r\n2005=1234560765432109\r\n2006=00000014\r\n");
 
-    // The stored sequence number is the place in the line, whatever the period said.
     const DrawHistory expected{draw("2005001", "123456", "07"), draw("2005002", "654321", "09"),
                                draw("2006001", "000000", "14")};
     EXPECT_EQ(loadHistory(path), expected);
@@ -118,6 +119,111 @@ TEST(HistoryFile, AppendDrawRefusesGroupsOfTheWrongLength)
         EXPECT_FALSE(appendDraw(path, bad)) << bad.digits << " " << bad.last;
     }
     EXPECT_EQ(readBytes(path), "[h]\r\n2005=12345607\r\n");
+}
+
+// A line that does not split into whole draws is named by its line number and
+// never read in part; the draws of the lines before it stay.
+TEST(HistoryFile, BadLineIsNamedAndEndsTheReading)
+{
+    const std::string thousandGroups = [] {
+        std::string line = "2007=";
+        for (int j = 0; j < 1000; ++j)
+            line += "12345614";
+        return line;
+    }();
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t badLine; // 0: sound
+        std::size_t draws;   // read before the bad line
+    } cases[] = {
+        {"sound, old game's last positions 00..09 and new 10..14, blank line, other sections",
+         "[s]\r\nk=v\r\n[h]\r\n2019=1234560912345600\r\n\r\n2020=1234561412345610\r\n[x]\r\nbad\r\n", 0, 4},
+        {"trailing blank", "[h]\r\n2025=11111101\r\n2026=22222202 \r\n", 3, 1},
+        {"trailing digit", "[h]\r\n2025=11111101\r\n2026=222222023\r\n", 3, 1},
+        {"trailing NUL", std::string("[h]\r\n2025=11111101\r\n2026=22222202\0\r\n", 34), 3, 1},
+        {"stray byte inside the line", "[h]\r\n2026=2222220 233333303\r\n", 2, 0},
+        {"last position 15", "[h]\r\n2026=12345615\r\n", 2, 0},
+        {"letter among the digits", "[h]\r\n2026=12a45601\r\n", 2, 0},
+        {"no year key", "[h]\r\n2025=11111101\r\n26=11111101\r\n", 3, 1},
+        {"year without =", "[h]\r\n202611111101\r\n", 2, 0},
+        {"a line of text", "[h]\r\nhello\r\n", 2, 0},
+        {"a year twice", "[h]\r\n2025=11111101\r\n2025=11111101\r\n", 3, 1},
+        {"years descending", "[h]\r\n2026=11111101\r\n2025=11111101\r\n", 3, 1},
+        {"more than 999 draws in a year", "[h]\r\n2006=11111101\r\n" + thousandGroups + "\r\n", 3, 1},
+        {"999 draws are fine", "[h]\r\n" + thousandGroups.substr(0, 5 + 999 * 8) + "\r\n", 0, 999},
+        {"LF line breaks: the header line is not [h]", "[h]\n2006=12345614\n", 0, 0},
+        {"no section h", "[s]\r\n2006=x\r\n", 0, 0},
+    };
+    TempDir dir;
+    const std::string path = dir.file("qxcdata.h");
+    for (const auto& c : cases) {
+        writeBytes(path, c.text);
+        const HistoryRead read = readHistoryFile(path);
+        EXPECT_EQ(read.badLine, c.badLine) << c.what << ": " << read.message;
+        EXPECT_EQ(read.draws.size(), c.draws) << c.what;
+        EXPECT_EQ(loadHistory(path), read.draws) << c.what;
+        if (c.badLine != 0) {
+            EXPECT_EQ(read.message.rfind("开奖数据文件第" + std::to_string(c.badLine) + "行有误：", 0), 0u)
+                << c.what << ": " << read.message;
+        }
+    }
+    EXPECT_TRUE(readHistoryFile(dir.file("missing")).ok());
+}
+
+// One stray byte at the end of a year's line used to shift every draw appended after
+// it; now the file is refused as it is, and nothing is written.
+TEST(HistoryFile, AppendRefusesADamagedFileAndDrawsThatDoNotFollow)
+{
+    TempDir dir;
+    const std::string path = dir.file("qxcdata.h");
+    const std::string damaged = "[h]\r\n2025=11111101\r\n2026=22222202 \r\n";
+    writeBytes(path, damaged);
+    HistoryAppend append = appendDraws(path, {draw("2026002", "781286", "05"), draw("2026003", "123456", "07")});
+    EXPECT_TRUE(append.written.empty());
+    EXPECT_NE(append.refusal.find("开奖数据文件第3行有误："), std::string::npos) << append.refusal;
+    EXPECT_EQ(readBytes(path), damaged);
+    EXPECT_FALSE(appendDraw(path, draw("2026002", "781286", "05")));
+    EXPECT_EQ(readBytes(path), damaged);
+
+    const std::string sound = "[h]\r\n2025=11111101\r\n2026=22222202\r\n";
+    const struct {
+        const char* what;
+        DrawHistory draws;
+    } refused[] = {
+        {"a gap", {draw("2026003", "123456", "07")}},
+        {"the newest again", {draw("2026001", "123456", "07")}},
+        {"an earlier year", {draw("2025002", "123456", "07")}},
+        {"a later year not at 001", {draw("2027002", "123456", "07")}},
+        {"a gap inside the new draws", {draw("2026002", "123456", "07"), draw("2026004", "123456", "07")}},
+        {"last position 15", {draw("2026002", "123456", "15")}},
+        {"a blank in the digits", {draw("2026002", "12345 ", "07")}},
+        {"a one-digit last position", {draw("2026002", "123456", "7")}},
+    };
+    for (const auto& c : refused) {
+        writeBytes(path, sound);
+        append = appendDraws(path, c.draws);
+        EXPECT_FALSE(append.refusal.empty()) << c.what;
+        EXPECT_TRUE(append.written.empty()) << c.what;
+        EXPECT_EQ(readBytes(path), sound) << c.what;
+    }
+
+    writeBytes(path, sound);
+    const DrawHistory next{draw("2026002", "781286", "05"), draw("2027001", "000000", "14")};
+    append = appendDraws(path, next);
+    EXPECT_TRUE(append.complete()) << append.refusal;
+    EXPECT_EQ(append.written, next);
+    EXPECT_EQ(readBytes(path), "[h]\r\n2025=11111101\r\n2026=2222220278128605\r\n2027=00000014\r\n");
+}
+
+// The shipped history reads as sound, every line of it.
+TEST(ShippedHistory, ReadsAsSound)
+{
+    const HistoryRead read = readHistoryFile(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
+    EXPECT_TRUE(read.ok()) << read.message;
+    ASSERT_EQ(read.draws.size(), 3315u);
+    EXPECT_EQ(read.draws.front().period, "2005001");
+    EXPECT_EQ(read.draws.back().period, "2026128");
 }
 
 TEST(HistoryFileText, WritesOneLinePerYear)

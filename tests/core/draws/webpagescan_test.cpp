@@ -364,6 +364,81 @@ TEST(PageScan, HugePageWithMarkersAtTheEnd)
     expectWellFormed(scan.draws);
 }
 
+TEST(PagePlausibility, MostDrawsByDate)
+{
+    const struct {
+        int year;
+        shell::LocalTime today;
+        int most;
+    } cases[] = {
+        {2026, {2026, 1, 1}, 3},      // 1 x 3 / 7 + 3
+        {2026, {2026, 11, 8}, 136},   // day 312
+        {2024, {2024, 12, 31}, 159},  // day 366 of a leap year
+        {2025, {2026, 1, 1}, 160},    // a past year
+        {2027, {2026, 12, 31}, 0},    // a later year than today's
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mostDrawsByDate(c.year, c.today), c.most) << c.year << "-" << c.today.month << "-" << c.today.day;
+}
+
+// A page that offers periods the calendar rules out is refused as a whole: nothing is
+// found and nothing written.
+TEST(PagePlausibility, PeriodsNotYetDrawnRefuseThePage)
+{
+    const shell::LocalTime today{2026, 11, 8};
+    const DrawHistory known{{"2026128", "123456", "14"}};
+    const auto pageOf = [](int from, int to, std::string_view digits) {
+        std::string page = pageHead();
+        for (int seq = to; seq >= from; --seq)
+            page += pageRow("2026" + shell::zeroPadded(seq, 3), commaDigits(digits), "05");
+        return page;
+    };
+
+    // Up to the most the date allows: taken.
+    const PageScan fine = scanResultsPage(pageOf(129, 136, "781286"), known, today);
+    EXPECT_TRUE(fine.plausible());
+    EXPECT_EQ(fine.draws.size(), 8u);
+
+    // 871 copies of one draw into 2026129..2026999, and one period past the limit.
+    for (const int last : {999, 137}) {
+        const PageScan scan = scanResultsPage(pageOf(129, last, "781286"), known, today);
+        EXPECT_FALSE(scan.found()) << last;
+        EXPECT_EQ(scan.implausiblePeriod, "2026137") << last;
+
+        TempDir dir;
+        const std::string file = dir.file("qxcdata.h");
+        DrawHistory year2026;
+        for (int seq = 1; seq <= 128; ++seq)
+            year2026.push_back({"2026" + shell::zeroPadded(seq, 3), "123456", "14"});
+        ASSERT_TRUE(writeFileAtomic(file, historyFileText(year2026).value()));
+        const std::string before = shell::ReadTextFile(file);
+        const AppliedScan applied = applyScannedDraws(file, scan);
+        EXPECT_TRUE(applied.written.empty());
+        EXPECT_NE(applied.refusal.find("不可信"), std::string::npos) << applied.refusal;
+        EXPECT_EQ(shell::ReadTextFile(file), before);
+    }
+
+    // A past year holds at most 160 draws.
+    const DrawHistory lastYear{{"2025160", "123456", "14"}};
+    std::string page = pageHead() + pageRow("2025161", commaDigits("111111"), "01");
+    EXPECT_EQ(scanResultsPage(page, lastYear, today).implausiblePeriod, "2025161");
+}
+
+// The update's history may be older than the file (another program appended in the
+// meantime): draws that do not follow the file's newest one are not written again.
+TEST(ApplyScannedDraws, DrawsThatDoNotFollowTheFilesNewestAreRefused)
+{
+    TempDir dir;
+    const std::string file = dir.file("qxcdata.h");
+    ASSERT_TRUE(writeFileAtomic(file, "[h]\r\n2026=1111110122222202\r\n"));
+    const DrawHistory stale{{"2026001", "111111", "01"}};
+    const std::string page = pageRow("2026002", commaDigits("222222"), "02");
+    const AppliedScan applied = applyScannedDraws(file, scanResultsPage(page, stale, shell::LocalTime{2026, 3, 1}));
+    EXPECT_TRUE(applied.written.empty());
+    EXPECT_NE(applied.refusal.find("2026002"), std::string::npos) << applied.refusal;
+    EXPECT_EQ(shell::ReadTextFile(file), "[h]\r\n2026=1111110122222202\r\n");
+}
+
 TEST(AppendScannedDraws, FailedWriteStopsBeforeLaterYears)
 {
     TempDir dir;

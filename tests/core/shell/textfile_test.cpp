@@ -141,5 +141,45 @@ TEST(TextFile, FoldersAndRemoval)
     EXPECT_FALSE(removeFile(file));
 }
 
+// A file written over a link gets the usual mode, never that of the link's target
+// (a secret file's 0600, an executable's bits); a file written over a file keeps its.
+TEST(TextFile, NewFileTakesTheModeOfTheFileItReplacesNotOfALinksTarget)
+{
+    TempDir dir;
+    const std::string target = dir.file("target");
+    writeBytes(target, "secret");
+    std::filesystem::permissions(target, std::filesystem::perms(0751));
+    const std::string link = dir.file("link");
+    std::filesystem::create_symlink(target, link);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+
+    ASSERT_TRUE(writeFileAtomic(link, "new"));
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+    EXPECT_EQ(readBytes(target), "secret");
+
+    std::filesystem::permissions(target, std::filesystem::perms(0640));
+    ASSERT_TRUE(writeFileAtomic(target, "x"));
+    ASSERT_EQ(::lstat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST(TextFile, TemporaryFileNames)
+{
+    const struct {
+        std::string_view entry;
+        std::string_view owner;
+    } cases[] = {
+        {".data.Ab12Cd", "data"}, {".sz.ini.000000", "sz.ini"}, {".a.b.c.zzzzzz", "a.b.c"},
+        {".data.Ab12C", ""},      {"data.Ab12Cd", ""},          {".data-Ab12Cd", ""},
+        {"..Ab12Cd", ""},         {".data.Ab-2Cd", ""},         {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(temporaryFileOwner(c.entry), c.owner) << c.entry;
+}
+
 } // namespace
 } // namespace qxc::shell

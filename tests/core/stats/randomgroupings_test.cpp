@@ -4,6 +4,7 @@
 
 #include "../shell/tempdir.h"
 #include "core/shell/inifile.h"
+#include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statrow.h"
@@ -29,6 +30,32 @@ TEST(RandomGroupings, TenKeysOfSixPermutationsEachTimeNew) {
     ASSERT_TRUE(随机分组(settings));
     const RandomGroupings second = readRandomGroupings(settings);
     EXPECT_NE(first, second);
+}
+
+// A first run killed while it wrote the groupings, or a damaged key: each missing or
+// invalid one is made anew alone, the valid ones stay as they were.
+TEST(RandomGroupings, RepairMakesOnlyTheMissingOrInvalidOnes) {
+    qxc::testing::TempDir dir;
+    const std::string settings = dir.file("sz.ini");
+    ASSERT_TRUE(随机分组(settings));
+    const RandomGroupings before = readRandomGroupings(settings);
+    EXPECT_TRUE(repairRandomGroupings(settings).empty());
+    EXPECT_EQ(readRandomGroupings(settings), before);
+
+    // 随1 damaged, 随4 empty, 随7..随10 never written.
+    std::string text = "[s]\r\nt3=5\r\n随1=" + before[0].substr(0, 64) + "x\r\n随2=" + before[1] + "\r\n随3=" + before[2] +
+                       "\r\n随4=\r\n随5=" + before[4] + "\r\n随6=" + before[5] + "\r\n";
+    ASSERT_TRUE(qxc::shell::writeTextFile(settings, text));
+    EXPECT_TRUE(randomGroupingsMissing(settings));
+    bool written = false;
+    EXPECT_EQ(repairRandomGroupings(settings, &written), (std::vector<int>{1, 4, 7, 8, 9, 10}));
+    EXPECT_TRUE(written);
+    EXPECT_FALSE(randomGroupingsMissing(settings));
+    const RandomGroupings after = readRandomGroupings(settings);
+    for (const std::size_t kept : {1u, 2u, 4u, 5u}) EXPECT_EQ(after[kept], before[kept]) << "随" << kept + 1;
+    for (const auto& value : after) EXPECT_TRUE(isValidGrouping(value)) << value;
+    EXPECT_NE(after[0].substr(0, 64), before[0].substr(0, 64));
+    EXPECT_EQ(qxc::shell::ReadIniValue("s", "t3", settings), "5");
 }
 
 TEST(RandomGroupings, EveryPositionIsAUniformPermutation) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../shell/tempdir.h"
 #include "core/shell/gbk.h"
 
@@ -17,10 +19,87 @@ stats::StatRow row(std::array<std::string, stats::StatColumnCount> fields)
     return stats::StatRow{std::move(fields)};
 }
 
-TEST(AnalysisState, FewerThanFourPiecesMeanNoSavedState)
+TEST(AnalysisState, FewerThanTwoLineBreaksMeanNoSavedState)
 {
-    for (std::string_view text : {"", "a", "a\r\nb\r\n", "a\r\nb\r\nc", "a\nb\nc\nd\n", "a\rb\rc\rd\r"})
+    for (std::string_view text : {"", "a", "a\r\nb", "a\nb", "a\rb\rc\rd\r"})
         EXPECT_EQ(parseAnalysisState(text), std::nullopt) << text;
+    EXPECT_EQ(parseAnalysisState("a\r\nb\r\n"), (AnalysisState{"a", "b", {}, {}}));
+    EXPECT_EQ(parseAnalysisState("a\r\nb\r\nc"), (AnalysisState{"a", "b", {"c"}, {}}));
+}
+
+// A state saved with LF line ends (or a mix) is the same state: its rows and tickets
+// used to count as no state and be replaced at the next exit.
+TEST(AnalysisState, ReadsLfAndCrLfAlike)
+{
+    const AnalysisState state{"★统计截止期号：2026128", "▲当前显示项目：全部形态 共2条", {"甲", "乙"},
+                              {row({"√", "F", "I", "1", "2", "3", "4", "1★2", "00001"}),
+                               row({"", "G", "J", "1", "2", "3", "4", "5", ""})}};
+    const std::string crlf = analysisStateText(state);
+    std::string lf;
+    for (const char c : crlf) {
+        if (c != '\r')
+            lf += c;
+    }
+    EXPECT_EQ(parseAnalysisState(lf), state);
+    std::string mixed = crlf;
+    mixed.erase(mixed.find('\r'), 1); // the first line alone with LF
+    EXPECT_EQ(parseAnalysisState(mixed), state);
+}
+
+// A line of nothing but bars: no empty ticket names, and a row takes its first nine
+// fields without splitting the rest.
+TEST(AnalysisState, LinesOfBarsCostNothing)
+{
+    const std::string bars(1 << 20, '|');
+    const auto state = parseAnalysisState("c\r\ns\r\n" + bars + "\r\n" + bars + "\r\n|F|I|1|2|3|4|5|6\r\n");
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->ticketNames.empty());
+    EXPECT_EQ(state->rows, (std::vector<stats::StatRow>{row({}), row({"", "F", "I", "1", "2", "3", "4", "5", "6"})}));
+    EXPECT_EQ(parseAnalysisState("c\r\ns\r\n|a||b|\r\n")->ticketNames, (std::vector<std::string>{"a", "b"}));
+}
+
+// A state that is there but cannot be read is moved aside to data.bak, byte for byte,
+// before anything can replace it; a missing or empty file is simply no state.
+TEST(AnalysisState, UnreadableStateIsKeptAsBak)
+{
+    TempDir dir;
+    const std::string path = dir.file("data");
+    const struct {
+        const char* what;
+        std::string bytes;
+    } unreadable[] = {
+        {"no line break", "★统计截止期号：2026128"},
+        {"one line break", "a\r\nb"},
+        {"a NUL byte", std::string("c\r\ns\r\n\r\n|F|I\0|1|2|3|4|5|6\r\n", 27)},
+    };
+    for (const auto& c : unreadable) {
+        writeBytes(path, c.bytes);
+        writeBytes(path + ".bak", "older");
+        const StateLoad load = loadAnalysisState(path);
+        EXPECT_TRUE(load.unreadable) << c.what;
+        EXPECT_TRUE(load.kept) << c.what;
+        EXPECT_FALSE(load.state) << c.what;
+        EXPECT_EQ(load.message, kUnreadableStateKeptMessage) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
+        EXPECT_EQ(readBytes(path + ".bak"), c.bytes) << c.what;
+    }
+    std::filesystem::create_directory(path);
+    EXPECT_TRUE(loadAnalysisState(path).unreadable);
+    std::filesystem::remove(path);
+
+    std::filesystem::remove(path + ".bak");
+    for (const std::string bytes : {"", "c\ns\n\n"}) {
+        if (bytes.empty())
+            std::filesystem::remove(path);
+        else
+            writeBytes(path, bytes);
+        const StateLoad load = loadAnalysisState(path);
+        EXPECT_FALSE(load.unreadable) << bytes;
+        EXPECT_TRUE(load.message.empty()) << bytes;
+        EXPECT_FALSE(std::filesystem::exists(path + ".bak")) << bytes;
+    }
+    writeBytes(path, "");
+    EXPECT_FALSE(loadAnalysisState(path).unreadable);
 }
 
 TEST(AnalysisState, ReadsStatusTicketsAndRows)

@@ -1,0 +1,88 @@
+#include "core/shell/datalock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace qxc::shell {
+
+namespace {
+
+struct HeldLock {
+    int fd = -1;
+    int depth = 0;
+    pid_t owner = 0; // a child made by fork inherits the table, not the right to the lock
+};
+
+// The locks this process holds, by lock file.
+std::mutex& heldMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<std::string, HeldLock>& heldLocks()
+{
+    static std::map<std::string, HeldLock> locks;
+    return locks;
+}
+
+} // namespace
+
+DataLock::DataLock(const AppDir& dir, std::chrono::milliseconds wait) : m_path(dir.path(kDataLockFile))
+{
+    const std::lock_guard<std::mutex> guard(heldMutex());
+    auto& locks = heldLocks();
+    if (const auto it = locks.find(m_path); it != locks.end()) {
+        if (it->second.owner == ::getpid()) {
+            ++it->second.depth;
+            m_held = m_shared = true;
+            return;
+        }
+        // The parent's lock, seen in a child: forgotten here without unlocking, which
+        // would release it for the parent too.
+        locks.erase(it);
+    }
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        m_held = true; // nothing to lock against; see the header
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            locks[m_path] = HeldLock{fd, 1, ::getpid()};
+            m_held = m_shared = true;
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            ::close(fd);
+            m_held = true; // a file system without flock: as if there were no lock file
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::close(fd);
+}
+
+DataLock::~DataLock()
+{
+    if (!m_shared)
+        return;
+    const std::lock_guard<std::mutex> guard(heldMutex());
+    auto& locks = heldLocks();
+    const auto it = locks.find(m_path);
+    if (it == locks.end() || it->second.owner != ::getpid() || --it->second.depth > 0)
+        return;
+    ::flock(it->second.fd, LOCK_UN);
+    ::close(it->second.fd);
+    locks.erase(it);
+}
+
+} // namespace qxc::shell

@@ -1,0 +1,198 @@
+// End-to-end runs of qxc-cli on damaged or shared data: a bad line of the history
+// file, an unreadable saved state, two programs at once, leftovers of killed writes.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "core/shell/datalock.h"
+#include "core/shell/gbk.h"
+#include "core/shell/textfile.h"
+#include "core/views/analysisstate.h"
+
+namespace fs = std::filesystem;
+using namespace qxc;
+
+namespace {
+
+// Starts qxc-cli with arguments, stdout and stderr to files; returns its pid.
+pid_t start(const std::vector<std::string>& arguments, const fs::path& out, const fs::path& err) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        std::string program = QXC_CLI;
+        argv.push_back(program.data());
+        std::vector<std::string> copy = arguments;
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int finish(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string bytes(const fs::path& path) { return shell::readFileBytes(path.string()).value_or(""); }
+
+class IntegrityCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() / ("qxc-cli-integrity-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "data" / "CPdata");
+        fs::create_directories(m_dir / "data" / "qxc");
+        ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n2005=1234561401234503\r\n"));
+        ASSERT_TRUE(shell::writeFileAtomic(path("data/SheZhi.ini"), "[system]\r\nuser=a\r\n"));
+        views::AnalysisState state{"c", "s", {}, {}};
+        stats::StatRow marked;
+        marked[stats::Mark] = "√";
+        marked[stats::Form] = "位码";
+        marked[stats::Item] = "0-0-0-0-0-0";
+        state.rows = {marked};
+        ASSERT_TRUE(views::writeAnalysisState(path("data/qxc/data"), state));
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
+    int cli(std::vector<std::string> arguments, int index = 0) const {
+        arguments.push_back("--appdir");
+        arguments.push_back(m_dir.string());
+        return finish(start(arguments, out(index), err(index)));
+    }
+    fs::path out(int index) const { return m_dir / ("out" + std::to_string(index)); }
+    fs::path err(int index) const { return m_dir / ("err" + std::to_string(index)); }
+
+    fs::path m_dir;
+};
+
+} // namespace
+
+// One stray byte after the 2005 line: every command that reads the history names the
+// line and stops, instead of building on shifted draws.
+TEST_F(IntegrityCli, BadHistoryLineIsToldAndNotBuiltOn) {
+    const std::string damaged = "[h]\r\n2005=1234561401234503 \r\n";
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), damaged));
+    const std::string state = bytes(path("data/qxc/data"));
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"stat"}, {"verify"}, {"ticket", "--full"}, {"form", "位码"}}) {
+        EXPECT_EQ(cli(command), 6) << command[0];
+        EXPECT_EQ(bytes(err(0)).rfind("开奖数据文件第2行有误：", 0), 0u) << command[0] << ": " << bytes(err(0));
+    }
+    EXPECT_EQ(bytes(path("data/CPdata/qxcdata.h")), damaged);
+    EXPECT_EQ(bytes(path("data/qxc/data")), state);
+    EXPECT_FALSE(fs::exists(path("data/qxc/all")));
+}
+
+// A state that cannot be read is moved to data.bak, with a message, before the
+// ticket command writes a new one.
+TEST_F(IntegrityCli, UnreadableStateIsKeptAsBak) {
+    const std::string damaged("c\r\ns\0\0\0", 7);
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/data"), damaged));
+    EXPECT_EQ(cli({"verify"}), 0);
+    EXPECT_EQ(bytes(err(0)), std::string(views::kUnreadableStateKeptMessage) + "\n");
+    EXPECT_EQ(bytes(path("data/qxc/data.bak")), damaged);
+    EXPECT_FALSE(fs::exists(path("data/qxc/data")));
+
+    // An LF state is read as it is: its ticket list is kept.
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/data"), shell::utf8ToGbk("c\ns\n旧\n√|位码|0-0-0-0-0-0||||||\n")));
+    ASSERT_EQ(cli({"ticket", "--full"}), 0) << bytes(err(0));
+    const auto state = views::readAnalysisState(path("data/qxc/data"));
+    ASSERT_TRUE(state);
+    ASSERT_EQ(state->ticketNames.size(), 2u);
+    EXPECT_EQ(state->ticketNames[0], "旧");
+}
+
+// Two ticket commands at once, many times: every ticket gets its own name and file,
+// and the list holds every one of them.
+TEST_F(IntegrityCli, TwoTicketCommandsAtOnceLoseNothing) {
+    constexpr int kTrials = 40;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const std::vector<std::string> args = {"ticket", "--full", "--appdir", m_dir.string()};
+        const pid_t first = start(args, out(1), err(1));
+        const pid_t second = start(args, out(2), err(2));
+        ASSERT_EQ(finish(first), 0) << bytes(err(1));
+        ASSERT_EQ(finish(second), 0) << bytes(err(2));
+        const std::string name1 = bytes(out(1)).substr(0, bytes(out(1)).find('\n'));
+        const std::string name2 = bytes(out(2)).substr(0, bytes(out(2)).find('\n'));
+        ASSERT_NE(name1, name2) << "trial " << trial;
+    }
+    const auto state = views::readAnalysisState(path("data/qxc/data"));
+    ASSERT_TRUE(state);
+    const std::set<std::string> names(state->ticketNames.begin(), state->ticketNames.end());
+    EXPECT_EQ(state->ticketNames.size(), 2u * kTrials);
+    EXPECT_EQ(names.size(), 2u * kTrials);
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(m_dir / "data" / "qxc"))
+        if (entry.path().extension() == ".t") {
+            ++files;
+            EXPECT_TRUE(names.count(entry.path().stem().string())) << entry.path();
+        }
+    EXPECT_EQ(files, 2u * kTrials);
+}
+
+// While another program holds the lock, the ticket command waits, then says the data
+// is in use and writes nothing.
+TEST_F(IntegrityCli, HeldLockMakesTheTicketCommandSayTheDataIsInUse) {
+    const std::string state = bytes(path("data/qxc/data"));
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const shell::DataLock lock{shell::AppDir(m_dir.string())};
+        char c = lock.held() ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    EXPECT_EQ(cli({"ticket", "--full"}), 7);
+    EXPECT_EQ(bytes(err(0)), std::string(shell::kDataInUseMessage) + "\n");
+    EXPECT_EQ(bytes(path("data/qxc/data")), state);
+    (void)!::write(release[1], &c, 1);
+    finish(holder);
+    EXPECT_EQ(cli({"ticket", "--full"}), 0) << bytes(err(0));
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+}
+
+// The temporary files that killed writes left behind are removed at the next start;
+// everything else stays.
+TEST_F(IntegrityCli, LeftoversOfKilledWritesAreRemovedAtTheNextStart) {
+    const std::vector<std::string> leftovers = {"data/qxc/.data.Ab12Cd", "data/qxc/.sz.ini.x0X0x0",
+                                                "data/qxc/.2026001期完全投注单-1.t.abcdef", "data/.SheZhi.ini.ZZZZZZ",
+                                                "data/CPdata/.qxcdata.h.123456"};
+    const std::vector<std::string> others = {"data/qxc/.notes.Ab12Cd", "data/qxc/.data.Ab12C", "data/qxc/data.Ab12Cd",
+                                             "data/.qxcdata.h.123456", "music.Ab12Cd", ".data.Ab12Cd"};
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& name : leftovers) {
+        ASSERT_TRUE(shell::writeFileAtomic(path(name), "x"));
+        fs::last_write_time(path(name), old);
+    }
+    for (const auto& name : others) {
+        ASSERT_TRUE(shell::writeFileAtomic(path(name), "x"));
+        fs::last_write_time(path(name), old);
+    }
+    // A leftover's name that is a link, and a fresh one that a write may still be making.
+    fs::create_symlink(path("data/qxc/data"), path("data/qxc/.all.aaaaaa"));
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/.all.bbbbbb"), "x"));
+
+    EXPECT_EQ(cli({"verify"}), 0) << bytes(err(0));
+    for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(path(name))) << name;
+    for (const auto& name : others) EXPECT_TRUE(fs::exists(path(name))) << name;
+    EXPECT_TRUE(fs::is_symlink(path("data/qxc/.all.aaaaaa")));
+    EXPECT_TRUE(fs::exists(path("data/qxc/.all.bbbbbb")));
+}
