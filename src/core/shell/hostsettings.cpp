@@ -42,6 +42,30 @@ std::string plainHostOrEmpty(std::string value)
     return isPlainHost(value) ? value : std::string();
 }
 
+// A relative ca_file inside AppDir: its parts (a backslash or "/" between them), with "."
+// and empty parts dropped. Empty when a ".." part could lead out of the folder, or
+// when nothing names a file.
+std::string caFileInside(const AppDir& appDir, std::string_view relative)
+{
+    std::string inside;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = relative.size();
+        const std::string_view part = relative.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..")
+            return {};
+        if (!inside.empty())
+            inside += '/';
+        inside += part;
+    }
+    return inside.empty() ? std::string() : appDir.root() + inside;
+}
+
 } // namespace
 
 bool isPlainHost(std::string_view host)
@@ -99,7 +123,7 @@ HostSettings hostSettings(std::string_view settingsText, const AppDir& appDir)
             settings.updateKey = std::move(key);
     }
     if (std::string file = value(kCaFileKey); !file.empty())
-        settings.caFile = file.front() == '/' ? file : appDir.path(file);
+        settings.caFile = file.front() == '/' ? file : caFileInside(appDir, file);
     const double timeout = std::floor(leadingNumber(value(kNetTimeoutKey)));
     if (timeout >= 1)
         settings.netTimeoutSeconds = timeout > kMaxNetTimeoutSeconds ? kMaxNetTimeoutSeconds : static_cast<int>(timeout);

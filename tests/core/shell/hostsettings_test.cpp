@@ -69,6 +69,22 @@ TEST(HostSettings, UnusableKeysAndTimeouts)
     EXPECT_EQ(with("update_key", encodeBase64(std::string(31, 'k'))).updateKey, "");
     EXPECT_EQ(with("update_key", "not base64!").updateKey, "");
     EXPECT_EQ(with("ca_file", "/etc/ssl/test.pem").caFile, "/etc/ssl/test.pem");
+    // A relative ca_file names a file inside the program's folder, or none.
+    const struct {
+        const char* value;
+        const char* expected;
+    } relative[] = {
+        {"ca.pem", "/opt/qxc/ca.pem"},
+        {"data\\qxc\\ca.pem", "/opt/qxc/data/qxc/ca.pem"},
+        {"./data//ca.pem", "/opt/qxc/data/ca.pem"},
+        {"../ca.pem", ""},
+        {"data/../../etc/ssl/evil.pem", ""},
+        {"data\\..\\..\\evil.pem", ""},
+        {"data/../ca.pem", ""}, // stays inside, but a ".." is never followed
+        {"./", ""},
+    };
+    for (const auto& r : relative)
+        EXPECT_EQ(with("ca_file", r.value).caFile, r.expected) << r.value;
 
     const struct {
         const char* value;
