@@ -118,9 +118,11 @@ QString pellFailureReason(std::uint32_t code) {
 
 PellsDL::PellsDL(PellOptions options, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_manager(new QNetworkAccessManager(this)),
-      m_stallTimer(new QTimer(this)) {
+      m_stallTimer(new QTimer(this)), m_deadlineTimer(new QTimer(this)) {
     m_stallTimer->setSingleShot(true);
     connect(m_stallTimer, &QTimer::timeout, this, [this] { abortTransfer(Abort::Stalled); });
+    m_deadlineTimer->setSingleShot(true);
+    connect(m_deadlineTimer, &QTimer::timeout, this, [this] { abortTransfer(Abort::Stalled); });
 }
 
 PellsDL::~PellsDL() = default;
@@ -186,8 +188,10 @@ std::optional<bool> PellsDL::StartTheStinkinDownLoad(const QString& File2DownLoa
     m_abort = Abort::None;
     m_reply = m_manager->get(request);
     QNetworkReply* reply = m_reply;
-    const int stallMs = std::max(1, m_options.timeoutSeconds) * 1000;
+    const int timeoutSeconds = std::clamp(m_options.timeoutSeconds, 1, shell::kMaxNetTimeoutSeconds);
+    const int stallMs = timeoutSeconds * 1000;
     m_stallTimer->start(stallMs);
+    m_deadlineTimer->start(stallMs * pell::kTotalTimeoutFactor);
 
     QEventLoop loop;
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
@@ -219,6 +223,7 @@ std::optional<bool> PellsDL::StartTheStinkinDownLoad(const QString& File2DownLoa
     if (!reply->isFinished())
         loop.exec(QEventLoop::AllEvents);
     m_stallTimer->stop();
+    m_deadlineTimer->stop();
     takeData();
 
     std::uint32_t code = pell::kSuccess;

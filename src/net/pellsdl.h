@@ -46,6 +46,9 @@ inline constexpr std::uint32_t kFailed = 0x80004005;  // E_FAIL: anything the ta
 
 // A response larger than this is aborted (bytes).
 inline constexpr qint64 kMaxResponseBytes = 32LL * 1024 * 1024;
+// A transfer is aborted once it has run this many times its no-data timeout in all,
+// however steadily data trickles in.
+inline constexpr int kTotalTimeoutFactor = 10;
 } // namespace pell
 
 // The text of a result code for PellDLCrash; "Unknown." for a code not in the table.
@@ -57,8 +60,9 @@ QString pellFailureReason(std::uint32_t code);
 std::uint32_t pellResultCode(QNetworkReply::NetworkError error);
 
 struct PellOptions {
-    // A transfer that receives nothing for this long is aborted with kConnectionTimeout
-    // (connecting and the TLS handshake included).
+    // A transfer that receives nothing for this long, or that has run
+    // kTotalTimeoutFactor times this long in all, is aborted with kConnectionTimeout
+    // (connecting and the TLS handshake included), whichever comes first.
     int timeoutSeconds = shell::kDefaultNetTimeoutSeconds;
     // PEM file of extra CA certificates trusted for HTTPS besides the system's; empty
     // or unreadable adds none.
@@ -107,7 +111,8 @@ private:
     QNetworkAccessManager* m_manager = nullptr;
     QNetworkReply* m_reply = nullptr; // the binding: set while a transfer runs
     QEventLoop* m_loop = nullptr;
-    QTimer* m_stallTimer = nullptr;
+    QTimer* m_stallTimer = nullptr;    // restarted by every sign of progress
+    QTimer* m_deadlineTimer = nullptr; // started once per transfer
     QByteArray m_data;
     Abort m_abort = Abort::None;
     std::uint32_t m_lastResult = pell::kSuccess;

@@ -1,9 +1,11 @@
 // qxc-update: the end of an online upgrade. The program unpacked its new executable
-// next to itself (newProgramFileName), started this updater with no arguments and
-// closed. The updater waits until no process runs AppDir's program any more, puts
-// the new executable in its place (keeping the old one until the new one has
-// started) and starts it. Exit code 0 when the new program runs, 1 when nothing was
-// replaced or the old program was put back, 2 for a bad command line.
+// next to itself (newProgramFileName), wrote beside it the SHA-256 that the verified
+// release manifest names for it (newProgramHashFileName), started this updater with
+// no arguments and closed. The updater checks the new executable against that hash,
+// waits until no process runs AppDir's program any more, puts exactly the bytes it
+// checked in its place (keeping the old one until the new one has started) and
+// starts it. Exit code 0 when the new program runs, 1 when nothing was replaced or
+// the old program was put back, 2 for a bad command line.
 
 #include <iostream>
 #include <optional>
@@ -23,8 +25,9 @@ constexpr std::string_view kProgramName = QXC_PROGRAM_NAME;
 
 constexpr const char* kUsage =
     "usage: qxc-update [--appdir DIR]\n"
-    "  replaces DIR's program with the new one unpacked next to it and starts it;\n"
-    "  DIR is the updater's own folder unless given\n";
+    "  replaces DIR's program with the new one unpacked next to it, when that has the\n"
+    "  SHA-256 written beside it by the upgrade, and starts it; DIR is the updater's\n"
+    "  own folder unless given\n";
 
 void fail(const std::string& message)
 {
@@ -52,9 +55,22 @@ int main(int argc, char** argv)
     const shell::AppDir appDir = appDirArgument ? shell::AppDir(*appDirArgument) : shell::AppDir::ofExecutable();
     const upgrade::ProgramFiles files = upgrade::programFiles(appDir, kProgramName);
 
-    // Nothing to install: no reason to wait.
+    // Nothing to install, or nothing the release names: no reason to wait.
     if (const auto problem = upgrade::newProgramProblem(files.newProgram)) {
         fail(*problem + "; nothing changed");
+        return 1;
+    }
+    const auto expected = upgrade::readNewProgramHash(files.newProgramHash);
+    if (!expected) {
+        fail(expected.error() + "; nothing changed");
+        return 1;
+    }
+    // A first look, to refuse early; replaceProgram checks again the bytes it installs.
+    if (const auto hash = upgrade::fileSha256(files.newProgram); !hash || hash.value() != expected.value()) {
+        fail((hash ? "the new program " + files.newProgram + " has SHA-256 " + hash.value() + ", not the " +
+                         expected.value() + " of the release"
+                   : hash.error()) +
+             "; nothing changed");
         return 1;
     }
     const bool exited = upgrade::waitForProgramExit([&] { return upgrade::isProgramRunning(files.program); },
@@ -66,7 +82,7 @@ int main(int argc, char** argv)
              " for the next upgrade");
         return 1;
     }
-    const upgrade::Replacement replacement = upgrade::replaceProgram(files, upgrade::startDetached);
+    const upgrade::Replacement replacement = upgrade::replaceProgram(files, expected.value(), upgrade::startDetached);
     if (!replacement.ok()) {
         fail(replacement.message);
         return 1;

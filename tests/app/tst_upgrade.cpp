@@ -1,8 +1,9 @@
 // The online upgrade and "访问网站" against a local HTTPS server with a certificate
-// made for the test (trusted only through ca_file). The server publishes the version
-// notice, the new program and the updater as gzip streams, each with an Ed25519
-// signature made here with a release key that the test also gives the program as
-// update_key. Nothing leaves 127.0.0.1.
+// made for the test (trusted only through ca_file). The server publishes the release
+// manifest with an Ed25519 signature made here with a release key that the test also
+// gives the program as update_key, and the new program and the updater as gzip
+// streams named in it. Hostile servers replay genuine files in the wrong places.
+// Nothing leaves 127.0.0.1.
 
 #include <QAction>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include "appfixture.h"
 #include "core/upgrade/upgrade.h"
 #include "core/shell/gbk.h"
+#include "core/shell/sha256.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/textfile.h"
 #include "fakeplatform.h"
@@ -52,13 +54,28 @@ QString nextVersion(const QString& running) {
     return parts.join(QLatin1Char('.'));
 }
 
-// The notice as the server publishes it, a GBK text: section 更新, one key per program.
-QByteArray notice(const QString& program, const QString& version) {
-    return bytes(shell::utf8ToGbk(QStringLiteral("[更新]\r\n%1=%2\r\n").arg(program, version).toStdString()));
-}
-
 constexpr const char* kNewProgram = "#!/bin/sh\n# the new program\n";
 constexpr const char* kNewUpdater = "#!/bin/sh\n# the new updater\n";
+constexpr const char* kOldProgram = "#!/bin/sh\n# an older release of the program\n";
+
+// One release as the server publishes it: the manifest names these files.
+struct Release {
+    QString version;
+    std::string program = kNewProgram;
+    std::string updater = kNewUpdater;
+    std::string programName = "qxc.rar"; // the program's entry in the manifest
+    bool namesUpdater = true;
+
+    upgrade::Manifest manifest() const {
+        upgrade::Manifest manifest{version.toStdString(),
+                                   {{upgrade::FileRole::Program, programName, program.size(), shell::sha256Hex(program)}}};
+        if (namesUpdater)
+            manifest.files.push_back(
+                {upgrade::FileRole::Updater, "Update.rar", updater.size(), shell::sha256Hex(updater)});
+        return manifest;
+    }
+    std::string text() const { return upgrade::manifestText(manifest()); }
+};
 
 } // namespace
 
@@ -70,34 +87,40 @@ private:
     TestKeyPair m_release;
     TestKeyPair m_stranger;
 
-    // Publishes content under path, gzipped and signed by signer.
-    void publish(LocalHttpsServer& server, const QByteArray& path, std::string_view content,
-                 const TestKeyPair& signer) {
-        const std::string archive = qxc::testing::gzipMember(content);
-        server.serve(path, bytes(archive));
-        server.serve(path + ".sig", bytes(signer.sign(archive)));
+    // Publishes the manifest text, signed as a manifest by signer.
+    static void publishManifest(LocalHttpsServer& server, const std::string& text, const TestKeyPair& signer) {
+        server.serve("/soft/gx.rar", bytes(text));
+        server.serve("/soft/gx.rar.sig", bytes(signer.sign(upgrade::manifestSignedBytes(text))));
+    }
+    // Publishes content under path, gzipped.
+    static void publishFile(LocalHttpsServer& server, const QByteArray& path, std::string_view content) {
+        server.serve(path, bytes(qxc::testing::gzipMember(content)));
+    }
+    // The whole release: manifest, program and updater.
+    void publish(LocalHttpsServer& server, const Release& release) {
+        publishManifest(server, release.text(), m_release);
+        publishFile(server, "/soft/qxc.rar", release.program);
+        publishFile(server, "/soft/Update.rar", release.updater);
     }
 
-    // A server offering version for the program "qxc", with the new program and the
-    // updater, all signed with the release key.
+    // A server offering release (for the program "qxc"), signed with the release key;
+    // anything else is not found.
     std::unique_ptr<LocalHttpsServer> updateServer(const QString& version) {
         auto server = LocalHttpsServer::start(m_certificate);
         if (!server)
             return nullptr;
         server->answer = LocalHttpsServer::Answer::NotFound;
-        publish(*server, "/soft/gx.rar", notice(QStringLiteral("qxc"), version).toStdString(), m_release);
-        publish(*server, "/soft/qxc.rar", kNewProgram, m_release);
-        publish(*server, "/soft/Update.rar", kNewUpdater, m_release);
+        publish(*server, Release{version});
         return server;
     }
 
-    // The notice offering the version after the window's own.
-    static std::string nextNotice(app::CPqxc& window) {
-        return notice(QStringLiteral("qxc"), nextVersion(window.upgradeCommand()->runningVersion())).toStdString();
+    // The release after the window's own version.
+    static Release nextRelease(app::CPqxc& window) {
+        return Release{nextVersion(window.upgradeCommand()->runningVersion())};
     }
 
     // A window whose update server offers the version after its own, every file
-    // signed with the release key; both null when either could not be made.
+    // named in the manifest; both null when either could not be made.
     struct Offer {
         std::unique_ptr<LocalHttpsServer> server;
         std::unique_ptr<app::CPqxc> window;
@@ -109,7 +132,7 @@ private:
             offer.window = start(fixture, platform, offer.server->host());
         if (!offer.window)
             return {};
-        publish(*offer.server, "/soft/gx.rar", nextNotice(*offer.window), m_release);
+        publish(*offer.server, nextRelease(*offer.window));
         return offer;
     }
 
@@ -149,20 +172,21 @@ private slots:
         QVERIFY(!m_release.publicKeyBase64().empty());
     }
 
-    // The version notice decides; only a newer version fetches anything more.
+    // The manifest decides; only a newer version fetches anything more. A genuine
+    // manifest of an older release, replayed, is answered as today's release.
     void versionNotice_data() {
         QTest::addColumn<QString>("offered"); // "running", "older", or a version text
-        QTest::addColumn<QString>("program"); // the notice's key
+        QTest::addColumn<QString>("program"); // the manifest's program entry
         QTest::addColumn<QString>("message"); // "up to date", "no data"
         QTest::addColumn<QString>("sound");
-        QTest::newRow("same version") << QStringLiteral("running") << QStringLiteral("qxc")
+        QTest::newRow("same version") << QStringLiteral("running") << QStringLiteral("qxc.rar")
                                       << QStringLiteral("up to date") << QStringLiteral("ok");
-        QTest::newRow("older version") << QStringLiteral("older") << QStringLiteral("qxc")
-                                       << QStringLiteral("up to date") << QStringLiteral("ok");
-        QTest::newRow("no key for this program") << QStringLiteral("next") << QStringLiteral("qxcpro")
-                                                 << QStringLiteral("no data") << QStringLiteral("error");
-        QTest::newRow("not a version") << QStringLiteral("最新") << QStringLiteral("qxc")
-                                       << QStringLiteral("no data") << QStringLiteral("error");
+        QTest::newRow("old manifest replayed") << QStringLiteral("older") << QStringLiteral("qxc.rar")
+                                               << QStringLiteral("up to date") << QStringLiteral("ok");
+        QTest::newRow("no entry for this program") << QStringLiteral("next") << QStringLiteral("qxcpro.rar")
+                                                   << QStringLiteral("no data") << QStringLiteral("error");
+        QTest::newRow("not a version, signed") << QStringLiteral("最新") << QStringLiteral("qxc.rar")
+                                               << QStringLiteral("no data") << QStringLiteral("error");
     }
     void versionNotice() {
         QFETCH(QString, offered);
@@ -181,7 +205,13 @@ private slots:
                                 : offered == QLatin1String("next")  ? nextVersion(running)
                                                                     : offered;
         server->answer = LocalHttpsServer::Answer::NotFound;
-        publish(*server, "/soft/gx.rar", notice(program, version).toStdString(), m_release);
+        Release release{version};
+        release.program = kOldProgram;
+        release.programName = program.toStdString();
+        publish(*server, release);
+        // A signed text that is not a manifest of the form (the version is no version).
+        if (!upgrade::parseVersion(version.toStdString()))
+            publishManifest(*server, "version " + version.toStdString() + "\n", m_release);
 
         action(*window, "sjrj")->trigger();
 
@@ -193,11 +223,13 @@ private slots:
         QCOMPARE(server->paths, (QList<QByteArray>{"/soft/gx.rar.sig", "/soft/gx.rar"}));
         QVERIFY(platform.startedPrograms.isEmpty());
         QVERIFY(scratchGone(fixture));
+        QVERIFY(!QFileInfo::exists(fixture.qpath(upgrade::newProgramFileName("qxc"))));
         QVERIFY(window->isVisible());
     }
 
     // A newer version: the new program and the updater are fetched, checked and
-    // unpacked, the updater is started and the window closes.
+    // unpacked, the new program's SHA-256 is left beside it for the updater, the
+    // updater is started and the window closes.
     void newerVersionIsInstalled_data() {
         QTest::addColumn<bool>("updaterPresent");
         QTest::newRow("no updater yet") << false;
@@ -225,59 +257,84 @@ private slots:
         const QString program = fixture.qpath(upgrade::newProgramFileName("qxc"));
         QCOMPARE(readAll(program), QByteArray(kNewProgram));
         QVERIFY(QFileInfo(program).isExecutable());
+        QCOMPARE(readAll(fixture.qpath(upgrade::newProgramHashFileName("qxc"))),
+                 QByteArray::fromStdString(upgrade::newProgramHashText(shell::sha256Hex(kNewProgram))));
         QCOMPARE(readAll(updater), updaterPresent ? QByteArray("the old updater") : QByteArray(kNewUpdater));
         QCOMPARE(server->paths.contains("/soft/Update.rar"), !updaterPresent);
+        QVERIFY(!server->paths.contains("/soft/qxc.rar.sig"));
         QVERIFY(scratchGone(fixture));
     }
 
     // Anything that does not check out is deleted, the user is told, and nothing is
-    // started: the window stays open.
+    // started: the window stays open. Every file served here is genuine somewhere:
+    // signed by the release key or named by a genuine manifest, only not for the
+    // place it is served in.
     void nothingUncheckedIsStarted_data() {
-        QTest::addColumn<QByteArray>("path"); // the file that goes wrong
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
         const QString refused = qs(upgrade::kSignatureRefusedMessage);
-        QTest::newRow("tampered program") << QByteArray("/soft/qxc.rar") << QStringLiteral("tampered") << refused;
-        QTest::newRow("updater signed by a stranger")
-            << QByteArray("/soft/Update.rar") << QStringLiteral("stranger") << refused;
-        QTest::newRow("program without signature")
-            << QByteArray("/soft/qxc.rar") << QStringLiteral("unsigned") << qs(upgrade::kNoNetworkDataMessage);
-        QTest::newRow("program cut short in transit")
-            << QByteArray("/soft/qxc.rar") << QStringLiteral("truncated") << refused;
-        QTest::newRow("cut-short program signed as such")
-            << QByteArray("/soft/qxc.rar") << QStringLiteral("truncated and signed") << qs(upgrade::kUnpackFailedMessage);
-        QTest::newRow("updater missing") << QByteArray("/soft/Update.rar") << QStringLiteral("missing")
-                                         << qs(upgrade::kNoNetworkDataMessage);
-        QTest::newRow("tampered notice") << QByteArray("/soft/gx.rar") << QStringLiteral("tampered") << refused;
+        const QString noData = qs(upgrade::kNoNetworkDataMessage);
+        QTest::newRow("updater served as the program") << QStringLiteral("updater as program") << refused;
+        QTest::newRow("program served as the updater") << QStringLiteral("program as updater") << refused;
+        QTest::newRow("older program under a newer manifest") << QStringLiteral("older program") << refused;
+        QTest::newRow("notice signed by the old scheme") << QStringLiteral("old scheme notice") << refused;
+        QTest::newRow("manifest signed without its domain") << QStringLiteral("no domain") << refused;
+        QTest::newRow("manifest signed by a stranger") << QStringLiteral("stranger") << refused;
+        QTest::newRow("manifest changed after signing") << QStringLiteral("tampered manifest") << refused;
+        QTest::newRow("program changed") << QStringLiteral("tampered program") << refused;
+        QTest::newRow("program cut short in transit") << QStringLiteral("truncated") << refused;
+        QTest::newRow("manifest without signature") << QStringLiteral("unsigned") << noData;
+        QTest::newRow("updater missing") << QStringLiteral("updater missing") << noData;
+        QTest::newRow("manifest names no updater") << QStringLiteral("no updater entry") << noData;
     }
     void nothingUncheckedIsStarted() {
-        QFETCH(QByteArray, path);
         QFETCH(QString, fault);
         QFETCH(QString, message);
         AppFixture fixture;
         FakePlatform platform;
         auto [server, window] = offerNext(fixture, platform);
         QVERIFY(window);
-        const std::string offered = nextNotice(*window);
+        const Release release = nextRelease(*window);
+        const std::string text = release.text();
+        const std::string program = qxc::testing::gzipMember(kNewProgram);
 
-        const std::string content = path == "/soft/gx.rar" ? offered : path == "/soft/qxc.rar" ? kNewProgram : kNewUpdater;
-        const std::string archive = qxc::testing::gzipMember(content);
-        const std::string cut = archive.substr(0, archive.size() - 6);
-        if (fault == QLatin1String("tampered")) {
-            std::string changed = archive;
-            changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x20);
-            server->serve(path, bytes(changed));
+        if (fault == QLatin1String("updater as program")) {
+            publishFile(*server, "/soft/qxc.rar", kNewUpdater);
+        } else if (fault == QLatin1String("program as updater")) {
+            publishFile(*server, "/soft/Update.rar", kNewProgram);
+        } else if (fault == QLatin1String("older program")) {
+            publishFile(*server, "/soft/qxc.rar", kOldProgram);
+        } else if (fault == QLatin1String("old scheme notice")) {
+            // The notice of the old scheme: a gzip INI file, signed on its own bytes.
+            const std::string notice = qxc::testing::gzipMember(shell::utf8ToGbk(
+                "[更新]\r\nqxc=" + release.version.toStdString() + "\r\n"));
+            server->serve("/soft/gx.rar", bytes(notice));
+            server->serve("/soft/gx.rar.sig", bytes(m_release.sign(notice)));
+        } else if (fault == QLatin1String("no domain")) {
+            server->serve("/soft/gx.rar.sig", bytes(m_release.sign(text)));
         } else if (fault == QLatin1String("stranger")) {
-            publish(*server, path, content, m_stranger);
-        } else if (fault == QLatin1String("unsigned")) {
-            server->routes.remove(path + ".sig");
+            publishManifest(*server, text, m_stranger);
+        } else if (fault == QLatin1String("tampered manifest")) {
+            // Signed for another program hash: the hash of the older program put in.
+            std::string changed = text;
+            const std::string genuine = shell::sha256Hex(kNewProgram);
+            changed.replace(changed.find(genuine), genuine.size(), shell::sha256Hex(kOldProgram));
+            server->serve("/soft/gx.rar", bytes(changed));
+            publishFile(*server, "/soft/qxc.rar", kOldProgram);
+        } else if (fault == QLatin1String("tampered program")) {
+            std::string changed = program;
+            changed[changed.size() / 2] = char(changed[changed.size() / 2] ^ 0x20);
+            server->serve("/soft/qxc.rar", bytes(changed));
         } else if (fault == QLatin1String("truncated")) {
-            server->serve(path, bytes(cut));
-        } else if (fault == QLatin1String("truncated and signed")) {
-            server->serve(path, bytes(cut));
-            server->serve(path + ".sig", bytes(m_release.sign(cut)));
-        } else if (fault == QLatin1String("missing")) {
-            server->routes.remove(path);
+            server->serve("/soft/qxc.rar", bytes(program.substr(0, program.size() - 6)));
+        } else if (fault == QLatin1String("unsigned")) {
+            server->routes.remove("/soft/gx.rar.sig");
+        } else if (fault == QLatin1String("updater missing")) {
+            server->routes.remove("/soft/Update.rar");
+        } else if (fault == QLatin1String("no updater entry")) {
+            Release withoutUpdater = release;
+            withoutUpdater.namesUpdater = false;
+            publishManifest(*server, withoutUpdater.text(), m_release);
         }
         QSignalSpy closed(window.get(), &app::CPqxc::closed);
 
@@ -289,6 +346,7 @@ private slots:
         QCOMPARE(closed.count(), 0);
         QVERIFY(window->isVisible());
         QVERIFY(!QFileInfo::exists(fixture.qpath(upgrade::newProgramFileName("qxc"))));
+        QVERIFY(!QFileInfo::exists(fixture.qpath(upgrade::newProgramHashFileName("qxc"))));
         QVERIFY(!QFileInfo::exists(fixture.qpath(upgrade::kUpdaterFileName)));
         QVERIFY(scratchGone(fixture));
     }
@@ -387,17 +445,20 @@ private slots:
         QCOMPARE(script.exitCode(), 0);
         const QString publicKey = QString::fromUtf8(script.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
         fixture.setSetting(shell::kUpdateKeyKey, publicKey.toStdString());
-        for (const char* name : {"gx.rar", "qxc.rar", "Update.rar"})
-            for (const char* suffix : {"", ".sig"}) {
-                const QByteArray file = QByteArray(name) + suffix;
-                server->serve("/soft/" + file, readAll(work.filePath(QStringLiteral("out/soft/")) + QLatin1String(file)));
-            }
+        const QDir published(work.filePath(QStringLiteral("out/soft")));
+        QCOMPARE(published.entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("Update.rar"), QStringLiteral("gx.rar"), QStringLiteral("gx.rar.sig"),
+                              QStringLiteral("qxc.rar")}));
+        for (const QString& file : published.entryList(QDir::Files))
+            server->serve("/soft/" + file.toLatin1(), readAll(published.filePath(file)));
 
         action(*window, "sjrj")->trigger();
 
         QVERIFY(platform.messages.isEmpty());
         QCOMPARE(readAll(fixture.qpath(upgrade::newProgramFileName("qxc"))), QByteArray(kNewProgram));
         QCOMPARE(readAll(fixture.qpath(upgrade::kUpdaterFileName)), QByteArray(kNewUpdater));
+        QCOMPARE(readAll(fixture.qpath(upgrade::newProgramHashFileName("qxc"))),
+                 QByteArray::fromStdString(upgrade::newProgramHashText(shell::sha256Hex(kNewProgram))));
         QCOMPARE(platform.startedPrograms.size(), 1);
     }
 
@@ -412,10 +473,12 @@ private slots:
         QVERIFY(window);
         const QByteArray updater = readAll(QStringLiteral(QXC_UPDATER));
         QVERIFY(!updater.isEmpty());
-        publish(*server, "/soft/Update.rar", updater.toStdString(), m_release);
         // The new program leaves a mark when it starts.
         const std::string started = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n";
-        publish(*server, "/soft/qxc.rar", started, m_release);
+        Release release = nextRelease(*window);
+        release.program = started;
+        release.updater = updater.toStdString();
+        publish(*server, release);
         const QString program = fixture.qpath("qxc");
         QVERIFY(shell::writeFileAtomic(program.toStdString(), "#!/bin/sh\n# the old program\n"));
         QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
@@ -425,7 +488,10 @@ private slots:
         QCOMPARE(platform.startedPrograms, QStringList{fixture.qpath(upgrade::kUpdaterFileName)});
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(fixture.qpath("started")); }, 30000));
         QCOMPARE(readAll(program), QByteArray::fromStdString(started));
-        QVERIFY(!QFileInfo::exists(fixture.qpath(upgrade::newProgramFileName("qxc"))));
+        QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(fixture.qpath(upgrade::newProgramFileName("qxc"))); },
+                                30000));
+        QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(fixture.qpath(upgrade::newProgramHashFileName("qxc"))); },
+                                30000));
     }
 #endif
 };

@@ -1,6 +1,7 @@
 // End-to-end runs of the real qxc-update, copied into a temporary AppDir next to a
-// small program and the new one that "the upgrade unpacked". Waits are generous
-// limits for slow machines, not speed assertions.
+// small program and the new one that "the upgrade unpacked" with the SHA-256 the
+// release manifest names for it. Waits are generous limits for slow machines, not
+// speed assertions.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/shell/sha256.h"
 #include "core/upgrade/programreplacement.h"
 #include "core/upgrade/upgrade.h"
 #include "../support/spawn.h"
@@ -113,6 +116,19 @@ protected:
     fs::path program() const { return m_dir / kProgramName; }
     fs::path newProgram() const { return m_dir / qxc::upgrade::newProgramFileName(kProgramName); }
     fs::path backup() const { return m_dir / (std::string(kProgramName) + std::string(qxc::upgrade::kBackupSuffix)); }
+    fs::path newProgramHash() const { return m_dir / qxc::upgrade::newProgramHashFileName(kProgramName); }
+    // The hash file the upgrade leaves beside the new program, naming released.
+    void release(const std::string& released)
+    {
+        std::ofstream(newProgramHash(), std::ios::binary | std::ios::trunc)
+            << qxc::upgrade::newProgramHashText(qxc::shell::sha256Hex(released));
+    }
+    // The new program as the upgrade leaves it: its bytes and the manifest's hash.
+    void writeNewProgram(const std::string& bytes, fs::perms perms = fs::perms(0755))
+    {
+        writeProgram(newProgram(), bytes, perms);
+        release(bytes);
+    }
     // The updater's output, outside AppDir.
     fs::path log()
     {
@@ -132,7 +148,7 @@ protected:
 TEST_F(UpdaterTest, WithoutArgumentsReplacesTheProgramInItsOwnFolderAndStartsIt)
 {
     writeProgram(program(), kOldProgram);
-    writeProgram(newProgram(), kNewProgram, fs::perms(0644));
+    writeNewProgram(kNewProgram, fs::perms(0644));
 
     const pid_t pid = spawn(updater(), {}, log());
     ASSERT_GT(pid, 0);
@@ -142,8 +158,70 @@ TEST_F(UpdaterTest, WithoutArgumentsReplacesTheProgramInItsOwnFolderAndStartsIt)
     EXPECT_EQ(readAll(m_dir / "started"), m_dir.string() + "\n") << "started in AppDir";
     EXPECT_EQ(readAll(program()), kNewProgram);
     EXPECT_FALSE(fs::exists(newProgram()));
+    EXPECT_FALSE(fs::exists(newProgramHash()));
     EXPECT_FALSE(fs::exists(backup()));
     EXPECT_FALSE(fs::exists(m_dir / "old-started"));
+}
+
+// Only the program the release names is installed: another file, a link to the
+// right one, or no hash at all leave everything as it was and start nothing.
+TEST_F(UpdaterTest, RefusesANewProgramThatIsNotTheReleasedOne)
+{
+    const std::string older = "#!/bin/sh\necho older > \"$(dirname \"$0\")/started\"\n";
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"an older program", [&] { writeProgram(newProgram(), older); release(kNewProgram); }},
+        {"no hash", [&] { writeProgram(newProgram(), kNewProgram); fs::remove(newProgramHash()); }},
+        {"a hash that is no hash", [&] {
+             writeProgram(newProgram(), kNewProgram);
+             std::ofstream(newProgramHash(), std::ios::trunc) << "latest\n";
+         }},
+        {"a link to the released program", [&] {
+             writeProgram(m_dir / "elsewhere", kNewProgram);
+             fs::create_symlink(m_dir / "elsewhere", newProgram());
+             release(kNewProgram);
+         }},
+    };
+    for (const auto& c : cases) {
+        writeProgram(program(), kOldProgram);
+        fs::remove(newProgram());
+        c.prepare();
+        EXPECT_EQ(waitForExit(spawn(updater(), {}, log())), 1) << c.what;
+        EXPECT_EQ(readAll(program()), kOldProgram) << c.what;
+        EXPECT_FALSE(fs::exists(backup())) << c.what;
+        EXPECT_FALSE(fs::exists(m_dir / "started")) << c.what;
+    }
+}
+
+// The new program is checked again on the bytes that are put in place: one swapped
+// while the updater waits for the program to exit is refused.
+TEST_F(UpdaterTest, RefusesANewProgramSwappedWhileItWaits)
+{
+    fs::copy_file("/bin/sleep", program());
+    const std::string sleepBytes = readAll(program());
+    m_running = spawn(program().string(), {"60"});
+    ASSERT_GT(m_running, 0);
+    writeNewProgram(kNewProgram);
+
+    const pid_t pid = spawn(updater(), {}, log());
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(exitCodeIfEnded(pid).has_value()) << readAll(log());
+    writeProgram(m_dir / "swap", "#!/bin/sh\necho swapped > \"$(dirname \"$0\")/started\"\n");
+    fs::rename(m_dir / "swap", newProgram());
+
+    ::kill(m_running, SIGKILL);
+    int status = 0;
+    ::waitpid(m_running, &status, 0);
+    m_running = -1;
+
+    EXPECT_EQ(waitForExit(pid), 1) << readAll(log());
+    EXPECT_NE(readAll(log()).find("SHA-256"), std::string::npos) << readAll(log());
+    EXPECT_EQ(readAll(program()), sleepBytes);
+    EXPECT_FALSE(fs::exists(backup()));
+    EXPECT_FALSE(fs::exists(m_dir / "started"));
 }
 
 TEST_F(UpdaterTest, WaitsUntilTheRunningProgramHasExited)
@@ -152,7 +230,7 @@ TEST_F(UpdaterTest, WaitsUntilTheRunningProgramHasExited)
     const std::string sleepBytes = readAll(program());
     m_running = spawn(program().string(), {"60"});
     ASSERT_GT(m_running, 0);
-    writeProgram(newProgram(), kNewProgram);
+    writeNewProgram(kNewProgram);
 
     const pid_t pid = spawn(updater(), {}, log());
     ASSERT_GT(pid, 0);
@@ -186,7 +264,7 @@ TEST_F(UpdaterTest, RefusesWithoutANewProgramAndChangesNothing)
     EXPECT_EQ(readAll(program()), kOldProgram);
     EXPECT_FALSE(fs::exists(backup()));
 
-    writeProgram(newProgram(), "");
+    writeNewProgram("");
     EXPECT_EQ(waitForExit(spawn(updater(), {}, log())), 1);
     EXPECT_EQ(readAll(program()), kOldProgram);
     EXPECT_FALSE(fs::exists(m_dir / "old-started"));
@@ -195,7 +273,7 @@ TEST_F(UpdaterTest, RefusesWithoutANewProgramAndChangesNothing)
 TEST_F(UpdaterTest, PutsTheOldProgramBackWhenTheNewOneCannotStart)
 {
     writeProgram(program(), kOldProgram);
-    writeProgram(newProgram(), "this is no program\n");
+    writeNewProgram("this is no program\n");
 
     const pid_t pid = spawn(updater(), {}, log());
     ASSERT_GT(pid, 0);
@@ -209,7 +287,7 @@ TEST_F(UpdaterTest, PutsTheOldProgramBackWhenTheNewOneCannotStart)
 TEST_F(UpdaterTest, RejectsUnknownArguments)
 {
     writeProgram(program(), kOldProgram);
-    writeProgram(newProgram(), kNewProgram);
+    writeNewProgram(kNewProgram);
     EXPECT_EQ(waitForExit(spawn(updater(), {"--pid", "1"}, log())), 2);
     EXPECT_EQ(readAll(program()), kOldProgram);
     EXPECT_TRUE(fs::exists(newProgram()));

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -84,6 +85,7 @@ public:
         Stall,        // the handshake, then silence
         HugeLength,   // announces 40 MB, sends a little, then silence
         HugeStream,   // 33 MB without a length
+        Drip,         // announces 1000 bytes, then sends one every dripIntervalMs, forever
     };
     struct Route {
         Answer answer = Answer::Page;
@@ -108,6 +110,8 @@ public:
     QHash<QByteArray, Route> routes;
     int requests = 0;
     QList<QByteArray> paths; // the paths asked for, in order
+    int dripIntervalMs = 1000;
+    int dripped = 0; // bytes sent by Drip answers
 
     QString host() const { return QStringLiteral("127.0.0.1:%1").arg(serverPort()); }
 
@@ -142,7 +146,7 @@ protected:
     }
 
 private:
-    static void respond(QSslSocket* socket, const Route& route) {
+    void respond(QSslSocket* socket, const Route& route) {
         switch (route.answer) {
         case Answer::Page:
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
@@ -162,6 +166,16 @@ private:
         case Answer::HugeLength:
             socket->write("HTTP/1.1 200 OK\r\nContent-Length: 40000000\r\n\r\n" + QByteArray(1000, 'x'));
             break;
+        case Answer::Drip: {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n");
+            auto* drip = new QTimer(socket); // stops with the connection
+            connect(drip, &QTimer::timeout, socket, [this, socket] {
+                socket->write("x");
+                ++dripped;
+            });
+            drip->start(dripIntervalMs);
+            break;
+        }
         case Answer::HugeStream:
             socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
             socket->write(QByteArray(33 * 1024 * 1024, 'x'));

@@ -39,7 +39,6 @@ void UpgradeCommand::killDownload() {
 void UpgradeCommand::removeScratch() {
     removeIfPresent(m_appDir.path(shell::paths::kDownloadScratch));
     removeIfPresent(m_appDir.path(upgrade::kSignatureScratchFile));
-    removeIfPresent(m_appDir.path(upgrade::kVersionNoticeFile));
 }
 
 void UpgradeCommand::refuse(std::string_view message) {
@@ -47,29 +46,52 @@ void UpgradeCommand::refuse(std::string_view message) {
     m_parts.platform->inform(m_parts.window, qs(message));
 }
 
-UpgradeCommand::Fetch UpgradeCommand::fetchVerified(const upgrade::UpgradeFile& file, const shell::HostSettings& hosts,
-                                                    const std::string& key) {
+UpgradeCommand::Fetch UpgradeCommand::fetchManifest(const shell::HostSettings& hosts, const std::string& key,
+                                                    upgrade::Manifest& manifest) {
     const std::string scratch = m_appDir.path(shell::paths::kDownloadScratch);
     const std::string signature = m_appDir.path(upgrade::kSignatureScratchFile);
     removeIfPresent(signature);
     // Both downloads land in temp.txt: the signature first, moved aside.
-    net::下载网络文件(m_appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, file.signaturePath)), &m_mydl);
+    net::下载网络文件(m_appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, upgrade::kVersionNoticeSignaturePath)),
+                      &m_mydl);
     if (shell::fileExists(scratch) && !shell::renameFile(scratch, signature))
         removeIfPresent(scratch);
-    net::下载网络文件(m_appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, file.path)), &m_mydl);
+    net::下载网络文件(m_appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, upgrade::kVersionNoticePath)), &m_mydl);
 
     Fetch outcome = Fetch::NoData;
-    if (shell::fileExists(scratch) && shell::fileExists(signature)) {
+    const auto text = shell::readFileBytes(scratch);
+    const auto signatureBytes = shell::readFileBytes(signature);
+    if (text && signatureBytes) {
+        upgrade::ManifestCheck check = upgrade::verifyManifest(*text, *signatureBytes, key);
+        switch (check.failure) {
+        case upgrade::ManifestFailure::None:
+            manifest = std::move(check.manifest);
+            outcome = Fetch::Done;
+            break;
+        case upgrade::ManifestFailure::Signature: outcome = Fetch::BadSignature; break;
+        case upgrade::ManifestFailure::Malformed: outcome = Fetch::NoData; break;
+        }
+    }
+    removeScratch();
+    return outcome;
+}
+
+UpgradeCommand::Fetch UpgradeCommand::fetchChecked(const upgrade::UpgradeFile& file,
+                                                   const upgrade::ManifestFile& expected,
+                                                   const shell::HostSettings& hosts) {
+    const std::string scratch = m_appDir.path(shell::paths::kDownloadScratch);
+    net::下载网络文件(m_appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, upgrade::serverPath(file.name))), &m_mydl);
+    Fetch outcome = Fetch::NoData;
+    if (shell::fileExists(scratch)) {
         const upgrade::VerifiedUnpack unpacked =
-            upgrade::unpackVerified(scratch, signature, key, m_appDir.path(file.target), file.executable);
+            upgrade::unpackChecked(scratch, expected, m_appDir.path(file.target), file.executable);
         switch (unpacked.failure) {
         case upgrade::UnpackFailure::None: outcome = Fetch::Done; break;
-        case upgrade::UnpackFailure::Signature: outcome = Fetch::BadSignature; break;
-        case upgrade::UnpackFailure::Unpack: outcome = Fetch::Damaged; break;
+        case upgrade::UnpackFailure::Mismatch: outcome = Fetch::BadSignature; break;
+        case upgrade::UnpackFailure::Unwritable: outcome = Fetch::Damaged; break;
         }
     }
     removeIfPresent(scratch);
-    removeIfPresent(signature);
     return outcome;
 }
 
@@ -92,17 +114,15 @@ void UpgradeCommand::sjrj() {
         ~Done() { busy = false; }
     } done{m_busy};
 
-    // The version notice. One that does not check out offers nothing.
+    // The manifest. One that does not check out offers nothing.
     const std::string name = us(m_executableName);
-    std::string offered;
-    const Fetch notice = fetchVerified(upgrade::versionNoticeFile(), hosts, key);
-    if (notice == Fetch::Done)
-        offered = upgrade::readOfferedVersion(m_appDir.path(upgrade::kVersionNoticeFile), name);
-    removeScratch();
+    upgrade::Manifest manifest;
+    const Fetch notice = fetchManifest(hosts, key, manifest);
     if (notice == Fetch::BadSignature) {
         refuse(upgrade::kSignatureRefusedMessage);
         return;
     }
+    const std::string offered = notice == Fetch::Done ? upgrade::offeredVersion(manifest, name) : std::string();
     const upgrade::UpgradeVerdict verdict = upgrade::decideUpgrade(offered, us(m_runningVersion));
     if (verdict.decision != upgrade::UpgradeDecision::Upgrade) {
         m_parts.play(qs(verdict.sound));
@@ -111,24 +131,41 @@ void UpgradeCommand::sjrj() {
     }
 
     // The new program, then the updater unless one is there; an existing updater is
-    // not replaced. Whatever fails, every file this upgrade unpacked goes again.
+    // not replaced. Each is fetched for its role and let in only as the manifest names
+    // it for that role. Whatever fails, every file this upgrade wrote goes again.
     const std::string updater = m_appDir.path(upgrade::kUpdaterFileName);
-    const std::vector<upgrade::UpgradeFile> files = upgrade::upgradeFiles(name, shell::fileExists(updater));
-    std::vector<std::string> unpacked;
-    for (const upgrade::UpgradeFile& file : files) {
-        const Fetch fetched = fetchVerified(file, hosts, key);
-        if (fetched == Fetch::Done) {
-            unpacked.push_back(m_appDir.path(file.target));
-            continue;
-        }
-        for (const std::string& path : unpacked)
+    const std::string programHash = m_appDir.path(upgrade::newProgramHashFileName(name));
+    removeIfPresent(programHash);
+    std::vector<std::string> written;
+    const auto fail = [&](std::string_view message) {
+        for (const std::string& path : written)
             removeIfPresent(path);
         removeScratch();
-        switch (fetched) {
-        case Fetch::NoData: refuse(upgrade::kNoNetworkDataMessage); break;
-        case Fetch::BadSignature: refuse(upgrade::kSignatureRefusedMessage); break;
-        default: refuse(upgrade::kUnpackFailedMessage); break;
+        refuse(message);
+    };
+    const upgrade::ManifestFile* newProgram = nullptr;
+    for (const upgrade::UpgradeFile& file : upgrade::upgradeFiles(name, shell::fileExists(updater))) {
+        const upgrade::ManifestFile* expected = manifest.find(file.role, file.name);
+        if (!expected) {
+            fail(upgrade::kNoNetworkDataMessage);
+            return;
         }
+        switch (fetchChecked(file, *expected, hosts)) {
+        case Fetch::Done:
+            written.push_back(m_appDir.path(file.target));
+            if (file.role == upgrade::FileRole::Program)
+                newProgram = expected;
+            continue;
+        case Fetch::NoData: fail(upgrade::kNoNetworkDataMessage); return;
+        case Fetch::BadSignature: fail(upgrade::kSignatureRefusedMessage); return;
+        case Fetch::Damaged: fail(upgrade::kUnpackFailedMessage); return;
+        }
+    }
+    // The updater checks the new program against the manifest's SHA-256 once more
+    // before it puts it in place.
+    written.push_back(programHash);
+    if (!newProgram || !shell::writeFileAtomic(programHash, upgrade::newProgramHashText(newProgram->sha256))) {
+        fail(upgrade::kUnpackFailedMessage);
         return;
     }
     removeScratch();

@@ -1,12 +1,14 @@
 #pragma once
-// The online upgrade ("在线升级", menu 关于软件 and the context menu): asks the update
-// server which version it offers, and when it is newer fetches the new program and,
-// unless one is present, the updater; each file is checked against the release key
-// before it is unpacked. Then it starts the updater and closes the main window, so
-// that the updater can put the new program in place and start it.
+// The online upgrade ("在线升级", menu 关于软件 and the context menu): fetches the
+// release manifest and checks its signature against the release key; when the
+// version it offers is newer than the running one, fetches the new program and,
+// unless one is present, the updater, each let in only when it is the file the
+// manifest names for its role (size and SHA-256). Then it leaves the new program's
+// SHA-256 beside it for the updater, starts the updater and closes the main window,
+// so that the updater can check the new program again, put it in place and start it.
 //
-// Nothing that failed its check is ever unpacked or started: the files of the
-// upgrade are deleted and the user is told.
+// Nothing that failed its check is ever written as a program or started: the files
+// of the upgrade are deleted and the user is told.
 
 #include <QObject>
 #include <QString>
@@ -51,9 +53,13 @@ public:
 
 private:
     enum class Fetch { Done, NoData, BadSignature, Damaged };
-    // Downloads file and its signature from the update server and unpacks the file
-    // into AppDir once the signature checked out. The scratch files are gone after.
-    Fetch fetchVerified(const upgrade::UpgradeFile& file, const shell::HostSettings& hosts, const std::string& key);
+    // Downloads the manifest and its signature and checks them against key; a manifest
+    // that is signed but unusable counts as no data. The scratch files are gone after.
+    Fetch fetchManifest(const shell::HostSettings& hosts, const std::string& key, upgrade::Manifest& manifest);
+    // Downloads file from the update server and unpacks it into AppDir when it is what
+    // expected names. The scratch file is gone after.
+    Fetch fetchChecked(const upgrade::UpgradeFile& file, const upgrade::ManifestFile& expected,
+                       const shell::HostSettings& hosts);
     void refuse(std::string_view message);
     void removeScratch();
 

@@ -57,6 +57,30 @@ int timeoutSeconds(std::string_view text)
     return timeout > kMaxNetTimeoutSeconds ? kMaxNetTimeoutSeconds : static_cast<int>(timeout);
 }
 
+// A relative ca_file inside AppDir: its parts (a backslash or "/" between them), with "."
+// and empty parts dropped. Empty when a ".." part could lead out of the folder, or
+// when nothing names a file.
+std::string caFileInside(const AppDir& appDir, std::string_view relative)
+{
+    std::string inside;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t end = relative.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = relative.size();
+        const std::string_view part = relative.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..")
+            return {};
+        if (!inside.empty())
+            inside += '/';
+        inside += part;
+    }
+    return inside.empty() ? std::string() : appDir.root() + inside;
+}
+
 } // namespace
 
 bool isPlainHost(std::string_view host)
@@ -111,7 +135,7 @@ HostSettings hostSettings(std::string_view settingsText, const AppDir& appDir)
     if (std::string key = value(kUpdateKeyKey); isUsableReleaseKey(key))
         settings.updateKey = std::move(key);
     if (std::string file = value(kCaFileKey); !file.empty())
-        settings.caFile = file.front() == '/' ? file : appDir.path(file);
+        settings.caFile = file.front() == '/' ? file : caFileInside(appDir, file);
     if (const int timeout = timeoutSeconds(value(kNetTimeoutKey)); timeout > 0)
         settings.netTimeoutSeconds = timeout;
     return settings;
@@ -177,6 +201,9 @@ std::string hostSettingProblem(std::string_view key, std::string_view value)
     } else if (key == kUpdateKeyKey) {
         if (!isUsableReleaseKey(value))
             return "须为32字节公钥的base64文本（44个字符）";
+    } else if (key == kCaFileKey) {
+        if (value.front() != '/' && caFileInside(AppDir("/"), value).empty())
+            return "相对路径须在程序目录之内，不能含有“..”";
     } else if (key == kNetTimeoutKey) {
         const std::string text(value);
         if (text.find_first_not_of("0123456789") != std::string::npos || timeoutSeconds(text) == 0 ||

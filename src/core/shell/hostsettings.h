@@ -38,7 +38,9 @@ struct HostSettings {
     std::string updateHost;
     std::string siteUrl;   // an http:// or https:// URL on a plain host, or empty
     std::string updateKey; // base64 of a 32-byte Ed25519 public key, or empty
-    std::string caFile;    // full path (a relative value is taken under AppDir), or empty
+    // Full path, or empty. A relative value is taken inside AppDir only: one with a
+    // ".." part is not used at all (no extra certificate is trusted).
+    std::string caFile;
     // 60 when missing, not a number or not above 0; at most kMaxNetTimeoutSeconds.
     int netTimeoutSeconds = kDefaultNetTimeoutSeconds;
 };

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/shell/sha256.h"
 #include "core/upgrade/upgrade.h"
 
 extern char** environ;
@@ -94,25 +95,67 @@ void syncFolder(const std::string& folder)
     ::close(fd);
 }
 
-// Adds execute permission for everyone who may read the file. Empty on success,
-// else why not.
-std::string makeExecutable(const std::string& path)
+// mode with execute permission added for everyone who may read.
+mode_t executableMode(mode_t mode)
 {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return errorText(errno);
-    mode_t mode = status.st_mode & 07777;
+    mode &= 0777;
     if ((mode & S_IRUSR) != 0)
         mode |= S_IXUSR;
     if ((mode & S_IRGRP) != 0)
         mode |= S_IXGRP;
     if ((mode & S_IROTH) != 0)
         mode |= S_IXOTH;
-    if (mode == (status.st_mode & 07777))
-        return {};
-    if (::chmod(path.c_str(), mode) != 0)
-        return errorText(errno);
-    return {};
+    return mode;
+}
+
+// Opens path for reading: never through a symbolic link (ELOOP), and without
+// blocking when it is a FIFO (fstat then tells what it is).
+int openNoFollow(const std::string& path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+struct Descriptor {
+    int fd = -1;
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
+
+// Reads in to its end, handing every piece to take. Zero, or the errno of a failure.
+int readAll(int in, const std::function<int(std::string_view)>& take)
+{
+    std::array<char, 1 << 16> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        if (const int error = take(std::string_view(buffer.data(), static_cast<std::size_t>(got))); error != 0)
+            return error;
+    }
+}
+
+// Writes all of bytes to out. Zero, or the errno of a failure.
+int writeAll(int out, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(out, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return errno;
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    return 0;
 }
 
 // Copies from to a new file to (which must not exist), with from's permissions,
@@ -134,31 +177,7 @@ std::string copyFile(const std::string& from, const std::string& to)
         ::close(in);
         return errorText(error);
     }
-    int error = 0;
-    std::array<char, 1 << 16> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(in, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            error = errno;
-            break;
-        }
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0) {
-                error = errno;
-                break;
-            }
-            done += put;
-        }
-        if (error != 0)
-            break;
-    }
+    int error = readAll(in, [out](std::string_view bytes) { return writeAll(out, bytes); });
     if (error == 0 && ::fsync(out) != 0)
         error = errno;
     if (::close(out) != 0 && error == 0)
@@ -252,7 +271,7 @@ ProgramFiles programFiles(const shell::AppDir& appDir, std::string_view executab
 {
     const std::string name(executableName);
     return {appDir.root(), appDir.path(name), appDir.path(newProgramFileName(name)),
-            appDir.path(name + std::string(kBackupSuffix))};
+            appDir.path(name + std::string(kBackupSuffix)), appDir.path(newProgramHashFileName(name))};
 }
 
 std::optional<std::string> newProgramProblem(const std::string& newProgramPath)
@@ -264,9 +283,59 @@ std::optional<std::string> newProgramProblem(const std::string& newProgramPath)
     }
     if (!S_ISREG(status.st_mode))
         return "the new program " + newProgramPath + " is not a regular file";
+    if (status.st_nlink != 1)
+        return "the new program " + newProgramPath + " has other names (hard links)";
     if (status.st_size == 0)
         return "the new program " + newProgramPath + " is empty";
     return std::nullopt;
+}
+
+Result<std::string> readNewProgramHash(const std::string& hashPath)
+{
+    constexpr off_t kMaxBytes = 128;
+    const Descriptor in(openNoFollow(hashPath));
+    if (in.fd < 0) {
+        const int error = errno;
+        return Error{"cannot read the new program's SHA-256 from " + hashPath + ": " + errorText(error)};
+    }
+    struct stat status {};
+    if (::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaxBytes)
+        return Error{hashPath + " is not a small regular file"};
+    std::string text;
+    const int error = readAll(in.fd, [&text](std::string_view bytes) {
+        text += bytes;
+        return text.size() > static_cast<std::size_t>(kMaxBytes) ? EFBIG : 0;
+    });
+    if (error != 0)
+        return Error{"cannot read " + hashPath + ": " + errorText(error)};
+    std::string_view hash = text;
+    if (hash.ends_with("\n"))
+        hash.remove_suffix(1);
+    if (hash.ends_with("\r"))
+        hash.remove_suffix(1);
+    if (!shell::isSha256Hex(hash))
+        return Error{hashPath + " does not hold a SHA-256 (64 lower-case hex digits)"};
+    return std::string(hash);
+}
+
+Result<std::string> fileSha256(const std::string& path)
+{
+    const Descriptor in(openNoFollow(path));
+    if (in.fd < 0) {
+        const int error = errno;
+        return Error{"cannot open " + path + (error == ELOOP ? ": it is a symbolic link" : ": " + errorText(error))};
+    }
+    struct stat status {};
+    if (::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return Error{path + " is not a regular file"};
+    shell::Sha256 digest;
+    if (const int error = readAll(in.fd, [&digest](std::string_view bytes) {
+            digest.add(bytes);
+            return 0;
+        });
+        error != 0)
+        return Error{"cannot read " + path + ": " + errorText(error)};
+    return digest.hex();
 }
 
 bool isProgramRunning(const std::string& executablePath)
@@ -327,32 +396,102 @@ Result<pid_t> startDetached(const std::string& program, const std::string& worki
     return pid;
 }
 
-Replacement replaceProgram(const ProgramFiles& files, const ProgramStarter& start)
-{
-    if (auto problem = newProgramProblem(files.newProgram))
-        return {ReplacementFailure::NoNewProgram, *problem};
-    if (const std::string error = makeExecutable(files.newProgram); !error.empty())
-        return {ReplacementFailure::NotReplaced, "cannot make " + files.newProgram + " executable: " + error};
+namespace {
 
+// The new executable copied from a descriptor opened on it into a fresh file of the
+// folder, and the SHA-256 of the bytes copied.
+struct CheckedCopy {
+    std::string path;   // the fresh file; empty when none was made
+    std::string sha256; // of exactly the bytes in it
+};
+
+// Opens the new executable without following a link, checks what it is on the open
+// descriptor, and copies it into a fresh file with the new executable's permissions
+// and execute permission (executableMode), hashing as it copies. On failure nothing
+// is left behind.
+Result<CheckedCopy> copyChecked(const ProgramFiles& files, ReplacementFailure& failure)
+{
+    failure = ReplacementFailure::NoNewProgram;
+    const Descriptor in(openNoFollow(files.newProgram));
+    if (in.fd < 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            return Error{"the new program " + files.newProgram + " is a symbolic link"};
+        return Error{"the new program " + files.newProgram + " is missing (" + errorText(error) + ")"};
+    }
+    struct stat status {};
+    if (::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return Error{"the new program " + files.newProgram + " is not a regular file"};
+    if (status.st_nlink != 1)
+        return Error{"the new program " + files.newProgram + " has other names (hard links)"};
+    if (status.st_size == 0)
+        return Error{"the new program " + files.newProgram + " is empty"};
+    const mode_t mode = executableMode(status.st_mode);
+
+    failure = ReplacementFailure::NotReplaced;
+    const std::size_t slash = files.newProgram.rfind('/');
+    const std::string name = slash == std::string::npos ? files.newProgram : files.newProgram.substr(slash + 1);
+    std::string pattern = files.folder + "." + name + ".XXXXXX";
+    const Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (out.fd < 0) {
+        const int error = errno;
+        return Error{"cannot create a file in " + files.folder + ": " + errorText(error)};
+    }
+    shell::Sha256 digest;
+    int error = readAll(in.fd, [&digest, &out](std::string_view bytes) {
+        digest.add(bytes);
+        return writeAll(out.fd, bytes);
+    });
+    if (error == 0 && ::fchmod(out.fd, mode) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(out.fd) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(pattern.c_str());
+        return Error{"cannot copy " + files.newProgram + " to " + pattern + ": " + errorText(error)};
+    }
+    return CheckedCopy{pattern, digest.hex()};
+}
+
+} // namespace
+
+Replacement replaceProgram(const ProgramFiles& files, std::string_view expectedSha256, const ProgramStarter& start)
+{
+    if (!shell::isSha256Hex(expectedSha256))
+        return {ReplacementFailure::NotVerified, "no SHA-256 to check the new program " + files.newProgram + " against"};
+    ReplacementFailure copyFailure = ReplacementFailure::None;
+    const auto copy = copyChecked(files, copyFailure);
+    if (!copy)
+        return {copyFailure, copy.error()};
+    const std::string& checked = copy.value().path;
+    if (copy.value().sha256 != expectedSha256) {
+        ::unlink(checked.c_str());
+        return {ReplacementFailure::NotVerified, "the new program " + files.newProgram + " has SHA-256 " +
+                                                     copy.value().sha256 + ", not the " +
+                                                     std::string(expectedSha256) + " of the release"};
+    }
     struct stat status {};
     const bool hadProgram = ::lstat(files.program.c_str(), &status) == 0;
     if (hadProgram) {
-        if (const std::string error = keepBackup(files.program, files.backup); !error.empty())
+        if (const std::string error = keepBackup(files.program, files.backup); !error.empty()) {
+            ::unlink(checked.c_str());
             return {ReplacementFailure::NotReplaced, error};
+        }
     }
-    if (::rename(files.newProgram.c_str(), files.program.c_str()) != 0) {
+    if (::rename(checked.c_str(), files.program.c_str()) != 0) {
         const int error = errno;
+        ::unlink(checked.c_str());
         if (hadProgram)
             ::unlink(files.backup.c_str());
         return {ReplacementFailure::NotReplaced,
-                "cannot rename " + files.newProgram + " to " + files.program + ": " + errorText(error)};
+                "cannot rename " + checked + " to " + files.program + ": " + errorText(error)};
     }
     syncFolder(files.folder);
 
     const auto started = start(files.program, files.folder);
     if (!started) {
         if (!hadProgram) {
-            ::rename(files.program.c_str(), files.newProgram.c_str());
+            ::unlink(files.program.c_str());
             syncFolder(files.folder);
             return {ReplacementFailure::StartFailed, started.error()};
         }
@@ -361,9 +500,13 @@ Replacement replaceProgram(const ProgramFiles& files, const ProgramStarter& star
             return {ReplacementFailure::NotRestored, started.error() + "; cannot put the old program back (" +
                                                          errorText(error) + "), it is kept as " + files.backup};
         }
+        ::unlink(files.newProgram.c_str());
+        ::unlink(files.newProgramHash.c_str());
         syncFolder(files.folder);
         return {ReplacementFailure::StartFailed, started.error() + "; the old program is back in place"};
     }
+    ::unlink(files.newProgram.c_str());
+    ::unlink(files.newProgramHash.c_str());
     if (hadProgram && ::unlink(files.backup.c_str()) != 0) {
         const int error = errno;
         return {ReplacementFailure::None,

@@ -1,9 +1,11 @@
 #pragma once
 // The end of an online upgrade, the updater's work (qxc-update): wait until the
-// program has exited, put the new executable that it unpacked next to itself in
-// its place, and start it. The old executable is kept until the new one has
-// started and is put back when it does not start; the program's file exists at
-// every moment (a hard link keeps the old one, one rename(2) brings the new one).
+// program has exited, check the new executable that it unpacked next to itself
+// against the SHA-256 the verified release manifest names for it, put exactly the
+// bytes checked in the program's place, and start it. The old executable is kept
+// until the new one has started and is put back when it does not start; the
+// program's file exists at every moment (a hard link keeps the old one, one
+// rename(2) brings the new one).
 
 #include <sys/types.h>
 
@@ -24,13 +26,23 @@ struct ProgramFiles {
     std::string program;    // AppDir + the executable's name: replaced, then started
     std::string newProgram; // AppDir + newProgramFileName(name): what the upgrade unpacked
     std::string backup;     // AppDir + name + ".old": the old executable until the new one runs
+    std::string newProgramHash; // AppDir + newProgramHashFileName(name): its SHA-256, from the manifest
 };
 inline constexpr std::string_view kBackupSuffix = ".old";
 ProgramFiles programFiles(const shell::AppDir& appDir, std::string_view executableName);
 
-// Why the new executable cannot be used (missing, not a regular file, empty);
-// nullopt when it can.
+// Why the new executable cannot be used (missing, a symbolic link or not a regular
+// file, another hard link to it, empty); nullopt when it can.
 std::optional<std::string> newProgramProblem(const std::string& newProgramPath);
+
+// The SHA-256 in the file the window leaves beside the new program (64 lower-case
+// hex digits and an optional line end), read without following a link; an error
+// when it is missing, a link, not a regular file, or holds anything else.
+Result<std::string> readNewProgramHash(const std::string& hashPath);
+
+// The SHA-256 of the file at path, read without following a link; an error when it
+// cannot be read or is not a regular file.
+Result<std::string> fileSha256(const std::string& path);
 
 // Whether a process runs the executable at executablePath (Linux: a /proc/<pid>/exe
 // that resolves to the same path, also when that file has been replaced or deleted
@@ -57,8 +69,9 @@ using ProgramStarter = std::function<Result<pid_t>(const std::string& program, c
 
 enum class ReplacementFailure {
     None,
-    NoNewProgram, // the new executable is missing, empty or not a regular file: nothing changed
-    NotReplaced,  // the old one could not be kept or the new one not renamed: nothing changed
+    NoNewProgram, // the new executable is missing, a link, empty or not a regular file: nothing changed
+    NotVerified,  // the new executable is not the one the manifest names: nothing changed
+    NotReplaced,  // the old one could not be kept or the new one not put in place: nothing changed
     StartFailed,  // the new program did not start: the old one is back in place
     NotRestored,  // the new program did not start, and the old one is left under the backup name
 };
@@ -70,17 +83,26 @@ struct Replacement {
     bool ok() const { return failure == ReplacementFailure::None; }
 };
 
-// Replaces files.program by files.newProgram and starts it with start:
-//  1. refuses a new executable that newProgramProblem finds fault with;
-//  2. gives the new file execute permission (for whoever may read it);
-//  3. keeps the old executable as files.backup (a hard link; a copy where the file
+// Replaces files.program by files.newProgram when that is the file whose SHA-256 is
+// expectedSha256 (64 lower-case hex digits), and starts it with start:
+//  1. opens the new executable without following a link and refuses it when it is
+//     not a regular file with one name and some bytes;
+//  2. copies it from that open descriptor into a fresh file of its own in the folder
+//     (created exclusively, so no one else holds it), hashing the bytes as they are
+//     copied, and refuses it (removing the copy) unless the hash is expectedSha256:
+//     what is put in place is exactly what was checked, however the new file's
+//     name or contents change meanwhile;
+//  3. gives the copy the new file's permissions plus execute permission for whoever
+//     may read it;
+//  4. keeps the old executable as files.backup (a hard link; a copy where the file
 //     system has none), replacing a backup left by an earlier attempt;
-//  4. renames the new file over the program (atomic: the program's file never goes
-//     missing) and starts it in files.folder;
-//  5. started: removes the backup. Not started: renames the backup over the program,
-//     and the failed new executable is gone. Without an old executable to keep, a
-//     new one that does not start goes back to its own name.
+//  5. renames the checked copy over the program (atomic: the program's file never
+//     goes missing) and starts it in files.folder;
+//  6. started: removes the backup, the new executable and its hash file. Not
+//     started: renames the backup over the program and removes the failed new
+//     executable; without an old executable to keep, the checked copy goes and the
+//     new executable stays where it was.
 // Waiting for the old program to exit is the caller's business (waitForProgramExit).
-Replacement replaceProgram(const ProgramFiles& files, const ProgramStarter& start);
+Replacement replaceProgram(const ProgramFiles& files, std::string_view expectedSha256, const ProgramStarter& start);
 
 } // namespace qxc::upgrade

@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "core/shell/inifile.h"
-#include "core/shell/signature.h"
+#include "core/shell/sha256.h"
 #include "core/shell/textfile.h"
 
 // The project's release public key, base64 of its 32 raw bytes, set when the build
@@ -41,14 +40,14 @@ std::string percentEncoded(std::string_view text)
 
 } // namespace
 
-std::string programArchivePath(std::string_view executableName)
+std::string programArchiveName(std::string_view executableName)
 {
-    return "/soft/" + percentEncoded(executableName) + ".rar";
+    return percentEncoded(executableName) + ".rar";
 }
 
-std::string signaturePath(std::string_view path)
+std::string serverPath(std::string_view name)
 {
-    return std::string(path) + std::string(kSignatureSuffix);
+    return std::string(kServerFolder) + std::string(name);
 }
 
 std::string newProgramFileName(std::string_view executableName)
@@ -60,32 +59,28 @@ std::string newProgramFileName(std::string_view executableName)
 #endif
 }
 
+std::string newProgramHashFileName(std::string_view executableName)
+{
+    return newProgramFileName(executableName) + ".sha256";
+}
+
+std::string newProgramHashText(std::string_view sha256)
+{
+    return std::string(sha256) + "\n";
+}
+
 std::vector<UpgradeFile> upgradeFiles(std::string_view executableName, bool updaterPresent)
 {
     std::vector<UpgradeFile> files;
-    const std::string program = programArchivePath(executableName);
-    files.push_back({program, signaturePath(program), newProgramFileName(executableName), true});
-    if (!updaterPresent) {
-        files.push_back({std::string(kUpdaterArchivePath), signaturePath(kUpdaterArchivePath),
-                         std::string(kUpdaterFileName), true});
-    }
+    files.push_back({FileRole::Program, programArchiveName(executableName), newProgramFileName(executableName), true});
+    if (!updaterPresent)
+        files.push_back({FileRole::Updater, std::string(kUpdaterArchiveName), std::string(kUpdaterFileName), true});
     return files;
 }
 
-UpgradeFile versionNoticeFile()
+std::string offeredVersion(const Manifest& manifest, std::string_view executableName)
 {
-    return {std::string(kVersionNoticePath), signaturePath(kVersionNoticePath), std::string(kVersionNoticeFile),
-            false};
-}
-
-std::string offeredVersion(std::string_view noticeText, std::string_view executableName)
-{
-    return shell::iniValue(noticeText, kVersionNoticeSection, executableName);
-}
-
-std::string readOfferedVersion(const std::string& noticePath, std::string_view executableName)
-{
-    return shell::ReadIniValue(kVersionNoticeSection, executableName, noticePath);
+    return manifest.find(FileRole::Program, programArchiveName(executableName)) ? manifest.version : std::string();
 }
 
 std::optional<Version> parseVersion(std::string_view text)
@@ -152,21 +147,26 @@ std::string releaseKey(const shell::HostSettings& settings)
     return settings.updateKey.empty() ? std::string(builtInReleaseKey()) : settings.updateKey;
 }
 
-VerifiedUnpack unpackVerified(const std::string& archivePath, const std::string& signatureFile, std::string_view key,
-                              const std::string& target, bool executable, std::uint64_t limit)
+VerifiedUnpack unpackChecked(const std::string& archivePath, const ManifestFile& expected, const std::string& target,
+                             bool executable)
 {
-    // The archive is read once: the bytes checked are the bytes unpacked.
     const auto archive = shell::readFileBytes(archivePath);
-    const auto signature = shell::readFileBytes(signatureFile);
-    if (!archive || !signature)
-        return {UnpackFailure::Signature, "missing " + (archive ? signatureFile : archivePath)};
-    if (!shell::verifySignature(*archive, *signature, key))
-        return {UnpackFailure::Signature, "bad signature on " + archivePath};
-    auto unpacked = shell::gunzip(*archive, limit);
+    if (!archive)
+        return {UnpackFailure::Mismatch, "missing " + archivePath};
+    // Never more than the manifest allows: a larger result is not the file anyway.
+    auto unpacked = shell::gunzip(*archive, expected.size);
     if (!unpacked)
-        return {UnpackFailure::Unpack, archivePath + ": " + unpacked.error()};
+        return {UnpackFailure::Mismatch, archivePath + ": " + unpacked.error()};
+    if (unpacked.value().size() != expected.size)
+        return {UnpackFailure::Mismatch, archivePath + " unpacks to " + std::to_string(unpacked.value().size()) +
+                                             " bytes, not the " + std::to_string(expected.size) + " of the " +
+                                             std::string(roleName(expected.role)) + " " + expected.name};
+    const std::string hash = shell::sha256Hex(unpacked.value());
+    if (hash != expected.sha256)
+        return {UnpackFailure::Mismatch, archivePath + " unpacks to SHA-256 " + hash + ", not the " + expected.sha256 +
+                                             " of the " + std::string(roleName(expected.role)) + " " + expected.name};
     if (!shell::writeFileAtomic(target, unpacked.value()))
-        return {UnpackFailure::Unpack, "cannot write " + target};
+        return {UnpackFailure::Unwritable, "cannot write " + target};
     if (executable)
         ::chmod(target.c_str(), 0755);
     return {};

@@ -1,12 +1,14 @@
 #pragma once
-// The online upgrade's rules: the version notice, the decision to upgrade, the files
-// on the update server and where they land, the check of their signatures, and the
-// texts the window shows. Downloading and starting the updater are the window's.
+// The online upgrade's rules: the decision to upgrade, the files on the update server
+// and where they land, their check against the signed release manifest
+// (core/upgrade/manifest.h), and the texts the window shows. Downloading and
+// starting the updater are the window's.
 //
-// Every file on the update server is a gzip stream, published with a detached
-// Ed25519 signature of its bytes under the same path + ".sig". A file is unpacked
-// only after its signature checked out against the release key, so nothing that
-// the project did not sign ever reaches the unpacker or the disk as a program.
+// The program and the updater are gzip streams on the server. Each is unpacked in
+// memory, at most to the size the verified manifest names for the role it is
+// fetched for, and reaches the disk only when its size and SHA-256 are those the
+// manifest names: a file signed for one role cannot be installed in another, and an
+// older release cannot be installed under a newer manifest.
 
 #include <array>
 #include <compare>
@@ -19,52 +21,54 @@
 #include "core/shell/decompfile.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/result.h"
+#include "core/upgrade/manifest.h"
 
 namespace qxc::upgrade {
 
-// Paths on the update server.
+// Paths on the update server: the manifest and its signature, then the files it
+// names, each under /soft/ + its name.
 inline constexpr std::string_view kVersionNoticePath = "/soft/gx.rar";
-inline constexpr std::string_view kUpdaterArchivePath = "/soft/Update.rar";
-inline constexpr std::string_view kSignatureSuffix = ".sig";
-// "/soft/" + the executable's name + ".rar"; characters other than letters, digits
-// and "-._~" in the name are percent-encoded, so a renamed program cannot change
-// the path's shape.
-std::string programArchivePath(std::string_view executableName);
-// The path of the signature published next to a file: path + ".sig".
-std::string signaturePath(std::string_view path);
+inline constexpr std::string_view kVersionNoticeSignaturePath = "/soft/gx.rar.sig";
+inline constexpr std::string_view kServerFolder = "/soft/";
+inline constexpr std::string_view kUpdaterArchiveName = "Update.rar";
+// The executable's name + ".rar"; characters other than letters, digits and "-._~"
+// in the name are percent-encoded, so a renamed program cannot change the shape of
+// the path it is fetched from.
+std::string programArchiveName(std::string_view executableName);
+// "/soft/" + name.
+std::string serverPath(std::string_view name);
 
-// Files in AppDir: the unpacked notice, the new program and the updater.
-inline constexpr std::string_view kVersionNoticeFile = "temp.ini";
 #ifdef _WIN32
 inline constexpr std::string_view kUpdaterFileName = "Update.exe";
 #else
 inline constexpr std::string_view kUpdaterFileName = "qxc-update";
 #endif
-// Where a signature is downloaded to before its file is: the downloads all land in
-// temp.txt, so each signature is moved aside to temp.sig first.
+// Where the manifest's signature is downloaded to before the manifest is: the
+// downloads all land in temp.txt, so the signature is moved aside to temp.sig first.
 inline constexpr std::string_view kSignatureScratchFile = "temp.sig";
 // The executable's name + "bak.exe" ("bak" where programs have no extension).
 std::string newProgramFileName(std::string_view executableName);
+// Beside the new program, the SHA-256 that the verified manifest names for it, for
+// the updater to check the new program against: newProgramFileName + ".sha256",
+// holding the 64 hex digits and a line end (newProgramHashText).
+std::string newProgramHashFileName(std::string_view executableName);
+std::string newProgramHashText(std::string_view sha256);
 
-// One file of an upgrade: where it is on the server, where its signature is, and
-// the file (relative to AppDir) it is unpacked to.
+// One file of an upgrade: its role, where it is on the server, and the file
+// (relative to AppDir) it is unpacked to.
 struct UpgradeFile {
-    std::string path;
-    std::string signaturePath;
-    std::string target;
+    FileRole role = FileRole::Program;
+    std::string name;   // under /soft/ on the server; the manifest's entry has the same
+    std::string target; // relative to AppDir
     bool executable = false;
 };
 // The files to fetch once an upgrade is decided: the new program, then the updater
 // unless one is already in AppDir (an existing updater is not replaced).
 std::vector<UpgradeFile> upgradeFiles(std::string_view executableName, bool updaterPresent);
-// The version notice itself, the first download of every check.
-UpgradeFile versionNoticeFile();
 
-// The version notice: section "更新", one key per program (the executable's name),
-// value = the version offered. Empty when missing.
-inline constexpr std::string_view kVersionNoticeSection = "更新";
-std::string offeredVersion(std::string_view noticeText, std::string_view executableName);
-std::string readOfferedVersion(const std::string& noticePath, std::string_view executableName);
+// The version a verified manifest offers to this program: its version when it names
+// a program file for this executable's name, else empty (nothing for this program).
+std::string offeredVersion(const Manifest& manifest, std::string_view executableName);
 
 // A four-part file version, "4.0.0.32"; each part 0..65535.
 struct Version {
@@ -93,10 +97,11 @@ UpgradeVerdict decideUpgrade(std::string_view offered, std::string_view running)
 
 inline constexpr std::string_view kNoNetworkDataMessage = "对不起，不能接收到网络数据，请稍候再试！";
 std::string upToDateMessage(std::string_view version);
+// A manifest not signed by the release key, or a file that is not the one the
+// verified manifest names for its role.
 inline constexpr std::string_view kSignatureRefusedMessage =
     "对不起，下载的升级文件没有通过数字签名验证，已经删除，本次没有升级！";
-// A correctly signed file that does not unpack (the server published a damaged one),
-// or an unpacked file that cannot be written.
+// A verified file that cannot be written into AppDir.
 inline constexpr std::string_view kUnpackFailedMessage =
     "对不起，下载的升级文件不能解压，已经删除，本次没有升级！";
 // Without a release key nothing can be verified, so nothing is fetched.
@@ -111,19 +116,19 @@ std::string updaterNotStartedMessage(std::string_view updater);
 std::string releaseKey(const shell::HostSettings& settings);
 std::string_view builtInReleaseKey();
 
-// Checks the signature of the downloaded archive against key and only then unpacks
-// it into target (atomically; an executable target gets its execute permission).
-// On any failure target is left as it was and the error says whether the signature
-// or the unpacking failed. The caller deletes the downloaded archive and signature
-// either way.
-enum class UnpackFailure { None, Signature, Unpack };
+// Unpacks the downloaded archive and only when the result is exactly expected (its
+// size and SHA-256) writes it into target (atomically; an executable target gets its
+// execute permission). On any failure target is left as it was and the error says
+// whether the file was not the one the manifest names (Mismatch: it does not
+// unpack, or unpacks to something else) or could not be written (Unwritable). The
+// caller deletes the downloaded archive either way.
+enum class UnpackFailure { None, Mismatch, Unwritable };
 struct VerifiedUnpack {
     UnpackFailure failure = UnpackFailure::None;
     std::string error;
     bool ok() const { return failure == UnpackFailure::None; }
 };
-VerifiedUnpack unpackVerified(const std::string& archivePath, const std::string& signatureFile,
-                              std::string_view key, const std::string& target, bool executable,
-                              std::uint64_t limit = shell::kDefaultUnpackLimit);
+VerifiedUnpack unpackChecked(const std::string& archivePath, const ManifestFile& expected, const std::string& target,
+                             bool executable);
 
 } // namespace qxc::upgrade

@@ -69,6 +69,22 @@ TEST(HostSettings, UnusableKeysAndTimeouts)
     EXPECT_EQ(with("update_key", encodeBase64(std::string(31, 'k'))).updateKey, "");
     EXPECT_EQ(with("update_key", "not base64!").updateKey, "");
     EXPECT_EQ(with("ca_file", "/etc/ssl/test.pem").caFile, "/etc/ssl/test.pem");
+    // A relative ca_file names a file inside the program's folder, or none.
+    const struct {
+        const char* value;
+        const char* expected;
+    } relative[] = {
+        {"ca.pem", "/opt/qxc/ca.pem"},
+        {"data\\qxc\\ca.pem", "/opt/qxc/data/qxc/ca.pem"},
+        {"./data//ca.pem", "/opt/qxc/data/ca.pem"},
+        {"../ca.pem", ""},
+        {"data/../../etc/ssl/evil.pem", ""},
+        {"data\\..\\..\\evil.pem", ""},
+        {"data/../ca.pem", ""}, // stays inside, but a ".." is never followed
+        {"./", ""},
+    };
+    for (const auto& r : relative)
+        EXPECT_EQ(with("ca_file", r.value).caFile, r.expected) << r.value;
 
     const struct {
         const char* value;
@@ -119,6 +135,8 @@ TEST(HostSettings, PageChecksAgreeWithReading)
         {kNetTimeoutKey, "3601", false},
         {kNetTimeoutKey, "12s", false},
         {kNetTimeoutKey, "99999999999999999999", false},
+        {kCaFileKey, "certs/ca.pem", true},
+        {kCaFileKey, "../ca.pem", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(hostSettingProblem(c.key, c.value).empty(), c.usable) << c.key << "=" << c.value;
@@ -131,6 +149,7 @@ TEST(HostSettings, PageChecksAgreeWithReading)
         if (c.key == kSiteUrlKey) kept = read.siteUrl;
         if (c.key == kUpdateKeyKey) kept = read.updateKey;
         if (c.key == kNetTimeoutKey) kept = std::to_string(read.netTimeoutSeconds);
+        if (c.key == kCaFileKey) kept = read.caFile.empty() ? "" : std::string(c.value);
         if (c.usable)
             EXPECT_EQ(kept, c.value) << c.key;
         else if (c.key != kNetTimeoutKey)

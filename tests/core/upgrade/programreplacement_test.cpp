@@ -11,12 +11,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "../../support/spawn.h"
 #include "../shell/tempdir.h"
+#include "core/shell/sha256.h"
 #include "core/upgrade/upgrade.h"
 
 extern char** environ;
@@ -105,6 +107,23 @@ protected:
         };
     }
 
+    // The SHA-256 of the new program as it is now (the manifest's, in these tests).
+    std::string newProgramHash() const { return shell::sha256Hex(readBytes(m_files.newProgram)); }
+
+    // Files of the folder other than the program, its new file, its hash and its
+    // backup: a replacement leaves none behind.
+    std::vector<std::string> strayFiles() const
+    {
+        std::vector<std::string> stray;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
+            const std::string path = entry.path().string();
+            if (path != m_files.program && path != m_files.newProgram && path != m_files.backup &&
+                path != m_files.newProgramHash && path != m_dir.file("target"))
+                stray.push_back(path);
+        }
+        return stray;
+    }
+
     TempDir m_dir;
     ProgramFiles m_files;
     std::vector<std::pair<std::string, std::string>> m_calls;
@@ -119,9 +138,44 @@ TEST(ProgramFiles, AreTheProgramItsNewFileAndItsBackupInAppDir)
     EXPECT_EQ(files.program, "/opt/七星彩/qxc");
     EXPECT_EQ(files.newProgram, "/opt/七星彩/" + newProgramFileName("qxc"));
     EXPECT_EQ(files.backup, "/opt/七星彩/qxc.old");
+    EXPECT_EQ(files.newProgramHash, "/opt/七星彩/" + newProgramHashFileName("qxc"));
 }
 
-TEST(NewProgramProblem, OnlyANonEmptyRegularFileIsUsable)
+TEST(NewProgramHash, IsSixtyFourHexDigitsInARegularFile)
+{
+    TempDir dir;
+    const std::string hash = shell::sha256Hex("new");
+    const struct {
+        const char* what;
+        std::string text;
+        bool ok;
+    } cases[] = {
+        {"as the window writes it", newProgramHashText(hash), true},
+        {"no line end", hash, true},
+        {"CR LF", hash + "\r\n", true},
+        {"empty", "", false},
+        {"upper case", std::string(64, 'A'), false},
+        {"two hashes", hash + "\n" + hash + "\n", false},
+        {"blank before", " " + hash, false},
+        {"large", std::string(100000, 'a'), false},
+    };
+    for (const auto& c : cases) {
+        writeBytes(dir.file("h"), c.text);
+        const auto read = readNewProgramHash(dir.file("h"));
+        EXPECT_EQ(read.ok(), c.ok) << c.what;
+        if (read.ok()) {
+            EXPECT_EQ(read.value(), hash) << c.what;
+        }
+    }
+    EXPECT_FALSE(readNewProgramHash(dir.file("missing")).ok());
+    writeBytes(dir.file("h"), hash);
+    std::filesystem::create_symlink(dir.file("h"), dir.file("link"));
+    EXPECT_FALSE(readNewProgramHash(dir.file("link")).ok());
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(readNewProgramHash(dir.file("fifo")).ok()); // and does not wait for a writer
+}
+
+TEST(NewProgramProblem, OnlyANonEmptyRegularFileWithOneNameIsUsable)
 {
     TempDir dir;
     EXPECT_TRUE(newProgramProblem(dir.file("missing")).has_value());
@@ -133,6 +187,8 @@ TEST(NewProgramProblem, OnlyANonEmptyRegularFileIsUsable)
     EXPECT_FALSE(newProgramProblem(dir.file("program")).has_value());
     std::filesystem::create_symlink(dir.file("program"), dir.file("link"));
     EXPECT_TRUE(newProgramProblem(dir.file("link")).has_value());
+    std::filesystem::create_hard_link(dir.file("program"), dir.file("hard"));
+    EXPECT_TRUE(newProgramProblem(dir.file("hard")).has_value());
 }
 
 TEST_F(ReplaceProgram, PutsTheNewProgramInPlaceAndStartsItInAppDir)
@@ -140,7 +196,7 @@ TEST_F(ReplaceProgram, PutsTheNewProgramInPlaceAndStartsItInAppDir)
     writeFile(m_files.program, "old", 0755);
     writeFile(m_files.newProgram, "new", 0644);
 
-    const auto replacement = replaceProgram(m_files, recordingStarter());
+    const auto replacement = replaceProgram(m_files, newProgramHash(), recordingStarter());
 
     ASSERT_TRUE(replacement.ok()) << replacement.message;
     EXPECT_EQ(replacement.message, "");
@@ -163,7 +219,7 @@ TEST_F(ReplaceProgram, ReplacesABackupLeftByAnEarlierAttempt)
     writeFile(m_files.newProgram, "new", 0700);
     writeFile(m_files.backup, "older", 0755);
 
-    const auto replacement = replaceProgram(m_files, recordingStarter());
+    const auto replacement = replaceProgram(m_files, newProgramHash(), recordingStarter());
 
     ASSERT_TRUE(replacement.ok()) << replacement.message;
     EXPECT_EQ(m_backupWhileStarting, "old");
@@ -175,17 +231,17 @@ TEST_F(ReplaceProgram, ReplacesABackupLeftByAnEarlierAttempt)
 TEST_F(ReplaceProgram, RefusesAMissingEmptyOrIrregularNewProgramAndChangesNothing)
 {
     writeFile(m_files.program, "old", 0755);
-    const auto missing = replaceProgram(m_files, recordingStarter());
+    const auto missing = replaceProgram(m_files, shell::sha256Hex("new"), recordingStarter());
     EXPECT_EQ(missing.failure, ReplacementFailure::NoNewProgram);
     EXPECT_NE(missing.message.find(m_files.newProgram), std::string::npos) << missing.message;
 
     writeFile(m_files.newProgram, "", 0755);
-    EXPECT_EQ(replaceProgram(m_files, recordingStarter()).failure, ReplacementFailure::NoNewProgram);
+    EXPECT_EQ(replaceProgram(m_files, shell::sha256Hex("new"), recordingStarter()).failure, ReplacementFailure::NoNewProgram);
     EXPECT_TRUE(exists(m_files.newProgram));
 
     std::filesystem::remove(m_files.newProgram);
     std::filesystem::create_directory(m_files.newProgram);
-    EXPECT_EQ(replaceProgram(m_files, recordingStarter()).failure, ReplacementFailure::NoNewProgram);
+    EXPECT_EQ(replaceProgram(m_files, shell::sha256Hex("new"), recordingStarter()).failure, ReplacementFailure::NoNewProgram);
 
     EXPECT_TRUE(m_calls.empty());
     EXPECT_EQ(readBytes(m_files.program), "old");
@@ -193,12 +249,87 @@ TEST_F(ReplaceProgram, RefusesAMissingEmptyOrIrregularNewProgramAndChangesNothin
     EXPECT_FALSE(exists(m_files.backup));
 }
 
+// Only the file the release names is installed; anything else leaves the folder as
+// it was, and the program is not started.
+TEST_F(ReplaceProgram, RefusesAnythingButTheFileTheReleaseNames)
+{
+    const std::string released = "#!/bin/sh\n# the released program\n";
+    const std::string hash = shell::sha256Hex(released);
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        ReplacementFailure failure;
+    } cases[] = {
+        {"another file", [&] { writeFile(m_files.newProgram, "#!/bin/sh\n# an older program\n", 0755); },
+         ReplacementFailure::NotVerified},
+        {"a symbolic link to the released file",
+         [&] {
+             writeFile(m_dir.file("target"), released, 0755);
+             std::filesystem::create_symlink(m_dir.file("target"), m_files.newProgram);
+         },
+         ReplacementFailure::NoNewProgram},
+        {"a second name of the released file",
+         [&] {
+             writeFile(m_dir.file("target"), released, 0755);
+             std::filesystem::create_hard_link(m_dir.file("target"), m_files.newProgram);
+         },
+         ReplacementFailure::NoNewProgram},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(m_files.newProgram.c_str(), 0600), 0); },
+         ReplacementFailure::NoNewProgram},
+    };
+    for (const auto& c : cases) {
+        writeFile(m_files.program, "old", 0755);
+        std::filesystem::remove(m_files.newProgram);
+        std::filesystem::remove(m_dir.file("target"));
+        c.prepare();
+
+        const auto replacement = replaceProgram(m_files, hash, recordingStarter());
+
+        EXPECT_EQ(replacement.failure, c.failure) << c.what << ": " << replacement.message;
+        EXPECT_TRUE(m_calls.empty()) << c.what;
+        EXPECT_EQ(readBytes(m_files.program), "old") << c.what;
+        EXPECT_FALSE(exists(m_files.backup)) << c.what;
+        EXPECT_TRUE(exists(m_files.newProgram)) << c.what;
+        EXPECT_EQ(strayFiles(), std::vector<std::string>{}) << c.what;
+    }
+    // Without a hash to check against, nothing is even opened.
+    std::filesystem::remove(m_files.newProgram);
+    writeFile(m_files.newProgram, released, 0755);
+    EXPECT_EQ(replaceProgram(m_files, "", recordingStarter()).failure, ReplacementFailure::NotVerified);
+    EXPECT_EQ(replaceProgram(m_files, std::string(64, 'A'), recordingStarter()).failure,
+              ReplacementFailure::NotVerified);
+    EXPECT_TRUE(m_calls.empty());
+    EXPECT_EQ(readBytes(m_files.program), "old");
+}
+
+// The program put in place is a copy of the bytes checked, made from the descriptor
+// they were read from: the new file's own inode never becomes the program.
+TEST_F(ReplaceProgram, InstallsACopyOfTheCheckedBytesAndRemovesTheRest)
+{
+    writeFile(m_files.program, "old", 0755);
+    writeFile(m_files.newProgram, "new", 0644);
+    writeBytes(m_files.newProgramHash, newProgramHashText(newProgramHash()));
+    struct stat before {};
+    ASSERT_EQ(::lstat(m_files.newProgram.c_str(), &before), 0);
+
+    const auto replacement = replaceProgram(m_files, newProgramHash(), recordingStarter());
+
+    ASSERT_TRUE(replacement.ok()) << replacement.message;
+    struct stat after {};
+    ASSERT_EQ(::lstat(m_files.program.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(readBytes(m_files.program), "new");
+    EXPECT_FALSE(exists(m_files.newProgram));
+    EXPECT_FALSE(exists(m_files.newProgramHash));
+    EXPECT_EQ(strayFiles(), std::vector<std::string>{});
+}
+
 TEST_F(ReplaceProgram, PutsTheOldProgramBackWhenTheNewOneDoesNotStart)
 {
     writeFile(m_files.program, "old", 0750);
     writeFile(m_files.newProgram, "new", 0644);
 
-    const auto replacement = replaceProgram(m_files, recordingStarter("Exec format error"));
+    const auto replacement = replaceProgram(m_files, newProgramHash(), recordingStarter("Exec format error"));
 
     EXPECT_EQ(replacement.failure, ReplacementFailure::StartFailed);
     EXPECT_NE(replacement.message.find("Exec format error"), std::string::npos) << replacement.message;
@@ -212,11 +343,11 @@ TEST_F(ReplaceProgram, PutsTheOldProgramBackWhenTheNewOneDoesNotStart)
 TEST_F(ReplaceProgram, WithoutAnOldProgramAFailedNewOneGoesBackToItsOwnName)
 {
     writeFile(m_files.newProgram, "new", 0644);
-    EXPECT_EQ(replaceProgram(m_files, recordingStarter("No such file")).failure, ReplacementFailure::StartFailed);
+    EXPECT_EQ(replaceProgram(m_files, newProgramHash(), recordingStarter("No such file")).failure, ReplacementFailure::StartFailed);
     EXPECT_FALSE(exists(m_files.program));
     EXPECT_EQ(readBytes(m_files.newProgram), "new");
 
-    const auto replacement = replaceProgram(m_files, recordingStarter());
+    const auto replacement = replaceProgram(m_files, newProgramHash(), recordingStarter());
     ASSERT_TRUE(replacement.ok()) << replacement.message;
     EXPECT_EQ(readBytes(m_files.program), "new");
     EXPECT_FALSE(exists(m_files.newProgram));
@@ -344,7 +475,7 @@ TEST(ReplaceProgramAndStart, RestoresTheOldProgramWhenTheNewOneCannotBeExecuted)
     writeFile(files.program, "#!/bin/sh\necho old > \"$(dirname \"$0\")/old\"\n", 0755);
     writeFile(files.newProgram, "not a program at all\n", 0644);
 
-    const auto replacement = replaceProgram(files, startDetached);
+    const auto replacement = replaceProgram(files, shell::sha256Hex(readBytes(files.newProgram)), startDetached);
 
     EXPECT_EQ(replacement.failure, ReplacementFailure::StartFailed) << replacement.message;
     EXPECT_EQ(readBytes(files.program), "#!/bin/sh\necho old > \"$(dirname \"$0\")/old\"\n");

@@ -9,7 +9,7 @@
 #include "../shell/tempdir.h"
 #include "../../support/releasesigning.h"
 #include "core/shell/base64.h"
-#include "core/shell/gbk.h"
+#include "core/shell/sha256.h"
 
 namespace qxc::upgrade {
 namespace {
@@ -17,44 +17,43 @@ namespace {
 using qxc::testing::gzipMember;
 using qxc::testing::readBytes;
 using qxc::testing::TempDir;
-using qxc::testing::TestKeyPair;
 using qxc::testing::writeBytes;
 
 TEST(Upgrade, ServerPathsAndLocalFiles)
 {
-    EXPECT_EQ(programArchivePath("qxc"), "/soft/qxc.rar");
+    EXPECT_EQ(programArchiveName("qxc"), "qxc.rar");
+    EXPECT_EQ(serverPath(programArchiveName("qxc")), "/soft/qxc.rar");
     // A renamed program cannot change the shape of the path.
-    EXPECT_EQ(programArchivePath("七星 彩/../x?y#"), "/soft/%E4%B8%83%E6%98%9F%20%E5%BD%A9%2F..%2Fx%3Fy%23.rar");
-    EXPECT_EQ(signaturePath(kVersionNoticePath), "/soft/gx.rar.sig");
+    EXPECT_EQ(serverPath(programArchiveName("七星 彩/../x?y#")),
+              "/soft/%E4%B8%83%E6%98%9F%20%E5%BD%A9%2F..%2Fx%3Fy%23.rar");
+    EXPECT_EQ(serverPath(kUpdaterArchiveName), "/soft/Update.rar");
 
     const auto both = upgradeFiles("qxc", false);
     ASSERT_EQ(both.size(), 2u);
-    EXPECT_EQ(both[0].path, "/soft/qxc.rar");
-    EXPECT_EQ(both[0].signaturePath, "/soft/qxc.rar.sig");
+    EXPECT_EQ(both[0].role, FileRole::Program);
+    EXPECT_EQ(both[0].name, "qxc.rar");
     EXPECT_EQ(both[0].target, newProgramFileName("qxc"));
-    EXPECT_EQ(both[1].path, "/soft/Update.rar");
-    EXPECT_EQ(both[1].signaturePath, "/soft/Update.rar.sig");
+    EXPECT_EQ(both[1].role, FileRole::Updater);
+    EXPECT_EQ(both[1].name, "Update.rar");
     EXPECT_EQ(both[1].target, kUpdaterFileName);
     // An updater already in place is not replaced.
     const auto programOnly = upgradeFiles("qxc", true);
     ASSERT_EQ(programOnly.size(), 1u);
-    EXPECT_EQ(programOnly[0].path, "/soft/qxc.rar");
+    EXPECT_EQ(programOnly[0].role, FileRole::Program);
 
-    EXPECT_EQ(versionNoticeFile().signaturePath, "/soft/gx.rar.sig");
-    EXPECT_EQ(versionNoticeFile().target, "temp.ini");
+    EXPECT_EQ(newProgramHashFileName("qxc"), newProgramFileName("qxc") + ".sha256");
 }
 
-TEST(Upgrade, OfferedVersionIsTheProgramsKeyInSectionUpdate)
+TEST(Upgrade, OfferedVersionIsTheManifestsWhenItNamesThisProgram)
 {
-    const std::string notice = "[更新]\r\nqxcx=9.9.9.9\r\nqxc=4.0.0.33\r\n[其他]\r\nzz=1.0.0.0\r\n";
-    EXPECT_EQ(offeredVersion(notice, "qxc"), "4.0.0.33");
-    EXPECT_EQ(offeredVersion(notice, "zz"), "");  // another section's key
-    EXPECT_EQ(offeredVersion(notice, "qx"), "");  // keys are whole
-    EXPECT_EQ(offeredVersion("", "qxc"), "");
-
-    TempDir dir;
-    writeBytes(dir.file("temp.ini"), shell::utf8ToGbk(notice));
-    EXPECT_EQ(readOfferedVersion(dir.file("temp.ini"), "qxc"), "4.0.0.33");
+    Manifest manifest;
+    manifest.version = "4.0.0.33";
+    manifest.files = {{FileRole::Program, "qxc.rar", 10, std::string(64, 'a')},
+                      {FileRole::Updater, "qxcpro.rar", 10, std::string(64, 'b')}};
+    EXPECT_EQ(offeredVersion(manifest, "qxc"), "4.0.0.33");
+    EXPECT_EQ(offeredVersion(manifest, "qxcpro"), ""); // only as an updater
+    EXPECT_EQ(offeredVersion(manifest, "qx"), "");
+    EXPECT_EQ(offeredVersion(Manifest{}, "qxc"), "");
 }
 
 TEST(Upgrade, FourPartVersions)
@@ -103,31 +102,28 @@ TEST(Upgrade, KeyFromTheSettingsOverridesTheBuiltInOne)
     EXPECT_EQ(releaseKey(settings), settings.updateKey);
 }
 
-// The downloaded archive and its signature, as the window leaves them in AppDir.
-class VerifiedUnpackTest : public ::testing::Test {
+// The downloaded archive, as the window leaves it in AppDir, checked against the
+// manifest's entry for the role it was fetched for.
+class UnpackCheckedTest : public ::testing::Test {
 protected:
-    void publish(std::string_view archive, std::string_view signature)
+    ManifestFile entry(FileRole role, std::string_view content) const
     {
-        writeBytes(m_dir.file("download.rar"), archive);
-        writeBytes(m_dir.file("download.sig"), signature);
+        return {role, role == FileRole::Program ? "qxc.rar" : "Update.rar", content.size(), shell::sha256Hex(content)};
     }
-    VerifiedUnpack unpack(std::string_view key, std::uint64_t limit = shell::kDefaultUnpackLimit)
+    VerifiedUnpack unpack(std::string_view archive, const ManifestFile& expected)
     {
-        return unpackVerified(m_dir.file("download.rar"), m_dir.file("download.sig"), key, m_dir.file("qxcbak"),
-                              true, limit);
+        writeBytes(m_dir.file("temp.txt"), archive);
+        return unpackChecked(m_dir.file("temp.txt"), expected, m_dir.file("qxcbak"), true);
     }
     std::string target() const { return readBytes(m_dir.file("qxcbak")); }
 
     TempDir m_dir;
-    TestKeyPair m_release;
     const std::string m_program = "\x7f" "ELF the new program " + std::string(50000, 'p');
 };
 
-TEST_F(VerifiedUnpackTest, SignedArchiveIsUnpackedAsAProgram)
+TEST_F(UnpackCheckedTest, TheFileTheManifestNamesIsUnpackedAsAProgram)
 {
-    const std::string archive = gzipMember(m_program);
-    publish(archive, shell::encodeBase64(m_release.sign(archive)) + "\n");
-    const VerifiedUnpack result = unpack(m_release.publicKeyBase64());
+    const VerifiedUnpack result = unpack(gzipMember(m_program), entry(FileRole::Program, m_program));
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(target(), m_program);
     struct stat info {};
@@ -135,47 +131,52 @@ TEST_F(VerifiedUnpackTest, SignedArchiveIsUnpackedAsAProgram)
     EXPECT_NE(info.st_mode & S_IXUSR, 0u);
 }
 
-TEST_F(VerifiedUnpackTest, NothingUnsignedOrDamagedIsUnpacked)
+TEST_F(UnpackCheckedTest, AnyOtherFileIsRefusedAndNothingIsWritten)
 {
+    const std::string updater = "\x7f" "ELF the updater " + std::string(20000, 'u');
+    const std::string olderProgram = "\x7f" "ELF the older program " + std::string(50000, 'o');
     const std::string archive = gzipMember(m_program);
-    std::string tampered = archive;
-    tampered[archive.size() / 2] = static_cast<char>(tampered[archive.size() / 2] ^ 0x10);
-    const TestKeyPair stranger;
-    const std::string truncated = archive.substr(0, archive.size() - 10);
+    std::string tampered = m_program;
+    tampered[100] = 'X';
+    const std::string bomb = gzipMember(std::string(10 * m_program.size(), 'p'));
+    const ManifestFile program = entry(FileRole::Program, m_program);
     const struct {
         const char* what;
-        std::string archive, signature, key;
-        UnpackFailure failure;
+        std::string archive;
     } cases[] = {
-        {"tampered archive", tampered, m_release.sign(archive), m_release.publicKeyBase64(), UnpackFailure::Signature},
-        {"signed by a stranger", archive, stranger.sign(archive), m_release.publicKeyBase64(),
-         UnpackFailure::Signature},
-        {"no signature", archive, "", m_release.publicKeyBase64(), UnpackFailure::Signature},
-        {"an error page for a signature", archive, "<html>404 Not Found</html>", m_release.publicKeyBase64(),
-         UnpackFailure::Signature},
-        {"no release key", archive, m_release.sign(archive), "", UnpackFailure::Signature},
-        // Signed, but not a whole gzip stream: the release itself is broken.
-        {"truncated stream, signed", truncated, m_release.sign(truncated), m_release.publicKeyBase64(),
-         UnpackFailure::Unpack},
+        // The updater, genuinely released, served where the program is fetched.
+        {"the updater served as the program", gzipMember(updater)},
+        {"an older release of the program", gzipMember(olderProgram)},
+        {"one byte changed", gzipMember(tampered)},
+        {"one byte more", gzipMember(m_program + "!")},
+        {"one byte less", gzipMember(m_program.substr(1))},
+        {"much larger", bomb},
+        {"cut short", archive.substr(0, archive.size() - 10)},
+        {"not gzip", m_program},
+        {"empty", ""},
     };
     for (const auto& c : cases) {
         writeBytes(m_dir.file("qxcbak"), "old");
-        publish(c.archive, c.signature);
-        const VerifiedUnpack result = unpack(c.key);
-        EXPECT_EQ(result.failure, c.failure) << c.what;
+        const VerifiedUnpack result = unpack(c.archive, program);
+        EXPECT_EQ(result.failure, UnpackFailure::Mismatch) << c.what;
         EXPECT_FALSE(result.error.empty()) << c.what;
         EXPECT_EQ(target(), "old") << c.what;
     }
-
-    // A missing download or signature file.
-    std::filesystem::remove(m_dir.file("download.sig"));
-    EXPECT_EQ(unpack(m_release.publicKeyBase64()).failure, UnpackFailure::Signature);
+    // And the program where the updater is expected.
+    EXPECT_EQ(unpack(archive, entry(FileRole::Updater, updater)).failure, UnpackFailure::Mismatch);
     EXPECT_EQ(target(), "old");
-
-    // A signed archive beyond the limit.
-    publish(archive, m_release.sign(archive));
-    EXPECT_EQ(unpack(m_release.publicKeyBase64(), 1000).failure, UnpackFailure::Unpack);
+    // A missing download.
+    std::filesystem::remove(m_dir.file("temp.txt"));
+    EXPECT_EQ(unpackChecked(m_dir.file("temp.txt"), program, m_dir.file("qxcbak"), true).failure,
+              UnpackFailure::Mismatch);
     EXPECT_EQ(target(), "old");
+}
+
+TEST_F(UnpackCheckedTest, AFileThatCannotBeWrittenSaysSo)
+{
+    std::filesystem::create_directory(m_dir.file("qxcbak"));
+    EXPECT_EQ(unpack(gzipMember(m_program), entry(FileRole::Program, m_program)).failure, UnpackFailure::Unwritable);
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir.file("qxcbak")));
 }
 
 } // namespace
