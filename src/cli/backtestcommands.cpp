@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "cli/commands.h"
-#include "cli/itemargs.h"
+#include "cli/arguments.h"
 #include "core/backtest/backtest.h"
 #include "core/backtest/calibration.h"
 #include "core/views/analysisstate.h"
@@ -49,24 +49,24 @@ std::string settingsValue(const shell::AppDir& dir, std::string_view key) {
 int runBacktest(const std::vector<std::string>& args) {
     constexpr const char* kUsage =
         "usage: qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]...\n";
-    std::optional<std::string> appDir;
+    const CommandArgs command = splitAppDir(args);
+    if (refuseMissingAppDir(command, "backtest")) return 2;
+    const std::vector<std::string>& rest = command.rest;
     long long draws = 30;
     std::optional<int> tolerance;
     ItemArgs items;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const ItemArgStatus item = takeItemArg(args, i, items);
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const std::string& arg = rest[i];
+        const ItemArgStatus item = takeItemArg(rest, i, items);
         if (item == ItemArgStatus::Taken) continue;
         std::optional<long long> number;
         if (item == ItemArgStatus::Missing) {
             std::cerr << "qxc-cli backtest: --item needs a form and an item\n" << kUsage;
             return 2;
-        } else if (arg == "--appdir" && i + 1 < args.size()) {
-            appDir = args[++i];
-        } else if (arg == "--draws" && i + 1 < args.size() && (number = wholeNumber(args[i + 1], 1))) {
+        } else if (arg == "--draws" && i + 1 < rest.size() && (number = wholeNumber(rest[i + 1], 1))) {
             draws = *number;
             ++i;
-        } else if (arg == "--tolerance" && i + 1 < args.size() && (number = wholeNumber(args[i + 1], 0))) {
+        } else if (arg == "--tolerance" && i + 1 < rest.size() && (number = wholeNumber(rest[i + 1], 0))) {
             tolerance = static_cast<int>(*number);
             ++i;
         } else {
@@ -74,7 +74,7 @@ int runBacktest(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    const shell::AppDir dir = appDir ? shell::AppDir(*appDir) : shell::AppDir::ofExecutable();
+    const shell::AppDir dir = command.dir();
 
     backtest::BacktestRequest request;
     request.draws = draws;
@@ -117,18 +117,18 @@ int runBacktest(const std::vector<std::string>& args) {
 
 int runCalibrate(const std::vector<std::string>& args) {
     constexpr const char* kUsage = "usage: qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]\n";
-    std::optional<std::string> appDir;
+    const CommandArgs command = splitAppDir(args);
+    if (refuseMissingAppDir(command, "calibrate")) return 2;
+    const std::vector<std::string>& rest = command.rest;
     long long draws = 100;
     std::optional<int> window;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        const std::string& arg = rest[i];
         std::optional<long long> number;
-        if (arg == "--appdir" && i + 1 < args.size()) {
-            appDir = args[++i];
-        } else if (arg == "--draws" && i + 1 < args.size() && (number = wholeNumber(args[i + 1], 1))) {
+        if (arg == "--draws" && i + 1 < rest.size() && (number = wholeNumber(rest[i + 1], 1))) {
             draws = *number;
             ++i;
-        } else if (arg == "--window" && i + 1 < args.size() && (number = wholeNumber(args[i + 1], 1))) {
+        } else if (arg == "--window" && i + 1 < rest.size() && (number = wholeNumber(rest[i + 1], 1))) {
             window = static_cast<int>(*number);
             ++i;
         } else {
@@ -136,7 +136,7 @@ int runCalibrate(const std::vector<std::string>& args) {
             return 2;
         }
     }
-    const shell::AppDir dir = appDir ? shell::AppDir(*appDir) : shell::AppDir::ofExecutable();
+    const shell::AppDir dir = command.dir();
     const std::string settings = dir.path(shell::paths::kSettings);
     if (!window) {
         // The window as the settings frame holds it: t3, "1" when empty.

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/historyread.h"
 #include "core/draws/historyfile.h"
@@ -17,17 +18,18 @@
 namespace qxc::cli {
 
 int runForm(const std::vector<std::string>& args) {
-    std::optional<std::string> appDir;
+    const CommandArgs command = splitAppDir(args);
+    if (refuseMissingAppDir(command, "form")) return 2;
+    const std::vector<std::string>& rest = command.rest;
     std::optional<std::string> windowText;
     std::string code;
     std::optional<std::string> formText;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--appdir" && i + 1 < args.size()) appDir = args[++i];
-        else if (args[i] == "--window" && i + 1 < args.size()) windowText = args[++i];
-        else if (args[i] == "--code" && i + 1 < args.size()) code = args[++i];
-        else if (!formText) formText = args[i];
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == "--window" && i + 1 < rest.size()) windowText = rest[++i];
+        else if (rest[i] == "--code" && i + 1 < rest.size()) code = rest[++i];
+        else if (!formText) formText = rest[i];
         else {
-            std::cerr << "qxc-cli form: unexpected argument: " << args[i] << "\n";
+            std::cerr << "qxc-cli form: unexpected argument: " << rest[i] << "\n";
             return 2;
         }
     }
@@ -35,7 +37,7 @@ int runForm(const std::vector<std::string>& args) {
         std::cerr << "qxc-cli form: the form text is missing\n";
         return 2;
     }
-    const shell::AppDir dir = appDir ? shell::AppDir(*appDir) : shell::AppDir::ofExecutable();
+    const shell::AppDir dir = command.dir();
     const std::string settings = dir.path(shell::paths::kSettings);
 
     // The window as the settings frame holds it: t3, "1" when empty.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "core/draws/drawimport.h"
 #include "core/draws/historycheck.h"
@@ -28,17 +29,12 @@ int usageError(const std::string& message)
 
 int runImport(const std::vector<std::string>& args)
 {
-    std::optional<std::string> appDirArgument;
+    const CommandArgs command = splitAppDir(args);
+    if (command.appDirMissing)
+        return usageError("--appdir needs a directory");
     std::optional<std::string> input;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--appdir") {
-            if (i + 1 >= args.size())
-                return usageError("--appdir needs a directory");
-            appDirArgument = args[++i];
-        } else if (arg.rfind("--appdir=", 0) == 0) {
-            appDirArgument = arg.substr(9);
-        } else if (arg.size() > 1 && arg[0] == '-') {
+    for (const std::string& arg : command.rest) {
+        if (arg.size() > 1 && arg[0] == '-') {
             return usageError("unknown option " + arg);
         } else if (input) {
             return usageError("more than one input file");
@@ -55,7 +51,7 @@ int runImport(const std::vector<std::string>& args)
         return 2;
     }
 
-    const shell::AppDir appDir = appDirArgument ? shell::AppDir(*appDirArgument) : shell::AppDir::ofExecutable();
+    const shell::AppDir appDir = command.dir();
     for (const char* folder : {"", "data", "data\\CPdata"}) {
         const std::string path = appDir.path(folder);
         if (!shell::makeFolder(path)) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "core/shell/appdir.h"
 
@@ -33,11 +34,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     // What killed writes left in the data folders goes first, as in the window.
-    std::string appDir;
-    for (std::size_t i = 0; i + 1 < args.size() && appDir.empty(); ++i)
-        if (args[i] == "--appdir") appDir = args[i + 1];
-    qxc::shell::removeLeftoverTemporaries(appDir.empty() ? qxc::shell::AppDir::ofExecutable()
-                                                         : qxc::shell::AppDir(appDir));
+    qxc::shell::removeLeftoverTemporaries(qxc::cli::splitAppDir(args).dir());
     if (command == "stat") return qxc::cli::runStat(args);
     if (command == "import") return qxc::cli::runImport(args);
     if (command == "form") return qxc::cli::runForm(args);

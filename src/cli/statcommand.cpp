@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/historyread.h"
 #include "core/draws/historyfile.h"
@@ -16,17 +17,18 @@
 namespace qxc::cli {
 
 int runStat(const std::vector<std::string>& args) {
-    std::optional<std::string> appDir;
+    const CommandArgs command = splitAppDir(args);
+    if (refuseMissingAppDir(command, "stat")) return 2;
+    const std::vector<std::string>& rest = command.rest;
     std::optional<std::string> windowText;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--appdir" && i + 1 < args.size()) appDir = args[++i];
-        else if (args[i] == "--window" && i + 1 < args.size()) windowText = args[++i];
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == "--window" && i + 1 < rest.size()) windowText = rest[++i];
         else {
-            std::cerr << "qxc-cli stat: unexpected argument: " << args[i] << "\n";
+            std::cerr << "qxc-cli stat: unexpected argument: " << rest[i] << "\n";
             return 2;
         }
     }
-    const shell::AppDir dir = appDir ? shell::AppDir(*appDir) : shell::AppDir::ofExecutable();
+    const shell::AppDir dir = command.dir();
     const auto start = shell::localNow();
 
     shell::makeFolder(dir.path(shell::paths::kDataFolder));

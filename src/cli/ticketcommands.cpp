@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/historyread.h"
 #include "core/views/analysisstate.h"
@@ -26,59 +27,28 @@
 namespace qxc::cli {
 namespace {
 
-struct CommonArgs {
-    std::optional<std::string> appDir;
-    std::vector<std::string> rest;
-};
-
-CommonArgs splitAppDir(const std::vector<std::string>& args) {
-    CommonArgs common;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--appdir" && i + 1 < args.size()) common.appDir = args[++i];
-        else common.rest.push_back(args[i]);
-    }
-    return common;
-}
-
-shell::AppDir appDirOf(const CommonArgs& common) {
-    return common.appDir ? shell::AppDir(*common.appDir) : shell::AppDir::ofExecutable();
-}
-
 std::string settingsValue(const shell::AppDir& dir, std::string_view key) {
     return shell::ReadIniValue(shell::kSettingsSection, key, dir.path(shell::paths::kSettings));
-}
-
-// "--item FORM ITEM" at args[i]: a chosen row of that form and item, i moved past it;
-// nullopt when the two values are missing.
-std::optional<stats::StatRow> itemArgument(const std::vector<std::string>& args, std::size_t& i) {
-    if (i + 2 >= args.size()) return std::nullopt;
-    stats::StatRow row;
-    row[stats::Mark] = "√";
-    row[stats::Form] = args[i + 1];
-    row[stats::Item] = args[i + 2];
-    i += 2;
-    return row;
 }
 
 } // namespace
 
 int runTicket(const std::vector<std::string>& args) {
-    const CommonArgs common = splitAppDir(args);
+    const CommandArgs common = splitAppDir(args);
+    if (refuseMissingAppDir(common, "ticket")) return 2;
     std::optional<tickets::TicketKind> kind;
     std::size_t count = 0;
     std::optional<std::uint64_t> seed;
-    std::vector<stats::StatRow> items; // --item: these instead of the marked rows
+    ItemArgs items; // --item: these instead of the marked rows
     std::optional<int> tolerance; // the setting rc when not given
     for (std::size_t i = 0; i < common.rest.size(); ++i) {
         const std::string& arg = common.rest[i];
         if (arg == "--full") kind = tickets::TicketKind::Full;
-        else if (arg == "--item") {
-            const auto item = itemArgument(common.rest, i);
-            if (!item) {
+        else if (const ItemArgStatus item = takeItemArg(common.rest, i, items); item != ItemArgStatus::NotItem) {
+            if (item == ItemArgStatus::Missing) {
                 std::cerr << "qxc-cli ticket: --item takes a form and an item\n";
                 return 2;
             }
-            items.push_back(*item);
         }
         else if (arg == "--random" && i + 1 < common.rest.size()) {
             kind = tickets::TicketKind::Random;
@@ -103,7 +73,7 @@ int runTicket(const std::vector<std::string>& args) {
         std::cerr << "usage: qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--item FORM ITEM]...\n";
         return 2;
     }
-    const shell::AppDir dir = appDirOf(common);
+    const shell::AppDir dir = common.dir();
     const auto start = shell::localNow();
     shell::makeFolder(dir.path(shell::paths::kDataFolder));
     shell::makeFolder(dir.path(shell::paths::kQxcFolder));
@@ -132,7 +102,7 @@ int runTicket(const std::vector<std::string>& args) {
     tickets::TicketRequest request;
     request.kind = *kind;
     request.randomCount = count;
-    request.rows = items.empty() ? state.rows : items;
+    request.rows = items.given ? items.rows : state.rows;
     request.listedNames = state.ticketNames;
     auto history = readHistoryOrTell(dir);
     if (!history) return kBadHistoryExit;
@@ -177,13 +147,14 @@ int runTicket(const std::vector<std::string>& args) {
 }
 
 int runCheck(const std::vector<std::string>& args) {
-    const CommonArgs common = splitAppDir(args);
+    const CommandArgs common = splitAppDir(args);
+    if (refuseMissingAppDir(common, "check")) return 2;
     if (common.rest.size() != 1) {
         std::cerr << "usage: qxc-cli check [--appdir DIR] NAME\n";
         return 2;
     }
     const std::string& name = common.rest.front();
-    const shell::AppDir dir = appDirOf(common);
+    const shell::AppDir dir = common.dir();
     const tickets::TicketOpening opening = tickets::openTicket(dir, name);
     if (opening.status == tickets::TicketOpening::Status::TooLarge) {
         std::cerr << tickets::ticketTooLargeMessage(name) << "\n";
@@ -210,12 +181,13 @@ int runCheck(const std::vector<std::string>& args) {
 }
 
 int runVerify(const std::vector<std::string>& args) {
-    const CommonArgs common = splitAppDir(args);
+    const CommandArgs common = splitAppDir(args);
+    if (refuseMissingAppDir(common, "verify")) return 2;
     if (!common.rest.empty()) {
         std::cerr << "usage: qxc-cli verify [--appdir DIR]\n";
         return 2;
     }
-    const shell::AppDir dir = appDirOf(common);
+    const shell::AppDir dir = common.dir();
     std::vector<stats::StatRow> rows;
     views::StateLoad load = views::loadAnalysisState(dir.path(shell::paths::kAnalysisState));
     if (load.unreadable) std::cerr << load.message << "\n";

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "net/pellsdl.h"
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/webpagescan.h"
@@ -20,15 +21,16 @@
 namespace qxc::cli {
 
 int runUpdate(const std::vector<std::string>& args) {
-    std::optional<std::string> appDir;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--appdir" && i + 1 < args.size()) appDir = args[++i];
-        else {
-            std::cerr << "qxc-cli update: unexpected argument: " << args[i] << "\n";
+    const CommandArgs command = splitAppDir(args);
+    if (refuseMissingAppDir(command, "update")) return 2;
+    const std::vector<std::string>& rest = command.rest;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        {
+            std::cerr << "qxc-cli update: unexpected argument: " << rest[i] << "\n";
             return 2;
         }
     }
-    const shell::AppDir dir = appDir ? shell::AppDir(*appDir) : shell::AppDir::ofExecutable();
+    const shell::AppDir dir = command.dir();
 
     // With no usable results host the command contacts nothing and names the key to fill.
     const shell::HostSettings hosts = shell::readHostSettings(dir);

@@ -1,8 +1,37 @@
-#include "cli/itemargs.h"
+#include "cli/arguments.h"
+
+#include <iostream>
 
 #include "core/tickets/chosenitems.h"
 
 namespace qxc::cli {
+
+shell::AppDir CommandArgs::dir() const {
+    return appDir ? shell::AppDir(*appDir) : shell::AppDir::ofExecutable();
+}
+
+CommandArgs splitAppDir(const std::vector<std::string>& args) {
+    CommandArgs command;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--appdir") {
+            if (i + 1 < args.size())
+                command.appDir = args[++i];
+            else
+                command.appDirMissing = true;
+        } else if (args[i].rfind("--appdir=", 0) == 0) {
+            command.appDir = args[i].substr(9);
+        } else {
+            command.rest.push_back(args[i]);
+        }
+    }
+    return command;
+}
+
+bool refuseMissingAppDir(const CommandArgs& command, std::string_view commandName) {
+    if (command.appDirMissing)
+        std::cerr << "qxc-cli " << commandName << ": --appdir needs a directory\n";
+    return command.appDirMissing;
+}
 
 ItemArgStatus takeItemArg(const std::vector<std::string>& args, std::size_t& i, ItemArgs& items) {
     if (i >= args.size() || args[i] != "--item") return ItemArgStatus::NotItem;
