@@ -8,6 +8,7 @@
 #include <random>
 #include <sys/wait.h>
 
+#include "support/clirun.h"
 #include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"
@@ -75,16 +76,10 @@ protected:
 
     CliRun cli(const std::string& arguments) const {
         CliRun result;
-        const std::string command =
-            std::string(QXC_CLI) + " " + arguments + " --appdir " + m_dir.string() + " 2>" + (m_dir / "err").string();
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return result;
-        std::string out;
-        std::array<char, 4096> buffer{};
-        while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        for (const std::string& line : shell::split(out, "\n"))
+        const qxc::testing::CliOutcome run = qxc::testing::runCliCommand(
+            QXC_CLI, arguments + " --appdir " + m_dir.string(), "2>" + (m_dir / "err").string());
+        result.exitCode = run.exitCode;
+        for (const std::string& line : shell::split(run.out, "\n"))
             if (!line.empty()) result.lines.push_back(shell::split(line, "\t"));
         return result;
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sys/wait.h>
 
+#include "support/clirun.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
@@ -26,15 +27,8 @@ struct Outcome {
 };
 
 Outcome runCli(const std::string& arguments) {
-    Outcome outcome;
-    const std::string command = std::string(QXC_CLI) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return outcome;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) outcome.output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
+    const qxc::testing::CliOutcome run = qxc::testing::runCliCommand(QXC_CLI, arguments);
+    return {run.exitCode, run.out};
 }
 
 class CliTest : public ::testing::Test {
@@ -155,15 +149,9 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
         ASSERT_TRUE(shell::writeFileAtomic(path("draws.csv"), c.file));
         const std::string errors = path("errors.txt");
         // stdout through the pipe, stderr into a file.
-        const std::string command = std::string(QXC_CLI) + " import " + appDir() + " " + path("draws.csv") + " 2>" + errors;
-        Outcome outcome;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            std::array<char, 4096> buffer{};
-            while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
-                outcome.output.append(buffer.data(), n);
-            const int status = pclose(pipe);
-            outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
+        const qxc::testing::CliOutcome run =
+            qxc::testing::runCliCommand(QXC_CLI, "import " + appDir() + " " + path("draws.csv"), "2>" + errors);
+        const Outcome outcome{run.exitCode, run.out};
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name << "\n" << outcome.output;
         std::string expected;
         for (const std::string& period : c.printed)

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/clirun.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
@@ -60,13 +61,10 @@ protected:
     Outcome run(const std::string& arguments) const {
         Outcome outcome;
         const std::string errPath = path("stderr.txt");
-        const std::string command = std::string(QXC_CLI) + " form --appdir '" + m_dir.string() + "' " + arguments + " 2>'" + errPath + "'";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return outcome;
-        std::array<char, 65536> buffer{};
-        while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) outcome.out.append(buffer.data(), n);
-        const int status = pclose(pipe);
-        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const qxc::testing::CliOutcome run = qxc::testing::runCliCommand(
+            QXC_CLI, "form --appdir '" + m_dir.string() + "' " + arguments, "2>'" + errPath + "'");
+        outcome.exitCode = run.exitCode;
+        outcome.out = run.out;
         outcome.err = shell::readFileBytes(errPath).value_or("");
         return outcome;
     }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sys/wait.h>
 
+#include "support/clirun.h"
 #include "core/views/analysisstate.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/gbk.h"
@@ -27,14 +28,10 @@ struct CliRun {
 
 // stdout only; stderr goes to the file err.
 CliRun run(const std::string& arguments, const fs::path& err) {
+    const qxc::testing::CliOutcome outcome = qxc::testing::runCliCommand(QXC_CLI, arguments, "2>" + err.string());
     CliRun result;
-    const std::string command = std::string(QXC_CLI) + " " + arguments + " 2>" + err.string();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    std::array<char, 4096> buffer{};
-    while (std::size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) result.out.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.exitCode = outcome.exitCode;
+    result.out = outcome.out;
     return result;
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "../shell/tempdir.h"
+#include "support/tempdir.h"
 #include "core/draws/historycheck.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"

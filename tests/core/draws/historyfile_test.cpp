@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "../shell/tempdir.h"
+#include "support/tempdir.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../shell/tempdir.h"
+#include "support/tempdir.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
 #include "core/shell/textfile.h"

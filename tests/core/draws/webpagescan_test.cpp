@@ -8,7 +8,7 @@
 #include <random>
 #include <sys/resource.h>
 
-#include "../shell/tempdir.h"
+#include "support/tempdir.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 namespace qxc::shell {
 namespace {

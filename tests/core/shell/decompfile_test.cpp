@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "tempdir.h"
+#include "support/tempdir.h"
 #include "../../support/releasesigning.h"
 
 namespace qxc::shell {

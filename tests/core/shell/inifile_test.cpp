@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/shell/textfile.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 namespace qxc::shell {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/shell/base64.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 #include "../../support/releasesigning.h"
 
 namespace qxc::shell {

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "core/shell/gbk.h"
-#include "tempdir.h"
+#include "support/tempdir.h"
 
 namespace qxc::shell {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "../shell/tempdir.h"
+#include "support/tempdir.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "../../support/spawn.h"
-#include "../shell/tempdir.h"
+#include "support/tempdir.h"
 #include "core/shell/sha256.h"
 #include "core/upgrade/upgrade.h"
 

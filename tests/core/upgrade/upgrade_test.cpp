@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "../shell/tempdir.h"
+#include "support/tempdir.h"
 #include "../../support/releasesigning.h"
 #include "core/shell/base64.h"
 #include "core/shell/sha256.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "../shell/tempdir.h"
+#include "support/tempdir.h"
 #include "core/shell/gbk.h"
 
 namespace qxc::views {
