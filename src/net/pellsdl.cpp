@@ -122,6 +122,9 @@ PellsDL::PellsDL(PellOptions options, QObject* parent)
     m_stallTimer->setSingleShot(true);
     connect(m_stallTimer, &QTimer::timeout, this, [this] { abortTransfer(Abort::Stalled); });
     m_deadlineTimer->setSingleShot(true);
+    // Qt's default timers may fire up to 5 % early; the limits are promises.
+    m_stallTimer->setTimerType(Qt::PreciseTimer);
+    m_deadlineTimer->setTimerType(Qt::PreciseTimer);
     connect(m_deadlineTimer, &QTimer::timeout, this, [this] { abortTransfer(Abort::Stalled); });
 }
 
