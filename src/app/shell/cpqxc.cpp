@@ -76,8 +76,8 @@ namespace {
 
 constexpr std::array<int, 3> kStatusPanelWidths = {5480, 4900, 5440};
 
-const QString kHistoryTip = QStringLiteral(
-    "\n鼠标停在最近期号，可查看奖号分布图，停在最远期号关闭显示；右击奖号区域手工输入最新数据；右击其他区域查看更多形态");
+// The grid's tooltip as the core writes it, its CR LF shown as one line break.
+const QString kHistoryTip = qs(draws::kHistoryGridTooltip).remove(QLatin1Char('\r'));
 const QString kFormListTip = QStringLiteral("组合项目列表，点击查看具体项目情况");
 const QString kResultTip = QStringLiteral("击列标执行排序，点击出现图例列查看该形态历史遗漏走势图");
 const QString kTicketListTip = QStringLiteral("你的投注单");
