@@ -83,10 +83,10 @@ SettingsFrame::SettingsFrame(QWidget* parent) : FloatingFrame(parent) {
     m_command1 = new QPushButton(QStringLiteral("随机分组"), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
     place(m_command1, 5100, 1560, 1455, 465);
-    // Beside it, the page of the hosts the program may contact.
+    // At the top right, beside the caption: the page of the hosts the program may contact.
     m_network = new QPushButton(QStringLiteral("网络设置"), this);
     m_network->setObjectName(QStringLiteral("NetworkSettingsButton"));
-    place(m_network, 3540, 1560, 1455, 465);
+    place(m_network, 5100, 45, 1455, 375);
 }
 
 } // namespace qxc::app
