@@ -45,7 +45,8 @@ int runCalibrate(const std::vector<std::string>& args);
 
 // qxc-cli update [--appdir DIR]
 // The web update: prints the periods appended to the history file, one a line.
-// 0 when draws were appended; 1 when none were found (a failed download included)
+// 0 when draws were appended; 1 when none were found, when the download failed (said
+// on stderr with its reason)
 // or a year could not be written (the years before it stay written and printed);
 // 3 when the results host is not set, and nothing is contacted.
 int runUpdate(const std::vector<std::string>& args);

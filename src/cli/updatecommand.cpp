@@ -47,11 +47,14 @@ int runUpdate(const std::vector<std::string>& args) {
     QCoreApplication application(argc, argv);
 
     const std::string scratch = dir.path(shell::paths::kDownloadScratch);
-    net::下载网络文件(dir, hosts, QString::fromStdString(url));
-    // A failed download leaves no temp.txt and finds nothing, as in the window; the
-    // reason is worth a line for whoever runs the command.
-    if (!shell::fileExists(scratch))
-        std::cerr << "qxc-cli update: cannot download " << url << "\n";
+    const std::uint32_t result = net::下载网络文件(dir, hosts, QString::fromStdString(url));
+    // A failed download says so and why, as in the window: it is not "nothing new".
+    if (result != net::pell::kSuccess || !shell::fileExists(scratch)) {
+        if (shell::fileExists(scratch))
+            shell::removeFile(scratch);
+        std::cerr << "无法下载开奖数据：" << net::pellFailureReason(result).toStdString() << " (" << url << ")\n";
+        return 1;
+    }
 
     const std::string historyPath = dir.path(shell::paths::kHistory);
     const draws::PageScan scan =

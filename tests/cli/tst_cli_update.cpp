@@ -225,8 +225,10 @@ private slots:
             QVERIFY2(run.err.contains(QLatin1String("results_host")), qPrintable(run.err));
             QCOMPARE(https->requests, 0);
         } else {
+            // A download that failed says so, never "nothing new".
             QCOMPARE(run.exitCode, 1);
-            QVERIFY2(run.err.contains(qs(draws::kNoNewDrawsMessage)), qPrintable(run.err));
+            QVERIFY2(run.err.contains(QStringLiteral("无法下载开奖数据：")), qPrintable(run.err));
+            QVERIFY2(!run.err.contains(qs(draws::kNoNewDrawsMessage)), qPrintable(run.err));
             QVERIFY(!QFileInfo::exists(appDir.scratch()));
         }
     }
