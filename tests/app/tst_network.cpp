@@ -28,6 +28,7 @@
 #include "core/shell/textfile.h"
 #include "fakeplatform.h"
 #include "support/localhttps.h"
+#include "support/realdraws.h"
 #include "support/resultspage.h"
 
 using namespace qxc;
@@ -57,18 +58,11 @@ private:
     }
 
     draws::DrawHistory between(const std::string& after, const std::string& upTo) const {
-        draws::DrawHistory draws;
-        for (const draws::DrawRecord& draw : m_realDraws)
-            if (draw.period > after && draw.period <= upTo)
-                draws.push_back(draw);
-        return draws;
+        return qxc::testing::drawsBetween(m_realDraws, after, upTo);
     }
 
     void writeHistoryUpTo(AppFixture& fixture, const std::string& newest) {
-        draws::DrawHistory history;
-        for (const draws::DrawRecord& draw : m_realDraws)
-            if (draw.period <= newest)
-                history.push_back(draw);
+        const draws::DrawHistory history = between("", newest);
         shell::writeTextFile(fixture.path("data\\CPdata\\qxcdata.h"), draws::historyFileText(history).value());
     }
 
@@ -100,11 +94,9 @@ private slots:
         if (!m_certificate.make(&why))
             QSKIP(qPrintable(why));
         m_caFile = m_certificate.caFile();
-        const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
-        QVERIFY(text);
-        const auto plain = draws::parsePlainHistory(*text);
-        QVERIFY(plain.ok());
-        m_realDraws = draws::fromFirstCompleteYear(plain.value());
+        const auto real = qxc::testing::readRealDraws();
+        QVERIFY(real);
+        m_realDraws = *real;
     }
 
     void pageChecksAndSavesTheSettings() {

@@ -37,6 +37,7 @@
 #include "core/shell/textfile.h"
 #include "fakeplatform.h"
 #include "support/localhttps.h"
+#include "support/realdraws.h"
 #include "support/resultspage.h"
 
 using namespace qxc;
@@ -82,11 +83,7 @@ private:
     }
 
     draws::DrawHistory realDraws(const std::string& after, const std::string& upTo) {
-        draws::DrawHistory draws;
-        for (const draws::DrawRecord& draw : m_realDraws)
-            if (draw.period > after && draw.period <= upTo)
-                draws.push_back(draw);
-        return draws;
+        return qxc::testing::drawsBetween(m_realDraws, after, upTo);
     }
 
     static void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& point, Qt::MouseButton button) {
@@ -129,11 +126,9 @@ private slots:
             QSKIP(qPrintable(why));
         m_caFile = m_certificate.caFile();
 
-        const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
-        QVERIFY(text);
-        const auto plain = draws::parsePlainHistory(*text);
-        QVERIFY(plain.ok());
-        m_realDraws = draws::fromFirstCompleteYear(plain.value());
+        const auto real = qxc::testing::readRealDraws();
+        QVERIFY(real);
+        m_realDraws = *real;
         QVERIFY(!realDraws("2023140", "2024010").empty());
     }
 

@@ -25,6 +25,7 @@
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "support/localhttps.h"
+#include "support/realdraws.h"
 #include "support/resultspage.h"
 
 using namespace qxc;
@@ -74,11 +75,7 @@ private:
     draws::DrawHistory m_realDraws; // the real history from its first complete year
 
     draws::DrawHistory realDraws(const std::string& after, const std::string& upTo) const {
-        draws::DrawHistory draws;
-        for (const draws::DrawRecord& draw : m_realDraws)
-            if (draw.period > after && draw.period <= upTo)
-                draws.push_back(draw);
-        return draws;
+        return qxc::testing::drawsBetween(m_realDraws, after, upTo);
     }
     draws::DrawHistory realHistory(const std::string& newest) const { return realDraws("", newest); }
 
@@ -131,11 +128,9 @@ private slots:
         QString why;
         if (!m_certificate.make(&why))
             QSKIP(qPrintable(why));
-        const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
-        QVERIFY(text);
-        const auto plain = draws::parsePlainHistory(*text);
-        QVERIFY(plain.ok());
-        m_realDraws = draws::fromFirstCompleteYear(plain.value());
+        const auto real = qxc::testing::readRealDraws();
+        QVERIFY(real);
+        m_realDraws = *real;
         // The program scans up to the current local year: the draws used below must
         // not lie in its future.
         QVERIFY(realDraws("2025148", "2026010").size() == 3 + 10);

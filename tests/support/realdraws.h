@@ -1,0 +1,35 @@
+#pragma once
+// The public draw history of the fixtures, from its first complete year on (the
+// history file cannot hold 2004), and the slices of it that tests serve or write.
+
+#include <optional>
+#include <string>
+
+#include "core/draws/drawrecord.h"
+#include "core/draws/historyfile.h"
+#include "core/shell/textfile.h"
+
+namespace qxc::testing {
+
+// nullopt when the fixture cannot be read or parsed.
+inline std::optional<draws::DrawHistory> readRealDraws() {
+    const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
+    if (!text)
+        return std::nullopt;
+    const auto plain = draws::parsePlainHistory(*text);
+    if (!plain.ok())
+        return std::nullopt;
+    return draws::fromFirstCompleteYear(plain.value());
+}
+
+// The draws after period after, up to and including period upTo.
+inline draws::DrawHistory drawsBetween(const draws::DrawHistory& all, const std::string& after,
+                                       const std::string& upTo) {
+    draws::DrawHistory draws;
+    for (const draws::DrawRecord& draw : all)
+        if (draw.period > after && draw.period <= upTo)
+            draws.push_back(draw);
+    return draws;
+}
+
+} // namespace qxc::testing
