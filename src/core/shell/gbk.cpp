@@ -365,6 +365,17 @@ std::string gbkToUtf8(std::string_view gbkBytes)
     return text;
 }
 
+namespace {
+
+// The library's memcmp is a call for two to four bytes.
+bool sameBytes(const unsigned char* text, const std::array<unsigned char, 4>& character, std::size_t length) {
+    for (std::size_t k = 0; k < length; ++k)
+        if (text[k] != character[k]) return false;
+    return true;
+}
+
+} // namespace
+
 std::string utf8ToGbk(std::string_view utf8Text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8Text.data());
@@ -386,8 +397,7 @@ std::string utf8ToGbk(std::string_view utf8Text)
             *write++ = static_cast<char>(bytes[i++]);
             continue;
         }
-        if (lastUtf8Length > 0 && i + lastUtf8Length <= size &&
-            std::memcmp(bytes + i, lastUtf8.data(), lastUtf8Length) == 0) {
+        if (lastUtf8Length > 0 && i + lastUtf8Length <= size && sameBytes(bytes + i, lastUtf8, lastUtf8Length)) {
             std::memcpy(write, lastCode.data(), lastLength);
             write += lastLength;
             i += lastUtf8Length;

@@ -35,18 +35,20 @@ const Word* HitTables::countAtLeast(int times, int digit) {
 }
 
 const BitTable& HitTables::positionUnions(int m) {
-    auto it = m_unions.find(m);
-    if (it != m_unions.end()) return it->second;
+    if (m_unionsSize == m) return m_unions;
     const auto& sets = lexSubsets(10, m);
-    BitTable table(6 * sets.size(), words());
+    const std::size_t rows = 6 * sets.size();
+    if (m_unions.rows() != rows) m_unions = BitTable(rows, words());
+    else m_unions.clear();
     for (int p = 0; p < 6; ++p)
         for (std::size_t i = 0; i < sets.size(); ++i) {
-            Word* out = table.row(static_cast<std::size_t>(p) * sets.size() + i);
+            Word* out = m_unions.row(static_cast<std::size_t>(p) * sets.size() + i);
             for (int d = 0; d < 10; ++d)
                 if (sets[i] & (1u << d))
                     for (int w = 0; w < words(); ++w) out[w] |= m_bits.digit(p, d)[w];
         }
-    return m_unions.emplace(m, std::move(table)).first->second;
+    m_unionsSize = m;
+    return m_unions;
 }
 
 const BitTable& HitTables::positionRuns(int m) {
@@ -99,46 +101,67 @@ const BitTable& HitTables::digitClasses(Family family) {
 const BitTable& HitTables::positionSums() {
     if (!m_sums) {
         m_sums = std::make_unique<BitTable>(64 * 55, words());
-        for (int age = 0; age < m_bits.draws(); ++age) {
-            std::array<int, 6> d{};
-            for (int p = 0; p < 6; ++p) d[static_cast<std::size_t>(p)] = m_bits.digitAt(age, p);
+        // The sum of each of the 63 position sets, built from the set without its
+        // lowest position: one addition per set and draw.
+        std::array<int, 64> sum{};
+        std::array<bool, 64> digits{};
+        digits[0] = true;
+        for (int age = 0; age < m_bits.draws(); ++age)
             for (unsigned mask = 1; mask < 64; ++mask) {
-                int sum = 0;
-                bool digits = true;
-                for (int p = 0; p < 6; ++p)
-                    if (mask & (1u << p)) {
-                        digits = digits && d[static_cast<std::size_t>(p)] >= 0;
-                        sum += d[static_cast<std::size_t>(p)];
-                    }
-                if (digits) setBit(m_sums->row(mask * 55 + static_cast<unsigned>(sum)), age);
+                const unsigned rest = mask & (mask - 1);
+                const int digit = m_bits.digitAt(age, std::countr_zero(mask));
+                digits[mask] = digits[rest] && digit >= 0;
+                sum[mask] = sum[rest] + digit;
+                if (digits[mask]) setBit(m_sums->row(mask * 55 + static_cast<unsigned>(sum[mask])), age);
             }
-        }
     }
     return *m_sums;
 }
 
-const BitTable& HitTables::residueSums(int d) {
-    if (m_residueDivisor == d) return m_residueSums;
-    BitTable table(64 * 49, words());
-    for (int age = 0; age < m_bits.draws(); ++age) {
-        std::array<int, 6> r{};
-        for (int p = 0; p < 6; ++p) {
-            const int digit = m_bits.digitAt(age, p);
-            r[static_cast<std::size_t>(p)] = digit >= 0 ? digit % d : -1;
-        }
-        for (unsigned mask = 1; mask < 64; ++mask) {
-            int total = 0;
-            bool digits = true;
-            for (int p = 0; p < 6; ++p)
-                if (mask & (1u << p)) {
-                    digits = digits && r[static_cast<std::size_t>(p)] >= 0;
-                    total += r[static_cast<std::size_t>(p)];
-                }
-            if (digits) setBit(table.row(mask * 49 + static_cast<unsigned>(total)), age);
-        }
+const BitTable& HitTables::residueSums(std::uint8_t mask, int d) {
+    const std::pair<std::uint8_t, int> key{mask, d};
+    if (m_residueKey == key) return m_residueSums;
+    const int W = words();
+    if (m_residueClassesDivisor != d) {
+        if (m_residueClasses.rows() == 0) m_residueClasses = BitTable(6 * 9, W);
+        else m_residueClasses.clear();
+        for (int p = 0; p < 6; ++p)
+            for (int digit = 0; digit < 10; ++digit) {
+                Word* out = m_residueClasses.row(static_cast<std::size_t>(p * 9 + digit % d));
+                for (int w = 0; w < W; ++w) out[w] |= m_bits.digit(p, digit)[w];
+            }
+        m_residueClassesDivisor = d;
     }
-    m_residueDivisor = d;
-    m_residueSums = std::move(table);
+    // The sums are added up one marked position at a time, as bitsets: a partial
+    // sum t and the next position's residue r give t + r. A draw whose digit is
+    // not a digit is in no class, so it drops out of every sum.
+    if (m_residueSums.rows() == 0) {
+        m_residueSums = BitTable(49, W);
+        m_residuePartial = BitTable(49, W);
+    }
+    std::array<int, 6> pos{};
+    const int marked = detail::positionsOf(mask, pos);
+    BitTable* sums = (marked % 2 == 1) ? &m_residueSums : &m_residuePartial;
+    BitTable* next = sums == &m_residueSums ? &m_residuePartial : &m_residueSums;
+    for (int r = 0; r < d; ++r)
+        std::copy_n(m_residueClasses.row(static_cast<std::size_t>(pos[0] * 9 + r)), W, sums->row(static_cast<std::size_t>(r)));
+    int highest = d - 1;
+    for (int j = 1; j < marked; ++j) {
+        next->clearFirst(static_cast<std::size_t>(highest + d));
+        for (int t = 0; t <= highest; ++t) {
+            const Word* partial = sums->row(static_cast<std::size_t>(t));
+            for (int r = 0; r < d; ++r) {
+                const Word* cls = m_residueClasses.row(static_cast<std::size_t>(pos[static_cast<std::size_t>(j)] * 9 + r));
+                Word* out = next->row(static_cast<std::size_t>(t + r));
+                for (int w = 0; w < W; ++w) out[w] |= partial[w] & cls[w];
+            }
+        }
+        highest += d - 1;
+        std::swap(sums, next);
+    }
+    // An odd number of positions ends in m_residueSums, an even one after one more swap.
+    m_residueSums.clearFrom(static_cast<std::size_t>(highest + 1));
+    m_residueKey = key;
     return m_residueSums;
 }
 

@@ -27,6 +27,7 @@ public:
     // Draws in which digit occurs at least times (1, 2 or 3) times among the six positions.
     const Word* countAtLeast(int times, int digit);
     // Row p · C(10, m) + i: position p's digit is in set i of the m-digit sets.
+    // Only the table of the latest m is kept.
     const BitTable& positionUnions(int m);
     // Row p · (11 − m) + s: position p's digit is in the run s, s + 1, …, s + m − 1.
     const BitTable& positionRuns(int m);
@@ -38,16 +39,23 @@ public:
     const BitTable& digitClasses(Family family);
     // Row mask · 55 + s: the digits at the marked positions are all digits and sum to s.
     const BitTable& positionSums();
-    // Row mask · 49 + t: the sum of (digit mod d) over the marked positions is t.
-    // Only the table of the latest d is kept.
-    const BitTable& residueSums(int d);
+    // Row t: the digits at the marked positions are all digits and the sum of
+    // (digit mod d) over them is t. Only the table of the latest mask and d is kept.
+    const BitTable& residueSums(std::uint8_t mask, int d);
 
 private:
+
     const DrawBits& m_bits;
     std::array<std::unique_ptr<BitTable>, 4> m_counts;
-    std::map<int, BitTable> m_unions, m_runs, m_runInNumber;
-    int m_residueDivisor = 0;
-    BitTable m_residueSums;
+    std::map<int, BitTable> m_runs, m_runInNumber;
+    // The per-form tables are rebuilt in place: a run asks for a new one with
+    // nearly every form, and fresh memory each time costs more than the building.
+    int m_unionsSize = 0;
+    BitTable m_unions;
+    int m_residueClassesDivisor = 0;
+    BitTable m_residueClasses; // row p · 9 + r: position p's digit mod the divisor is r
+    std::pair<std::uint8_t, int> m_residueKey{0, 0};
+    BitTable m_residueSums, m_residuePartial;
     std::map<Family, BitTable> m_classes;
     std::unique_ptr<BitTable> m_sums;
 };
@@ -152,6 +160,7 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         const std::size_t n = lexSubsets(10, form.size).size();
         const std::size_t first = static_cast<std::size_t>(pos[0]) * n;
         const std::size_t second = static_cast<std::size_t>(pos[1]) * n;
+        // Candidate i pairs set i / n at the first position with set i % n at the second.
         std::size_t decoded = static_cast<std::size_t>(-1);
         const Word* a = nullptr;
         const Word* b = nullptr;
@@ -227,7 +236,7 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
     }
     case Family::SumModulo: {
         const BitTable& sums = tables.positionSums();
-        const auto candidates = sumCandidates(form);
+        const auto& candidates = sumCandidates(form);
         const std::size_t base = static_cast<std::size_t>(form.mask) * 55;
         const int m = form.size;
         const int maxSum = 9 * marked;
@@ -239,11 +248,10 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         return;
     }
     case Family::ResidueSum: {
-        const BitTable& sums = tables.residueSums(form.size);
-        const auto candidates = sumCandidates(form);
-        const std::size_t base = static_cast<std::size_t>(form.mask) * 49;
+        const BitTable& sums = tables.residueSums(form.mask, form.size);
+        const auto& candidates = sumCandidates(form);
         visit(candidates.values.size(), [&](std::size_t i, int w) {
-            return sums.row(base + static_cast<std::size_t>(candidates.values[i]))[w];
+            return sums.row(static_cast<std::size_t>(candidates.values[i]))[w];
         });
         return;
     }

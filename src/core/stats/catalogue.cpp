@@ -319,18 +319,45 @@ int divisor(Family family) {
     }
 }
 
-SumCandidates sumCandidates(const PatternForm& form) {
+namespace {
+
+SumCandidates candidatesOf(const std::vector<int>& counts) {
     SumCandidates out;
-    const int marked = std::popcount(form.mask);
-    std::vector<int> counts;
-    if (form.family == Family::SumModulo) counts = sumModuloCounts(form.size, marked);
-    else if (form.family == Family::ResidueSum) counts = residueSumCounts(form.size, marked);
     for (std::size_t v = 0; v < counts.size(); ++v) {
         if (counts[v] == 0) continue;
         out.values.push_back(static_cast<int>(v));
         out.entries.push_back(counts[v]);
     }
     return out;
+}
+
+} // namespace
+
+// Asked for several times for each of the run's 3,000 sum forms: kept, like the
+// tables they come from.
+const SumCandidates& sumCandidates(const PatternForm& form) {
+    static const SumCandidates none;
+    const int marked = std::popcount(form.mask);
+    if (marked < 2 || marked > 6) return none;
+    if (form.family == Family::SumModulo && form.size >= 10 && form.size <= 50) {
+        static const auto table = [] {
+            std::vector<SumCandidates> all;
+            for (int m = 10; m <= 50; ++m)
+                for (int k = 2; k <= 6; ++k) all.push_back(candidatesOf(sumModuloCounts(m, k)));
+            return all;
+        }();
+        return table[static_cast<std::size_t>((form.size - 10) * 5 + (marked - 2))];
+    }
+    if (form.family == Family::ResidueSum && form.size >= 2 && form.size <= 9) {
+        static const auto table = [] {
+            std::vector<SumCandidates> all;
+            for (int d = 2; d <= 9; ++d)
+                for (int k = 2; k <= 6; ++k) all.push_back(candidatesOf(residueSumCounts(d, k)));
+            return all;
+        }();
+        return table[static_cast<std::size_t>((form.size - 2) * 5 + (marked - 2))];
+    }
+    return none;
 }
 
 std::vector<std::string> getfsh(int m) {

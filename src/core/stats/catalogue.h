@@ -71,7 +71,8 @@ struct SumCandidates {
     std::vector<int> values;
     std::vector<int> entries;
 };
-SumCandidates sumCandidates(const PatternForm& form);
+// Empty for other families.
+const SumCandidates& sumCandidates(const PatternForm& form);
 
 // The m-element subsets of the last-position numbers 00..14 in lexicographic order,
 // each written as m two-digit numbers, each followed by one blank ("00 01 02 ").

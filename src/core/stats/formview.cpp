@@ -430,7 +430,7 @@ FormView::Status sumModulo(const BuildContext& c, Items& items) {
     const int n = static_cast<int>(c.marked.size());
     const int M = d.size;
     if (M < 1) return kShown;
-    const auto table = sumModuloCounts(M, n);
+    const auto& table = sumModuloCounts(M, n);
     std::vector<std::string> texts;
     for (int r = 0; r < M; ++r) {
         texts.push_back(std::to_string(r));
@@ -454,7 +454,7 @@ FormView::Status residueSum(const BuildContext& c, Items& items) {
     const std::vector<int>& marked = c.marked;
     const int n = static_cast<int>(c.marked.size());
     const int divisor = d.size;
-    const auto table = residueSumCounts(divisor, n);
+    const auto& table = residueSumCounts(divisor, n);
     std::vector<int> rowOfTotal(table.size(), -1);
     std::vector<std::string> texts;
     for (std::size_t t = 0; t < table.size(); ++t)

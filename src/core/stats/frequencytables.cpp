@@ -124,8 +124,9 @@ std::vector<int> computeResidueSumCounts(int d, int k) {
 } // namespace
 
 // Both tables are small and asked for inside the run's loops: computed once.
-std::vector<int> sumModuloCounts(int m, int k) {
-    if (m < 10 || m > 50 || k < 2 || k > 6) return {};
+const std::vector<int>& sumModuloCounts(int m, int k) {
+    static const std::vector<int> none;
+    if (m < 10 || m > 50 || k < 2 || k > 6) return none;
     static const auto table = [] {
         std::vector<std::vector<int>> all;
         for (int mm = 10; mm <= 50; ++mm)
@@ -135,8 +136,9 @@ std::vector<int> sumModuloCounts(int m, int k) {
     return table[static_cast<std::size_t>((m - 10) * 5 + (k - 2))];
 }
 
-std::vector<int> residueSumCounts(int d, int k) {
-    if (d < 2 || d > 9 || k < 2 || k > 6) return {};
+const std::vector<int>& residueSumCounts(int d, int k) {
+    static const std::vector<int> none;
+    if (d < 2 || d > 9 || k < 2 || k > 6) return none;
     static const auto table = [] {
         std::vector<std::vector<int>> all;
         for (int dd = 2; dd <= 9; ++dd)

@@ -39,8 +39,8 @@ std::string SumModuloTable(int m, int k);
 void ResidueSumTable(std::string& result, int d, int k);
 
 // The same tables as numbers (empty outside their domains).
-std::vector<int> sumModuloCounts(int m, int k);
-std::vector<int> residueSumCounts(int d, int k);
+const std::vector<int>& sumModuloCounts(int m, int k);
+const std::vector<int>& residueSumCounts(int d, int k);
 
 // Binomial coefficient C(n, k) for small n; 0 when k is outside 0..n.
 long long binomial(int n, int k);

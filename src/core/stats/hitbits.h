@@ -3,6 +3,7 @@
 // i: bit 0 is the newest draw, bit D − 1 the oldest, so that "the N-th newest hit"
 // is a walk from word 0 upwards. Bits at ages >= D are always clear.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -23,6 +24,13 @@ public:
     Word* row(std::size_t index) { return m_bits.data() + index * static_cast<std::size_t>(m_words); }
     const Word* row(std::size_t index) const { return m_bits.data() + index * static_cast<std::size_t>(m_words); }
     std::size_t rows() const { return m_words == 0 ? 0 : m_bits.size() / static_cast<std::size_t>(m_words); }
+    void clear() { std::fill(m_bits.begin(), m_bits.end(), Word{0}); }
+    // Clears rows first, first + 1, … up to the last.
+    void clearFrom(std::size_t first) {
+        std::fill(m_bits.begin() + static_cast<std::ptrdiff_t>(first * static_cast<std::size_t>(m_words)), m_bits.end(), Word{0});
+    }
+    // Clears the first count rows.
+    void clearFirst(std::size_t count) { std::fill_n(m_bits.begin(), count * static_cast<std::size_t>(m_words), Word{0}); }
 
 private:
     int m_words = 0;

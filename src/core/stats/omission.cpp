@@ -8,22 +8,38 @@ namespace qxc::stats {
 
 namespace {
 
+// Digits of a run of 1 or more.
+int decimalDigits(int n) {
+    return 1 + (n >= 10) + (n >= 100) + (n >= 1000) + (n >= 10000) + (n >= 100000) + (n >= 1000000) +
+           (n >= 10000000) + (n >= 100000000) + (n >= 1000000000);
+}
+
 void finish(OmissionStats& stats) {
     stats.currentOmission = stats.runs.back();
-    // The legend is written straight into its buffer, at most a separator and ten
-    // digits a run, then cut to what was written: a run's rows hold megabytes of it.
+    // The legend is measured first and written straight into a buffer of its exact
+    // size: a run's rows hold megabytes of legends, and a buffer sized for the
+    // longest numbers would touch several times that.
     constexpr std::string_view kSeparator = "★";
-    constexpr std::size_t kMostPerRun = kSeparator.size() + 10;
+    std::size_t length = (stats.runs.size() - 1) * kSeparator.size();
+    for (const int run : stats.runs)
+        if (run != 0) length += static_cast<std::size_t>(decimalDigits(run));
     std::string& legend = stats.legend;
-    legend.resize(stats.runs.size() * kMostPerRun);
+    legend.resize(length);
     char* out = legend.data();
+    char* const end = out + length;
     for (std::size_t i = 0; i < stats.runs.size(); ++i) {
         if (i > 0)
             out = std::copy(kSeparator.begin(), kSeparator.end(), out);
-        if (stats.runs[i] != 0)
-            out = std::to_chars(out, out + 10, stats.runs[i]).ptr;
+        const int run = stats.runs[i];
+        if (run >= 100) {
+            out = std::to_chars(out, end, run).ptr;
+        } else if (run >= 10) {
+            *out++ = static_cast<char>('0' + run / 10);
+            *out++ = static_cast<char>('0' + run % 10);
+        } else if (run > 0) {
+            *out++ = static_cast<char>('0' + run);
+        }
     }
-    legend.resize(static_cast<std::size_t>(out - legend.data()));
 }
 
 } // namespace

@@ -91,7 +91,7 @@ private:
         const int W = m_bits.words();
         const bool shortFromN = scoresShortWindowFromN(form.family);
         const bool weighted = isSumFamily(form.family);
-        const SumCandidates sums = weighted ? sumCandidates(form) : SumCandidates{};
+        const SumCandidates& sums = sumCandidates(form);
         const bool stopAtFullScore = form.family == Family::UnplacedDigits;
         Choice best;
         for (std::size_t i = 0; i < count; ++i) {
