@@ -6,6 +6,9 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#ifdef QXC_HAS_NET
+#include "cli/siblingprogram.h"
+#endif
 #include "core/shell/appdir.h"
 
 namespace {
@@ -44,7 +47,7 @@ int main(int argc, char** argv) {
     if (command == "backtest") return qxc::cli::runBacktest(args);
     if (command == "calibrate") return qxc::cli::runCalibrate(args);
 #ifdef QXC_HAS_NET
-    if (command == "update") return qxc::cli::runUpdate(args);
+    if (command == "update") return qxc::cli::runSiblingProgram(command, "qxc-cli-update", args);
 #endif
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsage;

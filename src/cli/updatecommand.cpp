@@ -23,12 +23,9 @@ namespace qxc::cli {
 int runUpdate(const std::vector<std::string>& args) {
     const CommandArgs command = splitAppDir(args);
     if (refuseMissingAppDir(command, "update")) return 2;
-    const std::vector<std::string>& rest = command.rest;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        {
-            std::cerr << "qxc-cli update: unexpected argument: " << rest[i] << "\n";
-            return 2;
-        }
+    if (!command.rest.empty()) {
+        std::cerr << "qxc-cli update: unexpected argument: " << command.rest.front() << "\n";
+        return 2;
     }
     const shell::AppDir dir = command.dir();
 
