@@ -37,9 +37,10 @@ const Word* HitTables::countAtLeast(int times, int digit) {
 const BitTable& HitTables::positionUnions(int m) {
     if (m_unionsSize == m) return m_unions;
     const auto& sets = lexSubsets(10, m);
-    const std::size_t rows = 6 * sets.size();
-    if (m_unions.rows() != rows) m_unions = BitTable(rows, words());
-    else m_unions.clear();
+    // Room for the largest table (C(10, 5) sets) from the start, so that the tables
+    // of the other sizes reuse its memory.
+    m_unions.reserve(6 * 252, words());
+    m_unions.reset(6 * sets.size(), words());
     for (int p = 0; p < 6; ++p)
         for (std::size_t i = 0; i < sets.size(); ++i) {
             Word* out = m_unions.row(static_cast<std::size_t>(p) * sets.size() + i);
@@ -163,6 +164,34 @@ const BitTable& HitTables::residueSums(std::uint8_t mask, int d) {
     m_residueSums.clearFrom(static_cast<std::size_t>(highest + 1));
     m_residueKey = key;
     return m_residueSums;
+}
+
+const BitTable& HitTables::groupCounts(const GroupingOrders& orders, int width) {
+    if (m_groupCounts.rows() != 0 && m_groupKey.second == width && m_groupKey.first == orders) return m_groupCounts;
+    const int W = words();
+    const Word* all = m_bits.all();
+    if (m_groupCounts.rows() == 0) m_groupCounts = BitTable(70, W);
+    BitTable groups(6, W);
+    for (int start = 1; start <= 10; ++start) {
+        groups.clear();
+        for (int q = 0; q < 6; ++q) {
+            Word* group = groups.row(static_cast<std::size_t>(q));
+            for (char c : groupWindow(orders[static_cast<std::size_t>(q)], start, width)) {
+                if (c < '0' || c > '9') continue;
+                const Word* digit = m_bits.digit(q, c - '0');
+                for (int w = 0; w < W; ++w) group[w] |= digit[w];
+            }
+        }
+        for (int w = 0; w < W; ++w) {
+            Word c0 = 0, c1 = 0, c2 = 0;
+            for (int q = 0; q < 6; ++q) detail::addBits(c0, c1, c2, groups.row(static_cast<std::size_t>(q))[w]);
+            for (int j = 0; j <= 6; ++j)
+                m_groupCounts.row(static_cast<std::size_t>((start - 1) * 7 + j))[w] =
+                    detail::countInRange(c0, c1, c2, j, j) & all[w];
+        }
+    }
+    m_groupKey = {orders, width};
+    return m_groupCounts;
 }
 
 } // namespace qxc::stats

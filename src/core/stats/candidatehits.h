@@ -42,6 +42,11 @@ public:
     // Row t: the digits at the marked positions are all digits and the sum of
     // (digit mod d) over them is t. Only the table of the latest mask and d is kept.
     const BitTable& residueSums(std::uint8_t mask, int d);
+    // Row (start − 1) · 7 + j: exactly j positions hold a digit of their group, the
+    // group being the width digits of the position's order from start on. Only the
+    // table of the latest orders and width is kept: the forms of one grouping and
+    // width differ only in the range of j they take.
+    const BitTable& groupCounts(const GroupingOrders& orders, int width);
 
 private:
 
@@ -56,6 +61,8 @@ private:
     BitTable m_residueClasses; // row p · 9 + r: position p's digit mod the divisor is r
     std::pair<std::uint8_t, int> m_residueKey{0, 0};
     BitTable m_residueSums, m_residuePartial;
+    std::pair<GroupingOrders, int> m_groupKey;
+    BitTable m_groupCounts;
     std::map<Family, BitTable> m_classes;
     std::unique_ptr<BitTable> m_sums;
 };
@@ -160,15 +167,20 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         const std::size_t n = lexSubsets(10, form.size).size();
         const std::size_t first = static_cast<std::size_t>(pos[0]) * n;
         const std::size_t second = static_cast<std::size_t>(pos[1]) * n;
-        // Candidate i pairs set i / n at the first position with set i % n at the second.
+        // Candidate i pairs set i / n at the first position with set i % n at the
+        // second. The forms have up to 63,504 candidates, each decoded once: i / n
+        // is taken by a multiplication, exact while i · n < 2^32, instead of a
+        // division that costs more than the rest of a candidate's scan.
+        const std::uint64_t reciprocal = (std::uint64_t{1} << 32) / n + 1;
         std::size_t decoded = static_cast<std::size_t>(-1);
         const Word* a = nullptr;
         const Word* b = nullptr;
-        visit(n * n, [&, decoded, a, b](std::size_t i, int w) mutable {
+        visit(n * n, [&, reciprocal, decoded, a, b](std::size_t i, int w) mutable {
             if (i != decoded) {
                 decoded = i;
-                a = unions.row(first + i / n);
-                b = unions.row(second + i % n);
+                const std::size_t quotient = static_cast<std::size_t>((i * reciprocal) >> 32);
+                a = unions.row(first + quotient);
+                b = unions.row(second + (i - quotient * n));
             }
             return a[w] & b[w];
         });
@@ -256,25 +268,7 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         return;
     }
     case Family::Grouping: {
-        // For each window start, the draws with exactly j positions in their group.
-        BitTable exact(70, W);
-        for (int start = 1; start <= 10; ++start) {
-            std::array<std::vector<Word>, 6> groups;
-            for (std::size_t q = 0; q < 6; ++q) {
-                groups[q].assign(static_cast<std::size_t>(W), 0);
-                for (char c : groupWindow(orders[q], start, form.size)) {
-                    if (c < '0' || c > '9') continue;
-                    const Word* digit = bits.digit(static_cast<int>(q), c - '0');
-                    for (int w = 0; w < W; ++w) groups[q][static_cast<std::size_t>(w)] |= digit[w];
-                }
-            }
-            for (int w = 0; w < W; ++w) {
-                Word c0 = 0, c1 = 0, c2 = 0;
-                for (std::size_t q = 0; q < 6; ++q) detail::addBits(c0, c1, c2, groups[q][static_cast<std::size_t>(w)]);
-                for (int j = 0; j <= 6; ++j)
-                    exact.row(static_cast<std::size_t>((start - 1) * 7 + j))[w] = detail::countInRange(c0, c1, c2, j, j) & all[w];
-            }
-        }
+        const BitTable& exact = tables.groupCounts(orders, form.size);
         visit(std::size_t{10}, [&](std::size_t i, int w) {
             Word x = 0;
             for (int j = form.low; j <= form.high; ++j) x |= exact.row(i * 7 + static_cast<std::size_t>(j))[w];

@@ -25,6 +25,12 @@ public:
     const Word* row(std::size_t index) const { return m_bits.data() + index * static_cast<std::size_t>(m_words); }
     std::size_t rows() const { return m_words == 0 ? 0 : m_bits.size() / static_cast<std::size_t>(m_words); }
     void clear() { std::fill(m_bits.begin(), m_bits.end(), Word{0}); }
+    // Cleared and resized in the memory the table already holds when it is enough.
+    void reset(std::size_t rows, int words) {
+        m_words = words;
+        m_bits.assign(rows * static_cast<std::size_t>(words), 0);
+    }
+    void reserve(std::size_t rows, int words) { m_bits.reserve(rows * static_cast<std::size_t>(words)); }
     // Clears rows first, first + 1, … up to the last.
     void clearFrom(std::size_t first) {
         std::fill(m_bits.begin() + static_cast<std::ptrdiff_t>(first * static_cast<std::size_t>(m_words)), m_bits.end(), Word{0});

@@ -2,37 +2,32 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 namespace qxc::stats {
 
 namespace {
 
-// Digits of a run of 1 or more.
-int decimalDigits(int n) {
-    return 1 + (n >= 10) + (n >= 100) + (n >= 1000) + (n >= 10000) + (n >= 100000) + (n >= 1000000) +
-           (n >= 10000000) + (n >= 100000000) + (n >= 1000000000);
-}
-
 void finish(OmissionStats& stats) {
     stats.currentOmission = stats.runs.back();
-    // The legend is measured first and written straight into a buffer of its exact
-    // size: a run's rows hold megabytes of legends, and a buffer sized for the
-    // longest numbers would touch several times that.
+    // The legend is written into a scratch buffer with room for the longest numbers,
+    // then copied at its exact size: a run's rows hold megabytes of legends, and
+    // buffers sized for the longest numbers would touch several times that.
     constexpr std::string_view kSeparator = "★";
-    std::size_t length = (stats.runs.size() - 1) * kSeparator.size();
-    for (const int run : stats.runs)
-        if (run != 0) length += static_cast<std::size_t>(decimalDigits(run));
-    std::string& legend = stats.legend;
-    legend.resize(length);
-    char* out = legend.data();
-    char* const end = out + length;
+    constexpr std::size_t kMostPerRun = kSeparator.size() + 10;
+    thread_local std::string scratch;
+    if (scratch.size() < stats.runs.size() * kMostPerRun) scratch.resize(stats.runs.size() * kMostPerRun);
+    char* const begin = scratch.data();
+    char* out = begin;
     for (std::size_t i = 0; i < stats.runs.size(); ++i) {
-        if (i > 0)
-            out = std::copy(kSeparator.begin(), kSeparator.end(), out);
+        if (i > 0) {
+            std::memcpy(out, kSeparator.data(), kSeparator.size());
+            out += kSeparator.size();
+        }
         const int run = stats.runs[i];
         if (run >= 100) {
-            out = std::to_chars(out, end, run).ptr;
+            out = std::to_chars(out, out + 10, run).ptr;
         } else if (run >= 10) {
             *out++ = static_cast<char>('0' + run / 10);
             *out++ = static_cast<char>('0' + run % 10);
@@ -40,6 +35,7 @@ void finish(OmissionStats& stats) {
             *out++ = static_cast<char>('0' + run);
         }
     }
+    stats.legend.assign(begin, static_cast<std::size_t>(out - begin));
 }
 
 } // namespace

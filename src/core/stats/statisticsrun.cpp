@@ -34,6 +34,8 @@ public:
         : m_bits(history), m_tables(m_bits), m_window(window), m_groupings(groupings), m_progress(progress) {}
 
     std::vector<StatRow> rows() {
+        // At most a row a form: reserved so that the rows are never moved.
+        m_rows.reserve(catalogueForms().size());
         for (const auto& form : catalogueForms()) runForm(form);
         const std::size_t n = m_rows.size();
         for (std::size_t i = 0; i < n; ++i)
