@@ -86,6 +86,20 @@ inline Word countInRange(Word c0, Word c1, Word c2, int low, int high) {
     return out;
 }
 
+// Division by a multiplication, for decoding candidate indexes: the hardware divide
+// costs more than the rest of a candidate's scan. Exact while dividend · divisor
+// < 2^32; the candidate indexes stay below 64,000 and the divisors below 256.
+class SmallDivisor {
+public:
+    explicit SmallDivisor(std::size_t divisor) : m_reciprocal((std::uint64_t{1} << 32) / divisor + 1) {}
+    std::size_t quotient(std::size_t dividend) const {
+        return static_cast<std::size_t>((dividend * m_reciprocal) >> 32);
+    }
+
+private:
+    std::uint64_t m_reciprocal;
+};
+
 inline int positionsOf(std::uint8_t mask, std::array<int, 6>& positions) {
     int n = 0;
     for (int p = 0; p < 6; ++p)
@@ -167,18 +181,15 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         const std::size_t n = lexSubsets(10, form.size).size();
         const std::size_t first = static_cast<std::size_t>(pos[0]) * n;
         const std::size_t second = static_cast<std::size_t>(pos[1]) * n;
-        // Candidate i pairs set i / n at the first position with set i % n at the
-        // second. The forms have up to 63,504 candidates, each decoded once: i / n
-        // is taken by a multiplication, exact while i · n < 2^32, instead of a
-        // division that costs more than the rest of a candidate's scan.
-        const std::uint64_t reciprocal = (std::uint64_t{1} << 32) / n + 1;
+        // Candidate i pairs set i / n at the first position with set i % n at the second.
+        const detail::SmallDivisor sets(n);
         std::size_t decoded = static_cast<std::size_t>(-1);
         const Word* a = nullptr;
         const Word* b = nullptr;
-        visit(n * n, [&, reciprocal, decoded, a, b](std::size_t i, int w) mutable {
+        visit(n * n, [&, sets, decoded, a, b](std::size_t i, int w) mutable {
             if (i != decoded) {
                 decoded = i;
-                const std::size_t quotient = static_cast<std::size_t>((i * reciprocal) >> 32);
+                const std::size_t quotient = sets.quotient(i);
                 a = unions.row(first + quotient);
                 b = unions.row(second + (i - quotient * n));
             }
@@ -192,15 +203,17 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         std::size_t count = 1;
         for (int j = 0; j < marked; ++j) count *= base;
         // The scan asks for several words of one candidate in a row: decode its runs once.
+        const detail::SmallDivisor runStarts(base);
         std::size_t decoded = static_cast<std::size_t>(-1);
         std::array<const Word*, 6> rows{};
-        visit(count, [&, base, marked, decoded, rows](std::size_t i, int w) mutable {
+        visit(count, [&, base, marked, runStarts, decoded, rows](std::size_t i, int w) mutable {
             if (i != decoded) {
                 decoded = i;
                 for (int j = marked - 1; j >= 0; --j) {
+                    const std::size_t quotient = runStarts.quotient(i);
                     rows[static_cast<std::size_t>(j)] =
-                        runs.row(static_cast<std::size_t>(pos[static_cast<std::size_t>(j)]) * base + i % base);
-                    i /= base;
+                        runs.row(static_cast<std::size_t>(pos[static_cast<std::size_t>(j)]) * base + (i - quotient * base));
+                    i = quotient;
                 }
             }
             Word x = rows[0][w];
