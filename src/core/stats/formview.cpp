@@ -667,7 +667,7 @@ StatRow FormView::row(std::size_t i) const {
     row[Occurrences] = std::to_string(items.occurrences[i]);
     row[CurrentOmission] = std::to_string(items.current[i]);
     const auto words = items.hitWords(i);
-    row[Legend] = omissionStatsOfAges(hitAges(words.data(), items.draws), items.draws).legend;
+    row[Legend] = omissionSummary(words.data(), items.draws).legend;
     return row;
 }
 

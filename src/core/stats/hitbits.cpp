@@ -59,12 +59,5 @@ std::string hitStringOf(const Word* bits, int draws) {
     return hits;
 }
 
-std::vector<int> hitAges(const Word* bits, int draws) {
-    std::vector<int> ages;
-    const int words = (draws + 63) / 64;
-    for (int w = 0; w < words; ++w)
-        for (Word x = bits[w]; x; x &= x - 1) ages.push_back(w * 64 + std::countr_zero(x));
-    return ages;
-}
 
 } // namespace qxc::stats

@@ -82,9 +82,6 @@ inline bool testBit(const Word* bits, int age) { return (bits[age >> 6] >> (age 
 // The HitString of a bitset: character r − 1 (r = 1 oldest) is bit D − r.
 std::string hitStringOf(const Word* bits, int draws);
 
-// The ages of the set bits, newest (smallest age) first.
-std::vector<int> hitAges(const Word* bits, int draws);
-
 // The newest hits of a candidate, scanning from the newest draw.
 struct Scan {
     int hits = 0;       // hits found, at most the window

@@ -1,42 +1,53 @@
 #include "core/stats/omission.h"
 
-#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
-#include <string_view>
 
 namespace qxc::stats {
 
 namespace {
 
-void finish(OmissionStats& stats) {
-    stats.currentOmission = stats.runs.back();
-    // The legend is written into a scratch buffer with room for the longest numbers,
-    // then copied at its exact size: a run's rows hold megabytes of legends, and
-    // buffers sized for the longest numbers would touch several times that.
-    constexpr std::string_view kSeparator = "★";
-    constexpr std::size_t kMostPerRun = kSeparator.size() + 10;
-    thread_local std::string scratch;
-    if (scratch.size() < stats.runs.size() * kMostPerRun) scratch.resize(stats.runs.size() * kMostPerRun);
-    char* const begin = scratch.data();
-    char* out = begin;
-    for (std::size_t i = 0; i < stats.runs.size(); ++i) {
-        if (i > 0) {
-            std::memcpy(out, kSeparator.data(), kSeparator.size());
-            out += kSeparator.size();
+// Writes runs joined by "★", a run of 0 as nothing. The legend is written into a
+// scratch buffer with room for the longest numbers, then copied at its exact size:
+// a run's rows hold megabytes of legends, and buffers sized for the longest numbers
+// would touch several times that.
+class LegendWriter {
+public:
+    explicit LegendWriter(std::size_t runs) {
+        if (scratch().size() < runs * kMostPerRun) scratch().resize(runs * kMostPerRun);
+        m_out = scratch().data();
+    }
+
+    void add(int run) {
+        if (m_written++ > 0) {
+            std::memcpy(m_out, kSeparator.data(), kSeparator.size());
+            m_out += kSeparator.size();
         }
-        const int run = stats.runs[i];
         if (run >= 100) {
-            out = std::to_chars(out, out + 10, run).ptr;
+            m_out = std::to_chars(m_out, m_out + 10, run).ptr;
         } else if (run >= 10) {
-            *out++ = static_cast<char>('0' + run / 10);
-            *out++ = static_cast<char>('0' + run % 10);
+            *m_out++ = static_cast<char>('0' + run / 10);
+            *m_out++ = static_cast<char>('0' + run % 10);
         } else if (run > 0) {
-            *out++ = static_cast<char>('0' + run);
+            *m_out++ = static_cast<char>('0' + run);
         }
     }
-    stats.legend.assign(begin, static_cast<std::size_t>(out - begin));
-}
+
+    std::string legend() const { return std::string(scratch().data(), m_out); }
+
+private:
+    static constexpr std::string_view kSeparator = "★";
+    static constexpr std::size_t kMostPerRun = kSeparator.size() + 10;
+
+    static std::string& scratch() {
+        thread_local std::string buffer;
+        return buffer;
+    }
+
+    char* m_out = nullptr;
+    std::size_t m_written = 0;
+};
 
 } // namespace
 
@@ -53,25 +64,31 @@ OmissionStats omissionStats(std::string_view hits) {
         }
     }
     stats.runs.push_back(run);
-    finish(stats);
+    stats.currentOmission = stats.runs.back();
+    LegendWriter writer(stats.runs.size());
+    for (const int r : stats.runs) writer.add(r);
+    stats.legend = writer.legend();
     return stats;
 }
 
-OmissionStats omissionStatsOfAges(const std::vector<int>& agesNewestFirst, int draws) {
-    OmissionStats stats;
-    stats.occurrences = static_cast<int>(agesNewestFirst.size());
-    stats.runs.reserve(agesNewestFirst.size() + 1);
-    // Draw r has age D − r: the run before the oldest hit is D − 1 − age, the run
-    // between two hits the difference of their ages less one, the last run the
-    // newest hit's age.
+OmissionSummary omissionSummary(const Word* bits, int draws) {
+    OmissionSummary summary;
+    const int words = (draws + 63) / 64;
+    for (int w = 0; w < words; ++w) summary.occurrences += std::popcount(bits[w]);
+    LegendWriter writer(static_cast<std::size_t>(summary.occurrences) + 1);
+    // From the oldest hit (highest age) to the newest: the run before a hit is the
+    // draws between it and the older hit, the first one counted from draw D.
     int olderAge = draws;
-    for (auto it = agesNewestFirst.rbegin(); it != agesNewestFirst.rend(); ++it) {
-        stats.runs.push_back(olderAge - *it - 1);
-        olderAge = *it;
-    }
-    stats.runs.push_back(olderAge); // D when there is no hit
-    finish(stats);
-    return stats;
+    for (int w = words - 1; w >= 0; --w)
+        for (Word x = bits[w]; x; x &= ~(Word{1} << (63 - std::countl_zero(x)))) {
+            const int age = w * 64 + 63 - std::countl_zero(x);
+            writer.add(olderAge - age - 1);
+            olderAge = age;
+        }
+    writer.add(olderAge); // D when there is no hit
+    summary.currentOmission = olderAge;
+    summary.legend = writer.legend();
+    return summary;
 }
 
 } // namespace qxc::stats

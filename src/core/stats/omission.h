@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/stats/hitbits.h"
+
 namespace qxc::stats {
 
 // One character per draw, oldest first: "1" the draw satisfies the item, "0" not.
@@ -24,7 +26,16 @@ struct OmissionStats {
 
 OmissionStats omissionStats(std::string_view hits);
 
-// The same from the ages of the hits (0 = newest draw), newest first, over draws.
-OmissionStats omissionStatsOfAges(const std::vector<int>& agesNewestFirst, int draws);
+// What a result row shows of an item's hits: the count, the current omission and the
+// legend, as in OmissionStats.
+struct OmissionSummary {
+    int occurrences = 0;
+    int currentOmission = 0;
+    std::string legend;
+};
+
+// The same from a hit bitset over draws (bit i the draw of age i), walked once with
+// no list of runs: the statistics run makes thousands of these.
+OmissionSummary omissionSummary(const Word* bits, int draws);
 
 } // namespace qxc::stats

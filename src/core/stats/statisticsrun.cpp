@@ -113,7 +113,7 @@ private:
 
     StatRow makeRow(const PatternForm& form, std::size_t chosen, long long score, const std::vector<Word>& hits,
                     const GroupingOrders& orders) const {
-        const OmissionStats stats = omissionStatsOfAges(hitAges(hits.data(), m_bits.draws()), m_bits.draws());
+        const OmissionSummary stats = omissionSummary(hits.data(), m_bits.draws());
         const long long bets = betsNeeded(form, chosen);
         const long long wanted = isSumFamily(form.family) ? 15 * score : score * bets / divisor(form.family);
         StatRow row;

@@ -222,20 +222,20 @@ TEST(OmissionStats, RunsAndLegend) {
     EXPECT_EQ(omissionStats("0000000").occurrences, 0);
     EXPECT_EQ(omissionStats("").legend, "");
 
-    // From the hit ages, as the run derives them, the same statistics.
+    // From the hit bitset, as the run derives them, the same statistics; histories
+    // of up to three words, so that hits cross word boundaries.
     std::mt19937 rng(5);
-    for (int round = 0; round < 200; ++round) {
-        const int draws = static_cast<int>(rng() % 150);
+    for (int round = 0; round < 300; ++round) {
+        const int draws = static_cast<int>(rng() % 190);
         std::string hits;
-        std::vector<int> ages;
-        for (int r = 1; r <= draws; ++r) hits += (rng() % 4 == 0) ? '1' : '0';
+        std::vector<Word> bits(static_cast<std::size_t>((draws + 63) / 64), 0);
+        for (int r = 1; r <= draws; ++r) hits += (rng() % (round % 3 == 0 ? 2 : 9) == 0) ? '1' : '0';
         for (int age = 0; age < draws; ++age)
-            if (hits[static_cast<std::size_t>(draws - 1 - age)] == '1') ages.push_back(age);
+            if (hits[static_cast<std::size_t>(draws - 1 - age)] == '1') setBit(bits.data(), age);
         const auto expected = omissionStats(hits);
-        const auto fromAges = omissionStatsOfAges(ages, draws);
-        ASSERT_EQ(fromAges.legend, expected.legend) << hits;
-        ASSERT_EQ(fromAges.runs, expected.runs) << hits;
-        ASSERT_EQ(fromAges.occurrences, expected.occurrences);
-        ASSERT_EQ(fromAges.currentOmission, expected.currentOmission);
+        const auto fromBits = omissionSummary(bits.data(), draws);
+        ASSERT_EQ(fromBits.legend, expected.legend) << hits;
+        ASSERT_EQ(fromBits.occurrences, expected.occurrences);
+        ASSERT_EQ(fromBits.currentOmission, expected.currentOmission);
     }
 }
