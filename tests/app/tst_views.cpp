@@ -126,7 +126,9 @@ QImage cellImage(app::CPqxc& window, int row, int column) {
 // Asks the grid's viewport for the tooltip over a cell; the text shown, empty when none.
 QString tooltipOver(QTableView* view, const QModelIndex& index) {
     QToolTip::hideText();
-    QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+    // A tooltip still shown would be read as this cell's: none may remain.
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
+        return QStringLiteral("(an earlier tooltip stayed shown)");
     const QPoint pos = view->visualRect(index).center();
     QHelpEvent help(QEvent::ToolTip, pos, view->viewport()->mapToGlobal(pos));
     QApplication::sendEvent(view->viewport(), &help);

@@ -8,6 +8,7 @@
 
 #include "core/backtest/backtest.h"
 #include "support/bruteticket.h"
+#include "support/randomdraws.h"
 
 using namespace qxc;
 using namespace qxc::backtest;
@@ -15,28 +16,11 @@ using qxc::testing::bruteScore;
 using qxc::testing::bruteTicket;
 using qxc::testing::markedRow;
 using qxc::testing::panelOf;
-
-namespace {
-
-// Draws with consecutive periods from first, digits and lasts from a seeded generator
-// (lasts 00..09 before 2020100, as the old game drew them).
-draws::DrawHistory randomHistory(long long firstPeriod, int count, unsigned seed) {
-    std::mt19937 random(seed);
-    draws::DrawHistory history;
-    for (int i = 0; i < count; ++i) {
-        const long long period = firstPeriod + i;
-        std::string digits;
-        for (int p = 0; p < 6; ++p) digits += static_cast<char>('0' + random() % 10);
-        const int last = static_cast<int>(random() % (period >= 2020100 ? 15 : 10));
-        history.push_back({std::to_string(period), digits, (last < 10 ? "0" : "") + std::to_string(last)});
-    }
-    return history;
-}
-
-} // namespace
+using qxc::testing::randomDraws;
 
 TEST(TargetDraws, TheNewestKCutTo2020100) {
-    const draws::DrawHistory history = randomHistory(2020095, 12, 1); // 2020095 .. 2020106
+    // 2020095 .. 2020106
+    const draws::DrawHistory history = randomDraws(12, 1, {.firstPeriod = 2020095, .oldGameLasts = true});
     const struct {
         long long k;
         std::size_t first, count;
@@ -51,7 +35,7 @@ TEST(TargetDraws, TheNewestKCutTo2020100) {
         EXPECT_EQ(targets.count, c.count) << c.k;
         EXPECT_EQ(targets.cut, c.cut) << c.k;
     }
-    const TargetDraws none = targetDraws(randomHistory(2019001, 5, 2), 30);
+    const TargetDraws none = targetDraws(randomDraws(5, 2, {.firstPeriod = 2019001, .oldGameLasts = true}), 30);
     EXPECT_EQ(none.count, 0u);
     EXPECT_TRUE(none.cut);
 }
@@ -82,7 +66,7 @@ TEST(Backtest, EachTargetAsTheBruteForceTicketOnItsHistoryWouldHaveDone) {
          {1, 3, 4},
          2},
     };
-    const draws::DrawHistory history = randomHistory(2020090, 30, 7);
+    const draws::DrawHistory history = randomDraws(30, 7, {.firstPeriod = 2020090, .oldGameLasts = true});
     // Every target should hold some numbers near it: put a few of them on the panel.
     for (const auto& c : cases) {
         BacktestRequest request;

@@ -10,28 +10,14 @@
 #include "core/backtest/calibration.h"
 #include "core/stats/statisticsrun.h"
 #include "core/tickets/verification.h"
+#include "support/randomdraws.h"
 
 using namespace qxc;
 using namespace qxc::backtest;
+using qxc::testing::randomDraws;
+using qxc::testing::seededGroupings;
 
 namespace {
-
-draws::DrawHistory randomHistory(long long firstPeriod, int count, unsigned seed) {
-    std::mt19937 random(seed);
-    draws::DrawHistory history;
-    for (int i = 0; i < count; ++i) {
-        std::string digits;
-        for (int p = 0; p < 6; ++p) digits += static_cast<char>('0' + random() % 10);
-        const int last = static_cast<int>(random() % 15);
-        history.push_back({std::to_string(firstPeriod + i), digits, (last < 10 ? "0" : "") + std::to_string(last)});
-    }
-    return history;
-}
-
-stats::RandomGroupings groupings() {
-    std::mt19937_64 random(11);
-    return stats::drawRandomGroupings(random);
-}
 
 CalibrationTarget withGroups(std::vector<GroupTally> tallies) {
     CalibrationTarget target;
@@ -42,14 +28,14 @@ CalibrationTarget withGroups(std::vector<GroupTally> tallies) {
 } // namespace
 
 TEST(Calibration, EachTargetAsVerificationOfTheRunOnItsHistoryCounts) {
-    const draws::DrawHistory history = randomHistory(2020080, 40, 3);
+    const draws::DrawHistory history = randomDraws(40, 3, {.firstPeriod = 2020080});
     for (int window : {1, 3}) {
-        const Calibration calibration(history, window, groupings(), 4);
+        const Calibration calibration(history, window, seededGroupings(11), 4);
         ASSERT_EQ(calibration.targets().count, 4u);
         for (std::size_t i = 0; i < 4; ++i) {
             const std::size_t index = history.size() - 4 + i;
             const draws::DrawHistory before(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(index));
-            const auto rows = stats::runStatistics(before, window, groupings()).rows;
+            const auto rows = stats::runStatistics(before, window, seededGroupings(11)).rows;
             // Verification tests rows against the newest draw of the history it is given.
             draws::DrawHistory upToTarget = before;
             upToTarget.push_back(history[index]);

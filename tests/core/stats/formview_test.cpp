@@ -11,32 +11,16 @@
 #include "core/stats/formview.h"
 #include "core/stats/frequencytables.h"
 #include "core/stats/omission.h"
+#include "support/randomdraws.h"
 
 using namespace qxc::stats;
+using qxc::testing::randomDraws;
+using qxc::testing::seededGroupings;
 using qxc::draws::DrawHistory;
 using qxc::draws::DrawRecord;
 namespace shell = qxc::shell;
 
 namespace {
-
-DrawHistory randomHistory(int draws, unsigned seed, int digitRange = 10, int lastRange = 15) {
-    std::mt19937 rng(seed);
-    DrawHistory history;
-    for (int i = 0; i < draws; ++i) {
-        DrawRecord record;
-        record.period = "2020" + shell::zeroPadded(i + 1, 3);
-        for (int p = 0; p < 6; ++p)
-            record.digits += static_cast<char>('0' + static_cast<int>(rng() % static_cast<unsigned>(digitRange)));
-        record.last = shell::zeroPadded(static_cast<long long>(rng() % static_cast<unsigned>(lastRange)), 2);
-        history.push_back(record);
-    }
-    return history;
-}
-
-RandomGroupings fixedGroupings(unsigned seed) {
-    std::mt19937_64 rng(seed);
-    return drawRandomGroupings(rng);
-}
 
 // ---- The literal reference: the items listed from the view's rules with the
 // table functions' texts, every draw tested by the text matcher. ----
@@ -258,8 +242,8 @@ class FormViewAgainstReference : public ::testing::TestWithParam<HistoryCase> {}
 
 TEST_P(FormViewAgainstReference, EveryFamilyGivesTheReferenceRows) {
     const auto& c = GetParam();
-    const auto history = randomHistory(c.draws, c.seed, c.digitRange, c.lastRange);
-    const auto groupings = fixedGroupings(c.seed);
+    const auto history = randomDraws(c.draws, c.seed, {.digitRange = c.digitRange, .lastRange = c.lastRange});
+    const auto groupings = seededGroupings(c.seed);
     for (const auto& form : kForms) {
         const auto items = referenceItems(form, groupings);
         ASSERT_FALSE(items.empty()) << form;
@@ -285,10 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HistoryCase>& param) { return std::string(param.param.name); });
 
 TEST(FormView, MillionItemPositionCodeMatchesTheReferenceOnSampledRows) {
-    const auto history = randomHistory(150, 9);
+    const auto history = randomDraws(150, 9);
     const std::string form = "位码123456";
     std::size_t calls = 0, last = 0;
-    const FormView view = viewOf(form, history, 2, fixedGroupings(9), [&](std::size_t done, std::size_t total) {
+    const FormView view = viewOf(form, history, 2, seededGroupings(9), [&](std::size_t done, std::size_t total) {
         ++calls;
         last = done;
         EXPECT_EQ(total, 1000000u);
@@ -315,13 +299,13 @@ TEST(FormView, MillionItemPositionCodeMatchesTheReferenceOnSampledRows) {
 }
 
 TEST(FormView, DamagedDrawsGiveTheReferenceRows) {
-    auto history = randomHistory(80, 12);
+    auto history = randomDraws(80, 12);
     history[79].digits[2] = 'x';
     history[70].digits = "12\xE4\xB8\x80" "3";
     history[60].last = "1a";
     history[50].last = "15";
     history[40].digits = "123";
-    const auto groupings = fixedGroupings(12);
+    const auto groupings = seededGroupings(12);
     for (const auto& form : kForms) {
         const auto items = referenceItems(form, groupings);
         const FormView view = viewOf(form, history, 2, groupings);
@@ -333,7 +317,7 @@ TEST(FormView, DamagedDrawsGiveTheReferenceRows) {
 
 // The example HitString 0010000: one hit at draw 3 of 7.
 TEST(FormView, WantedIndexSumsTheNewestRunsOrAllOfThem) {
-    DrawHistory history = randomHistory(7, 1);
+    DrawHistory history = randomDraws(7, 1);
     for (auto& draw : history) draw.digits = "111111";
     history[2].digits = "000003"; // 二码跨度●○○○○● item 7: 0 − 3 + 10
     for (const auto& [window, wanted] : {std::pair{1, "600"}, std::pair{2, "900"}, std::pair{9, "900"}}) {
@@ -346,7 +330,7 @@ TEST(FormView, WantedIndexSumsTheNewestRunsOrAllOfThem) {
 }
 
 TEST(FormView, RowsSpecificToTheView) {
-    const auto history = randomHistory(300, 21);
+    const auto history = randomDraws(300, 21);
     // Every 和除 residue gets a row, the impossible ones with bets 0 and no hit.
     const auto sums = viewOf("和除29●●○○○○", history, 1, {}).rows();
     ASSERT_EQ(sums.size(), 29u);
@@ -448,8 +432,8 @@ TEST(FormView, DispatchFollowsTheViewsOrderOfTests) {
 }
 
 TEST(FormView, BadInputGivesAnEmptyResult) {
-    const auto history = randomHistory(50, 2);
-    auto groupings = fixedGroupings(2);
+    const auto history = randomDraws(50, 2);
+    auto groupings = seededGroupings(2);
     groupings[2] = "0123456789-damaged";
     groupings[3] = "";
     struct Case {
@@ -517,9 +501,9 @@ TEST(FormView, AllFormsShowsTheResultFile) {
 // A cell made alone is the row's cell; a legend cut short is a prefix of the whole
 // one, at least as long as asked for.
 TEST(FormView, CellsMadeAloneMatchTheRow) {
-    const auto history = randomHistory(300, 17);
+    const auto history = randomDraws(300, 17);
     for (const std::string form : {"位码9999**", "特征连码2", "重号1码"}) {
-        const FormView view = viewOf(form, history, 3, fixedGroupings(4));
+        const FormView view = viewOf(form, history, 3, seededGroupings(4));
         ASSERT_GT(view.rowCount(), 0u) << form;
         for (std::size_t i = 0; i < view.rowCount(); i += 1 + view.rowCount() / 97) {
             const StatRow row = view.row(i);

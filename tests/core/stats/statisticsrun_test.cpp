@@ -8,8 +8,11 @@
 #include "core/stats/formmatch.h"
 #include "core/stats/omission.h"
 #include "core/stats/statisticsrun.h"
+#include "support/randomdraws.h"
 
 using namespace qxc::stats;
+using qxc::testing::randomDraws;
+using qxc::testing::seededGroupings;
 using qxc::draws::DrawHistory;
 using qxc::draws::DrawRecord;
 
@@ -89,26 +92,6 @@ std::vector<StatRow> referenceRun(const DrawHistory& history, int window, const 
     return rows;
 }
 
-// Draws with digits from 0..digitRange−1 and last positions from 0..lastRange−1; a
-// small range makes ties, repeats and all-hit windows common.
-DrawHistory randomHistory(int draws, unsigned seed, int digitRange = 10, int lastRange = 15) {
-    std::mt19937 rng(seed);
-    DrawHistory history;
-    for (int i = 0; i < draws; ++i) {
-        DrawRecord record;
-        record.period = "2020" + qxc::shell::zeroPadded(i + 1, 3);
-        for (int p = 0; p < 6; ++p) record.digits += static_cast<char>('0' + static_cast<int>(rng() % static_cast<unsigned>(digitRange)));
-        record.last = qxc::shell::zeroPadded(static_cast<long long>(rng() % static_cast<unsigned>(lastRange)), 2);
-        history.push_back(record);
-    }
-    return history;
-}
-
-RandomGroupings fixedGroupings(unsigned seed) {
-    std::mt19937_64 rng(seed);
-    return drawRandomGroupings(rng);
-}
-
 void expectSameRows(const std::vector<StatRow>& fast, const std::vector<StatRow>& reference) {
     const std::size_t n = std::min(fast.size(), reference.size());
     for (std::size_t i = 0; i < n; ++i)
@@ -131,8 +114,8 @@ class StatisticsRunAgainstReference : public ::testing::TestWithParam<RunCase> {
 
 TEST_P(StatisticsRunAgainstReference, SameRows) {
     const auto& c = GetParam();
-    const auto history = randomHistory(c.draws, c.seed, c.digitRange, c.lastRange);
-    auto groupings = fixedGroupings(c.seed);
+    const auto history = randomDraws(c.draws, c.seed, {.digitRange = c.digitRange, .lastRange = c.lastRange});
+    auto groupings = seededGroupings(c.seed);
     groupings[4] = "0123456789-damaged"; // its forms give no rows in either
     const auto fast = runStatistics(history, c.window, groupings);
     expectSameRows(fast.rows, referenceRun(history, c.window, groupings));
@@ -147,13 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RunCase>& param) { return std::string(param.param.name); });
 
 TEST(StatisticsRun, DamagedCharactersGiveTheSameRowsAsTheReference) {
-    auto history = randomHistory(90, 7);
+    auto history = randomDraws(90, 7);
     history[89].digits[2] = 'x';
     history[80].digits = "12\xE4\xB8\x80" "3";
     history[70].last = "1a";
     history[60].last = "15";
     history[50].digits = "123";
-    const auto groupings = fixedGroupings(7);
+    const auto groupings = seededGroupings(7);
     expectSameRows(runStatistics(history, 2, groupings).rows, referenceRun(history, 2, groupings));
 }
 
@@ -161,16 +144,16 @@ TEST(StatisticsRun, FirstOfTiedCandidatesWins) {
     // 三重 over three draws, window 1: 0 hits the newest draw, 1 and 2 the middle
     // one, 7 the oldest; 3 is the first digit that never hits (score D = 3).
     const DrawHistory history = {{"2020001", "777000", "01"}, {"2020002", "111222", "02"}, {"2020003", "000000", "03"}};
-    const auto rows = runStatistics(history, 1, fixedGroupings(1)).rows;
+    const auto rows = runStatistics(history, 1, seededGroupings(1)).rows;
     auto it = std::find_if(rows.begin(), rows.end(), [](const StatRow& row) { return row[Form] == "三重"; });
     ASSERT_NE(it, rows.end());
     EXPECT_EQ(statRowLine(*it).substr(0, statRowLine(*it).rfind('|')), "|三重|3|71|237750|0|3|3");
 }
 
 TEST(StatisticsRun, RowRulesOrderKeysAndProgress) {
-    const auto history = randomHistory(400, 11);
+    const auto history = randomDraws(400, 11);
     std::vector<int> progress;
-    const auto rows = runStatistics(history, 2, fixedGroupings(11), [&](int v) { progress.push_back(v); }).rows;
+    const auto rows = runStatistics(history, 2, seededGroupings(11), [&](int v) { progress.push_back(v); }).rows;
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.front()[OrderKey], qxc::shell::zeroPadded(static_cast<long long>(rows.size()), 5));
     EXPECT_EQ(rows.back()[OrderKey], "00001");
@@ -199,9 +182,9 @@ TEST(StatisticsRun, RowRulesOrderKeysAndProgress) {
 }
 
 TEST(StatisticsRun, EmptyHistoryOrWindowBelowOneGivesNoRows) {
-    EXPECT_TRUE(runStatistics({}, 1, fixedGroupings(1)).rows.empty());
-    EXPECT_TRUE(runStatistics(randomHistory(10, 1), 0, fixedGroupings(1)).rows.empty());
-    EXPECT_TRUE(runStatistics(randomHistory(10, 1), -3, fixedGroupings(1)).rows.empty());
+    EXPECT_TRUE(runStatistics({}, 1, seededGroupings(1)).rows.empty());
+    EXPECT_TRUE(runStatistics(randomDraws(10, 1), 0, seededGroupings(1)).rows.empty());
+    EXPECT_TRUE(runStatistics(randomDraws(10, 1), -3, seededGroupings(1)).rows.empty());
 }
 
 TEST(WindowFromText, LeadingNumberRoundedHalfToEven) {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/shell/textutil.h"
+#include "support/randomdraws.h"
 
 namespace qxc::stats {
 void PrintTo(const StatRow& row, std::ostream* out) { *out << statRowLine(row); }
@@ -15,6 +16,7 @@ namespace qxc::views {
 namespace {
 
 using stats::StatRow;
+using qxc::testing::randomDraws;
 
 TEST(ResultGrid, CellsCompareByValueOnlyWhenBothAreNumbers) {
     const struct {
@@ -44,20 +46,6 @@ std::string marks(const ResultGrid& grid) {
     for (std::size_t i = 0; i < grid.rowCount(); ++i)
         out += grid.isMarked(i) ? '1' : '0';
     return out;
-}
-
-draws::DrawHistory randomHistory(int count, unsigned seed) {
-    std::mt19937 rng(seed);
-    draws::DrawHistory history;
-    for (int i = 0; i < count; ++i) {
-        draws::DrawRecord record;
-        record.period = "2020" + shell::zeroPadded(i + 1, 3);
-        for (int p = 0; p < 6; ++p)
-            record.digits += char('0' + rng() % 10);
-        record.last = shell::zeroPadded(rng() % 15, 2);
-        history.push_back(record);
-    }
-    return history;
 }
 
 stats::FormView viewOf(const std::string& form, const draws::DrawHistory& history, int window = 3) {
@@ -91,7 +79,7 @@ void referenceSort(std::vector<StatRow>& rows, int clicked, bool ascending) {
 }
 
 TEST(ResultGrid, MarksToggleAndRangesRunFromTheAnchorOnBothKinds) {
-    const auto history = randomHistory(60, 1);
+    const auto history = randomDraws(60, 1);
     Grids grids = gridsOf("三重", history); // 10 rows
     for (ResultGrid* grid : {&grids.rows, &grids.view}) {
         EXPECT_TRUE(grid->toggleMark(2));
@@ -142,7 +130,7 @@ TEST(ResultGrid, ClearUnselectedKeepsMarkedRowsInOrder) {
     EXPECT_EQ(grid.cellText(1, stats::Mark), "?");
 
     // A form view keeps the marked items in display order, and stays a view.
-    const auto history = randomHistory(80, 2);
+    const auto history = randomDraws(80, 2);
     Grids grids = gridsOf("特征连码2", history);
     for (ResultGrid* g : {&grids.rows, &grids.view}) {
         g->sortByHeader(stats::Legend);
@@ -156,7 +144,7 @@ TEST(ResultGrid, ClearUnselectedKeepsMarkedRowsInOrder) {
 }
 
 TEST(ResultGrid, ClearUnselectedNeverLeavesTheGridWithoutARow) {
-    const auto history = randomHistory(30, 3);
+    const auto history = randomDraws(30, 3);
     for (std::vector<StatRow> rows : {std::vector<StatRow>{row("", "A"), row("", "B")}, std::vector<StatRow>{row("", "A")},
                                       std::vector<StatRow>{}}) {
         ResultGrid grid;
@@ -179,7 +167,7 @@ TEST(ResultGrid, ClearUnselectedNeverLeavesTheGridWithoutARow) {
 // direction flipping after each sort. The history is long enough for legends that
 // share their first slices, so that ties are broken further on.
 TEST(ResultGrid, HeaderSortMatchesTheReferenceOnBothKinds) {
-    const auto history = randomHistory(400, 5);
+    const auto history = randomDraws(400, 5);
     for (const std::string form : {"位码99****", "特征连码2", "不定位3码出1-1", "出号再现2位"}) {
         Grids grids = gridsOf(form, history);
         std::vector<StatRow> expected = grids.rows.rows();
@@ -222,7 +210,7 @@ TEST(ResultGrid, HeaderSortOfTextsAcrossSliceEdges) {
 }
 
 TEST(ResultGrid, ChartRowAndVerificationFollowTheRows) {
-    const auto history = randomHistory(50, 6);
+    const auto history = randomDraws(50, 6);
     ResultGrid grid;
     grid.setFormView(viewOf("三重", history));
     EXPECT_EQ(grid.setChartRow(7), 0);
@@ -254,7 +242,7 @@ TEST(ResultGrid, ChartRowAndVerificationFollowTheRows) {
 }
 
 TEST(ResultGrid, FormsAndItemsAndRowSourceReadTheShownRows) {
-    const auto history = randomHistory(90, 8);
+    const auto history = randomDraws(90, 8);
     Grids grids = gridsOf("重号2码", history);
     for (ResultGrid* g : {&grids.rows, &grids.view}) {
         g->sortByHeader(stats::Occurrences);
