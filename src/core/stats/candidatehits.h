@@ -39,8 +39,9 @@ public:
     const BitTable& digitClasses(Family family);
     // Row mask · 55 + s: the digits at the marked positions are all digits and sum to s.
     const BitTable& positionSums();
-    // Row t: the digits at the marked positions are all digits and the sum of
-    // (digit mod d) over them is t. Only the table of the latest mask and d is kept.
+    // Row t: the digits at the marked positions (one or more) are all digits and the
+    // sum of (digit mod d) over them is t. Only the table of the latest mask and d is
+    // kept.
     const BitTable& residueSums(std::uint8_t mask, int d);
     // Row (start − 1) · 7 + j: exactly j positions hold a digit of their group, the
     // group being the width digits of the position's order from start on. Only the
@@ -49,7 +50,6 @@ public:
     const BitTable& groupCounts(const GroupingOrders& orders, int width);
 
 private:
-
     const DrawBits& m_bits;
     std::array<std::unique_ptr<BitTable>, 4> m_counts;
     std::map<int, BitTable> m_runs, m_runInNumber;
