@@ -1,5 +1,6 @@
 #include "core/views/analysisstate.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -12,10 +13,6 @@ namespace qxc::views {
 namespace {
 
 constexpr std::string_view kFieldSeparator = "|";
-
-} // namespace
-
-namespace {
 
 // The lines of a text split at LF, each without the CR before its LF: the state reads
 // the same whether it was saved with CR LF or LF line ends. Walked once, in place.
@@ -42,6 +39,12 @@ public:
         return true;
     }
 
+    // Line breaks still ahead: the lines before the final piece.
+    std::size_t linesLeft() const
+    {
+        return m_done ? 0 : static_cast<std::size_t>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(m_at), m_text.end(), '\n'));
+    }
+
 private:
     std::string_view m_text;
     std::size_t m_at = 0;
@@ -66,7 +69,7 @@ std::size_t firstFields(std::string_view line, std::string_view* fields, std::si
 
 } // namespace
 
-std::optional<AnalysisState> parseAnalysisState(std::string_view text)
+std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows)
 {
     LineReader lines(text);
     std::string_view header[3];
@@ -94,6 +97,11 @@ std::optional<AnalysisState> parseAnalysisState(std::string_view text)
     // Design decision: a row line with fewer than nine fields is skipped and reading
     // goes on, instead of ending the pass there, so that the rows after a damaged line
     // are not lost when the state is written again at the next exit.
+    // Counted before any row is made: the rows of too many lines are never built.
+    if (!last && lines.linesLeft() > maxRows) {
+        state.shownText = std::string(kNoDataShownText);
+        return state;
+    }
     std::string_view line;
     while (!last && lines.next(line, last)) {
         if (last)
@@ -226,8 +234,8 @@ bool writeAnalysisState(const std::string& path, const AnalysisState& state, con
 {
     // Written as it is made: the legends of a million-item form view come to gigabytes.
     std::int64_t total = 0;
-    bool tooLarge = false;
-    const bool written = shell::writeTextFileStreamed(path, [&](const shell::ByteSink& sink) {
+    bool tooLarge = rows.count > kMaxAnalysisStateRows;
+    const bool written = !tooLarge && shell::writeTextFileStreamed(path, [&](const shell::ByteSink& sink) {
         return emitStateText(state, rows, [&](std::string_view piece) {
             total += static_cast<std::int64_t>(piece.size());
             if (total > maxBytes) {

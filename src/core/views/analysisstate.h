@@ -22,11 +22,19 @@ struct AnalysisState {
     bool operator==(const AnalysisState&) const = default;
 };
 
+// The most rows a saved state holds: the largest form view, a position code whose six
+// positions are all windows, has 10^6 items. A state with more row lines was not
+// written by the program; like a state too large, it keeps its status texts and
+// ticket names but not its rows, which would take a few hundred bytes of memory for
+// each line of ten bytes.
+inline constexpr std::size_t kMaxAnalysisStateRows = 1'000'000;
+
 // The state in text, its lines ended by CR LF or LF; nullopt when it has fewer than
 // two line breaks (not even the status lines: no state). Empty ticket names are
 // dropped. Row lines with fewer than nine fields are skipped, the others
-// kept; fields beyond the ninth are ignored.
-std::optional<AnalysisState> parseAnalysisState(std::string_view text);
+// kept; fields beyond the ninth are ignored. More than maxRows row lines give no rows
+// and status panel 3 reads kNoDataShownText.
+std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows = kMaxAnalysisStateRows);
 std::string analysisStateText(const AnalysisState& state);
 
 // A saved state larger than this keeps its status texts and ticket names but not its
@@ -68,9 +76,10 @@ inline constexpr std::string_view kUnreadableStateNotKeptMessage =
 bool writeAnalysisState(const std::string& path, const AnalysisState& state);
 // The same with the rows made one at a time from rows (state.rows is not used) and
 // written as they are made, so that a grid of a million rows is written without
-// holding its rows or its text whole. Rows whose text would pass maxBytes, which the
-// next start would not read, are not written at all: the state is then written as
-// readAnalysisState would return it, without rows.
+// holding its rows or its text whole. Rows whose text would pass maxBytes, or more
+// than kMaxAnalysisStateRows of them, which the next start would not read, are not
+// written at all: the state is then written as readAnalysisState would return it,
+// without rows.
 bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows,
                         std::int64_t maxBytes = kMaxAnalysisStateBytes);
 

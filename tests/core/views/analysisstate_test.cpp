@@ -200,6 +200,34 @@ TEST(AnalysisState, RowsFromASourceWriteTheSameFile)
     EXPECT_FALSE(readAnalysisState(path, 100'000));
 }
 
+// More row lines than the largest form view has items: a small file of tiny rows
+// that would take hundreds of times its size as rows. The texts and tickets stay.
+TEST(AnalysisState, MoreRowsThanAFormViewHasAreNotKept)
+{
+    const std::string head = "c\r\ns\r\nt1|t2\r\n";
+    const std::string twoRows = "||||||||\r\n|F|I|1|2|3|4|5|6\r\n";
+    EXPECT_EQ(parseAnalysisState(head + twoRows, 2)->rows.size(), 2u);
+    const auto tooMany = parseAnalysisState(head + twoRows + "||||||||\r\n", 2);
+    ASSERT_TRUE(tooMany);
+    EXPECT_EQ(tooMany->cutoffText, "c");
+    EXPECT_EQ(tooMany->shownText, kNoDataShownText);
+    EXPECT_EQ(tooMany->ticketNames, (std::vector<std::string>{"t1", "t2"}));
+    EXPECT_TRUE(tooMany->rows.empty());
+
+    // Nor does the exit write more than start-up reads: the rows are not even made.
+    AnalysisState state{"c", "s", {"t1"}, {}};
+    std::size_t made = 0;
+    const stats::StatRowSource rows{kMaxAnalysisStateRows + 1, [&made](std::size_t) {
+                                        ++made;
+                                        return stats::StatRow{};
+                                    }};
+    TempDir dir;
+    const std::string path = dir.file("data");
+    ASSERT_TRUE(writeAnalysisState(path, state, rows));
+    EXPECT_EQ(made, 0u);
+    EXPECT_EQ(readAnalysisState(path), (AnalysisState{"c", std::string(kNoDataShownText), {"t1"}, {}}));
+}
+
 
 // The ticket list is saved on its own: line 3 changes, every other byte of the file
 // stays (damaged rows, bytes that are no GBK, a large grid streamed through), and a
