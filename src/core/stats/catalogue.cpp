@@ -333,7 +333,7 @@ SumCandidates candidatesOf(const std::vector<int>& counts) {
 
 } // namespace
 
-// Asked for several times for each of the run's 3,000 sum forms: kept, like the
+// Asked for several times for each of the run's 2,793 sum forms: kept, like the
 // tables they come from.
 const SumCandidates& sumCandidates(const PatternForm& form) {
     static const SumCandidates none;

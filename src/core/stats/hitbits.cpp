@@ -59,5 +59,4 @@ std::string hitStringOf(const Word* bits, int draws) {
     return hits;
 }
 
-
 } // namespace qxc::stats
