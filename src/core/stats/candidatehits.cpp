@@ -71,18 +71,7 @@ const BitTable& HitTables::runInNumber(int length) {
     if (it != m_runInNumber.end()) return it->second;
     const int values = length == 2 ? 100 : 1000;
     BitTable table(static_cast<std::size_t>(values), words());
-    for (int age = 0; age < m_bits.draws(); ++age) {
-        for (int start = 0; start + length <= 6; ++start) {
-            int value = 0;
-            bool digits = true;
-            for (int j = 0; j < length; ++j) {
-                const int d = m_bits.digitAt(age, start + j);
-                digits = digits && d >= 0;
-                value = value * 10 + d;
-            }
-            if (digits) setBit(table.row(static_cast<std::size_t>(value)), age);
-        }
-    }
+    forEachRunInNumber(m_bits, length, [&table](int age, int value) { setBit(table.row(static_cast<std::size_t>(value)), age); });
     return m_runInNumber.emplace(length, std::move(table)).first->second;
 }
 

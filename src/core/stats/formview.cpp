@@ -146,6 +146,7 @@ public:
     int draws() const { return m_bits.draws(); }
     int words() const { return m_words; }
     int digit(int age, int p) const { return m_bits.digitAt(age, p); }
+    const DrawBits& bits() const { return m_bits; }
     int last(int age) const { return m_last[static_cast<std::size_t>(age)]; }
 
     // A factor of the given rows, each row's draws chosen by member(age, row).
@@ -363,17 +364,9 @@ FormView::Status runInNumber(const BuildContext& c, Items& items) {
     Factor f;
     f.texts = std::move(texts);
     f.bits.assign(static_cast<std::size_t>(values) * static_cast<std::size_t>(base.words()), 0);
-    for (int age = 0; age < base.draws(); ++age)
-        for (int start = 0; start + length <= 6; ++start) {
-            int value = 0;
-            bool digits = true;
-            for (int j = 0; j < length; ++j) {
-                const int digit = base.digit(age, start + j);
-                digits = digits && digit >= 0;
-                value = value * 10 + digit;
-            }
-            if (digits) setBit(f.bits.data() + static_cast<std::size_t>(value) * static_cast<std::size_t>(base.words()), age);
-        }
+    forEachRunInNumber(base.bits(), length, [&](int age, int value) {
+        setBit(f.bits.data() + static_cast<std::size_t>(value) * static_cast<std::size_t>(base.words()), age);
+    });
     items.factors.push_back(std::move(f));
     items.bets = length == 2 ? 741015 : 59985;
     return kShown;

@@ -76,6 +76,24 @@ private:
     std::vector<std::int8_t> m_values;
 };
 
+// Calls hit(age, value) for each contiguous part of length digits of each draw,
+// value being the part read as a number (v written with leading zeros: 07 is 7). A
+// part with a character that is not a digit is none.
+template <class Hit>
+void forEachRunInNumber(const DrawBits& bits, int length, Hit&& hit) {
+    for (int age = 0; age < bits.draws(); ++age)
+        for (int start = 0; start + length <= 6; ++start) {
+            int value = 0;
+            bool digits = true;
+            for (int j = 0; j < length; ++j) {
+                const int d = bits.digitAt(age, start + j);
+                digits = digits && d >= 0;
+                value = value * 10 + d;
+            }
+            if (digits) hit(age, value);
+        }
+}
+
 inline void setBit(Word* bits, int age) { bits[age >> 6] |= Word{1} << (age & 63); }
 inline bool testBit(const Word* bits, int age) { return (bits[age >> 6] >> (age & 63)) & 1u; }
 
