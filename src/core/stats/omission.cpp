@@ -11,7 +11,8 @@ namespace {
 // Writes runs joined by "★", a run of 0 as nothing. The legend is written into a
 // scratch buffer with room for the longest numbers, then copied at its exact size:
 // a run's rows hold megabytes of legends, and buffers sized for the longest numbers
-// would touch several times that.
+// would touch several times that. The writers of a thread share its buffer: one at a
+// time, and no more runs than it was made for.
 class LegendWriter {
 public:
     explicit LegendWriter(std::size_t runs) {
