@@ -7,34 +7,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include "core/backtest/backtest.h"
 #include "core/backtest/calibration.h"
 #include "core/draws/historyfile.h"
+#include "benchsupport.h"
 
 using namespace qxc;
 
+using qxc::bench::shippedHistory;
+using qxc::bench::peakResidentMegabytes;
+using qxc::bench::markedRow;
+
 namespace {
-
-const draws::DrawHistory& shippedHistory() {
-    static const draws::DrawHistory history = draws::loadHistory(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
-    return history;
-}
-
-double peakRssMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-stats::StatRow chosen(std::string form, std::string item) {
-    stats::StatRow r;
-    r[stats::Mark] = "√";
-    r[stats::Form] = std::move(form);
-    r[stats::Item] = std::move(item);
-    return r;
-}
 
 void backtest100(benchmark::State& state, std::vector<stats::StatRow> rows, int tolerance) {
     backtest::BacktestRequest request;
@@ -47,7 +32,7 @@ void backtest100(benchmark::State& state, std::vector<stats::StatRow> rows, int 
         state.counters["numbers_per_target"] = outcomes.empty() ? 0 : static_cast<double>(outcomes.front().bets);
         benchmark::DoNotOptimize(backtest::summarize(outcomes).won);
     }
-    state.counters["peak_rss_MB"] = peakRssMegabytes();
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
 }
 
 void BM_Backtest100_WholeGame(benchmark::State& state) { backtest100(state, {}, 0); }
@@ -55,30 +40,30 @@ void BM_Backtest100_WholeGame(benchmark::State& state) { backtest100(state, {}, 
 // About 60,000 numbers, made once for all targets.
 void BM_Backtest100_Typical(benchmark::State& state) {
     backtest100(state,
-                {chosen("位码", "13-24-*-*-*-*"), chosen("大小分布○○●●●●", "○○大大小小"),
-                 chosen("末杀3码", "00 01 02 ")},
+                {markedRow("位码", "13-24-*-*-*-*"), markedRow("大小分布○○●●●●", "○○大大小小"),
+                 markedRow("末杀3码", "00 01 02 ")},
                 0);
 }
 
 // About 90,000 numbers made again for every target: 出号再现 reads the newest draw.
 void BM_Backtest100_TypicalReadingTheNewestDraw(benchmark::State& state) {
-    backtest100(state, {chosen("出号再现1位", "●○○○○○"), chosen("奇偶分布○●●●○○", "○奇偶奇○○"), chosen("末杀4码", "00 01 02 03 ")},
+    backtest100(state, {markedRow("出号再现1位", "●○○○○○"), markedRow("奇偶分布○●●●○○", "○奇偶奇○○"), markedRow("末杀4码", "00 01 02 03 ")},
                 0);
 }
 
 // Tolerance 1 over four items, made again for every target (about 70,000 numbers).
 void BM_Backtest100_TypicalWithTolerance(benchmark::State& state) {
     backtest100(state,
-                {chosen("出号再现1位", "○○○○○●"), chosen("位码", "01-23-45-*-*-*"), chosen("和除10●●○○○○", "3"),
-                 chosen("末杀5码", "00 01 02 03 04 ")},
+                {markedRow("出号再现1位", "○○○○○●"), markedRow("位码", "01-23-45-*-*-*"), markedRow("和除10●●○○○○", "3"),
+                 markedRow("末杀5码", "00 01 02 03 04 ")},
                 1);
 }
 
 // The same with tolerance 1 over a wide ticket (about 260,000 numbers).
 void BM_Backtest100_WideWithTolerance(benchmark::State& state) {
     backtest100(state,
-                {chosen("出号再现1位", "○○○○○●"), chosen("位码", "0123-4567-*-*-*-*"), chosen("和除10●●○○○○", "3"),
-                 chosen("末杀5码", "00 01 02 03 04 ")},
+                {markedRow("出号再现1位", "○○○○○●"), markedRow("位码", "0123-4567-*-*-*-*"), markedRow("和除10●●○○○○", "3"),
+                 markedRow("末杀5码", "00 01 02 03 04 ")},
                 1);
 }
 
@@ -95,7 +80,7 @@ void BM_Calibration100(benchmark::State& state) {
         state.counters["rows"] = static_cast<double>(groups[backtest::All].total.rows);
         benchmark::DoNotOptimize(groups[backtest::All].z);
     }
-    state.counters["peak_rss_MB"] = peakRssMegabytes();
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 // benchmark alone with --benchmark_filter to see its own).
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <random>
 
@@ -16,16 +15,15 @@
 #include "core/draws/historyfile.h"
 #include "core/stats/formview.h"
 #include "core/tickets/verification.h"
+#include "benchsupport.h"
+
+using qxc::bench::shippedHistory;
+using qxc::bench::peakResidentMegabytes;
 
 namespace {
 
 using qxc::draws::DrawHistory;
 using namespace qxc::stats;
-
-const DrawHistory& shippedHistory() {
-    static const DrawHistory history = qxc::draws::loadHistory(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
-    return history;
-}
 
 const RandomGroupings& groupings() {
     static const auto value = [] {
@@ -33,12 +31,6 @@ const RandomGroupings& groupings() {
         return drawRandomGroupings(rng);
     }();
     return value;
-}
-
-double peakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 const char* const kForms[] = {

@@ -7,20 +7,18 @@
 // (with /usr/bin/time -v for the whole process) to see its own.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include "core/draws/historyfile.h"
 #include "core/stats/formview.h"
 #include "core/views/resultgrid.h"
+#include "benchsupport.h"
+
+using qxc::bench::shippedHistory;
+using qxc::bench::peakResidentMegabytes;
 
 namespace {
 
 using namespace qxc;
-
-const draws::DrawHistory& shippedHistory() {
-    static const draws::DrawHistory history = draws::loadHistory(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
-    return history;
-}
 
 const stats::FormView& millionItemView() {
     static const stats::FormView view = [] {
@@ -30,12 +28,6 @@ const stats::FormView& millionItemView() {
         return stats::computeFormView(stats::dispatchForm("位码999999"), input);
     }();
     return view;
-}
-
-double peakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // Sorting by column range(0), descending as the first click does.

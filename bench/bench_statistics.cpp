@@ -4,22 +4,20 @@
 // The counter peak_rss_MB is the process's peak resident memory so far.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <random>
 
 #include "core/draws/historyfile.h"
 #include "core/shell/textutil.h"
 #include "core/stats/statisticsrun.h"
+#include "benchsupport.h"
+
+using qxc::bench::shippedHistory;
+using qxc::bench::peakResidentMegabytes;
 
 namespace {
 
 using qxc::draws::DrawHistory;
-
-const DrawHistory& shippedHistory() {
-    static const DrawHistory history = qxc::draws::loadHistory(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
-    return history;
-}
 
 const DrawHistory& generatedHistory() {
     static const DrawHistory history = [] {
@@ -43,12 +41,6 @@ const qxc::stats::RandomGroupings& groupings() {
         return qxc::stats::drawRandomGroupings(rng);
     }();
     return value;
-}
-
-double peakResidentMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void runOn(benchmark::State& state, const DrawHistory& history) {

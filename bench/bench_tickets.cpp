@@ -7,17 +7,19 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "core/tickets/prizecheck.h"
 #include "core/tickets/ticketgeneration.h"
+#include "benchsupport.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
 using namespace qxc::tickets;
+
+using qxc::bench::peakResidentMegabytes;
+using qxc::bench::markedRow;
 
 namespace {
 
@@ -34,20 +36,6 @@ struct Cleanup {
     ~Cleanup() { fs::remove_all(benchDir()); }
 } cleanup;
 
-double peakRssMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-stats::StatRow chosen(std::string form, std::string item) {
-    stats::StatRow r;
-    r[stats::Mark] = "√";
-    r[stats::Form] = std::move(form);
-    r[stats::Item] = std::move(item);
-    return r;
-}
-
 const draws::DrawHistory kHistory = {{"2026128", "751168", "14"}};
 
 TicketRequest request(std::vector<stats::StatRow> rows) {
@@ -61,8 +49,8 @@ TicketRequest request(std::vector<stats::StatRow> rows) {
 }
 
 std::vector<stats::StatRow> typicalRows() {
-    return {chosen("位码", "13-24-*-*-*-*"), chosen("大小分布○○●●●●", "○○大大小小"),
-            chosen("末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
+    return {markedRow("位码", "13-24-*-*-*-*"), markedRow("大小分布○○●●●●", "○○大大小小"),
+            markedRow("末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
 }
 
 std::string g_fullName, g_typicalName;
@@ -78,7 +66,7 @@ void makeOne(benchmark::State& state, const std::vector<stats::StatRow>& rows, s
         name = outcome.name;
         state.ResumeTiming();
     }
-    state.counters["peak_rss_MB"] = peakRssMegabytes();
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
 }
 
 void BM_FullTicketNothingChosen(benchmark::State& state) { makeOne(state, {}, g_fullName); }
@@ -100,7 +88,7 @@ void openAndCheck(benchmark::State& state, const std::string& name, bool check) 
             state.counters["numbers"] = static_cast<double>(ticket->numberCount());
         }
     }
-    state.counters["peak_rss_MB"] = peakRssMegabytes();
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
 }
 
 // 64 MB of "123456+07" with no line break.
@@ -132,7 +120,7 @@ void BM_ShowAndCheckOneLineTicket64MB(benchmark::State& state) {
         benchmark::DoNotOptimize(shown);
         state.counters["lines"] = static_cast<double>(ticket->lineCount());
     }
-    state.counters["peak_rss_MB"] = peakRssMegabytes();
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
     fs::remove(*ticketPath(dir, name));
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// What the benchmarks share: the shipped history, the peak memory they report, and
+// a marked result row.
+
+#include <sys/resource.h>
+
+#include <string>
+
+#include "core/draws/historyfile.h"
+#include "core/stats/statrow.h"
+
+namespace qxc::bench {
+
+inline const draws::DrawHistory& shippedHistory() {
+    static const draws::DrawHistory history = draws::loadHistory(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
+    return history;
+}
+
+// The process's peak resident memory so far, in megabytes.
+inline double peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A row marked "√" with the form and item given, as a ticket reads it.
+inline stats::StatRow markedRow(std::string form, std::string item) {
+    stats::StatRow row;
+    row[stats::Mark] = "√";
+    row[stats::Form] = std::move(form);
+    row[stats::Item] = std::move(item);
+    return row;
+}
+
+} // namespace qxc::bench
