@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/shell/cpqxc.h"
+#include "fakeplatform.h"
 
 #include "core/draws/drawrecord.h"
 #include "core/draws/historyfile.h"
@@ -84,6 +85,16 @@ inline std::unique_ptr<app::CPqxc> startWindow(AppFixture& fixture, app::Platfor
     window->showRestored();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
+    return window;
+}
+
+// The window of a named user, with what its start-up said forgotten: the test then
+// reads only the messages and sounds of what it does.
+inline std::unique_ptr<app::CPqxc> startQuietWindow(AppFixture& fixture, FakePlatform& platform) {
+    fixture.setUser("测试");
+    auto window = startWindow(fixture, platform);
+    if (window)
+        platform.clearRecords();
     return window;
 }
 

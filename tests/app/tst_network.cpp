@@ -35,6 +35,7 @@ using namespace qxc;
 using qxc::app::qs;
 using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
+using qxc::testing::startQuietWindow;
 using qxc::testing::LocalHttpsServer;
 using qxc::testing::resultsPage;
 using qxc::testing::TestCertificate;
@@ -48,14 +49,6 @@ private:
     TestCertificate m_certificate;
     QString m_caFile;
     draws::DrawHistory m_realDraws;
-
-    std::unique_ptr<app::CPqxc> start(AppFixture& fixture, FakePlatform& platform) {
-        fixture.setUser("测试");
-        auto window = qxc::testing::startWindow(fixture, platform);
-        if (window)
-            platform.clearRecords();
-        return window;
-    }
 
     draws::DrawHistory between(const std::string& after, const std::string& upTo) const {
         return qxc::testing::drawsBetween(m_realDraws, after, upTo);
@@ -104,7 +97,7 @@ private slots:
         fixture.writeHistory(30);
         fixture.setSetting("results_host", "old.example");
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         app::NetworkSettingsDialog* page = openPage(*window);
         QVERIFY(page);
@@ -156,7 +149,7 @@ private slots:
         AppFixture fixture;
         writeHistoryUpTo(fixture, "2023148");
         FakePlatform platform; // today is in 2024
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         app::NetworkSettingsDialog* page = openPage(*window);
         QVERIFY(page);
@@ -183,7 +176,7 @@ private slots:
         AppFixture fixture;
         fixture.writeHistory(30);
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
         QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Results))});
@@ -203,7 +196,7 @@ private slots:
         fixture.setSetting("ca_file", m_caFile.toStdString());
         fixture.setSetting("net_timeout", "2");
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         const QString before = window->statusText(1);
         QAction* update = window->findChild<QAction*>(QStringLiteral("gx"));
@@ -234,7 +227,7 @@ private slots:
         fixture.setSetting("site_url", "https://www.example.com/");
         FakePlatform platform;
         platform.openAnswer = false;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         window->visitSiteCommand();
         QCOMPARE(platform.openedUrls, QStringList{QStringLiteral("https://www.example.com/")});

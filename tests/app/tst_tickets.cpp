@@ -39,6 +39,7 @@ using namespace qxc;
 using qxc::app::qs;
 using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
+using qxc::testing::startQuietWindow;
 using stats::StatRow;
 
 namespace {
@@ -116,14 +117,6 @@ class TicketsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<app::CPqxc> start(AppFixture& fixture, FakePlatform& platform) {
-        fixture.setUser("测试");
-        auto window = qxc::testing::startWindow(fixture, platform);
-        if (window)
-            platform.clearRecords();
-        return window;
-    }
-
     void trigger(app::CPqxc& window, const char* name) {
         auto* action = window.findChild<QAction*>(QString::fromLatin1(name));
         QVERIFY2(action, name);
@@ -202,7 +195,7 @@ private slots:
             rows.push_back(row(before[i].toStdString(), "重号1码", std::to_string(i)));
         writeState(fixture, rows);
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         const QString panel3 = window->statusText(3);
         trigger(*window, action.toLatin1().constData());
@@ -222,7 +215,7 @@ private slots:
         writeState(fixture, {row("√", "位码", "1-2-3-4-5-67"), row("", "位码", "9-9-9-9-9-9"),
                              row("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
 
         trigger(*window, "sctzd0");
@@ -278,7 +271,7 @@ private slots:
         QCOMPARE(state->ticketNames.size(), std::size_t(3));
         QCOMPARE(qs(state->ticketNames.back()), random);
         FakePlatform again;
-        auto restarted = start(fixture, again);
+        auto restarted = startQuietWindow(fixture, again);
         QVERIFY(restarted);
         QCOMPARE(listNames(restarted->ticketList()).size(), 3);
         QVERIFY(restarted->ticketView()->showingHint());
@@ -290,7 +283,7 @@ private slots:
         writeDraws(fixture);
         writeState(fixture, {row("√", "位码", "1-1-1-1-1-*")});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         std::array<bool, views::kBallCount> shown{};
         for (int p = 0; p < 6; ++p)
@@ -346,7 +339,7 @@ private slots:
         writeDraws(fixture);
         writeState(fixture, {row("√", "位码", item.toStdString())});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         window->settingsFrame()->ticketSizeBox()->setText(count);
         trigger(*window, "sctzd1");
@@ -379,7 +372,7 @@ private slots:
         writeDraws(fixture);
         writeState(fixture, {row("√", "位码", "1-2-3-4-5-")});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         trigger(*window, "sctzd0");
         // Written, and the user is told it holds no number.
@@ -444,7 +437,7 @@ private slots:
         if (!host.isEmpty())
             fixture.setSetting("prize_host", host.toStdString());
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         clickEntry(*window, 0);
         platform.clearRecords();
@@ -489,7 +482,7 @@ private slots:
         writeTicket(fixture, "2024010期完全投注单-1", "2024010", {"123456+07"});
         writeState(fixture, {StatRow{}}, {"2024011期完全投注单-1", "2024010期完全投注单-1"});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
 
         trigger(*window, "rightcdxm_prize"); // nothing shown yet
@@ -525,7 +518,7 @@ private slots:
         damaged.close();
         writeState(fixture, {StatRow{}}, {name});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         clickEntry(*window, 0);
         QCOMPARE(platform.sounds, QStringList{QStringLiteral("ok")});
@@ -566,7 +559,7 @@ private slots:
                                                 absolute.toStdString(), "c"};
         writeState(fixture, {StatRow{}}, names);
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         QListWidget* tickets = window->ticketList();
         QCOMPARE(tickets->count(), int(names.size()));
@@ -625,7 +618,7 @@ private slots:
         const std::string stale = "2024011期完全投注单-1";
         writeState(fixture, {row("√", "位码", "1-2-3-4-5-6")}, {stale});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         trigger(*window, "sctzd0");
         const QString made = QStringLiteral("2024011期完全投注单-2");
@@ -636,7 +629,7 @@ private slots:
         writeState(fixture, {StatRow{}}, {"2024010期完全投注单-1", "2024010期完全投注单-1"});
         window.reset();
         FakePlatform again;
-        window = start(fixture, again);
+        window = startQuietWindow(fixture, again);
         QVERIFY(window);
         window->ticketList()->item(1)->setCheckState(Qt::Checked);
         trigger(*window, "tdcz3");
@@ -656,7 +649,7 @@ private slots:
             writeTicket(fixture, name, "2024011", {"123456+07"});
         writeState(fixture, {StatRow{}}, {"a", "b", "c", "no-file"});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         clickEntry(*window, 0);
         platform.clearRecords();
@@ -689,7 +682,7 @@ private slots:
         writeTicket(fixture, "2024010期随机投注单-1", "2024010", {"123456+07"});
         writeTicket(fixture, "junk", "2024010", {"123456+07"});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         const QStringList restored{QStringLiteral("listed"), QStringLiteral("2024010期随机投注单-1"),
                                    QStringLiteral("2024011期完全投注单-2")};
@@ -720,7 +713,7 @@ private slots:
         writeTicket(fixture, "2024010期完全投注单-1", "2024010", {"123456+07"});
         writeState(fixture, {row("√", "位码", "1-2-3-4-5-6")}, {"2024010期完全投注单-1"});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         clickEntry(*window, 0);
         QVERIFY(viewLines(*window).contains(QStringLiteral("投注期号：第2024010期")));
@@ -780,7 +773,7 @@ private slots:
         }
         writeState(fixture, {StatRow{}}, {oneLine, huge});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         clickEntry(*window, 0);
         const QStringList lines = viewLines(*window);
@@ -811,7 +804,7 @@ private slots:
         QVERIFY(QFile::link(fixture.qpath("data/qxc/target.t"), fixture.qpath("data/qxc/" + name + ".t")));
         writeState(fixture, {StatRow{}}, {name});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         clickEntry(*window, 0);
         QCOMPARE(viewLines(*window), QStringList{qs(tickets::ticketGoneText(name))});
@@ -837,7 +830,7 @@ private slots:
             file.write(QByteArray("c\r\ns\r\n") + names + QByteArray("\r\n√|位码|1-2-3-4-5-6|||||||\r\n"));
         }
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         trigger(*window, "sctzd0");
         auto line3 = [&] {
@@ -863,7 +856,7 @@ private slots:
         writeTicket(fixture, "2024010期完全投注单-1", "2024010", numbers);
         writeState(fixture, {StatRow{}}, {"2024010期完全投注单-1"});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         clickEntry(*window, 0);
         app::TicketView* view = window->ticketView();
@@ -906,7 +899,7 @@ private slots:
         writeDraws(fixture);
         writeState(fixture, {row("", "位码", "1-2-3-4-5-6")});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         platform.confirmAnswer = false;
         trigger(*window, "sctzd0");
@@ -931,7 +924,7 @@ private slots:
         writeState(fixture, {row("", "重号1码", "1"), row("√", "特征连码3", "345"), row("", "末杀2码", "03 07 "),
                              row("", "", "")});
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         app::ResultModel* model = window->resultModel();
         trigger(*window, action.toLatin1().constData());
@@ -953,7 +946,7 @@ private slots:
     void verificationWithoutDraws() {
         AppFixture fixture;
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         trigger(*window, "yztj");
         QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});

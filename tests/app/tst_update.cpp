@@ -44,6 +44,7 @@ using namespace qxc;
 using qxc::app::qs;
 using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
+using qxc::testing::startQuietWindow;
 using qxc::testing::LocalHttpsServer;
 using qxc::testing::resultsPage;
 using qxc::testing::TestCertificate;
@@ -60,14 +61,6 @@ private:
 
     std::unique_ptr<LocalHttpsServer> server() {
         return LocalHttpsServer::start(m_certificate);
-    }
-
-    std::unique_ptr<app::CPqxc> start(AppFixture& fixture, FakePlatform& platform) {
-        fixture.setUser("测试");
-        auto window = qxc::testing::startWindow(fixture, platform);
-        if (window)
-            platform.clearRecords();
-        return window;
     }
 
     // The real draws up to and including period, as the history file of fixture.
@@ -271,7 +264,7 @@ private slots:
         fixture.setSetting("ca_file", m_caFile.toStdString());
         const std::string before2023 = shell::ReadIniValue("h", "2023", fixture.path("data\\CPdata\\qxcdata.h"));
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         QCOMPARE(window->historyWidthTwips(), draws::kNarrowWidthTwips);
 
@@ -329,7 +322,7 @@ private slots:
         fixture.setSetting("results_host", https->host().toStdString());
         fixture.setSetting("ca_file", m_caFile.toStdString());
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         const QString risk = window->statusText(4);
 
@@ -380,7 +373,7 @@ private slots:
         const auto fileBefore = shell::readFileBytes(fixture.path("data\\CPdata\\qxcdata.h"));
 
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         const QString caption = window->windowTitle();
         window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
@@ -446,7 +439,7 @@ private slots:
         const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
         const auto fileBefore = shell::readFileBytes(path);
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         platform.nameAnswer = answer;
 
@@ -496,7 +489,7 @@ private slots:
         AppFixture fixture;
         fixture.writeHistory(100);
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         app::HistoryModel* model = window->historyModel();
         auto snapshot = [model] {
@@ -537,7 +530,7 @@ private slots:
         fixture.writeHistory(100); // 2020001 .. 2020100
         const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         const QString risk = window->statusText(4);
         QAction* action = window->findChild<QAction*>(QStringLiteral("drsj"));
@@ -586,7 +579,7 @@ private slots:
         AppFixture fixture;
         fixture.writeHistory(30);
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
 
         rightClickCell(*window, 29, draws::kPeriodColumn); // no host yet
@@ -610,7 +603,7 @@ private slots:
         AppFixture fixture;
         fixture.writeHistory(100);
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         const int narrowPixels = window->historyView()->width();
 
@@ -632,7 +625,7 @@ private slots:
         AppFixture fixture;
         fixture.writeHistory(18);
         FakePlatform platform;
-        auto window = start(fixture, platform);
+        auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
         hoverHeader(*window, draws::kPeriodColumn);
         QCOMPARE(window->historyWidthTwips(), draws::kWideWidthTwips);
