@@ -7,17 +7,16 @@
 
 #include <benchmark/benchmark.h>
 
-
+#include "benchsupport.h"
 #include "core/backtest/backtest.h"
 #include "core/backtest/calibration.h"
 #include "core/draws/historyfile.h"
-#include "benchsupport.h"
 
 using namespace qxc;
 
-using qxc::bench::shippedHistory;
-using qxc::bench::peakResidentMegabytes;
 using qxc::bench::markedRow;
+using qxc::bench::peakResidentMegabytes;
+using qxc::bench::shippedHistory;
 
 namespace {
 
@@ -28,7 +27,8 @@ void backtest100(benchmark::State& state, std::vector<stats::StatRow> rows, int 
     request.draws = 100;
     for (auto _ : state) {
         const auto outcomes = backtest::runBacktest(shippedHistory(), request);
-        if (outcomes.size() != 100) state.SkipWithError("not 100 targets");
+        if (outcomes.size() != 100)
+            state.SkipWithError("not 100 targets");
         state.counters["numbers_per_target"] = outcomes.empty() ? 0 : static_cast<double>(outcomes.front().bets);
         benchmark::DoNotOptimize(backtest::summarize(outcomes).won);
     }
@@ -47,23 +47,25 @@ void BM_Backtest100_Typical(benchmark::State& state) {
 
 // About 90,000 numbers made again for every target: 出号再现 reads the newest draw.
 void BM_Backtest100_TypicalReadingTheNewestDraw(benchmark::State& state) {
-    backtest100(state, {markedRow("出号再现1位", "●○○○○○"), markedRow("奇偶分布○●●●○○", "○奇偶奇○○"), markedRow("末杀4码", "00 01 02 03 ")},
+    backtest100(state,
+                {markedRow("出号再现1位", "●○○○○○"), markedRow("奇偶分布○●●●○○", "○奇偶奇○○"),
+                 markedRow("末杀4码", "00 01 02 03 ")},
                 0);
 }
 
 // Tolerance 1 over four items, made again for every target (about 70,000 numbers).
 void BM_Backtest100_TypicalWithTolerance(benchmark::State& state) {
     backtest100(state,
-                {markedRow("出号再现1位", "○○○○○●"), markedRow("位码", "01-23-45-*-*-*"), markedRow("和除10●●○○○○", "3"),
-                 markedRow("末杀5码", "00 01 02 03 04 ")},
+                {markedRow("出号再现1位", "○○○○○●"), markedRow("位码", "01-23-45-*-*-*"),
+                 markedRow("和除10●●○○○○", "3"), markedRow("末杀5码", "00 01 02 03 04 ")},
                 1);
 }
 
 // The same with tolerance 1 over a wide ticket (about 260,000 numbers).
 void BM_Backtest100_WideWithTolerance(benchmark::State& state) {
     backtest100(state,
-                {markedRow("出号再现1位", "○○○○○●"), markedRow("位码", "0123-4567-*-*-*-*"), markedRow("和除10●●○○○○", "3"),
-                 markedRow("末杀5码", "00 01 02 03 04 ")},
+                {markedRow("出号再现1位", "○○○○○●"), markedRow("位码", "0123-4567-*-*-*-*"),
+                 markedRow("和除10●●○○○○", "3"), markedRow("末杀5码", "00 01 02 03 04 ")},
                 1);
 }
 
@@ -74,8 +76,10 @@ void BM_Calibration100(benchmark::State& state) {
     for (auto _ : state) {
         const backtest::Calibration calibration(shippedHistory(), 1, groupings, 100);
         std::vector<backtest::CalibrationTarget> targets;
-        for (std::size_t i = 0; i < calibration.targets().count; ++i) targets.push_back(calibration.run(i));
-        if (targets.size() != 100) state.SkipWithError("not 100 targets");
+        for (std::size_t i = 0; i < calibration.targets().count; ++i)
+            targets.push_back(calibration.run(i));
+        if (targets.size() != 100)
+            state.SkipWithError("not 100 targets");
         const auto groups = backtest::summarizeCalibration(targets);
         state.counters["rows"] = static_cast<double>(groups[backtest::All].total.rows);
         benchmark::DoNotOptimize(groups[backtest::All].z);

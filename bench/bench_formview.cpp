@@ -11,14 +11,14 @@
 
 #include <unistd.h>
 
-#include "core/views/analysisstate.h"
+#include "benchsupport.h"
 #include "core/draws/historyfile.h"
 #include "core/stats/formview.h"
 #include "core/tickets/verification.h"
-#include "benchsupport.h"
+#include "core/views/analysisstate.h"
 
-using qxc::bench::shippedHistory;
 using qxc::bench::peakResidentMegabytes;
+using qxc::bench::shippedHistory;
 
 namespace {
 
@@ -35,12 +35,12 @@ const RandomGroupings& groupings() {
 
 const char* const kForms[] = {
     "极限遗漏2位5码●●○○○○", // 63,504 items
-    "位码123456",            // 10^6 items, few hits
-    "位码999999",            // 10^6 items, about half the draws hit each
-    "粘连遗漏5位4码●●●●●○",  // 16,807 items
+    "位码123456",           // 10^6 items, few hits
+    "位码999999",           // 10^6 items, about half the draws hit each
+    "粘连遗漏5位4码●●●●●○", // 16,807 items
     "和除50●●●●●●",         // 50 items
-    "特征连码3",              // 1,000 items
-    "末杀7码",                // 6,435 items
+    "特征连码3",            // 1,000 items
+    "末杀7码",              // 6,435 items
 };
 
 FormViewInput input(int window) {
@@ -80,7 +80,8 @@ void BM_FormView_AllRowTexts(benchmark::State& state) {
     for (auto _ : state) {
         const FormView view = computeFormView(dispatch, in);
         bytes = 0;
-        for (std::size_t i = 0; i < view.rowCount(); ++i) bytes += view.row(i)[Legend].size();
+        for (std::size_t i = 0; i < view.rowCount(); ++i)
+            bytes += view.row(i)[Legend].size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["legend_MB"] = static_cast<double>(bytes) / 1e6;
@@ -130,9 +131,7 @@ void BM_FormView_SaveState(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_FormView_Compute)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 10}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormView_Compute)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 10}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormView_AllRowTexts)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormView_Verify)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FormView_SaveState)->Unit(benchmark::kMillisecond)->Iterations(2);

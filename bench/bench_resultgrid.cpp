@@ -8,13 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchsupport.h"
 #include "core/draws/historyfile.h"
 #include "core/stats/formview.h"
 #include "core/views/resultgrid.h"
-#include "benchsupport.h"
 
-using qxc::bench::shippedHistory;
 using qxc::bench::peakResidentMegabytes;
+using qxc::bench::shippedHistory;
 
 namespace {
 
@@ -78,10 +78,7 @@ void BM_ResultGrid_Selection(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ResultGrid_Sort)
-    ->DenseRange(0, 7)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+BENCHMARK(BM_ResultGrid_Sort)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ResultGrid_SortTwice)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ResultGrid_Selection)->Unit(benchmark::kMillisecond)->Iterations(1);
 

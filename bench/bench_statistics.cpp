@@ -7,13 +7,13 @@
 
 #include <random>
 
+#include "benchsupport.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/textutil.h"
 #include "core/stats/statisticsrun.h"
-#include "benchsupport.h"
 
-using qxc::bench::shippedHistory;
 using qxc::bench::peakResidentMegabytes;
+using qxc::bench::shippedHistory;
 
 namespace {
 
@@ -26,7 +26,8 @@ const DrawHistory& generatedHistory() {
         for (int i = 0; i < 10000; ++i) {
             qxc::draws::DrawRecord record;
             record.period = std::to_string(1990 + i / 150) + qxc::shell::zeroPadded(i % 150 + 1, 3);
-            for (int p = 0; p < 6; ++p) record.digits += static_cast<char>('0' + rng() % 10);
+            for (int p = 0; p < 6; ++p)
+                record.digits += static_cast<char>('0' + rng() % 10);
             record.last = qxc::shell::zeroPadded(rng() % 15, 2);
             draws.push_back(record);
         }

@@ -10,16 +10,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "benchsupport.h"
 #include "core/tickets/prizecheck.h"
 #include "core/tickets/ticketgeneration.h"
-#include "benchsupport.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
 using namespace qxc::tickets;
 
-using qxc::bench::peakResidentMegabytes;
 using qxc::bench::markedRow;
+using qxc::bench::peakResidentMegabytes;
 
 namespace {
 
@@ -59,10 +59,12 @@ void makeOne(benchmark::State& state, const std::vector<stats::StatRow>& rows, s
     const shell::AppDir dir(benchDir().string());
     for (auto _ : state) {
         const auto outcome = makeTicket(dir, request(rows));
-        if (outcome.status != TicketOutcome::Status::Written) state.SkipWithError("ticket not written");
+        if (outcome.status != TicketOutcome::Status::Written)
+            state.SkipWithError("ticket not written");
         state.counters["numbers"] = static_cast<double>(outcome.count);
         state.PauseTiming();
-        if (!name.empty()) fs::remove(*ticketPath(dir, name));
+        if (!name.empty())
+            fs::remove(*ticketPath(dir, name));
         name = outcome.name;
         state.ResumeTiming();
     }
@@ -97,8 +99,10 @@ std::string oneLineTicket() {
     const std::string name = "2026128期完全投注单-64";
     std::ofstream file(*ticketPath(dir, name), std::ios::binary);
     std::string block;
-    for (int i = 0; i < (1 << 16); ++i) block += "123456+07";
-    for (std::size_t written = 0; written < (64u << 20); written += block.size()) file << block;
+    for (int i = 0; i < (1 << 16); ++i)
+        block += "123456+07";
+    for (std::size_t written = 0; written < (64u << 20); written += block.size())
+        file << block;
     return name;
 }
 

@@ -31,8 +31,7 @@ int main(int argc, char* argv[]) {
     qxc::app::CPqxc window(appDir, platform);
     if (!window.load())
         return 0; // no user name: the program ends and nothing is saved
-    QObject::connect(&window, &qxc::app::CPqxc::closed, &application, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(&window, &qxc::app::CPqxc::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     window.showRestored();
     return application.exec();
 }

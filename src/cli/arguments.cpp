@@ -6,9 +6,7 @@
 
 namespace qxc::cli {
 
-shell::AppDir CommandArgs::dir() const {
-    return appDir ? shell::AppDir(*appDir) : shell::AppDir::ofExecutable();
-}
+shell::AppDir CommandArgs::dir() const { return appDir ? shell::AppDir(*appDir) : shell::AppDir::ofExecutable(); }
 
 CommandArgs splitAppDir(const std::vector<std::string>& args) {
     CommandArgs command;
@@ -34,8 +32,10 @@ bool refuseMissingAppDir(const CommandArgs& command, std::string_view commandNam
 }
 
 ItemArgStatus takeItemArg(const std::vector<std::string>& args, std::size_t& i, ItemArgs& items) {
-    if (i >= args.size() || args[i] != "--item") return ItemArgStatus::NotItem;
-    if (i + 2 >= args.size()) return ItemArgStatus::Missing;
+    if (i >= args.size() || args[i] != "--item")
+        return ItemArgStatus::NotItem;
+    if (i + 2 >= args.size())
+        return ItemArgStatus::Missing;
     stats::StatRow row;
     row[stats::Mark] = std::string(stats::kMarkText);
     row[stats::Form] = args[i + 1];
@@ -49,9 +49,11 @@ ItemArgStatus takeItemArg(const std::vector<std::string>& args, std::size_t& i, 
 std::vector<std::string> unrecognisedForms(const std::vector<stats::StatRow>& rows) {
     std::vector<std::string> forms;
     for (const auto& row : rows) {
-        if (row[stats::Mark].empty()) continue;
+        if (row[stats::Mark].empty())
+            continue;
         tickets::ChosenItem item;
-        if (!tickets::compileItem(row[stats::Form], row[stats::Item], "", item)) forms.push_back(row[stats::Form]);
+        if (!tickets::compileItem(row[stats::Form], row[stats::Item], "", item))
+            forms.push_back(row[stats::Form]);
     }
     return forms;
 }

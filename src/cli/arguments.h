@@ -16,8 +16,8 @@ namespace qxc::cli {
 // A command's arguments with "--appdir DIR" (or "--appdir=DIR") taken out.
 struct CommandArgs {
     std::optional<std::string> appDir;
-    bool appDirMissing = false;     // "--appdir" last, without its folder
-    std::vector<std::string> rest;  // every other argument, in order
+    bool appDirMissing = false;    // "--appdir" last, without its folder
+    std::vector<std::string> rest; // every other argument, in order
 
     // The folder given, or the program's own.
     shell::AppDir dir() const;
@@ -30,14 +30,14 @@ bool refuseMissingAppDir(const CommandArgs& command, std::string_view commandNam
 // replace the marked rows of the saved grid for the commands that take them.
 
 struct ItemArgs {
-    bool given = false;                 // at least one --item
-    std::vector<stats::StatRow> rows;   // one marked row per --item, in argument order
+    bool given = false;               // at least one --item
+    std::vector<stats::StatRow> rows; // one marked row per --item, in argument order
 };
 
 enum class ItemArgStatus {
-    NotItem,  // args[i] is not --item: nothing taken
-    Taken,    // the form and item were taken; i is on the item
-    Missing,  // --item without both its values
+    NotItem, // args[i] is not --item: nothing taken
+    Taken,   // the form and item were taken; i is on the item
+    Missing, // --item without both its values
 };
 
 // Reads an "--item FORM ITEM" at args[i]; on Taken, i is left on the last value read.

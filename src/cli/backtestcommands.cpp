@@ -7,11 +7,10 @@
 #include <iostream>
 #include <optional>
 
-#include "cli/commands.h"
 #include "cli/arguments.h"
+#include "cli/commands.h"
 #include "core/backtest/backtest.h"
 #include "core/backtest/calibration.h"
-#include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
 #include "core/shell/inifile.h"
@@ -20,6 +19,7 @@
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
 #include "core/tickets/ticketgeneration.h"
+#include "core/views/analysisstate.h"
 #include "core/views/panelselection.h"
 
 namespace qxc::cli {
@@ -29,12 +29,14 @@ namespace {
 std::optional<long long> wholeNumber(const std::string& text, long long least) {
     long long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < least || value > 1'000'000'000) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size() || value < least || value > 1'000'000'000)
+        return std::nullopt;
     return value;
 }
 
 std::string fixed(double value, int decimals) {
-    if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0; // no "-0.00"
+    if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
+        value = 0; // no "-0.00"
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
@@ -50,7 +52,8 @@ int runBacktest(const std::vector<std::string>& args) {
     constexpr const char* kUsage =
         "usage: qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]...\n";
     const CommandArgs command = splitAppDir(args);
-    if (refuseMissingAppDir(command, "backtest")) return 2;
+    if (refuseMissingAppDir(command, "backtest"))
+        return 2;
     const std::vector<std::string>& rest = command.rest;
     long long draws = 30;
     std::optional<int> tolerance;
@@ -58,7 +61,8 @@ int runBacktest(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const std::string& arg = rest[i];
         const ItemArgStatus item = takeItemArg(rest, i, items);
-        if (item == ItemArgStatus::Taken) continue;
+        if (item == ItemArgStatus::Taken)
+            continue;
         std::optional<long long> number;
         if (item == ItemArgStatus::Missing) {
             std::cerr << "qxc-cli backtest: --item needs a form and an item\n" << kUsage;
@@ -84,7 +88,8 @@ int runBacktest(const std::vector<std::string>& args) {
         request.rows = std::move(items.rows);
     } else if (auto state = views::readAnalysisState(dir.path(shell::paths::kAnalysisState))) {
         for (auto& row : state->rows)
-            if (!row[stats::Mark].empty()) request.rows.push_back(std::move(row));
+            if (!row[stats::Mark].empty())
+                request.rows.push_back(std::move(row));
     }
     for (const std::string& form : unrecognisedForms(request.rows))
         std::cerr << "qxc-cli backtest: form not recognised, item ignored: " << form << "\n";
@@ -93,7 +98,8 @@ int runBacktest(const std::vector<std::string>& args) {
 
     const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
     backtest::Backtest run(history, request);
-    if (run.targets().cut) std::cerr << backtest::kOlderRulesMessage << "\n";
+    if (run.targets().cut)
+        std::cerr << backtest::kOlderRulesMessage << "\n";
     if (run.targets().count == 0) {
         std::cerr << "qxc-cli backtest: no target draw\n";
         return 3;
@@ -103,13 +109,15 @@ int runBacktest(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < run.targets().count; ++i) {
         const backtest::TargetOutcome outcome = run.run(i);
         std::cout << outcome.period << '\t' << outcome.drawText() << '\t' << outcome.bets;
-        for (std::uint64_t count : outcome.tiers) std::cout << '\t' << count;
+        for (std::uint64_t count : outcome.tiers)
+            std::cout << '\t' << count;
         std::cout << '\t' << outcome.won << '\n';
         outcomes.push_back(outcome);
     }
     const backtest::BacktestSummary summary = backtest::summarize(outcomes);
     std::cout << "TOTAL\t" << summary.targets << '\t' << summary.bets;
-    for (std::uint64_t count : summary.tiers) std::cout << '\t' << count;
+    for (std::uint64_t count : summary.tiers)
+        std::cout << '\t' << count;
     std::cout << '\t' << summary.won << '\t' << summary.cost << '\t' << backtest::centsText(summary.expectedWonCents)
               << '\n';
     return 0;
@@ -118,7 +126,8 @@ int runBacktest(const std::vector<std::string>& args) {
 int runCalibrate(const std::vector<std::string>& args) {
     constexpr const char* kUsage = "usage: qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]\n";
     const CommandArgs command = splitAppDir(args);
-    if (refuseMissingAppDir(command, "calibrate")) return 2;
+    if (refuseMissingAppDir(command, "calibrate"))
+        return 2;
     const std::vector<std::string>& rest = command.rest;
     long long draws = 100;
     std::optional<int> window;
@@ -159,7 +168,8 @@ int runCalibrate(const std::vector<std::string>& args) {
         }
     }
     const backtest::Calibration calibration(history, *window, stats::readRandomGroupings(settings), draws);
-    if (calibration.targets().cut) std::cerr << backtest::kOlderRulesMessage << "\n";
+    if (calibration.targets().cut)
+        std::cerr << backtest::kOlderRulesMessage << "\n";
     if (calibration.targets().count == 0) {
         std::cerr << "qxc-cli calibrate: no target draw\n";
         return 3;
@@ -174,8 +184,8 @@ int runCalibrate(const std::vector<std::string>& args) {
     }
     const auto groups = backtest::summarizeCalibration(targets);
     for (std::size_t g = 0; g < backtest::RankGroupCount; ++g)
-        std::cout << backtest::kRankGroupNames[g] << '\t' << groups[g].total.rows << '\t' << groups[g].total.hits << '\t'
-                  << fixed(groups[g].total.expected, 3) << '\t' << fixed(groups[g].z, 2) << '\n';
+        std::cout << backtest::kRankGroupNames[g] << '\t' << groups[g].total.rows << '\t' << groups[g].total.hits
+                  << '\t' << fixed(groups[g].total.expected, 3) << '\t' << fixed(groups[g].z, 2) << '\n';
     return 0;
 }
 

@@ -19,15 +19,19 @@ namespace qxc::cli {
 
 int runForm(const std::vector<std::string>& args) {
     const CommandArgs command = splitAppDir(args);
-    if (refuseMissingAppDir(command, "form")) return 2;
+    if (refuseMissingAppDir(command, "form"))
+        return 2;
     const std::vector<std::string>& rest = command.rest;
     std::optional<std::string> windowText;
     std::string code;
     std::optional<std::string> formText;
     for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == "--window" && i + 1 < rest.size()) windowText = rest[++i];
-        else if (rest[i] == "--code" && i + 1 < rest.size()) code = rest[++i];
-        else if (!formText) formText = rest[i];
+        if (rest[i] == "--window" && i + 1 < rest.size())
+            windowText = rest[++i];
+        else if (rest[i] == "--code" && i + 1 < rest.size())
+            code = rest[++i];
+        else if (!formText)
+            formText = rest[i];
         else {
             std::cerr << "qxc-cli form: unexpected argument: " << rest[i] << "\n";
             return 2;
@@ -41,7 +45,8 @@ int runForm(const std::vector<std::string>& args) {
     const std::string settings = dir.path(shell::paths::kSettings);
 
     // The window as the settings frame holds it: t3, "1" when empty.
-    if (!windowText) windowText = shell::ReadIniValue(shell::kSettingsSection, shell::kOmissionWindowKey, settings);
+    if (!windowText)
+        windowText = shell::ReadIniValue(shell::kSettingsSection, shell::kOmissionWindowKey, settings);
     const int window = windowText->empty() ? 1 : stats::formViewWindow(*windowText);
     if (window < 1) {
         std::cerr << stats::kFormViewZeroWindowMessage << "\n";
@@ -50,7 +55,8 @@ int runForm(const std::vector<std::string>& args) {
 
     const stats::FormDispatch dispatch = stats::dispatchForm(*formText, code);
     const auto read = readHistoryOrTell(dir);
-    if (!read) return kBadHistoryExit;
+    if (!read)
+        return kBadHistoryExit;
     const draws::DrawHistory& history = *read;
     stats::FormViewInput input;
     input.history = &history;
@@ -60,14 +66,17 @@ int runForm(const std::vector<std::string>& args) {
     const stats::FormView view = stats::computeFormView(dispatch, input);
 
     switch (view.status()) {
-    case stats::FormView::Status::Shown: break;
-    case stats::FormView::Status::ZeroWindow: std::cerr << stats::kFormViewZeroWindowMessage << "\n"; return 3;
+    case stats::FormView::Status::Shown:
+        break;
+    case stats::FormView::Status::ZeroWindow:
+        std::cerr << stats::kFormViewZeroWindowMessage << "\n";
+        return 3;
     case stats::FormView::Status::NoFamily:
         std::cerr << "qxc-cli form: the form text matches no family: " << *formText << "\n";
         return 4;
     case stats::FormView::Status::UnusableGrouping:
-        std::cerr << "qxc-cli form: the grouping of the form is unknown or its stored value is damaged: "
-                  << *formText << "\n";
+        std::cerr << "qxc-cli form: the grouping of the form is unknown or its stored value is damaged: " << *formText
+                  << "\n";
         return 5;
     }
 

@@ -6,8 +6,7 @@
 
 namespace qxc::cli {
 
-std::optional<draws::DrawHistory> readHistoryOrTell(const shell::AppDir& dir)
-{
+std::optional<draws::DrawHistory> readHistoryOrTell(const shell::AppDir& dir) {
     draws::HistoryRead read = draws::readHistoryFile(dir.path(shell::paths::kHistory));
     if (!read.ok()) {
         std::cerr << read.message << "\n";

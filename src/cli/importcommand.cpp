@@ -19,16 +19,14 @@ namespace {
 
 constexpr const char* kUsage = "usage: qxc-cli import [--appdir DIR] FILE";
 
-int usageError(const std::string& message)
-{
+int usageError(const std::string& message) {
     std::cerr << "qxc-cli import: " << message << '\n' << kUsage << '\n';
     return 2;
 }
 
 } // namespace
 
-int runImport(const std::vector<std::string>& args)
-{
+int runImport(const std::vector<std::string>& args) {
     const CommandArgs command = splitAppDir(args);
     if (command.appDirMissing)
         return usageError("--appdir needs a directory");

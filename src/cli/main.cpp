@@ -38,16 +38,25 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 2, argv + argc);
     // What killed writes left in the data folders goes first, as in the window.
     qxc::shell::removeLeftoverTemporaries(qxc::cli::splitAppDir(args).dir());
-    if (command == "stat") return qxc::cli::runStat(args);
-    if (command == "import") return qxc::cli::runImport(args);
-    if (command == "form") return qxc::cli::runForm(args);
-    if (command == "ticket") return qxc::cli::runTicket(args);
-    if (command == "check") return qxc::cli::runCheck(args);
-    if (command == "verify") return qxc::cli::runVerify(args);
-    if (command == "backtest") return qxc::cli::runBacktest(args);
-    if (command == "calibrate") return qxc::cli::runCalibrate(args);
+    if (command == "stat")
+        return qxc::cli::runStat(args);
+    if (command == "import")
+        return qxc::cli::runImport(args);
+    if (command == "form")
+        return qxc::cli::runForm(args);
+    if (command == "ticket")
+        return qxc::cli::runTicket(args);
+    if (command == "check")
+        return qxc::cli::runCheck(args);
+    if (command == "verify")
+        return qxc::cli::runVerify(args);
+    if (command == "backtest")
+        return qxc::cli::runBacktest(args);
+    if (command == "calibrate")
+        return qxc::cli::runCalibrate(args);
 #ifdef QXC_HAS_NET
-    if (command == "update") return qxc::cli::runSiblingProgram(command, "qxc-cli-update", args);
+    if (command == "update")
+        return qxc::cli::runSiblingProgram(command, "qxc-cli-update", args);
 #endif
     if (command == "--help" || command == "-h" || command == "help") {
         std::cout << kUsage;

@@ -23,7 +23,8 @@ int runSiblingProgram(const std::string& command, const std::string& name, const
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const auto& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     std::cout.flush();
     ::execv(program.c_str(), argv.data());

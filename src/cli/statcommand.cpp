@@ -18,11 +18,13 @@ namespace qxc::cli {
 
 int runStat(const std::vector<std::string>& args) {
     const CommandArgs command = splitAppDir(args);
-    if (refuseMissingAppDir(command, "stat")) return 2;
+    if (refuseMissingAppDir(command, "stat"))
+        return 2;
     const std::vector<std::string>& rest = command.rest;
     std::optional<std::string> windowText;
     for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == "--window" && i + 1 < rest.size()) windowText = rest[++i];
+        if (rest[i] == "--window" && i + 1 < rest.size())
+            windowText = rest[++i];
         else {
             std::cerr << "qxc-cli stat: unexpected argument: " << rest[i] << "\n";
             return 2;
@@ -36,7 +38,8 @@ int runStat(const std::vector<std::string>& args) {
     const std::string settings = dir.path(shell::paths::kSettings);
 
     // The window as the settings frame holds it: t3, "1" when empty.
-    if (!windowText) windowText = shell::ReadIniValue(shell::kSettingsSection, shell::kOmissionWindowKey, settings);
+    if (!windowText)
+        windowText = shell::ReadIniValue(shell::kSettingsSection, shell::kOmissionWindowKey, settings);
     const int window = windowText->empty() ? 1 : stats::windowFromText(*windowText);
     if (window < 1) {
         std::cerr << stats::kZeroWindowMessage << "\n";
@@ -44,7 +47,8 @@ int runStat(const std::vector<std::string>& args) {
     }
 
     const auto read = readHistoryOrTell(dir);
-    if (!read) return kBadHistoryExit;
+    if (!read)
+        return kBadHistoryExit;
     const draws::DrawHistory& history = *read;
     if (history.empty()) {
         std::cerr << stats::kEmptyHistoryMessage << "\n";

@@ -10,7 +10,6 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/historyread.h"
-#include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
 #include "core/shell/datalock.h"
@@ -22,6 +21,7 @@
 #include "core/tickets/prizecheck.h"
 #include "core/tickets/ticketgeneration.h"
 #include "core/tickets/verification.h"
+#include "core/views/analysisstate.h"
 #include "core/views/panelselection.h"
 
 namespace qxc::cli {
@@ -35,22 +35,23 @@ std::string settingsValue(const shell::AppDir& dir, std::string_view key) {
 
 int runTicket(const std::vector<std::string>& args) {
     const CommandArgs common = splitAppDir(args);
-    if (refuseMissingAppDir(common, "ticket")) return 2;
+    if (refuseMissingAppDir(common, "ticket"))
+        return 2;
     std::optional<tickets::TicketKind> kind;
     std::size_t count = 0;
     std::optional<std::uint64_t> seed;
-    ItemArgs items; // --item: these instead of the marked rows
+    ItemArgs items;               // --item: these instead of the marked rows
     std::optional<int> tolerance; // the setting rc when not given
     for (std::size_t i = 0; i < common.rest.size(); ++i) {
         const std::string& arg = common.rest[i];
-        if (arg == "--full") kind = tickets::TicketKind::Full;
+        if (arg == "--full")
+            kind = tickets::TicketKind::Full;
         else if (const ItemArgStatus item = takeItemArg(common.rest, i, items); item != ItemArgStatus::NotItem) {
             if (item == ItemArgStatus::Missing) {
                 std::cerr << "qxc-cli ticket: --item takes a form and an item\n";
                 return 2;
             }
-        }
-        else if (arg == "--random" && i + 1 < common.rest.size()) {
+        } else if (arg == "--random" && i + 1 < common.rest.size()) {
             kind = tickets::TicketKind::Random;
             count = tickets::randomCountFromText(common.rest[++i]);
         } else if (arg == "--tolerance" && i + 1 < common.rest.size()) {
@@ -84,10 +85,13 @@ int runTicket(const std::vector<std::string>& args) {
     // between them runs without it (the name and the file are chosen under it).
     const auto loadState = [&]() {
         const shell::DataLock lock(dir);
-        if (!lock.held()) return false;
+        if (!lock.held())
+            return false;
         views::StateLoad load = views::loadAnalysisState(statePath);
-        if (load.unreadable) std::cerr << load.message << "\n";
-        if (load.state) state = std::move(*load.state);
+        if (load.unreadable)
+            std::cerr << load.message << "\n";
+        if (load.state)
+            state = std::move(*load.state);
         else {
             state.cutoffText = std::string(views::kNoDataCutoffText);
             state.shownText = std::string(views::kNoDataShownText);
@@ -105,7 +109,8 @@ int runTicket(const std::vector<std::string>& args) {
     request.rows = items.given ? items.rows : state.rows;
     request.listedNames = state.ticketNames;
     auto history = readHistoryOrTell(dir);
-    if (!history) return kBadHistoryExit;
+    if (!history)
+        return kBadHistoryExit;
     request.history = std::move(*history);
     request.panelShown = settingsValue(dir, "c1") == "1";
     request.panel = views::panelSelectionFromSettings(settingsValue(dir, "hqxz"), settingsValue(dir, "hqsz"));
@@ -117,15 +122,18 @@ int runTicket(const std::vector<std::string>& args) {
                               std::random_device{}();
 
     const tickets::TicketOutcome outcome = tickets::makeTicket(dir, request);
-    if (!outcome.message.empty()) std::cerr << outcome.message << "\n";
+    if (!outcome.message.empty())
+        std::cerr << outcome.message << "\n";
     switch (outcome.status) {
     case tickets::TicketOutcome::Status::NoCount:
-    case tickets::TicketOutcome::Status::NoNumbers: return 3;
+    case tickets::TicketOutcome::Status::NoNumbers:
+        return 3;
     case tickets::TicketOutcome::Status::Cancelled: // never asked here
     case tickets::TicketOutcome::Status::WriteFailed:
         std::cerr << "qxc-cli ticket: cannot write the ticket file\n";
         return 4;
-    case tickets::TicketOutcome::Status::Written: break;
+    case tickets::TicketOutcome::Status::Written:
+        break;
     }
 
     // The state as it is now: another program may have added its ticket meanwhile.
@@ -148,7 +156,8 @@ int runTicket(const std::vector<std::string>& args) {
 
 int runCheck(const std::vector<std::string>& args) {
     const CommandArgs common = splitAppDir(args);
-    if (refuseMissingAppDir(common, "check")) return 2;
+    if (refuseMissingAppDir(common, "check"))
+        return 2;
     if (common.rest.size() != 1) {
         std::cerr << "usage: qxc-cli check [--appdir DIR] NAME\n";
         return 2;
@@ -166,23 +175,28 @@ int runCheck(const std::vector<std::string>& args) {
     }
     const tickets::TicketContents& ticket = *opening.ticket;
     const auto read = readHistoryOrTell(dir);
-    if (!read) return kBadHistoryExit;
+    if (!read)
+        return kBadHistoryExit;
     const draws::DrawHistory& history = *read;
-    const tickets::PrizeCheck check = tickets::checkTicket(ticket, name, history, shell::readHostSettings(dir).prizeHost);
+    const tickets::PrizeCheck check =
+        tickets::checkTicket(ticket, name, history, shell::readHostSettings(dir).prizeHost);
     if (check.status == tickets::PrizeCheck::Status::NotDrawn) {
         std::cout << check.message << "\n";
         return 4;
     }
     for (std::size_t i = 0; i < check.tiers.size(); ++i)
-        if (check.tiers[i] != tickets::PrizeTier::None) std::cout << tickets::checkedLineText(ticket, check, i) << "\n";
-    if (!check.message.empty()) std::cout << check.message << "\n";
+        if (check.tiers[i] != tickets::PrizeTier::None)
+            std::cout << tickets::checkedLineText(ticket, check, i) << "\n";
+    if (!check.message.empty())
+        std::cout << check.message << "\n";
     std::cout << check.tierSummary << "\n";
     return 0;
 }
 
 int runVerify(const std::vector<std::string>& args) {
     const CommandArgs common = splitAppDir(args);
-    if (refuseMissingAppDir(common, "verify")) return 2;
+    if (refuseMissingAppDir(common, "verify"))
+        return 2;
     if (!common.rest.empty()) {
         std::cerr << "usage: qxc-cli verify [--appdir DIR]\n";
         return 2;
@@ -190,13 +204,17 @@ int runVerify(const std::vector<std::string>& args) {
     const shell::AppDir dir = common.dir();
     std::vector<stats::StatRow> rows;
     views::StateLoad load = views::loadAnalysisState(dir.path(shell::paths::kAnalysisState));
-    if (load.unreadable) std::cerr << load.message << "\n";
-    if (load.state) rows = std::move(load.state->rows);
+    if (load.unreadable)
+        std::cerr << load.message << "\n";
+    if (load.state)
+        rows = std::move(load.state->rows);
     // The grid always holds at least one row: the empty row of the no-data state.
-    if (rows.empty()) rows.emplace_back();
+    if (rows.empty())
+        rows.emplace_back();
 
     const auto read = readHistoryOrTell(dir);
-    if (!read) return kBadHistoryExit;
+    if (!read)
+        return kBadHistoryExit;
     const draws::DrawHistory& history = *read;
     const auto verification = tickets::verifyRows(rows, history);
     if (!verification) {
@@ -205,7 +223,8 @@ int runVerify(const std::vector<std::string>& args) {
     }
     std::cout << verification->message << "\n";
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (verification->hits[i]) std::cout << stats::statRowLine(rows[i]) << "\n";
+        if (verification->hits[i])
+            std::cout << stats::statRowLine(rows[i]) << "\n";
     return 0;
 }
 

@@ -8,7 +8,6 @@
 #include <iostream>
 #include <optional>
 
-#include "net/pellsdl.h"
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "core/draws/historyfile.h"
@@ -17,12 +16,14 @@
 #include "core/shell/elapsed.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/textfile.h"
+#include "net/pellsdl.h"
 
 namespace qxc::cli {
 
 int runUpdate(const std::vector<std::string>& args) {
     const CommandArgs command = splitAppDir(args);
-    if (refuseMissingAppDir(command, "update")) return 2;
+    if (refuseMissingAppDir(command, "update"))
+        return 2;
     if (!command.rest.empty()) {
         std::cerr << "qxc-cli update: unexpected argument: " << command.rest.front() << "\n";
         return 2;

@@ -6,6 +6,4 @@
 
 #include "cli/commands.h"
 
-int main(int argc, char** argv) {
-    return qxc::cli::runUpdate(std::vector<std::string>(argv + 1, argv + argc));
-}
+int main(int argc, char** argv) { return qxc::cli::runUpdate(std::vector<std::string>(argv + 1, argv + argc)); }

@@ -17,30 +17,54 @@ namespace qxc::net {
 
 QString pellErrorText(std::uint32_t code) {
     switch (code) {
-    case 0x800C0002: return QStringLiteral("Invalid URL.");
-    case 0x800C0003: return QStringLiteral("No Session.");
-    case 0x800C0004: return QStringLiteral("Cannot Connect");
-    case 0x800C0005: return QStringLiteral("Resource Not Found.");
-    case 0x800C0006: return QStringLiteral("File Not Found.");
-    case 0x800C0007: return QStringLiteral("Data Not Available.");
-    case 0x800C0008: return QStringLiteral("Download Failure.");
-    case 0x800C0009: return QStringLiteral("Authentication Failure.");
-    case 0x800C000A: return QStringLiteral("No Valid Media.");
-    case 0x800C000B: return QStringLiteral("Connection Timeout.");
-    case 0x800C000C: return QStringLiteral("Invalid Request.");
-    case 0x800C000D: return QStringLiteral("Unknown Protocol.");
-    case 0x800C000E: return QStringLiteral("Security Problem.");
-    case 0x800C000F: return QStringLiteral("Cannot Load Data.");
-    case 0x800C0010: return QStringLiteral("Cannot Instantiate Object.");
-    case 0x800C0011: return QStringLiteral("Default Action.");
-    case 0x800C0013: return QStringLiteral("QueryOption Unknown.");
-    case 0x800C0014: return QStringLiteral("Redirect Failed.");
-    case 0x800C0015: return QStringLiteral("Redirect To Dir.");
-    case 0x800C0016: return QStringLiteral("Cannot Lock Request.");
-    case 0x800C0100: return QStringLiteral("Code Download Declined.");
-    case 0x800C0200: return QStringLiteral("Result Dispatched.");
-    case 0x800C0300: return QStringLiteral("Cannot Replace SFP File.");
-    default: return QStringLiteral("Unknown.");
+    case 0x800C0002:
+        return QStringLiteral("Invalid URL.");
+    case 0x800C0003:
+        return QStringLiteral("No Session.");
+    case 0x800C0004:
+        return QStringLiteral("Cannot Connect");
+    case 0x800C0005:
+        return QStringLiteral("Resource Not Found.");
+    case 0x800C0006:
+        return QStringLiteral("File Not Found.");
+    case 0x800C0007:
+        return QStringLiteral("Data Not Available.");
+    case 0x800C0008:
+        return QStringLiteral("Download Failure.");
+    case 0x800C0009:
+        return QStringLiteral("Authentication Failure.");
+    case 0x800C000A:
+        return QStringLiteral("No Valid Media.");
+    case 0x800C000B:
+        return QStringLiteral("Connection Timeout.");
+    case 0x800C000C:
+        return QStringLiteral("Invalid Request.");
+    case 0x800C000D:
+        return QStringLiteral("Unknown Protocol.");
+    case 0x800C000E:
+        return QStringLiteral("Security Problem.");
+    case 0x800C000F:
+        return QStringLiteral("Cannot Load Data.");
+    case 0x800C0010:
+        return QStringLiteral("Cannot Instantiate Object.");
+    case 0x800C0011:
+        return QStringLiteral("Default Action.");
+    case 0x800C0013:
+        return QStringLiteral("QueryOption Unknown.");
+    case 0x800C0014:
+        return QStringLiteral("Redirect Failed.");
+    case 0x800C0015:
+        return QStringLiteral("Redirect To Dir.");
+    case 0x800C0016:
+        return QStringLiteral("Cannot Lock Request.");
+    case 0x800C0100:
+        return QStringLiteral("Code Download Declined.");
+    case 0x800C0200:
+        return QStringLiteral("Result Dispatched.");
+    case 0x800C0300:
+        return QStringLiteral("Cannot Replace SFP File.");
+    default:
+        return QStringLiteral("Unknown.");
     }
 }
 
@@ -102,16 +126,35 @@ std::uint32_t pellResultCode(QNetworkReply::NetworkError error) {
 QString pellFailureReason(std::uint32_t code) {
     const char16_t* words = u"下载失败";
     switch (code) {
-    case pell::kInvalidUrl: words = u"网址不正确"; break;
-    case pell::kCannotConnect: words = u"无法连接服务器"; break;
-    case pell::kResourceNotFound: words = u"找不到服务器"; break;
-    case pell::kFileNotFound: words = u"服务器上没有这个页面"; break;
-    case pell::kConnectionTimeout: words = u"服务器长时间没有响应"; break;
-    case pell::kSecurityProblem: words = u"服务器的证书不受信任"; break;
-    case pell::kDownloadFailure: words = u"下载中断或数据过大"; break;
-    case pell::kCannotLoadData: words = u"下载的数据不能保存"; break;
-    case pell::kAborted: words = u"下载已取消"; break;
-    default: break;
+    case pell::kInvalidUrl:
+        words = u"网址不正确";
+        break;
+    case pell::kCannotConnect:
+        words = u"无法连接服务器";
+        break;
+    case pell::kResourceNotFound:
+        words = u"找不到服务器";
+        break;
+    case pell::kFileNotFound:
+        words = u"服务器上没有这个页面";
+        break;
+    case pell::kConnectionTimeout:
+        words = u"服务器长时间没有响应";
+        break;
+    case pell::kSecurityProblem:
+        words = u"服务器的证书不受信任";
+        break;
+    case pell::kDownloadFailure:
+        words = u"下载中断或数据过大";
+        break;
+    case pell::kCannotLoadData:
+        words = u"下载的数据不能保存";
+        break;
+    case pell::kAborted:
+        words = u"下载已取消";
+        break;
+    default:
+        break;
     }
     return QString::fromUtf16(words) + QStringLiteral("（") + pellErrorText(code) + QStringLiteral("）");
 }
@@ -231,13 +274,22 @@ std::optional<bool> PellsDL::StartTheStinkinDownLoad(const QString& File2DownLoa
 
     std::uint32_t code = pell::kSuccess;
     switch (m_abort) {
-    case Abort::Killed: code = pell::kAborted; break;
-    case Abort::Stalled: code = pell::kConnectionTimeout; break;
-    case Abort::TooLarge: code = pell::kDownloadFailure; break;
-    case Abort::None: code = pellResultCode(reply->error()); break;
+    case Abort::Killed:
+        code = pell::kAborted;
+        break;
+    case Abort::Stalled:
+        code = pell::kConnectionTimeout;
+        break;
+    case Abort::TooLarge:
+        code = pell::kDownloadFailure;
+        break;
+    case Abort::None:
+        code = pellResultCode(reply->error());
+        break;
     }
     if (code == pell::kSuccess &&
-        !shell::writeFileAtomic(File2Save.toStdString(), std::string_view(m_data.constData(), std::size_t(m_data.size()))))
+        !shell::writeFileAtomic(File2Save.toStdString(),
+                                std::string_view(m_data.constData(), std::size_t(m_data.size()))))
         code = pell::kCannotLoadData; // the file could not be replaced
 
     const bool cancelled = m_abort == Abort::Killed;
@@ -254,8 +306,8 @@ std::optional<bool> PellsDL::StartTheStinkinDownLoad(const QString& File2DownLoa
     return false;
 }
 
-std::uint32_t 下载网络文件(const shell::AppDir& appDir, const shell::HostSettings& hosts, const QString& url, PellsDL** mydl,
-                           const std::function<void(qint64, qint64)>& progress) {
+std::uint32_t 下载网络文件(const shell::AppDir& appDir, const shell::HostSettings& hosts, const QString& url,
+                           PellsDL** mydl, const std::function<void(qint64, qint64)>& progress) {
     const std::string scratch = appDir.path(shell::paths::kDownloadScratch);
     if (shell::fileExists(scratch))
         shell::removeFile(scratch);

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/upgrade/programreplacement.h"
 #include "core/shell/appdir.h"
+#include "core/upgrade/programreplacement.h"
 
 #ifndef QXC_PROGRAM_NAME
 #error "QXC_PROGRAM_NAME (the program's executable name) must be defined by the build"
@@ -23,21 +23,16 @@ namespace {
 
 constexpr std::string_view kProgramName = QXC_PROGRAM_NAME;
 
-constexpr const char* kUsage =
-    "usage: qxc-update [--appdir DIR]\n"
-    "  replaces DIR's program with the new one unpacked next to it, when that has the\n"
-    "  SHA-256 written beside it by the upgrade, and starts it; DIR is the updater's\n"
-    "  own folder unless given\n";
+constexpr const char* kUsage = "usage: qxc-update [--appdir DIR]\n"
+                               "  replaces DIR's program with the new one unpacked next to it, when that has the\n"
+                               "  SHA-256 written beside it by the upgrade, and starts it; DIR is the updater's\n"
+                               "  own folder unless given\n";
 
-void fail(const std::string& message)
-{
-    std::cerr << "qxc-update: " << message << "\n";
-}
+void fail(const std::string& message) { std::cerr << "qxc-update: " << message << "\n"; }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using namespace qxc;
     std::optional<std::string> appDirArgument;
     for (int i = 1; i < argc; ++i) {
@@ -74,12 +69,11 @@ int main(int argc, char** argv)
         return 1;
     }
     const bool exited = upgrade::waitForProgramExit([&] { return upgrade::isProgramRunning(files.program); },
-                                                  upgrade::kExitWaitLimit, upgrade::kExitPollInterval);
+                                                    upgrade::kExitWaitLimit, upgrade::kExitPollInterval);
     if (!exited) {
         fail(files.program + " is still running after " +
              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(upgrade::kExitWaitLimit).count()) +
-             " s; nothing changed, the new program stays in " + files.newProgram +
-             " for the next upgrade");
+             " s; nothing changed, the new program stays in " + files.newProgram + " for the next upgrade");
         return 1;
     }
     const upgrade::Replacement replacement = upgrade::replaceProgram(files, expected.value(), upgrade::startDetached);

@@ -41,9 +41,7 @@ public:
         QDir(m_dir.path()).mkpath(QStringLiteral("data/qxc"));
         shell::WriteIniValue("s", key, value, path("data\\qxc\\sz.ini"));
     }
-    std::string setting(std::string_view key) const {
-        return shell::ReadIniValue("s", key, path("data\\qxc\\sz.ini"));
-    }
+    std::string setting(std::string_view key) const { return shell::ReadIniValue("s", key, path("data\\qxc\\sz.ini")); }
 
     // count draws of a fixed pseudo-random sequence, 100 a year from 2020 on.
     draws::DrawHistory writeHistory(int count) {
@@ -56,7 +54,10 @@ public:
         for (int i = 0; i < count; ++i) {
             draws::DrawRecord draw;
             const int sequence = i % 100 + 1;
-            draw.period = std::to_string(2020 + i / 100) + (sequence < 10 ? "00" : sequence < 100 ? "0" : "") +
+            draw.period = std::to_string(2020 + i / 100) +
+                          (sequence < 10    ? "00"
+                           : sequence < 100 ? "0"
+                                            : "") +
                           std::to_string(sequence);
             for (int p = 0; p < 6; ++p)
                 draw.digits += char('0' + next(10));

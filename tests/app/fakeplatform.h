@@ -12,8 +12,8 @@ namespace qxc::testing {
 class FakePlatform final : public app::Platform {
 public:
     // Scripted answers.
-    QString nameAnswer;         // the input box's answer; empty = cancelled
-    bool confirmAnswer = true;  // OK or Cancel
+    QString nameAnswer;            // the input box's answer; empty = cancelled
+    bool confirmAnswer = true;     // OK or Cancel
     int millisecondsPerTick = 250; // the clock advances this much on every reading
     bool startAnswer = true;       // whether starting a program succeeds
     bool openAnswer = true;        // whether a browser opens

@@ -2,8 +2,8 @@
 // the table, chart and CSV against the core's figures, cancelling, and 欲出概率检验….
 
 #include <QAction>
-#include <QDir>
 #include <QBarSet>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -20,9 +20,9 @@
 #include "app/shell/cpqxc.h"
 #include "app/shell/settingsframe.h"
 #include "appfixture.h"
-#include "core/views/analysisstate.h"
 #include "core/shell/textfile.h"
 #include "core/stats/randomgroupings.h"
+#include "core/views/analysisstate.h"
 #include "fakeplatform.h"
 
 using namespace qxc;
@@ -54,7 +54,8 @@ void writeRows(AppFixture& fixture) {
 template <typename Frame>
 Frame* trigger(app::CPqxc& window, const char* name) {
     auto* action = window.findChild<QAction*>(QString::fromLatin1(name));
-    if (!action || !action->isEnabled()) return nullptr;
+    if (!action || !action->isEnabled())
+        return nullptr;
     action->trigger();
     return window.findChild<Frame*>();
 }
@@ -163,10 +164,11 @@ private slots:
         frame->run();
         QVERIFY(done.wait(60000));
 
-        const backtest::Calibration calibration(
-            history, 2, stats::readRandomGroupings(fixture.path("data\\qxc\\sz.ini")), 3);
+        const backtest::Calibration calibration(history, 2,
+                                                stats::readRandomGroupings(fixture.path("data\\qxc\\sz.ini")), 3);
         std::vector<backtest::CalibrationTarget> expected;
-        for (std::size_t i = 0; i < 3; ++i) expected.push_back(calibration.run(i));
+        for (std::size_t i = 0; i < 3; ++i)
+            expected.push_back(calibration.run(i));
         const auto groups = backtest::summarizeCalibration(expected);
         QCOMPARE(frame->targetTable()->rowCount(), 3);
         for (int i = 0; i < 3; ++i) {
@@ -176,14 +178,14 @@ private slots:
         }
         QCOMPARE(frame->groupTable()->rowCount(), 5);
         for (int g = 0; g < 5; ++g) {
-            QCOMPARE(text(frame->groupTable(), g, 0), QString::fromUtf8(backtest::kRankGroupNames[std::size_t(g)].data()));
+            QCOMPARE(text(frame->groupTable(), g, 0),
+                     QString::fromUtf8(backtest::kRankGroupNames[std::size_t(g)].data()));
             QCOMPARE(text(frame->groupTable(), g, 1), QString::number(groups[std::size_t(g)].total.rows));
             QCOMPARE(text(frame->groupTable(), g, 2), QString::number(groups[std::size_t(g)].total.hits));
             QCOMPARE(text(frame->groupTable(), g, 4), QString::number(groups[std::size_t(g)].z, 'f', 2));
         }
         QCOMPARE(frame->hitRates()->count(), 5);
-        QCOMPARE(frame->sentence()->text(),
-                 QString::fromStdString(backtest::calibrationSentence(groups, 3)));
+        QCOMPARE(frame->sentence()->text(), QString::fromStdString(backtest::calibrationSentence(groups, 3)));
     }
 };
 

@@ -35,9 +35,9 @@ using namespace qxc;
 using qxc::app::qs;
 using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
-using qxc::testing::startQuietWindow;
 using qxc::testing::LocalHttpsServer;
 using qxc::testing::resultsPage;
+using qxc::testing::startQuietWindow;
 using qxc::testing::TestCertificate;
 
 namespace {
@@ -217,7 +217,8 @@ private slots:
         QCOMPARE(window->statusText(1), before);
         QVERIFY(update->isEnabled() && button->isEnabled());
         QCOMPARE(platform.messages.size(), 1);
-        QVERIFY2(platform.messages[0].startsWith(QStringLiteral("无法下载开奖数据：")), qPrintable(platform.messages[0]));
+        QVERIFY2(platform.messages[0].startsWith(QStringLiteral("无法下载开奖数据：")),
+                 qPrintable(platform.messages[0]));
         QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
     }
 
@@ -231,13 +232,15 @@ private slots:
         QVERIFY(window);
         window->visitSiteCommand();
         QCOMPARE(platform.openedUrls, QStringList{QStringLiteral("https://www.example.com/")});
-        QCOMPARE(platform.messages, QStringList{app::browserNotOpenedMessage(QStringLiteral("https://www.example.com/"))});
+        QCOMPARE(platform.messages,
+                 QStringList{app::browserNotOpenedMessage(QStringLiteral("https://www.example.com/"))});
         QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
     }
 
     void dialogButtonsAreChinese() {
         app::QtPlatform platform(QString{});
-        QCOMPARE(buttonsOfModal([&] { platform.inform(nullptr, QStringLiteral("消息")); }), QStringList{QStringLiteral("确定")});
+        QCOMPARE(buttonsOfModal([&] { platform.inform(nullptr, QStringLiteral("消息")); }),
+                 QStringList{QStringLiteral("确定")});
         QCOMPARE(buttonsOfModal([&] { platform.confirm(nullptr, QStringLiteral("问题")); }),
                  QStringList({QStringLiteral("取消"), QStringLiteral("确定")}));
         QCOMPARE(buttonsOfModal([&] { platform.ask(nullptr, QStringLiteral("姓名"), QString(), QString()); }),

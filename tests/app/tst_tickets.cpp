@@ -4,18 +4,18 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QToolButton>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 #include "app/shell/cpqxc.h"
@@ -27,12 +27,12 @@
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
 #include "appfixture.h"
-#include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/tickets/ticketfile.h"
 #include "core/tickets/ticketgeneration.h"
+#include "core/views/analysisstate.h"
 #include "fakeplatform.h"
 
 using namespace qxc;
@@ -238,9 +238,8 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("投注金额：4注×2元/注=8元")));
         QVERIFY(lines.contains(QStringLiteral("组号条件：位码--1-2-3-4-5-67")));
         QVERIFY(lines.contains(QStringLiteral("投单制作：测试")));
-        QCOMPARE(lines.mid(lines.size() - 4),
-                 (QStringList{QStringLiteral("123456+13"), QStringLiteral("123456+14"), QStringLiteral("123457+13"),
-                              QStringLiteral("123457+14")}));
+        QCOMPARE(lines.mid(lines.size() - 4), (QStringList{QStringLiteral("123456+13"), QStringLiteral("123456+14"),
+                                                           QStringLiteral("123457+13"), QStringLiteral("123457+14")}));
         const app::TicketViewModel* model = window->ticketView()->ticketModel();
         const auto numberColours = model->formats(int(lines.size()) - 1);
         QCOMPARE(numberColours.size(), 2);
@@ -259,8 +258,7 @@ private slots:
         trigger(*window, "sctd1");
         QVERIFY(platform.messages.isEmpty());
         const QString random = QStringLiteral("2024011期随机投注单-1");
-        QCOMPARE(listNames(window->ticketList()),
-                 (QStringList{full, QStringLiteral("2024011期完全投注单-2"), random}));
+        QCOMPARE(listNames(window->ticketList()), (QStringList{full, QStringLiteral("2024011期完全投注单-2"), random}));
         QCOMPARE(window->ticketList()->currentRow(), 2);
         clickEntry(*window, 2);
         QVERIFY(viewLines(*window).contains(QStringLiteral("投注金额：3注×2元/注=6元")));
@@ -311,8 +309,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("written"); // numbers on the ticket, -1 = no ticket
         QTest::newRow("no count") << QStringLiteral("0") << QStringLiteral("1-2-3-4-5-6")
-                                  << QStringList{QStringLiteral("error")} << QStringLiteral("请在参数区指定生成多少注！")
-                                  << -1;
+                                  << QStringList{QStringLiteral("error")}
+                                  << QStringLiteral("请在参数区指定生成多少注！") << -1;
         QTest::newRow("not a number") << QStringLiteral("abc") << QStringLiteral("1-2-3-4-5-6")
                                       << QStringList{QStringLiteral("error")}
                                       << QStringLiteral("请在参数区指定生成多少注！") << -1;
@@ -392,14 +390,17 @@ private slots:
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QString>("host");
         QTest::addColumn<QStringList>("labels"); // per number, in order
-        QTest::addColumn<QString>("message"); // with the count per tier under it
+        QTest::addColumn<QString>("message");    // with the count per tier under it
         QTest::addColumn<QStringList>("urls");
         const QStringList big{QStringLiteral("123456+07"), QStringLiteral("123456+03"), QStringLiteral("123450+07"),
                               QStringLiteral("023456+03"), QStringLiteral("120056+01"), QStringLiteral("900006+07"),
                               QStringLiteral("789012+05")};
-        const QStringList bigLabels{QStringLiteral("喜中一等奖"), QStringLiteral("喜中二等奖"),
-                                    QStringLiteral("命中3000元"), QStringLiteral("命中500元"),
-                                    QStringLiteral("命中30元"),   QStringLiteral("命中5元"),
+        const QStringList bigLabels{QStringLiteral("喜中一等奖"),
+                                    QStringLiteral("喜中二等奖"),
+                                    QStringLiteral("命中3000元"),
+                                    QStringLiteral("命中500元"),
+                                    QStringLiteral("命中30元"),
+                                    QStringLiteral("命中5元"),
                                     QString()};
         const QString bigMessage = QStringLiteral("恭喜恭喜，当前投注单“2024010期完全投注单-1”命中大奖！\n"
                                                   "一等奖1注，二等奖1注，三等奖1注，四等奖1注，五等奖1注，六等奖1注，"
@@ -555,8 +556,8 @@ private slots:
         QTemporaryDir elsewhere;
         const QString absolute = elsewhere.path() + QStringLiteral("/victim");
         shell::writeTextFile(absolute.toStdString() + ".t", "keep");
-        const std::vector<std::string> names = {"a", "../outside", "b", "..\\..\\outside", "sub/inner",
-                                                absolute.toStdString(), "c"};
+        const std::vector<std::string> names = {"a",         "../outside",           "b", "..\\..\\outside",
+                                                "sub/inner", absolute.toStdString(), "c"};
         writeState(fixture, {StatRow{}}, names);
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
@@ -668,7 +669,8 @@ private slots:
         QCOMPARE(platform.questions, QStringList{QStringLiteral("将删除2份投注单文件，确定吗？")});
         QCOMPARE(platform.sounds, QStringList{QStringLiteral("2")});
         QCOMPARE(listNames(window->ticketList()), QStringList{QStringLiteral("c")});
-        QCOMPARE(QDir(fixture.qpath("data/qxc")).entryList({QStringLiteral("*.t")}), QStringList{QStringLiteral("c.t")});
+        QCOMPARE(QDir(fixture.qpath("data/qxc")).entryList({QStringLiteral("*.t")}),
+                 QStringList{QStringLiteral("c.t")});
     }
 
     // The list is saved as it changes, not only at exit; ticket files that a crash

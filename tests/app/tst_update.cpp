@@ -24,7 +24,6 @@
 #include "app/draws/dataupdate.h"
 #include "app/draws/historymodel.h"
 #include "app/draws/importcommand.h"
-#include "net/pellsdl.h"
 #include "app/shell/cpqxc.h"
 #include "app/shell/qtext.h"
 #include "appfixture.h"
@@ -36,6 +35,7 @@
 #include "core/shell/hostsettings.h"
 #include "core/shell/textfile.h"
 #include "fakeplatform.h"
+#include "net/pellsdl.h"
 #include "support/localhttps.h"
 #include "support/realdraws.h"
 #include "support/resultspage.h"
@@ -44,9 +44,9 @@ using namespace qxc;
 using qxc::app::qs;
 using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
-using qxc::testing::startQuietWindow;
 using qxc::testing::LocalHttpsServer;
 using qxc::testing::resultsPage;
+using qxc::testing::startQuietWindow;
 using qxc::testing::TestCertificate;
 
 namespace {
@@ -59,9 +59,7 @@ private:
     QString m_caFile;
     draws::DrawHistory m_realDraws; // the real history from its first complete year
 
-    std::unique_ptr<LocalHttpsServer> server() {
-        return LocalHttpsServer::start(m_certificate);
-    }
+    std::unique_ptr<LocalHttpsServer> server() { return LocalHttpsServer::start(m_certificate); }
 
     // The real draws up to and including period, as the history file of fixture.
     draws::DrawHistory writeRealHistory(AppFixture& fixture, const std::string& newest) {
@@ -81,8 +79,7 @@ private:
 
     static void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& point, Qt::MouseButton button) {
         QMouseEvent event(type, point, widget->mapToGlobal(point), button,
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(),
-                          Qt::NoModifier);
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(), Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &event);
     }
 
@@ -338,8 +335,8 @@ private slots:
 
     void updateFailuresChangeNothing_data() {
         QTest::addColumn<QString>("failure");
-        for (const char* failure : {"no host", "unreachable", "untrusted", "not found", "stalled", "huge",
-                                    "changed page"})
+        for (const char* failure :
+             {"no host", "unreachable", "untrusted", "not found", "stalled", "huge", "changed page"})
             QTest::newRow(failure) << QString::fromLatin1(failure);
     }
     void updateFailuresChangeNothing() {
@@ -389,7 +386,8 @@ private slots:
         } else {
             // A download that failed says so, with the downloader's reason.
             QCOMPARE(platform.messages.size(), 1);
-            QVERIFY2(platform.messages[0].startsWith(QStringLiteral("无法下载开奖数据：")), qPrintable(platform.messages[0]));
+            QVERIFY2(platform.messages[0].startsWith(QStringLiteral("无法下载开奖数据：")),
+                     qPrintable(platform.messages[0]));
             QVERIFY(platform.messages[0].size() > QStringLiteral("无法下载开奖数据：").size());
             QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
         }
@@ -413,20 +411,20 @@ private slots:
                                    << QStringLiteral("2020") << QStringLiteral("12345614");
         QTest::newRow("new year") << QStringLiteral("2021001 654321 03") << QStringLiteral("stored")
                                   << QStringLiteral("2021") << QStringLiteral("65432103");
-        QTest::newRow("letter in the digits") << QStringLiteral("2020101 12a456 14") << QStringLiteral("refused")
-                                              << QString() << QString();
-        QTest::newRow("last position 15") << QStringLiteral("2020101 123456 15") << QStringLiteral("refused")
-                                          << QString() << QString();
-        QTest::newRow("wide characters") << QStringLiteral("２０２０１０１ 123456 14")
-                                         << QStringLiteral("refused") << QString() << QString();
+        QTest::newRow("letter in the digits")
+            << QStringLiteral("2020101 12a456 14") << QStringLiteral("refused") << QString() << QString();
+        QTest::newRow("last position 15")
+            << QStringLiteral("2020101 123456 15") << QStringLiteral("refused") << QString() << QString();
+        QTest::newRow("wide characters") << QStringLiteral("２０２０１０１ 123456 14") << QStringLiteral("refused")
+                                         << QString() << QString();
         QTest::newRow("period skipped") << QStringLiteral("2020102 123456 14") << QStringLiteral("out of order")
                                         << QString() << QString();
-        QTest::newRow("new year not at 001") << QStringLiteral("2021002 123456 14")
-                                             << QStringLiteral("out of order") << QString() << QString();
-        QTest::newRow("16 characters") << QStringLiteral("2020101 123456 1") << QStringLiteral("ignored")
-                                       << QString() << QString();
-        QTest::newRow("18 characters") << QStringLiteral("2020101 123456 141") << QStringLiteral("ignored")
-                                       << QString() << QString();
+        QTest::newRow("new year not at 001")
+            << QStringLiteral("2021002 123456 14") << QStringLiteral("out of order") << QString() << QString();
+        QTest::newRow("16 characters") << QStringLiteral("2020101 123456 1") << QStringLiteral("ignored") << QString()
+                                       << QString();
+        QTest::newRow("18 characters") << QStringLiteral("2020101 123456 141") << QStringLiteral("ignored") << QString()
+                                       << QString();
         QTest::newRow("cancelled") << QString() << QStringLiteral("ignored") << QString() << QString();
     }
     void handEntry() {

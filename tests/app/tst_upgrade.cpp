@@ -21,11 +21,11 @@
 #include "app/shell/cpqxc.h"
 #include "app/shell/qtext.h"
 #include "appfixture.h"
-#include "core/upgrade/upgrade.h"
 #include "core/shell/gbk.h"
-#include "core/shell/sha256.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/sha256.h"
 #include "core/shell/textfile.h"
+#include "core/upgrade/upgrade.h"
 #include "fakeplatform.h"
 #include "support/localhttps.h"
 #include "support/releasesigning.h"
@@ -67,8 +67,9 @@ struct Release {
     bool namesUpdater = true;
 
     upgrade::Manifest manifest() const {
-        upgrade::Manifest manifest{version.toStdString(),
-                                   {{upgrade::FileRole::Program, programName, program.size(), shell::sha256Hex(program)}}};
+        upgrade::Manifest manifest{
+            version.toStdString(),
+            {{upgrade::FileRole::Program, programName, program.size(), shell::sha256Hex(program)}}};
         if (namesUpdater)
             manifest.files.push_back(
                 {upgrade::FileRole::Updater, "Update.rar", updater.size(), shell::sha256Hex(updater)});
@@ -157,8 +158,8 @@ private:
 
     // No scratch file of the command is left in AppDir.
     static bool scratchGone(const AppFixture& fixture) {
-        for (std::string_view scratch : {shell::paths::kDownloadScratch, shell::paths::kVersionScratch,
-                                         upgrade::kSignatureScratchFile})
+        for (std::string_view scratch :
+             {shell::paths::kDownloadScratch, shell::paths::kVersionScratch, upgrade::kSignatureScratchFile})
             if (QFileInfo::exists(fixture.qpath(scratch)))
                 return false;
         return true;
@@ -306,8 +307,8 @@ private slots:
             publishFile(*server, "/soft/qxc.rar", kOldProgram);
         } else if (fault == QLatin1String("old scheme notice")) {
             // The notice of the old scheme: a gzip INI file, signed on its own bytes.
-            const std::string notice = qxc::testing::gzipMember(shell::utf8ToGbk(
-                "[更新]\r\nqxc=" + release.version.toStdString() + "\r\n"));
+            const std::string notice =
+                qxc::testing::gzipMember(shell::utf8ToGbk("[更新]\r\nqxc=" + release.version.toStdString() + "\r\n"));
             server->serve("/soft/gx.rar", bytes(notice));
             server->serve("/soft/gx.rar.sig", bytes(m_release.sign(notice)));
         } else if (fault == QLatin1String("no domain")) {
@@ -419,9 +420,8 @@ private slots:
         QVERIFY(work.isValid());
         const QString key = work.filePath(QStringLiteral("release.pem"));
         QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"),
-                       QStringLiteral("-out"), key});
+        openssl.start(QStringLiteral("openssl"), {QStringLiteral("genpkey"), QStringLiteral("-algorithm"),
+                                                  QStringLiteral("ed25519"), QStringLiteral("-out"), key});
         QVERIFY(openssl.waitForFinished(60000));
         QCOMPARE(openssl.exitCode(), 0);
         const QString program = work.filePath(QStringLiteral("program"));
@@ -437,13 +437,13 @@ private slots:
         auto window = start(fixture, platform, server->host());
         QVERIFY(window);
         QProcess script;
-        script.start(QStringLiteral("bash"),
-                     {QStringLiteral(QXC_SOURCE_DIR "/scripts/publish-update.sh"), key,
-                      nextVersion(window->upgradeCommand()->runningVersion()), work.filePath(QStringLiteral("out")),
-                      program, updater});
+        script.start(QStringLiteral("bash"), {QStringLiteral(QXC_SOURCE_DIR "/scripts/publish-update.sh"), key,
+                                              nextVersion(window->upgradeCommand()->runningVersion()),
+                                              work.filePath(QStringLiteral("out")), program, updater});
         QVERIFY(script.waitForFinished(60000));
         QCOMPARE(script.exitCode(), 0);
-        const QString publicKey = QString::fromUtf8(script.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
+        const QString publicKey =
+            QString::fromUtf8(script.readAllStandardOutput()).trimmed().split(QLatin1Char('\n')).last();
         fixture.setSetting(shell::kUpdateKeyKey, publicKey.toStdString());
         const QDir published(work.filePath(QStringLiteral("out/soft")));
         QCOMPARE(published.entryList(QDir::Files, QDir::Name),
@@ -490,8 +490,8 @@ private slots:
         QCOMPARE(readAll(program), QByteArray::fromStdString(started));
         QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(fixture.qpath(upgrade::newProgramFileName("qxc"))); },
                                 30000));
-        QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(fixture.qpath(upgrade::newProgramHashFileName("qxc"))); },
-                                30000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !QFileInfo::exists(fixture.qpath(upgrade::newProgramHashFileName("qxc"))); }, 30000));
     }
 #endif
 };

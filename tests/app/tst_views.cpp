@@ -4,21 +4,21 @@
 // across a restart.
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QAction>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableView>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
-#include <QHelpEvent>
 #include <memory>
 
 #include "app/shell/cpqxc.h"
@@ -30,13 +30,13 @@
 #include "app/views/resultmodel.h"
 #include "app/views/trendchartframe.h"
 #include "appfixture.h"
-#include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/textutil.h"
 #include "core/stats/formview.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
 #include "core/tickets/verification.h"
+#include "core/views/analysisstate.h"
 #include "core/views/numberpanel.h"
 #include "core/views/resultgrid.h"
 #include "core/views/trendchart.h"
@@ -106,13 +106,12 @@ void clickNumber(app::NumberPanel* panel, int slot) {
     QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
 }
 
-
 // Rows numbered 0..count-1, with a legend and an item as long as given.
 std::vector<StatRow> numberedRows(int count, const std::string& item = "3", const std::string& legend = "2★4") {
     std::vector<StatRow> rows;
     for (int i = 0; i < count; ++i)
-        rows.push_back(StatRow{{"", "形态" + std::to_string(i), item, "1", "15", "1", "4", legend,
-                                shell::zeroPadded(count - i, 5)}});
+        rows.push_back(StatRow{
+            {"", "形态" + std::to_string(i), item, "1", "15", "1", "4", legend, shell::zeroPadded(count - i, 5)}});
     return rows;
 }
 
@@ -195,9 +194,8 @@ private slots:
     void allFormsShowsTheResultFile() {
         AppFixture fixture;
         prepare(fixture, 40);
-        const std::vector<StatRow> saved = {
-            StatRow{{"", "重号1码", "3", "12", "1713975", "9", "0", "4★★1★", "00002"}},
-            StatRow{{"√", "三重", "7", "19", "237750", "2", "5", "30★3★5", "00001"}}};
+        const std::vector<StatRow> saved = {StatRow{{"", "重号1码", "3", "12", "1713975", "9", "0", "4★★1★", "00002"}},
+                                            StatRow{{"√", "三重", "7", "19", "237750", "2", "5", "30★3★5", "00001"}}};
         QVERIFY(stats::writeResultFile(fixture.path("data\\qxc\\all"), saved));
         FakePlatform platform;
         auto window = start(fixture, platform);
@@ -283,8 +281,8 @@ private slots:
         expected.toggleMark(3);
         expected.pressRow(10, false);
         expected.pressRow(14, true);
-        for (int column : {stats::Legend, stats::Occurrences, stats::Mark, stats::Item, stats::WantedIndex,
-                           stats::Form, stats::CurrentOmission}) {
+        for (int column : {stats::Legend, stats::Occurrences, stats::Mark, stats::Item, stats::WantedIndex, stats::Form,
+                           stats::CurrentOmission}) {
             model->sortByHeader(column);
             expected.sortByHeader(column);
             for (int row : {0, 1, 37, 99})
@@ -341,8 +339,10 @@ private slots:
 
         platform.clearRecords();
         command("yztj");
-        QCOMPARE(platform.messages, QStringList{qs(tickets::verifyRows(expected.rows(), draws::loadHistory(
-                                                    fixture.path("data\\CPdata\\qxcdata.h")))->message)});
+        QCOMPARE(platform.messages,
+                 QStringList{qs(
+                     tickets::verifyRows(expected.rows(), draws::loadHistory(fixture.path("data\\CPdata\\qxcdata.h")))
+                         ->message)});
 
         command("sel0");
         expected.selectAll();
@@ -370,7 +370,8 @@ private slots:
         QVERIFY(frame->isVisible());
         const views::TrendChart& chart = frame->surface()->chart();
         QCOMPARE(qs(chart.title), qs(row[stats::Form] + "->" + row[stats::Item] + "--历史遗漏走势图"));
-        QCOMPARE(chart.points.size(), views::trendChart(row[stats::Form], row[stats::Item], row[stats::Legend]).points.size());
+        QCOMPARE(chart.points.size(),
+                 views::trendChart(row[stats::Form], row[stats::Item], row[stats::Legend]).points.size());
         QCOMPARE(window->resultModel()->chartRow(), 3);
         QCOMPARE(window->resultModel()->index(2, stats::Legend).data(Qt::BackgroundRole).value<QColor>(),
                  QColor(0x00FF00));
@@ -514,8 +515,9 @@ private slots:
         QCOMPARE(buttons.size(), 3);
         for (QPushButton* button : buttons) {
             const QRect box = button->geometry(); // in the panel
-            for (const QPoint& at : {box.center(), box.topLeft() + QPoint(2, 2), box.bottomRight() - QPoint(2, 2),
-                                     QPoint(box.left() + 2, box.center().y()), QPoint(box.right() - 2, box.center().y())})
+            for (const QPoint& at :
+                 {box.center(), box.topLeft() + QPoint(2, 2), box.bottomRight() - QPoint(2, 2),
+                  QPoint(box.left() + 2, box.center().y()), QPoint(box.right() - 2, box.center().y())})
                 QVERIFY2(panel->childAt(at) == button, qPrintable(button->objectName()));
         }
 
@@ -639,8 +641,8 @@ private slots:
             int row, column;
             QString tip;
         } cases[] = {
-            {1, stats::Legend, qs(legend)},  {1, stats::Item, qs(item)},   {2, stats::Legend, gridTip},
-            {2, stats::Item, gridTip},       {1, stats::Occurrences, gridTip},
+            {1, stats::Legend, qs(legend)}, {1, stats::Item, qs(item)},       {2, stats::Legend, gridTip},
+            {2, stats::Item, gridTip},      {1, stats::Occurrences, gridTip},
         };
         for (const auto& c : cases)
             QCOMPARE(tooltipOver(view, model->index(c.row - 1, c.column)), c.tip);

@@ -18,18 +18,18 @@
 #include "app/draws/historymodel.h"
 #include "app/shell/cpqxc.h"
 #include "app/shell/qtext.h"
-#include "app/views/resultgridview.h"
 #include "app/shell/settingsframe.h"
 #include "app/views/numberpanel.h"
+#include "app/views/resultgridview.h"
 #include "app/views/resultmodel.h"
 #include "appfixture.h"
-#include "core/views/analysisstate.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
+#include "core/views/analysisstate.h"
 #include "core/views/layoutkeys.h"
 #include "fakeplatform.h"
 
@@ -241,10 +241,12 @@ private slots:
         AppFixture fixture;
         fixture.setUser("赵六");
         const std::vector<std::pair<std::string, std::string>> damaged = {
-            {"c1", "yes"},      {"c3", "2"},        {"ch4", ""},          {"xt", "1|2"},
-            {"t3", ""},         {"f1", "abc|12"},   {"f3", "1|2|3"},      {"zst", "|"},
-            {"hqxz", "0101"},   {"hqsz", std::string(75, 'Z')},           {"xm", "99"},
-            {"w", "0|-90000|-90000|12000|9000"},
+            {"c1", "yes"},    {"c3", "2"},
+            {"ch4", ""},      {"xt", "1|2"},
+            {"t3", ""},       {"f1", "abc|12"},
+            {"f3", "1|2|3"},  {"zst", "|"},
+            {"hqxz", "0101"}, {"hqsz", std::string(75, 'Z')},
+            {"xm", "99"},     {"w", "0|-90000|-90000|12000|9000"},
         };
         for (const auto& [key, value] : damaged)
             fixture.setSetting(key, value);
@@ -252,7 +254,8 @@ private slots:
                                      "★统计截止期号：2020030\r\n▲当前显示项目：全部形态 共2条\r\n\r\n"
                                      "|形态一|1|2|3|4|5|6|00002\r\n|短行|1\r\n|形态二|1|2|3|4|5|6|00001\r\n"));
         QVERIFY(shell::writeTextFile(fixture.path("data\\qxc\\all"), "|形态一|1\r\nno bar at all\r\n"));
-        QVERIFY(shell::writeTextFile(fixture.path("data\\CPdata\\qxcdata.h"), "[h]\r\n2020=1234\r\n2021=12345614xyz\r\n"));
+        QVERIFY(
+            shell::writeTextFile(fixture.path("data\\CPdata\\qxcdata.h"), "[h]\r\n2020=1234\r\n2021=12345614xyz\r\n"));
 
         FakePlatform platform;
         auto window = start(fixture, platform);
@@ -368,8 +371,8 @@ private slots:
 
         window->findChild<QAction*>(QStringLiteral("tjzh"))->trigger();
 
-        const auto expected = stats::runStatistics(history, 2,
-                                                   stats::readRandomGroupings(fixture.path("data\\qxc\\sz.ini")));
+        const auto expected =
+            stats::runStatistics(history, 2, stats::readRandomGroupings(fixture.path("data\\qxc\\sz.ini")));
         QVERIFY(expected.rows.size() > 100);
         QCOMPARE(window->resultModel()->rows(), expected.rows);
         QCOMPARE(window->resultModel()->chartRow(), 0);
@@ -379,8 +382,7 @@ private slots:
         QCOMPARE(window->formList()->item(1)->text(), qs(expected.rows.front()[stats::Form]));
         QCOMPARE(window->formList()->currentRow(), -1);
         QCOMPARE(window->statusText(2), QStringLiteral("★统计截止期号：2021050"));
-        QCOMPARE(window->statusText(3),
-                 QStringLiteral("▲当前显示项目：全部形态 共%1条").arg(expected.rows.size()));
+        QCOMPARE(window->statusText(3), QStringLiteral("▲当前显示项目：全部形态 共%1条").arg(expected.rows.size()));
         // The clock advanced by one tick between the run's two readings.
         QCOMPARE(window->statusText(1), QStringLiteral("■统计用时：0 小时 0 分 0 秒 250 毫秒"));
         QCOMPARE(platform.questions, QStringList{qs(stats::kRunQuestion)});
@@ -460,7 +462,8 @@ private slots:
         QTest::addColumn<int>("modifier");
         QTest::addColumn<QString>("marked"); // one character a row
         QTest::newRow("shift down to row 9") << 5 << 9 << int(Qt::ShiftModifier) << QStringLiteral("0000111110");
-        QTest::newRow("ctrl on the anchor itself") << 5 << 5 << int(Qt::ControlModifier) << QStringLiteral("0000100000");
+        QTest::newRow("ctrl on the anchor itself")
+            << 5 << 5 << int(Qt::ControlModifier) << QStringLiteral("0000100000");
         QTest::newRow("alt above the anchor") << 5 << 3 << int(Qt::AltModifier) << QStringLiteral("0000000000");
         QTest::newRow("no anchor yet") << 0 << 4 << int(Qt::ShiftModifier) << QStringLiteral("1111000000");
     }
@@ -544,7 +547,8 @@ private slots:
         QApplication::sendEvent(view->viewport(), &wheel);
         const int moved = view->verticalScrollBar()->value() - before;
         if (pages)
-            QVERIFY2(moved >= page - 1 && moved <= page + 1, qPrintable(QStringLiteral("moved %1, page %2").arg(moved).arg(page)));
+            QVERIFY2(moved >= page - 1 && moved <= page + 1,
+                     qPrintable(QStringLiteral("moved %1, page %2").arg(moved).arg(page)));
         else
             QVERIFY2(moved < page / 2, qPrintable(QStringLiteral("moved %1, page %2").arg(moved).arg(page)));
     }

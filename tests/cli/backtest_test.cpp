@@ -8,14 +8,14 @@
 #include <random>
 #include <sys/wait.h>
 
-#include "support/clirun.h"
-#include "core/views/analysisstate.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
+#include "core/views/analysisstate.h"
 #include "support/bruteticket.h"
+#include "support/clirun.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -51,7 +51,8 @@ protected:
         m_history.clear();
         for (int i = 0; i < count; ++i) {
             std::string digits;
-            for (int p = 0; p < 6; ++p) digits += static_cast<char>('0' + random() % 10);
+            for (int p = 0; p < 6; ++p)
+                digits += static_cast<char>('0' + random() % 10);
             m_history.push_back({std::to_string(first + i), digits, shell::zeroPadded(random() % 15, 2)});
         }
         const auto text = draws::historyFileText(m_history);
@@ -65,8 +66,10 @@ protected:
         EXPECT_TRUE(shell::WriteIniValue("s", "c1", "1", path("data/qxc/sz.ini")));
         std::string hqxz(75, '0');
         for (int p = 0; p < 6; ++p)
-            for (int d : {0, 1, 3, 5}) hqxz[static_cast<std::size_t>(p * 10 + d)] = '1';
-        for (int v : {0, 1, 4, 8}) hqxz[static_cast<std::size_t>(60 + v)] = '1';
+            for (int d : {0, 1, 3, 5})
+                hqxz[static_cast<std::size_t>(p * 10 + d)] = '1';
+        for (int v : {0, 1, 4, 8})
+            hqxz[static_cast<std::size_t>(60 + v)] = '1';
         EXPECT_TRUE(shell::WriteIniValue("s", "hqxz", hqxz, path("data/qxc/sz.ini")));
         return brute::panelOf("0135", {0, 1, 4, 8});
     }
@@ -80,7 +83,8 @@ protected:
             QXC_CLI, arguments + " --appdir " + m_dir.string(), "2>" + (m_dir / "err").string());
         result.exitCode = run.exitCode;
         for (const std::string& line : shell::split(run.out, "\n"))
-            if (!line.empty()) result.lines.push_back(shell::split(line, "\t"));
+            if (!line.empty())
+                result.lines.push_back(shell::split(line, "\t"));
         return result;
     }
 
@@ -92,7 +96,8 @@ protected:
 std::vector<std::string> targetLine(const draws::DrawRecord& target, const std::vector<tickets::TicketNumber>& ticket) {
     const auto score = brute::bruteScore(ticket, target);
     std::vector<std::string> line{target.period, target.digits + "+" + target.last, std::to_string(ticket.size())};
-    for (auto count : score.tiers) line.push_back(std::to_string(count));
+    for (auto count : score.tiers)
+        line.push_back(std::to_string(count));
     line.push_back(std::to_string(score.won));
     return line;
 }
@@ -162,11 +167,12 @@ TEST_F(BacktestCli, ExitCodes) {
         std::string arguments;
         int exitCode;
     } cases[] = {
-        {"backtest --draws 0", 2},        {"backtest --draws x", 2},      {"backtest --tolerance -1", 2},
-        {"backtest --item 位码", 2},      {"backtest --what", 2},         {"calibrate --window 0", 2},
-        {"calibrate --draws -3", 2},      {"calibrate --item 位码 1", 2},
+        {"backtest --draws 0", 2},   {"backtest --draws x", 2},      {"backtest --tolerance -1", 2},
+        {"backtest --item 位码", 2}, {"backtest --what", 2},         {"calibrate --window 0", 2},
+        {"calibrate --draws -3", 2}, {"calibrate --item 位码 1", 2},
     };
-    for (const auto& c : cases) EXPECT_EQ(cli(c.arguments).exitCode, c.exitCode) << c.arguments;
+    for (const auto& c : cases)
+        EXPECT_EQ(cli(c.arguments).exitCode, c.exitCode) << c.arguments;
 
     writeHistory(2019001, 50); // the old game only
     EXPECT_EQ(cli("backtest").exitCode, 3);
@@ -219,9 +225,9 @@ TEST_F(BacktestCli, TicketTakesTheTolerance) {
     const std::string name = run.lines[0][0];
     const std::string text = shell::readFileBytes(path("data/qxc/" + name + ".t")).value_or("");
     EXPECT_NE(text.find(shell::utf8ToGbk("附加条件：末位杀码00 01 \r\n容错：1\r\n")), std::string::npos);
-    const auto expected = brute::bruteTicket(
-        {brute::markedRow("位码", "0123-*-*-*-*-*"), brute::markedRow("末杀2码", "00 01 ")},
-        panel, 1, m_history.back());
+    const auto expected =
+        brute::bruteTicket({brute::markedRow("位码", "0123-*-*-*-*-*"), brute::markedRow("末杀2码", "00 01 ")}, panel,
+                           1, m_history.back());
     EXPECT_EQ(expected.size(), 4096u * 4 - 1024 * 2);
     EXPECT_NE(text.find(shell::utf8ToGbk("投注金额：" + std::to_string(expected.size()) + "注")), std::string::npos);
 }

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <sys/wait.h>
 
-#include "support/clirun.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
@@ -15,6 +14,7 @@
 #include "core/shell/textutil.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
+#include "support/clirun.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -46,8 +46,9 @@ protected:
 
     // Three years of draws in the history file.
     void writeHistory() {
-        ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"),
-                                           "[h]\r\n2005=1234561401234503\r\n2006=9876540055555511777777129999990100000000\r\n"));
+        ASSERT_TRUE(shell::writeFileAtomic(
+            path("data/CPdata/qxcdata.h"),
+            "[h]\r\n2005=1234561401234503\r\n2006=9876540055555511777777129999990100000000\r\n"));
     }
 
     fs::path m_dir;
@@ -109,15 +110,18 @@ TEST_F(CliTest, StatRefusesAZeroWindowAndAnEmptyHistoryWithoutTouchingTheResult)
 }
 
 TEST_F(CliTest, ImportBuildsTheHistoryFileFromFirstCompleteYear) {
-    ASSERT_TRUE(shell::writeFileAtomic(path("plain.txt"),
-                                       "2004101 855851 01\n2004102 417693 06\n2005001 123456 14\n2005002 000000 00\n2006001 999999 09\n"));
+    ASSERT_TRUE(shell::writeFileAtomic(
+        path("plain.txt"),
+        "2004101 855851 01\n2004102 417693 06\n2005001 123456 14\n2005002 000000 00\n2006001 999999 09\n"));
     const auto outcome = runCli("import " + appDir() + " " + path("plain.txt"));
     ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
-    EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=1234561400000000\r\n2006=99999909\r\n");
+    EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")),
+              "[h]\r\n2005=1234561400000000\r\n2006=99999909\r\n");
 
     ASSERT_TRUE(shell::writeFileAtomic(path("bad.txt"), "2005001 12x456 14\n"));
     EXPECT_NE(runCli("import " + appDir() + " " + path("bad.txt")).exitCode, 0);
-    EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=1234561400000000\r\n2006=99999909\r\n");
+    EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")),
+              "[h]\r\n2005=1234561400000000\r\n2006=99999909\r\n");
 }
 
 // Import onto a history ending at 2006005: what is printed, what is written, the exit code.
@@ -132,17 +136,44 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
         std::string line2006;              // the 2006 line afterwards
         std::string line2007;
     } cases[] = {
-        {"new draws, newest first, with a header", "期号,号码,末位\n2007001,1,1,1,1,1,1,1\n2006006,222222,2\n", 0,
-         {"2006006", "2007001"}, {}, "9876540055555511777777129999990100000000" "22222202", "11111101"},
-        {"all present and equal", "2006005 000000 00\n2005001 123456 14\n", 0, {}, {},
-         "9876540055555511777777129999990100000000", ""},
-        {"a differing draw is reported, never overwritten", "2006005 000000 01\n2006006 222222 02\n", 1, {"2006006"},
-         {"第1行 2006005期：与历史数据不一致"}, "9876540055555511777777129999990100000000" "22222202", ""},
-        {"nothing after a gap", "2006006 222222 02\n2006008 333333 03\n2006009 444444 04\n", 1, {"2006006"},
+        {"new draws, newest first, with a header",
+         "期号,号码,末位\n2007001,1,1,1,1,1,1,1\n2006006,222222,2\n",
+         0,
+         {"2006006", "2007001"},
+         {},
+         "9876540055555511777777129999990100000000"
+         "22222202",
+         "11111101"},
+        {"all present and equal",
+         "2006005 000000 00\n2005001 123456 14\n",
+         0,
+         {},
+         {},
+         "9876540055555511777777129999990100000000",
+         ""},
+        {"a differing draw is reported, never overwritten",
+         "2006005 000000 01\n2006006 222222 02\n",
+         1,
+         {"2006006"},
+         {"第1行 2006005期：与历史数据不一致"},
+         "9876540055555511777777129999990100000000"
+         "22222202",
+         ""},
+        {"nothing after a gap",
+         "2006006 222222 02\n2006008 333333 03\n2006009 444444 04\n",
+         1,
+         {"2006006"},
          {"第2行 2006008期：前面缺期", "第3行 2006009期：前面缺期", "2006年缺少第7期"},
-         "9876540055555511777777129999990100000000" "22222202", ""},
-        {"malformed line and a last number above 14", "2006006 22a222 02\n06007 333333 15\n", 1, {},
-         {"第1行 2006006期：格式不对", "第2行 2006007期：末位号码不对"}, "9876540055555511777777129999990100000000", ""},
+         "9876540055555511777777129999990100000000"
+         "22222202",
+         ""},
+        {"malformed line and a last number above 14",
+         "2006006 22a222 02\n06007 333333 15\n",
+         1,
+         {},
+         {"第1行 2006006期：格式不对", "第2行 2006007期：末位号码不对"},
+         "9876540055555511777777129999990100000000",
+         ""},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), before));

@@ -9,13 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/clirun.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 #include "core/stats/formview.h"
 #include "core/stats/randomgroupings.h"
+#include "support/clirun.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -42,7 +42,8 @@ protected:
         for (const char* year : {"2019", "2020"}) {
             text += std::string(year) + "=";
             for (int i = 0; i < 150; ++i) {
-                for (int p = 0; p < 6; ++p) text += static_cast<char>('0' + rng() % 10);
+                for (int p = 0; p < 6; ++p)
+                    text += static_cast<char>('0' + rng() % 10);
                 text += shell::zeroPadded(static_cast<long long>(rng() % 15), 2);
             }
             text += "\r\n";
@@ -51,7 +52,8 @@ protected:
         std::mt19937_64 groupingRng(9);
         m_groupings = stats::drawRandomGroupings(groupingRng);
         for (int n = 1; n <= 10; ++n)
-            ASSERT_TRUE(shell::WriteIniValue("s", "随" + std::to_string(n), m_groupings[static_cast<std::size_t>(n - 1)], settings()));
+            ASSERT_TRUE(shell::WriteIniValue("s", "随" + std::to_string(n),
+                                             m_groupings[static_cast<std::size_t>(n - 1)], settings()));
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
@@ -90,8 +92,9 @@ protected:
 } // namespace
 
 TEST_F(FormCommandTest, PrintsTheViewsRowsForEveryKindOfForm) {
-    for (const std::string form : {"重号2码", "出号再现1位", "极限遗漏2位2码●○○○○●", "末杀2码", "和除29●●○○○○",
-                                   "除3和●●○○○○", "大小分布●○●○●○", "随机2分组3码出1-2", "隔5分组4码出0-0", "位码*2**3*"}) {
+    for (const std::string form :
+         {"重号2码", "出号再现1位", "极限遗漏2位2码●○○○○●", "末杀2码", "和除29●●○○○○", "除3和●●○○○○", "大小分布●○●○●○",
+          "随机2分组3码出1-2", "隔5分组4码出0-0", "位码*2**3*"}) {
         const Outcome outcome = run("--window 3 '" + form + "'");
         ASSERT_EQ(outcome.exitCode, 0) << form << ": " << outcome.err;
         EXPECT_EQ(outcome.out, expected(form, 3)) << form;

@@ -27,9 +27,11 @@ pid_t start(const std::vector<std::string>& arguments, const fs::path& out, cons
         std::string program = QXC_CLI;
         argv.push_back(program.data());
         std::vector<std::string> copy = arguments;
-        for (std::string& a : copy) argv.push_back(a.data());
+        for (std::string& a : copy)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) ::_exit(126);
+        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
+            ::_exit(126);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -105,7 +107,8 @@ TEST_F(IntegrityCli, UnreadableStateIsKeptAsBak) {
     EXPECT_FALSE(fs::exists(path("data/qxc/data")));
 
     // An LF state is read as it is: its ticket list is kept.
-    ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/data"), shell::utf8ToGbk("c\ns\n旧\n√|位码|0-0-0-0-0-0||||||\n")));
+    ASSERT_TRUE(
+        shell::writeFileAtomic(path("data/qxc/data"), shell::utf8ToGbk("c\ns\n旧\n√|位码|0-0-0-0-0-0||||||\n")));
     ASSERT_EQ(cli({"ticket", "--full"}), 0) << bytes(err(0));
     const auto state = views::readAnalysisState(path("data/qxc/data"));
     ASSERT_TRUE(state);
@@ -166,7 +169,8 @@ TEST_F(IntegrityCli, HeldLockMakesTheTicketCommandSayTheDataIsInUse) {
     (void)!::write(release[1], &c, 1);
     finish(holder);
     EXPECT_EQ(cli({"ticket", "--full"}), 0) << bytes(err(0));
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
 }
 
 // The temporary files that killed writes left behind are removed at the next start;
@@ -176,7 +180,7 @@ TEST_F(IntegrityCli, LeftoversOfKilledWritesAreRemovedAtTheNextStart) {
                                                 "data/qxc/.2026001期完全投注单-1.t.abcdef", "data/.SheZhi.ini.ZZZZZZ",
                                                 "data/CPdata/.qxcdata.h.123456"};
     const std::vector<std::string> others = {"data/qxc/.notes.Ab12Cd", "data/qxc/.data.Ab12C", "data/qxc/data.Ab12Cd",
-                                             "data/.qxcdata.h.123456", "music.Ab12Cd", ".data.Ab12Cd"};
+                                             "data/.qxcdata.h.123456", "music.Ab12Cd",         ".data.Ab12Cd"};
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (const auto& name : leftovers) {
         ASSERT_TRUE(shell::writeFileAtomic(path(name), "x"));
@@ -191,8 +195,10 @@ TEST_F(IntegrityCli, LeftoversOfKilledWritesAreRemovedAtTheNextStart) {
     ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/.all.bbbbbb"), "x"));
 
     EXPECT_EQ(cli({"verify"}), 0) << bytes(err(0));
-    for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(path(name))) << name;
-    for (const auto& name : others) EXPECT_TRUE(fs::exists(path(name))) << name;
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(fs::exists(path(name))) << name;
+    for (const auto& name : others)
+        EXPECT_TRUE(fs::exists(path(name))) << name;
     EXPECT_TRUE(fs::is_symlink(path("data/qxc/.all.aaaaaa")));
     EXPECT_TRUE(fs::exists(path("data/qxc/.all.bbbbbb")));
 }

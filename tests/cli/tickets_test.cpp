@@ -8,13 +8,13 @@
 #include <fstream>
 #include <sys/wait.h>
 
-#include "support/clirun.h"
-#include "core/views/analysisstate.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
+#include "core/views/analysisstate.h"
+#include "support/clirun.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -52,8 +52,9 @@ protected:
         fs::create_directories(m_dir / "data" / "CPdata");
         fs::create_directories(m_dir / "data" / "qxc");
         // Newest draw 2006005: 000000+00.
-        ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"),
-                                           "[h]\r\n2005=1234561401234503\r\n2006=9876540055555511777777129999990100000000\r\n"));
+        ASSERT_TRUE(shell::writeFileAtomic(
+            path("data/CPdata/qxcdata.h"),
+            "[h]\r\n2005=1234561401234503\r\n2006=9876540055555511777777129999990100000000\r\n"));
         ASSERT_TRUE(shell::WriteIniValue("system", "user", "张三", path("data/SheZhi.ini")));
         views::AnalysisState state;
         state.cutoffText = "★统计截止期号：2006005";
@@ -66,7 +67,9 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
-    CliRun cli(const std::string& arguments) const { return run(arguments + " --appdir " + m_dir.string(), m_dir / "err"); }
+    CliRun cli(const std::string& arguments) const {
+        return run(arguments + " --appdir " + m_dir.string(), m_dir / "err");
+    }
     std::string err() const { return shell::readFileBytes((m_dir / "err").string()).value_or(""); }
 
     fs::path m_dir;
@@ -149,9 +152,13 @@ TEST_F(TicketCli, CheckExitCodes) {
     const struct {
         const char* name;
         int exitCode;
-    } cases[] = {{"2006005期完全投注单-1", 0}, {"2006005期完全投注单-2", 3}, {"2006005期完全投注单-9", 3},
-                 {"2006006期完全投注单-1", 4}, {"2006005期完全投注单-3", 5}};
-    for (const auto& c : cases) EXPECT_EQ(cli(std::string("check ") + c.name).exitCode, c.exitCode) << c.name;
+    } cases[] = {{"2006005期完全投注单-1", 0},
+                 {"2006005期完全投注单-2", 3},
+                 {"2006005期完全投注单-9", 3},
+                 {"2006006期完全投注单-1", 4},
+                 {"2006005期完全投注单-3", 5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(cli(std::string("check ") + c.name).exitCode, c.exitCode) << c.name;
     EXPECT_EQ(err(), "投注单文件过大，无法打开：2006005期完全投注单-3\n");
 }
 
@@ -159,7 +166,8 @@ TEST_F(TicketCli, CheckExitCodes) {
 // not used, and the state keeps every byte but its list.
 TEST_F(TicketCli, ItemsGivenOnTheCommandLine) {
     const std::string before = shell::readFileBytes(path("data/qxc/data")).value();
-    const auto made = cli("ticket --full --item 位码 1-2-3-4-5-67 --item 末杀13码 '00 01 02 03 04 05 06 07 08 09 10 11 12 '");
+    const auto made =
+        cli("ticket --full --item 位码 1-2-3-4-5-67 --item 末杀13码 '00 01 02 03 04 05 06 07 08 09 10 11 12 '");
     ASSERT_EQ(made.exitCode, 0) << err();
     const std::string name = shell::split(made.out, "\n")[0];
     const std::string text = shell::ReadTextFile(path("data/qxc/" + name + ".t"));

@@ -108,8 +108,7 @@ private:
         QProcess process;
         if (childSetup)
             process.setChildProcessModifier(childSetup);
-        process.start(QStringLiteral(QXC_CLI),
-                      {QStringLiteral("update"), QStringLiteral("--appdir"), appDir.root()});
+        process.start(QStringLiteral(QXC_CLI), {QStringLiteral("update"), QStringLiteral("--appdir"), appDir.root()});
         Run run;
         run.finished = QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 180000);
         if (!run.finished) {

@@ -21,10 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "../support/spawn.h"
 #include "core/shell/sha256.h"
 #include "core/upgrade/programreplacement.h"
 #include "core/upgrade/upgrade.h"
-#include "../support/spawn.h"
 
 extern char** environ;
 
@@ -42,30 +42,25 @@ const std::string kOldProgram = "#!/bin/sh\necho old > \"$(dirname \"$0\")/old-s
 const std::string kNewProgram = "#!/bin/sh\npwd -P > \"$(dirname \"$0\")/started.tmp\"\n"
                                 "mv \"$(dirname \"$0\")/started.tmp\" \"$(dirname \"$0\")/started\"\n";
 
-std::string readAll(const fs::path& path)
-{
+std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeProgram(const fs::path& path, const std::string& bytes, fs::perms perms = fs::perms(0755))
-{
+void writeProgram(const fs::path& path, const std::string& bytes, fs::perms perms = fs::perms(0755)) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     fs::permissions(path, perms);
 }
 
-
 // The exit code of pid once it has ended; nullopt while it still runs.
-std::optional<int> exitCodeIfEnded(pid_t pid)
-{
+std::optional<int> exitCodeIfEnded(pid_t pid) {
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) != pid)
         return std::nullopt;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-int waitForExit(pid_t pid)
-{
+int waitForExit(pid_t pid) {
     const auto deadline = std::chrono::steady_clock::now() + kGenerousLimit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (auto code = exitCodeIfEnded(pid))
@@ -79,8 +74,7 @@ int waitForExit(pid_t pid)
     return -1;
 }
 
-bool appears(const fs::path& path)
-{
+bool appears(const fs::path& path) {
     const auto deadline = std::chrono::steady_clock::now() + kGenerousLimit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (fs::exists(path))
@@ -92,16 +86,14 @@ bool appears(const fs::path& path)
 
 class UpdaterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "qxc-update-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = fs::canonical(pattern);
         fs::copy_file(QXC_UPDATER, updater());
         fs::permissions(updater(), fs::perms(0755));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_running > 0) {
             ::kill(m_running, SIGKILL);
             int status = 0;
@@ -118,20 +110,17 @@ protected:
     fs::path backup() const { return m_dir / (std::string(kProgramName) + std::string(qxc::upgrade::kBackupSuffix)); }
     fs::path newProgramHash() const { return m_dir / qxc::upgrade::newProgramHashFileName(kProgramName); }
     // The hash file the upgrade leaves beside the new program, naming released.
-    void release(const std::string& released)
-    {
+    void release(const std::string& released) {
         std::ofstream(newProgramHash(), std::ios::binary | std::ios::trunc)
             << qxc::upgrade::newProgramHashText(qxc::shell::sha256Hex(released));
     }
     // The new program as the upgrade leaves it: its bytes and the manifest's hash.
-    void writeNewProgram(const std::string& bytes, fs::perms perms = fs::perms(0755))
-    {
+    void writeNewProgram(const std::string& bytes, fs::perms perms = fs::perms(0755)) {
         writeProgram(newProgram(), bytes, perms);
         release(bytes);
     }
     // The updater's output, outside AppDir.
-    fs::path log()
-    {
+    fs::path log() {
         if (m_log.empty()) {
             std::string pattern = (fs::temp_directory_path() / "qxc-update-log-XXXXXX").string();
             EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -145,8 +134,7 @@ protected:
     pid_t m_running = -1; // the old program, while it runs
 };
 
-TEST_F(UpdaterTest, WithoutArgumentsReplacesTheProgramInItsOwnFolderAndStartsIt)
-{
+TEST_F(UpdaterTest, WithoutArgumentsReplacesTheProgramInItsOwnFolderAndStartsIt) {
     writeProgram(program(), kOldProgram);
     writeNewProgram(kNewProgram, fs::perms(0644));
 
@@ -165,20 +153,29 @@ TEST_F(UpdaterTest, WithoutArgumentsReplacesTheProgramInItsOwnFolderAndStartsIt)
 
 // Only the program the release names is installed: another file, a link to the
 // right one, or no hash at all leave everything as it was and start nothing.
-TEST_F(UpdaterTest, RefusesANewProgramThatIsNotTheReleasedOne)
-{
+TEST_F(UpdaterTest, RefusesANewProgramThatIsNotTheReleasedOne) {
     const std::string older = "#!/bin/sh\necho older > \"$(dirname \"$0\")/started\"\n";
     const struct {
         const char* what;
         std::function<void()> prepare;
     } cases[] = {
-        {"an older program", [&] { writeProgram(newProgram(), older); release(kNewProgram); }},
-        {"no hash", [&] { writeProgram(newProgram(), kNewProgram); fs::remove(newProgramHash()); }},
-        {"a hash that is no hash", [&] {
+        {"an older program",
+         [&] {
+             writeProgram(newProgram(), older);
+             release(kNewProgram);
+         }},
+        {"no hash",
+         [&] {
+             writeProgram(newProgram(), kNewProgram);
+             fs::remove(newProgramHash());
+         }},
+        {"a hash that is no hash",
+         [&] {
              writeProgram(newProgram(), kNewProgram);
              std::ofstream(newProgramHash(), std::ios::trunc) << "latest\n";
          }},
-        {"a link to the released program", [&] {
+        {"a link to the released program",
+         [&] {
              writeProgram(m_dir / "elsewhere", kNewProgram);
              fs::create_symlink(m_dir / "elsewhere", newProgram());
              release(kNewProgram);
@@ -197,8 +194,7 @@ TEST_F(UpdaterTest, RefusesANewProgramThatIsNotTheReleasedOne)
 
 // The new program is checked again on the bytes that are put in place: one swapped
 // while the updater waits for the program to exit is refused.
-TEST_F(UpdaterTest, RefusesANewProgramSwappedWhileItWaits)
-{
+TEST_F(UpdaterTest, RefusesANewProgramSwappedWhileItWaits) {
     fs::copy_file("/bin/sleep", program());
     const std::string sleepBytes = readAll(program());
     m_running = spawn(program().string(), {"60"});
@@ -224,8 +220,7 @@ TEST_F(UpdaterTest, RefusesANewProgramSwappedWhileItWaits)
     EXPECT_FALSE(fs::exists(m_dir / "started"));
 }
 
-TEST_F(UpdaterTest, WaitsUntilTheRunningProgramHasExited)
-{
+TEST_F(UpdaterTest, WaitsUntilTheRunningProgramHasExited) {
     fs::copy_file("/bin/sleep", program());
     const std::string sleepBytes = readAll(program());
     m_running = spawn(program().string(), {"60"});
@@ -253,8 +248,7 @@ TEST_F(UpdaterTest, WaitsUntilTheRunningProgramHasExited)
     EXPECT_FALSE(fs::exists(backup()));
 }
 
-TEST_F(UpdaterTest, RefusesWithoutANewProgramAndChangesNothing)
-{
+TEST_F(UpdaterTest, RefusesWithoutANewProgramAndChangesNothing) {
     writeProgram(program(), kOldProgram);
     // --appdir names the folder explicitly; the updater itself may live elsewhere.
     const pid_t pid = spawn(updater(), {"--appdir", m_dir.string()}, log());
@@ -270,8 +264,7 @@ TEST_F(UpdaterTest, RefusesWithoutANewProgramAndChangesNothing)
     EXPECT_FALSE(fs::exists(m_dir / "old-started"));
 }
 
-TEST_F(UpdaterTest, PutsTheOldProgramBackWhenTheNewOneCannotStart)
-{
+TEST_F(UpdaterTest, PutsTheOldProgramBackWhenTheNewOneCannotStart) {
     writeProgram(program(), kOldProgram);
     writeNewProgram("this is no program\n");
 
@@ -284,8 +277,7 @@ TEST_F(UpdaterTest, PutsTheOldProgramBackWhenTheNewOneCannotStart)
     EXPECT_FALSE(fs::exists(backup()));
 }
 
-TEST_F(UpdaterTest, RejectsUnknownArguments)
-{
+TEST_F(UpdaterTest, RejectsUnknownArguments) {
     writeProgram(program(), kOldProgram);
     writeNewProgram(kNewProgram);
     EXPECT_EQ(waitForExit(spawn(updater(), {"--pid", "1"}, log())), 2);

@@ -32,8 +32,10 @@ inline stats::StatRow markedRow(std::string form, std::string item) {
 inline views::PanelSelection panelOf(const std::string& digits, const std::vector<int>& lasts) {
     views::PanelSelection panel;
     for (auto& position : panel.digits)
-        for (char c : digits) position[static_cast<std::size_t>(c - '0')] = true;
-    for (int v : lasts) panel.last[static_cast<std::size_t>(v)] = true;
+        for (char c : digits)
+            position[static_cast<std::size_t>(c - '0')] = true;
+    for (int v : lasts)
+        panel.last[static_cast<std::size_t>(v)] = true;
     return panel;
 }
 
@@ -46,19 +48,25 @@ inline std::vector<tickets::TicketNumber> bruteTicket(const std::vector<stats::S
     std::vector<stats::ItemMatcher> items;
     for (const auto& row : rows)
         if (!row[stats::Mark].empty())
-            if (auto form = stats::recognizeForm(row[stats::Form])) items.emplace_back(*form, row[stats::Item]);
+            if (auto form = stats::recognizeForm(row[stats::Form]))
+                items.emplace_back(*form, row[stats::Item]);
     std::vector<tickets::TicketNumber> numbers;
     for (std::uint32_t body = 0; body < 1'000'000; ++body) {
         const std::string digits = shell::zeroPadded(static_cast<int>(body), 6);
         bool allowed = true;
-        for (std::size_t p = 0; p < 6 && allowed; ++p) allowed = panel.digits[p][static_cast<std::size_t>(digits[p] - '0')];
-        if (!allowed) continue;
+        for (std::size_t p = 0; p < 6 && allowed; ++p)
+            allowed = panel.digits[p][static_cast<std::size_t>(digits[p] - '0')];
+        if (!allowed)
+            continue;
         for (int last = 0; last < 15; ++last) {
-            if (!panel.last[static_cast<std::size_t>(last)]) continue;
+            if (!panel.last[static_cast<std::size_t>(last)])
+                continue;
             const draws::DrawRecord number{"", digits, shell::zeroPadded(last, 2)};
             int failures = 0;
-            for (const auto& item : items) failures += !item.matches(number, &newest);
-            if (failures <= tolerance) numbers.push_back({body, static_cast<std::uint8_t>(last)});
+            for (const auto& item : items)
+                failures += !item.matches(number, &newest);
+            if (failures <= tolerance)
+                numbers.push_back({body, static_cast<std::uint8_t>(last)});
         }
     }
     return numbers;
@@ -74,7 +82,8 @@ inline BruteScore bruteScore(const std::vector<tickets::TicketNumber>& numbers, 
     BruteScore score;
     for (const auto& number : numbers) {
         const tickets::PrizeTier tier = tickets::prizeTier(number, draw.digits, draw.last);
-        if (tier == tickets::PrizeTier::None) continue;
+        if (tier == tickets::PrizeTier::None)
+            continue;
         ++score.tiers[static_cast<std::size_t>(tier) - 1];
         score.won += static_cast<std::uint64_t>(tickets::prizeAmount(tier));
     }

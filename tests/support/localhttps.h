@@ -17,8 +17,8 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QTcpServer>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 
 namespace qxc::testing {

@@ -26,7 +26,8 @@ inline draws::DrawHistory randomDraws(int count, unsigned seed, const RandomDraw
         const long long period = shape.firstPeriod + i;
         record.period = std::to_string(period);
         for (int p = 0; p < 6; ++p)
-            record.digits += static_cast<char>('0' + static_cast<int>(random() % static_cast<unsigned>(shape.digitRange)));
+            record.digits +=
+                static_cast<char>('0' + static_cast<int>(random() % static_cast<unsigned>(shape.digitRange)));
         const int lastRange = shape.oldGameLasts && period < 2020100 ? 10 : shape.lastRange;
         record.last = shell::zeroPadded(static_cast<long long>(random() % static_cast<unsigned>(lastRange)), 2);
         history.push_back(record);

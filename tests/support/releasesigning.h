@@ -16,8 +16,7 @@ namespace qxc::testing {
 
 class TestKeyPair {
 public:
-    TestKeyPair()
-    {
+    TestKeyPair() {
         EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
         EVP_PKEY* key = nullptr;
         if (context != nullptr && EVP_PKEY_keygen_init(context) == 1)
@@ -27,18 +26,17 @@ public:
     }
 
     // Base64 of the 32 raw public key bytes.
-    std::string publicKeyBase64() const
-    {
+    std::string publicKeyBase64() const {
         std::string raw(32, '\0');
         std::size_t size = raw.size();
-        if (!m_key || EVP_PKEY_get_raw_public_key(m_key.get(), reinterpret_cast<unsigned char*>(raw.data()), &size) != 1)
+        if (!m_key ||
+            EVP_PKEY_get_raw_public_key(m_key.get(), reinterpret_cast<unsigned char*>(raw.data()), &size) != 1)
             return {};
         return shell::encodeBase64(raw);
     }
 
     // The 64 raw signature bytes of data.
-    std::string sign(std::string_view data) const
-    {
+    std::string sign(std::string_view data) const {
         std::string signature(64, '\0');
         std::size_t size = signature.size();
         EVP_MD_CTX* context = EVP_MD_CTX_new();
@@ -58,8 +56,7 @@ private:
 };
 
 // One gzip member holding bytes.
-inline std::string gzipMember(std::string_view bytes)
-{
+inline std::string gzipMember(std::string_view bytes) {
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};

@@ -13,8 +13,7 @@ namespace qxc::testing {
 // Starts program with arguments in the folder "/", its stdout and stderr into log;
 // its process id, or -1 when it could not be started.
 inline pid_t spawn(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::string& log = "/dev/null")
-{
+                   const std::string& log = "/dev/null") {
     std::vector<std::string> strings{program};
     strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

@@ -17,8 +17,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QThread>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "app/draws/historymodel.h"
 #include "app/shell/qtext.h"
@@ -42,7 +42,8 @@ const QStringList kHeaders{QStringLiteral("期号"), QStringLiteral("开奖号�
 QStandardItem* cell(const QString& text, bool number) {
     auto* item = new QStandardItem(text);
     item->setEditable(false);
-    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (number)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
 
@@ -122,7 +123,8 @@ BacktestFrame::BacktestFrame(BacktestParts parts, QWidget* parent)
     split->setStretchFactor(1, 2);
     split->setSizes({680, 520});
 
-    m_summary = new QLabel(QStringLiteral("标记要回测的组合，然后点击“开始回测”。回测只说明过去，不能预测开奖。"), this);
+    m_summary =
+        new QLabel(QStringLiteral("标记要回测的组合，然后点击“开始回测”。回测只说明过去，不能预测开奖。"), this);
     m_summary->setWordWrap(true);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -144,7 +146,8 @@ BacktestFrame::~BacktestFrame() {
 }
 
 void BacktestFrame::run() {
-    if (m_worker || !m_parts.history || !m_parts.results) return;
+    if (m_worker || !m_parts.history || !m_parts.results)
+        return;
     backtest::BacktestRequest request;
     request.rows = m_parts.results->markedRows();
     request.panelShown = m_parts.settings && m_parts.settings->showPanelBox()->isChecked();
@@ -182,7 +185,8 @@ void BacktestFrame::run() {
         backtest::Backtest test(*history, request);
         for (std::size_t i = 0; i < test.targets().count && !stop->load(); ++i) {
             backtest::TargetOutcome outcome = test.run(i);
-            QMetaObject::invokeMethod(this, [this, outcome] { addOutcome(outcome); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, outcome] { addOutcome(outcome); }, Qt::QueuedConnection);
         }
     });
     m_worker->setParent(this);
@@ -191,7 +195,8 @@ void BacktestFrame::run() {
 }
 
 void BacktestFrame::cancel() {
-    if (!m_worker) return;
+    if (!m_worker)
+        return;
     m_cancelled = true;
     m_stop->store(true);
 }
@@ -201,7 +206,8 @@ void BacktestFrame::addOutcome(const backtest::TargetOutcome& o) {
     const backtest::BacktestSummary sofar = backtest::summarize(m_outcomes);
     QList<QStandardItem*> row{cell(qs(o.period), false), cell(qs(o.drawText()), false),
                               cell(QString::number(o.bets), true), cell(QString::number(o.cost()), true)};
-    for (std::uint64_t count : o.tiers) row << cell(QString::number(count), true);
+    for (std::uint64_t count : o.tiers)
+        row << cell(QString::number(count), true);
     row << cell(QString::number(o.won), true) << cell(QString::number(sofar.net), true);
     m_model->appendRow(row);
 
@@ -236,7 +242,8 @@ void BacktestFrame::showSummary() {
     QString text = qs(backtest::summarySentence(backtest::summarize(m_outcomes)));
     if (m_cancelled)
         text += QStringLiteral("（已取消：显示已完成的%1期，共%2期）").arg(m_outcomes.size()).arg(m_expectedTargets);
-    if (m_cut) text += QStringLiteral("\n") + qs(backtest::kOlderRulesMessage) + QStringLiteral("。");
+    if (m_cut)
+        text += QStringLiteral("\n") + qs(backtest::kOlderRulesMessage) + QStringLiteral("。");
     text += QStringLiteral("\n回测只说明这些组合在过去会怎样，不能预测开奖。");
     m_summary->setText(text);
 }
@@ -248,8 +255,10 @@ bool BacktestFrame::exportCsv(const QString& path) const {
 void BacktestFrame::askExport() {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出CSV"), QStringLiteral("历史回测.csv"),
                                                       QStringLiteral("CSV (*.csv)"));
-    if (path.isEmpty()) return;
-    if (!exportCsv(path)) QMessageBox::information(this, windowTitle(), QStringLiteral("无法写入文件：") + path);
+    if (path.isEmpty())
+        return;
+    if (!exportCsv(path))
+        QMessageBox::information(this, windowTitle(), QStringLiteral("无法写入文件：") + path);
 }
 
 } // namespace qxc::app

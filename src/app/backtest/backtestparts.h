@@ -14,12 +14,12 @@ class ResultModel;
 class SettingsFrame;
 
 struct BacktestParts {
-    QWidget* window = nullptr;          // the main window: parent of the frames
-    ResultModel* results = nullptr;     // CPtjsj: the marked rows are the chosen items
-    HistoryModel* history = nullptr;    // CPhistory
-    SettingsFrame* settings = nullptr;  // Check1 (panel shown), Text3 (window N), 容错
-    NumberPanel* panel = nullptr;       // Frame3
-    std::string settingsPath;           // data/qxc/sz.ini: the random groupings of the run
+    QWidget* window = nullptr;         // the main window: parent of the frames
+    ResultModel* results = nullptr;    // CPtjsj: the marked rows are the chosen items
+    HistoryModel* history = nullptr;   // CPhistory
+    SettingsFrame* settings = nullptr; // Check1 (panel shown), Text3 (window N), 容错
+    NumberPanel* panel = nullptr;      // Frame3
+    std::string settingsPath;          // data/qxc/sz.ini: the random groupings of the run
 };
 
 } // namespace qxc::app

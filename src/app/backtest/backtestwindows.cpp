@@ -9,7 +9,8 @@ namespace {
 
 template <typename Frame>
 Frame* shown(QPointer<Frame>& frame, const BacktestParts& parts) {
-    if (!frame) frame = new Frame(parts, parts.window);
+    if (!frame)
+        frame = new Frame(parts, parts.window);
     frame->show();
     frame->raise();
     frame->activateWindow();

@@ -16,8 +16,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QThread>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include "app/draws/historymodel.h"
 #include "app/shell/qtext.h"
@@ -32,7 +32,8 @@ namespace {
 QStandardItem* cell(const QString& text, bool number) {
     auto* item = new QStandardItem(text);
     item->setEditable(false);
-    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (number)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }
 
@@ -62,7 +63,8 @@ CalibrationFrame::CalibrationFrame(BacktestParts parts, QWidget* parent)
     m_window->setValue(1);
     if (m_parts.settings) {
         const int window = stats::windowFromText(us(m_parts.settings->windowBox()->text()));
-        if (window >= 1) m_window->setValue(window);
+        if (window >= 1)
+            m_window->setValue(window);
     }
     m_run = new QPushButton(QStringLiteral("开始检验"), this);
     m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
@@ -82,8 +84,8 @@ CalibrationFrame::CalibrationFrame(BacktestParts parts, QWidget* parent)
     controls->addWidget(m_progress, 1);
 
     m_groups = new QStandardItemModel(0, 5, this);
-    m_groups->setHorizontalHeaderLabels({QStringLiteral("欲出概率排名"), QStringLiteral("组合数"), QStringLiteral("命中"),
-                                         QStringLiteral("随机期望命中"), QStringLiteral("z")});
+    m_groups->setHorizontalHeaderLabels({QStringLiteral("欲出概率排名"), QStringLiteral("组合数"),
+                                         QStringLiteral("命中"), QStringLiteral("随机期望命中"), QStringLiteral("z")});
     m_targets = new QStandardItemModel(0, 4, this);
     m_targets->setHorizontalHeaderLabels(
         {QStringLiteral("期号"), QStringLiteral("组合数"), QStringLiteral("命中"), QStringLiteral("随机期望命中")});
@@ -139,7 +141,8 @@ CalibrationFrame::~CalibrationFrame() {
 }
 
 void CalibrationFrame::run() {
-    if (m_worker || !m_parts.history) return;
+    if (m_worker || !m_parts.history)
+        return;
     auto history = std::make_shared<const draws::DrawHistory>(m_parts.history->grid().history());
     const stats::RandomGroupings groupings = stats::readRandomGroupings(m_parts.settingsPath);
     const int window = m_window->value();
@@ -169,7 +172,8 @@ void CalibrationFrame::run() {
         const backtest::Calibration calibration(*history, window, groupings, k);
         for (std::size_t i = 0; i < calibration.targets().count && !stop->load(); ++i) {
             backtest::CalibrationTarget target = calibration.run(i);
-            QMetaObject::invokeMethod(this, [this, target] { addTarget(target); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, target] { addTarget(target); }, Qt::QueuedConnection);
         }
     });
     m_worker->setParent(this);
@@ -178,7 +182,8 @@ void CalibrationFrame::run() {
 }
 
 void CalibrationFrame::cancel() {
-    if (!m_worker) return;
+    if (!m_worker)
+        return;
     m_cancelled = true;
     m_stop->store(true);
 }
@@ -217,7 +222,8 @@ void CalibrationFrame::showGroups() {
         zTexts << name + QStringLiteral(" ") + z;
     }
     m_categories->setCategories(categories);
-    m_chart->chart()->setTitle(QStringLiteral("每个组合在目标期的命中率（%）<br>z：") + zTexts.join(QStringLiteral("，")));
+    m_chart->chart()->setTitle(QStringLiteral("每个组合在目标期的命中率（%）<br>z：") +
+                               zTexts.join(QStringLiteral("，")));
     m_rateAxis->setRange(0, std::max(1.0, highest * 1.15));
     m_rateAxis->applyNiceNumbers();
 }
@@ -232,7 +238,8 @@ void CalibrationFrame::finish() {
     QString text = qs(backtest::calibrationSentence(backtest::summarizeCalibration(m_results), m_results.size()));
     if (m_cancelled)
         text += QStringLiteral("（已取消：显示已完成的%1期，共%2期）").arg(m_results.size()).arg(m_expectedTargets);
-    if (m_cut) text += QStringLiteral("\n") + qs(backtest::kOlderRulesMessage) + QStringLiteral("。");
+    if (m_cut)
+        text += QStringLiteral("\n") + qs(backtest::kOlderRulesMessage) + QStringLiteral("。");
     m_sentence->setText(text);
     emit finished();
 }

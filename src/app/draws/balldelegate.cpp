@@ -33,8 +33,7 @@ void BallDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawPixmap(target, pixmap);
     const QVariant foreground = index.data(Qt::ForegroundRole);
-    painter->setPen(foreground.canConvert<QColor>() ? foreground.value<QColor>()
-                                                    : item.palette.color(QPalette::Text));
+    painter->setPen(foreground.canConvert<QColor>() ? foreground.value<QColor>() : item.palette.color(QPalette::Text));
     painter->setFont(item.font);
     painter->drawText(item.rect, Qt::AlignCenter, text);
     painter->restore();

@@ -2,11 +2,10 @@
 
 #include <QApplication>
 #include <QTableView>
-#include <algorithm>
 #include <QWidget>
+#include <algorithm>
 
 #include "app/draws/historymodel.h"
-#include "net/pellsdl.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "core/draws/historycheck.h"
@@ -14,6 +13,7 @@
 #include "core/draws/webpagescan.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/textfile.h"
+#include "net/pellsdl.h"
 
 #ifndef QXC_VERSION
 #define QXC_VERSION "0.0.0.0"
@@ -85,10 +85,10 @@ void DataUpdateCommand::gx() {
         }
     } restore{this};
     showProgress(downloadingText(0, -1));
-    const std::uint32_t result = net::下载网络文件(m_appDir, hosts, qs(url), &m_mydl,
-                                                  [&showProgress](qint64 received, qint64 total) {
-                                                      showProgress(downloadingText(received, total));
-                                                  });
+    const std::uint32_t result =
+        net::下载网络文件(m_appDir, hosts, qs(url), &m_mydl, [&showProgress](qint64 received, qint64 total) {
+            showProgress(downloadingText(received, total));
+        });
     const std::string scratch = m_appDir.path(shell::paths::kDownloadScratch);
     if (result != net::pell::kSuccess || !shell::fileExists(scratch)) {
         if (shell::fileExists(scratch))

@@ -27,11 +27,11 @@ class HistoryModel;
 class Platform;
 
 struct DataUpdateParts {
-    QWidget* window = nullptr;       // parent of the messages; its caption shows the draw count
+    QWidget* window = nullptr; // parent of the messages; its caption shows the draw count
     Platform* platform = nullptr;
     HistoryModel* history = nullptr; // CPhistory's model: the draws, and the new rows
     QTableView* historyView = nullptr;
-    std::function<void(const QString&)> play;     // 播放音效
+    std::function<void(const QString&)> play;      // 播放音效
     std::function<void(int)> setHistoryWidthTwips; // widens the grid after new draws
     // Shows a text in the status bar during the download; an empty text puts back what
     // the panel showed before.

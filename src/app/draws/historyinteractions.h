@@ -22,7 +22,7 @@ struct HistoryGridParts {
     QWidget* window = nullptr; // parent of the messages and the input box
     Platform* platform = nullptr;
     HistoryModel* history = nullptr;
-    QTableView* view = nullptr; // CPhistory: its viewport and header are watched
+    QTableView* view = nullptr;               // CPhistory: its viewport and header are watched
     std::function<void(const QString&)> play; // 播放音效
     // Opens the network settings page, after the message that the results host is not set.
     std::function<void()> showNetworkSettings;

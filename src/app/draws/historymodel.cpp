@@ -5,10 +5,7 @@
 
 namespace qxc::app {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 HistoryModel::HistoryModel(QString pictureFolder, QObject* parent)
     : QAbstractTableModel(parent), m_pictureFolder(std::move(pictureFolder)), m_grid(draws::DrawHistory{}) {}
@@ -84,7 +81,7 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 QPixmap HistoryModel::picture(draws::BallPicture which) const {
-    const std::size_t slot = which == draws::BallPicture::EvenPosition   ? 0
+    const std::size_t slot = which == draws::BallPicture::EvenPosition  ? 0
                              : which == draws::BallPicture::OddPosition ? 1
                                                                         : 2;
     if (!m_pictureLoaded[slot]) {

@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "net/pellsdl.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/textfile.h"
+#include "net/pellsdl.h"
 
 #ifndef QXC_VERSION
 #define QXC_VERSION "0.0.0.0"
@@ -25,9 +25,7 @@ void removeIfPresent(const std::string& path) {
 } // namespace
 
 UpgradeCommand::UpgradeCommand(shell::AppDir appDir, UpgradeParts parts, QObject* parent)
-    : QObject(parent),
-      m_appDir(std::move(appDir)),
-      m_parts(std::move(parts)),
+    : QObject(parent), m_appDir(std::move(appDir)), m_parts(std::move(parts)),
       m_executableName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
       m_runningVersion(QStringLiteral(QXC_VERSION)) {}
 
@@ -68,8 +66,12 @@ UpgradeCommand::Fetch UpgradeCommand::fetchManifest(const shell::HostSettings& h
             manifest = std::move(check.manifest);
             outcome = Fetch::Done;
             break;
-        case upgrade::ManifestFailure::Signature: outcome = Fetch::BadSignature; break;
-        case upgrade::ManifestFailure::Malformed: outcome = Fetch::NoData; break;
+        case upgrade::ManifestFailure::Signature:
+            outcome = Fetch::BadSignature;
+            break;
+        case upgrade::ManifestFailure::Malformed:
+            outcome = Fetch::NoData;
+            break;
         }
     }
     removeScratch();
@@ -86,9 +88,15 @@ UpgradeCommand::Fetch UpgradeCommand::fetchChecked(const upgrade::UpgradeFile& f
         const upgrade::VerifiedUnpack unpacked =
             upgrade::unpackChecked(scratch, expected, m_appDir.path(file.target), file.executable);
         switch (unpacked.failure) {
-        case upgrade::UnpackFailure::None: outcome = Fetch::Done; break;
-        case upgrade::UnpackFailure::Mismatch: outcome = Fetch::BadSignature; break;
-        case upgrade::UnpackFailure::Unwritable: outcome = Fetch::Damaged; break;
+        case upgrade::UnpackFailure::None:
+            outcome = Fetch::Done;
+            break;
+        case upgrade::UnpackFailure::Mismatch:
+            outcome = Fetch::BadSignature;
+            break;
+        case upgrade::UnpackFailure::Unwritable:
+            outcome = Fetch::Damaged;
+            break;
         }
     }
     removeIfPresent(scratch);
@@ -156,9 +164,15 @@ void UpgradeCommand::sjrj() {
             if (file.role == upgrade::FileRole::Program)
                 newProgram = expected;
             continue;
-        case Fetch::NoData: fail(upgrade::kNoNetworkDataMessage); return;
-        case Fetch::BadSignature: fail(upgrade::kSignatureRefusedMessage); return;
-        case Fetch::Damaged: fail(upgrade::kUnpackFailedMessage); return;
+        case Fetch::NoData:
+            fail(upgrade::kNoNetworkDataMessage);
+            return;
+        case Fetch::BadSignature:
+            fail(upgrade::kSignatureRefusedMessage);
+            return;
+        case Fetch::Damaged:
+            fail(upgrade::kUnpackFailedMessage);
+            return;
         }
     }
     // The updater checks the new program against the manifest's SHA-256 once more

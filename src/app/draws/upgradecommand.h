@@ -14,8 +14,8 @@
 #include <QString>
 #include <functional>
 
-#include "core/upgrade/upgrade.h"
 #include "core/shell/appdir.h"
+#include "core/upgrade/upgrade.h"
 
 class QWidget;
 

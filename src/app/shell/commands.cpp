@@ -115,27 +115,57 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
             continue;
         }
         const ToolButton& button = buttons[next++];
-        QAction* action = toolbar->addAction(QIcon(QStringLiteral(":/qxc/toolbar/%1.png").arg(QLatin1String(button.picture))),
-                                             QString::fromUtf16(button.caption));
+        QAction* action =
+            toolbar->addAction(QIcon(QStringLiteral(":/qxc/toolbar/%1.png").arg(QLatin1String(button.picture))),
+                               QString::fromUtf16(button.caption));
         action->setObjectName(QStringLiteral("Toolbar1_%1").arg(position));
         action->setToolTip(button.tooltip ? QString::fromUtf16(button.tooltip) : QString());
         std::function<void()> handler;
         switch (position) {
-        case 2: handler = handlers.update; break;
-        case 4: handler = handlers.showSettings; break;
-        case 5: handler = handlers.runStatistics; break;
-        case 6: handler = handlers.verify; break;
-        case 8: handler = indexed(handlers.sel, 0); break;
-        case 9: handler = indexed(handlers.sel, 1); break;
-        case 10: handler = indexed(handlers.sel, 3); break;
-        case 12: handler = indexed(handlers.sctzd, 0); break;
-        case 13: handler = indexed(handlers.sctzd, 1); break;
-        case 15: handler = indexed(handlers.tdcz, 0); break;
-        case 16: handler = indexed(handlers.tdcz, 1); break;
-        case 17: handler = indexed(handlers.tdcz, 3); break;
-        case 18: handler = indexed(handlers.tdcz, 5); break;
-        case 20: handler = handlers.quit; break;
-        default: break;
+        case 2:
+            handler = handlers.update;
+            break;
+        case 4:
+            handler = handlers.showSettings;
+            break;
+        case 5:
+            handler = handlers.runStatistics;
+            break;
+        case 6:
+            handler = handlers.verify;
+            break;
+        case 8:
+            handler = indexed(handlers.sel, 0);
+            break;
+        case 9:
+            handler = indexed(handlers.sel, 1);
+            break;
+        case 10:
+            handler = indexed(handlers.sel, 3);
+            break;
+        case 12:
+            handler = indexed(handlers.sctzd, 0);
+            break;
+        case 13:
+            handler = indexed(handlers.sctzd, 1);
+            break;
+        case 15:
+            handler = indexed(handlers.tdcz, 0);
+            break;
+        case 16:
+            handler = indexed(handlers.tdcz, 1);
+            break;
+        case 17:
+            handler = indexed(handlers.tdcz, 3);
+            break;
+        case 18:
+            handler = indexed(handlers.tdcz, 5);
+            break;
+        case 20:
+            handler = handlers.quit;
+            break;
+        default:
+            break;
         }
         if (handler)
             QObject::connect(action, &QAction::triggered, toolbar, [handler] { handler(); });

@@ -19,12 +19,12 @@ struct CommandHandlers {
     std::function<void()> verify;        // yztj 验证组合
     std::function<void(int)> sel;        // sel(0 | 1 | 3): 全选, 反选, 清除未选 of the result grid
     std::function<void(int)> sctzd;      // sctzd(0 | 1): full or random ticket
-    std::function<void(int)> tdcz;       // tdcz(0 | 1 | 3 | 5): the ticket list's 全选, 反选, 清除未选; 投单兑奖
-    std::function<void()> copyNumbers;   // 复制号码: the numbers selected in the ticket view
-    std::function<void()> visitSite;     // wz 访问网站
-    std::function<void()> upgrade;       // sjrj 在线升级
-    std::function<void()> backtest;      // 投单操作 → 历史回测…
-    std::function<void()> calibrate;     // 执行统计 → 欲出概率检验…
+    std::function<void(int)> tdcz; // tdcz(0 | 1 | 3 | 5): the ticket list's 全选, 反选, 清除未选; 投单兑奖
+    std::function<void()> copyNumbers; // 复制号码: the numbers selected in the ticket view
+    std::function<void()> visitSite;   // wz 访问网站
+    std::function<void()> upgrade;     // sjrj 在线升级
+    std::function<void()> backtest;    // 投单操作 → 历史回测…
+    std::function<void()> calibrate;   // 执行统计 → 欲出概率检验…
 };
 
 // Builds the menu bar and the toolbar into window and returns the context menu

@@ -20,18 +20,18 @@
 #include <QToolBar>
 #include <memory>
 
+#include "app/backtest/backtestwindows.h"
 #include "app/draws/balldelegate.h"
 #include "app/draws/dataupdate.h"
 #include "app/draws/historyinteractions.h"
 #include "app/draws/historymodel.h"
 #include "app/draws/importcommand.h"
 #include "app/draws/upgradecommand.h"
-#include "app/backtest/backtestwindows.h"
 #include "app/shell/commands.h"
-#include "app/shell/networksettingsdialog.h"
 #include "app/shell/floatingframe.h"
 #include "app/shell/fonts.h"
 #include "app/shell/mainlayout.h"
+#include "app/shell/networksettingsdialog.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "app/shell/settingsframe.h"
@@ -46,11 +46,9 @@
 #include "app/views/resultmodel.h"
 #include "app/views/statisticscommand.h"
 #include "app/views/trendchartframe.h"
-#include "core/shell/datalock.h"
-#include "core/views/analysisstate.h"
-#include "core/tickets/ticketgeneration.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
+#include "core/shell/datalock.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
 #include "core/shell/settings.h"
@@ -58,6 +56,8 @@
 #include "core/shell/textfile.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
+#include "core/tickets/ticketgeneration.h"
+#include "core/views/analysisstate.h"
 #include "core/views/resultgrid.h"
 
 // The pictures compiled into the static library are registered by the program.
@@ -266,7 +266,9 @@ void CPqxc::buildCommands() {
             if (QAction* action = findChild<QAction*>(QLatin1String(name)))
                 action->setEnabled(enabled);
     };
-    update.showHistoryWarning = [this](const QString& warning) { setStatus(4, warning.isEmpty() ? kRiskText : warning); };
+    update.showHistoryWarning = [this](const QString& warning) {
+        setStatus(4, warning.isEmpty() ? kRiskText : warning);
+    };
     m_update = new DataUpdateCommand(m_appDir, std::move(update), this);
 
     UpgradeParts upgrade;
@@ -286,7 +288,11 @@ void CPqxc::buildCommands() {
             m_upgrade->sjrj();
     };
     handlers.visitSite = [this] { visitSiteCommand(); };
-    ImportParts import{this, &m_platform, m_historyModel, m_historyView, [this](const QString& name) { 播放音效(name); },
+    ImportParts import{this,
+                       &m_platform,
+                       m_historyModel,
+                       m_historyView,
+                       [this](const QString& name) { 播放音效(name); },
                        [this] { return ImportCommand::askForFile(this); },
                        [this](const QString& warning) { setStatus(4, warning.isEmpty() ? kRiskText : warning); }};
     m_import = new ImportCommand(m_appDir, std::move(import), this);
@@ -394,8 +400,7 @@ void CPqxc::setTooltipsOff(bool off) {
     if (!off)
         return; // the design texts come back at the next start
     for (QWidget* part : std::initializer_list<QWidget*>{m_historyView, m_resultView, m_ticketList, m_ticketView,
-                                                          m_settingsFrame, m_numberPanel, m_chartSurface,
-                                                          m_formList})
+                                                         m_settingsFrame, m_numberPanel, m_chartSurface, m_formList})
         part->setToolTip(QString());
 }
 
@@ -532,7 +537,7 @@ void CPqxc::showRestored() {
 void CPqxc::closeEvent(QCloseEvent* event) {
     if (m_statistics->busy() || m_tickets->busy() || m_formView->busy() || m_update->busy()) {
         m_update->killDownload(); // a download ends at once, the update with it
-        event->ignore(); // the run ends first; the window is disabled meanwhile
+        event->ignore();          // the run ends first; the window is disabled meanwhile
         return;
     }
     if (!m_exited) {
@@ -592,10 +597,10 @@ shell::Settings CPqxc::currentSettings() const {
     if (!isMinimized()) { // a minimised window leaves the stored place as it was
         const bool maximised = isMaximized();
         const QRect rect = maximised ? normalGeometry() : geometry();
-        settings.window = shell::WindowPlace{
-            maximised ? shell::WindowShow::Maximised : shell::WindowShow::Normal,
-            std::array<int, 4>{twips::fromPixels(rect.x()), twips::fromPixels(rect.y()),
-                               twips::fromPixels(rect.width()), twips::fromPixels(rect.height())}};
+        settings.window =
+            shell::WindowPlace{maximised ? shell::WindowShow::Maximised : shell::WindowShow::Normal,
+                               std::array<int, 4>{twips::fromPixels(rect.x()), twips::fromPixels(rect.y()),
+                                                  twips::fromPixels(rect.width()), twips::fromPixels(rect.height())}};
     }
     return settings;
 }
@@ -661,7 +666,8 @@ void CPqxc::trayClicked() {
 void CPqxc::popUpContextMenu(const QPoint& globalPos) { m_contextMenu->popup(globalPos); }
 
 void CPqxc::windowBoxKeyReleased() {
-    const std::string stored = shell::ReadIniValue(kSettingsSection, shell::kOmissionWindowKey, path(shell::paths::kSettings));
+    const std::string stored =
+        shell::ReadIniValue(kSettingsSection, shell::kOmissionWindowKey, path(shell::paths::kSettings));
     const std::string increment = path(shell::paths::kIncrementFile);
     if (us(m_settingsFrame->windowBox()->text()) != stored && shell::fileExists(increment))
         shell::removeFile(increment);

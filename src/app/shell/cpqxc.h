@@ -9,9 +9,9 @@
 #include <array>
 #include <optional>
 
+#include "app/shell/mainlayout.h"
 #include "core/draws/drawrecord.h"
 #include "core/shell/appdir.h"
-#include "app/shell/mainlayout.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/settings.h"
 
@@ -57,12 +57,12 @@ public:
 
     // Commands.
     void showSettingsFrame();
-    void runStatisticsCommand();   // tjzh "执行统计"
-    void regroupCommand();         // Command1 "随机分组"
-    void 随机分组();               // new groupings; status panel 2 asks for a new run
-    void trayClicked();            // left click on the tray icon: hide or bring back
+    void runStatisticsCommand();        // tjzh "执行统计"
+    void regroupCommand();              // Command1 "随机分组"
+    void 随机分组();                    // new groupings; status panel 2 asks for a new run
+    void trayClicked();                 // left click on the tray icon: hide or bring back
     void 播放音效(const QString& name); // nothing while "关闭声音提示" is checked
-    void visitSiteCommand();       // wz "访问网站": site_url in the default browser
+    void visitSiteCommand();            // wz "访问网站": site_url in the default browser
     // 网络设置: the hosts' page, opened beside the window (it does not block it).
     void showNetworkSettings();
 
@@ -108,7 +108,7 @@ private:
     void restoreSettings(const shell::Settings& settings);
     void restoreWindowPlace(const std::optional<shell::WindowPlace>& place);
     void fillFormList(int selected); // xm: an index beyond the list selects nothing
-    void 读入数据(); // the history and the saved analysis state
+    void 读入数据();                 // the history and the saved analysis state
     void saveOnExit();
     MainParts mainParts() const;
     shell::Settings currentSettings() const; // what exit writes, taken from the parts
@@ -126,28 +126,28 @@ private:
     bool m_exited = false;
     int m_historyWidthTwips;
 
-    QWidget* m_area = nullptr; // the form area below the toolbar
-    QTableView* m_historyView = nullptr;  // CPhistory
+    QWidget* m_area = nullptr;           // the form area below the toolbar
+    QTableView* m_historyView = nullptr; // CPhistory
     HistoryModel* m_historyModel = nullptr;
-    QListWidget* m_formList = nullptr;    // Listxm
+    QListWidget* m_formList = nullptr;      // Listxm
     ResultGridView* m_resultView = nullptr; // CPtjsj: 选 and 组合形态 stay in place
     ResultModel* m_resultModel = nullptr;
-    QProgressBar* m_progress = nullptr;   // jdt
-    TicketList* m_ticketList = nullptr;   // Listtzd
-    TicketView* m_ticketView = nullptr;   // tzh
-    TicketCommands* m_tickets = nullptr;  // sel, sctzd, tdcz, yztj
-    SettingsFrame* m_settingsFrame = nullptr; // Frame1
-    NumberPanel* m_numberPanel = nullptr;     // Frame3
-    TrendChartFrame* m_chartFrame = nullptr;  // frameZST
-    StatisticsCommand* m_statistics = nullptr; // tjzh 执行统计
-    FormViewCommand* m_formView = nullptr;    // release over Listxm
-    DataUpdateCommand* m_update = nullptr;    // gx 数据更新
-    ImportCommand* m_import = nullptr;        // drsj 从文件导入开奖数据
-    UpgradeCommand* m_upgrade = nullptr;      // sjrj 在线升级
+    QProgressBar* m_progress = nullptr;                // jdt
+    TicketList* m_ticketList = nullptr;                // Listtzd
+    TicketView* m_ticketView = nullptr;                // tzh
+    TicketCommands* m_tickets = nullptr;               // sel, sctzd, tdcz, yztj
+    SettingsFrame* m_settingsFrame = nullptr;          // Frame1
+    NumberPanel* m_numberPanel = nullptr;              // Frame3
+    TrendChartFrame* m_chartFrame = nullptr;           // frameZST
+    StatisticsCommand* m_statistics = nullptr;         // tjzh 执行统计
+    FormViewCommand* m_formView = nullptr;             // release over Listxm
+    DataUpdateCommand* m_update = nullptr;             // gx 数据更新
+    ImportCommand* m_import = nullptr;                 // drsj 从文件导入开奖数据
+    UpgradeCommand* m_upgrade = nullptr;               // sjrj 在线升级
     HistoryGridInteractions* m_historyMouse = nullptr; // CPhistory: widening, hand entry
-    QWidget* m_chartSurface = nullptr;        // Frame4
-    std::array<QLabel*, 4> m_status{};        // StatusBar1 panels
-    QMenu* m_contextMenu = nullptr;           // rightcd
+    QWidget* m_chartSurface = nullptr;                 // Frame4
+    std::array<QLabel*, 4> m_status{};                 // StatusBar1 panels
+    QMenu* m_contextMenu = nullptr;                    // rightcd
     QSystemTrayIcon* m_tray = nullptr;
 };
 

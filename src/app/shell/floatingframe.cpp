@@ -15,9 +15,7 @@ void FloatingFrame::setHandle(QWidget* handle) {
     m_handle->installEventFilter(this);
 }
 
-QPoint FloatingFrame::placeTwips() const {
-    return {twips::fromPixels(x()), twips::fromPixels(y()) + kCentralTopTwips};
-}
+QPoint FloatingFrame::placeTwips() const { return {twips::fromPixels(x()), twips::fromPixels(y()) + kCentralTopTwips}; }
 
 void FloatingFrame::setPlaceTwips(QPoint place) {
     move(twips::toPixels(place.x()), twips::toPixels(place.y() - kCentralTopTwips));

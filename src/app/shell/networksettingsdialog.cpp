@@ -86,7 +86,8 @@ QString NetworkSettingsDialog::testResult() const { return m_result->text(); }
 void NetworkSettingsDialog::recheck() {
     bool usable = true;
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-        const std::string problem = shell::hostSettingProblem(shell::kHostSettingFields[i].key, us(m_boxes[i]->text().trimmed()));
+        const std::string problem =
+            shell::hostSettingProblem(shell::kHostSettingFields[i].key, us(m_boxes[i]->text().trimmed()));
         m_problems[i]->setText(qs(problem));
         m_problems[i]->setVisible(!problem.empty());
         usable = usable && problem.empty();

@@ -48,8 +48,8 @@ private:
     shell::AppDir m_appDir;
     std::function<draws::DrawHistory()> m_history;
     int m_currentYear;
-    std::vector<QLineEdit*> m_boxes;   // in the order of kHostSettingFields
-    std::vector<QLabel*> m_problems;   // beside each box
+    std::vector<QLineEdit*> m_boxes; // in the order of kHostSettingFields
+    std::vector<QLabel*> m_problems; // beside each box
     QLabel* m_result = nullptr;
     QPushButton* m_test = nullptr;
     QPushButton* m_save = nullptr;

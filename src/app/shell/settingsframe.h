@@ -1,7 +1,8 @@
 #pragma once
 // The settings frame Frame1 "参数设置": the number-panel and tooltip switches, the
 // sound switch, the omission window Text3, the random ticket size Text1, the
-// tolerance (容错) of ticket generation beside it and the regrouping button. The window connects to its controls; the frame owns no settings.
+// tolerance (容错) of ticket generation beside it and the regrouping button. The window connects to its controls; the
+// frame owns no settings.
 
 #include "app/shell/floatingframe.h"
 
@@ -16,12 +17,12 @@ class SettingsFrame final : public FloatingFrame {
 public:
     explicit SettingsFrame(QWidget* parent = nullptr);
 
-    QCheckBox* showPanelBox() const { return m_check1; }   // Check1 "显示定位选择号球盘"
-    QCheckBox* noTooltipsBox() const { return m_check3; }  // Check3 "关闭功能提示"
-    QCheckBox* noSoundsBox() const { return m_check4; }    // Check4 "关闭声音提示"
-    QLineEdit* windowBox() const { return m_text3; }       // Text3, the omission window N
-    QLineEdit* ticketSizeBox() const { return m_text1; }   // Text1, bets of a random ticket
-    QLineEdit* toleranceBox() const { return m_tolerance; } // 容错: marked items a number may fail
+    QCheckBox* showPanelBox() const { return m_check1; }      // Check1 "显示定位选择号球盘"
+    QCheckBox* noTooltipsBox() const { return m_check3; }     // Check3 "关闭功能提示"
+    QCheckBox* noSoundsBox() const { return m_check4; }       // Check4 "关闭声音提示"
+    QLineEdit* windowBox() const { return m_text3; }          // Text3, the omission window N
+    QLineEdit* ticketSizeBox() const { return m_text1; }      // Text1, bets of a random ticket
+    QLineEdit* toleranceBox() const { return m_tolerance; }   // 容错: marked items a number may fail
     QPushButton* regroupButton() const { return m_command1; } // Command1 "随机分组"
     QPushButton* networkButton() const { return m_network; }  // "网络设置"
 

@@ -19,12 +19,12 @@
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
 #include "core/shell/datalock.h"
-#include "core/views/analysisstate.h"
 #include "core/shell/hostsettings.h"
 #include "core/tickets/prizecheck.h"
 #include "core/tickets/ticketgeneration.h"
 #include "core/tickets/ticketlist.h"
 #include "core/tickets/verification.h"
+#include "core/views/analysisstate.h"
 #include "core/views/layoutkeys.h"
 #include "core/views/panelselection.h"
 
@@ -144,8 +144,7 @@ void TicketCommands::sctzd(int index) {
         };
         const auto confirmLarge = [this](std::size_t numbers) {
             m_parts.window->setEnabled(true); // the question must take the click
-            const bool wanted =
-                m_parts.platform->confirm(m_parts.window, qs(tickets::largeTicketQuestion(numbers)));
+            const bool wanted = m_parts.platform->confirm(m_parts.window, qs(tickets::largeTicketQuestion(numbers)));
             m_parts.window->setEnabled(false);
             return wanted;
         };

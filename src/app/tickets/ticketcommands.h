@@ -37,15 +37,15 @@ class TicketView;
 struct TicketCommandParts {
     QWidget* window = nullptr; // disabled while a ticket is generated; parent of the messages
     Platform* platform = nullptr;
-    TicketList* list = nullptr;       // Listtzd
-    TicketView* view = nullptr;       // tzh
-    ResultModel* results = nullptr;   // CPtjsj
-    HistoryModel* history = nullptr;  // CPhistory
-    SettingsFrame* settings = nullptr; // Text1 (random count), Check1 (panel shown)
-    NumberPanel* panel = nullptr;     // Frame3
-    QProgressBar* progress = nullptr; // jdt
-    std::function<void(const QString&)> play;              // 播放音效
-    std::function<void(int, const QString&)> setStatus;    // status panels 1..4
+    TicketList* list = nullptr;                         // Listtzd
+    TicketView* view = nullptr;                         // tzh
+    ResultModel* results = nullptr;                     // CPtjsj
+    HistoryModel* history = nullptr;                    // CPhistory
+    SettingsFrame* settings = nullptr;                  // Text1 (random count), Check1 (panel shown)
+    NumberPanel* panel = nullptr;                       // Frame3
+    QProgressBar* progress = nullptr;                   // jdt
+    std::function<void(const QString&)> play;           // 播放音效
+    std::function<void(int, const QString&)> setStatus; // status panels 1..4
     std::function<QString()> userName;
 };
 

@@ -130,9 +130,7 @@ void TicketView::showRow(int row) {
         scrollToRow(std::max(0, row - visible / 3));
 }
 
-int TicketView::rowAt(int y) const {
-    return firstVisibleRow() + std::max(0, y - kTextMargin) / lineHeight();
-}
+int TicketView::rowAt(int y) const { return firstVisibleRow() + std::max(0, y - kTextMargin) / lineHeight(); }
 
 void TicketView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || m_model->showingHint()) {
@@ -183,9 +181,7 @@ int TicketView::lineHeight() const { return QFontMetrics(font()).height() + 2; }
 
 int TicketView::firstVisibleRow() const { return verticalScrollBar()->value(); }
 
-int TicketView::visibleRowCount() const {
-    return std::max(1, (viewport()->height() - kTextMargin) / lineHeight());
-}
+int TicketView::visibleRowCount() const { return std::max(1, (viewport()->height() - kTextMargin) / lineHeight()); }
 
 void TicketView::scrollToRow(int row) { verticalScrollBar()->setValue(row); }
 
@@ -197,8 +193,8 @@ void TicketView::contentChanged() {
             width = std::max(width, metrics.horizontalAdvance(text));
         // A number line with the longest label the prize check may add.
         for (tickets::PrizeTier tier : {tickets::PrizeTier::First, tickets::PrizeTier::Yuan3000})
-            width = std::max(width, metrics.horizontalAdvance(QStringLiteral("000000+00") +
-                                                              qs(tickets::prizeLabel(tier))));
+            width =
+                std::max(width, metrics.horizontalAdvance(QStringLiteral("000000+00") + qs(tickets::prizeLabel(tier))));
     }
     m_rowWidth = width + 2 * kTextMargin;
     m_anchor = m_caret = -1;

@@ -71,7 +71,7 @@ private:
     TicketViewModel* m_model;
     QToolButton* m_previousWinner;
     QToolButton* m_nextWinner;
-    int m_rowWidth = 0; // pixels, the widest line the view expects
+    int m_rowWidth = 0;              // pixels, the widest line the view expects
     int m_anchor = -1, m_caret = -1; // the selection: rows from anchor to caret
 };
 

@@ -7,10 +7,7 @@
 
 namespace qxc::app {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 TicketViewModel::TicketViewModel(QObject* parent) : QAbstractListModel(parent) {}
 

@@ -25,16 +25,16 @@ class ResultModel;
 class SettingsFrame;
 
 struct FormViewParts {
-    QWidget* window = nullptr;          // parent of the messages
+    QWidget* window = nullptr; // parent of the messages
     Platform* platform = nullptr;
-    QListWidget* formList = nullptr;    // Listxm: its current entry is the form text
-    ResultModel* results = nullptr;     // CPtjsj's model, replaced at the end
-    QTableView* resultView = nullptr;   // CPtjsj: painting off while the view computes
-    HistoryModel* history = nullptr;    // CPhistory: the draws
-    SettingsFrame* settings = nullptr;  // Text3: the window N
-    QProgressBar* progress = nullptr;   // jdt
-    std::function<void(const QString&)> play;              // 播放音效
-    std::function<void(int, const QString&)> setStatus;    // status panels 1..4
+    QListWidget* formList = nullptr;                    // Listxm: its current entry is the form text
+    ResultModel* results = nullptr;                     // CPtjsj's model, replaced at the end
+    QTableView* resultView = nullptr;                   // CPtjsj: painting off while the view computes
+    HistoryModel* history = nullptr;                    // CPhistory: the draws
+    SettingsFrame* settings = nullptr;                  // Text3: the window N
+    QProgressBar* progress = nullptr;                   // jdt
+    std::function<void(const QString&)> play;           // 播放音效
+    std::function<void(int, const QString&)> setStatus; // status panels 1..4
 };
 
 class FormViewCommand final : public QObject {

@@ -77,7 +77,8 @@ NumberPanel::NumberPanel(QWidget* parent) : FloatingFrame(parent) {
         ball->setObjectName(QStringLiteral("Labelhq%1").arg(c));
         ball->setFont(heiti(15, true));
         ball->setGeometry(twips::rect(left, top, 375, 315));
-        auto* label = new NumberLabel(qs(captions[std::size_t(c - 1)]), [this, c] { toggleSlot(c - 1); }, this);
+        auto* label = new NumberLabel(
+            qs(captions[std::size_t(c - 1)]), [this, c] { toggleSlot(c - 1); }, this);
         label->setObjectName(QStringLiteral("Labelhsz%1").arg(c));
         label->setFont(heiti(last ? 8 : 9, true));
         label->setAlignment(Qt::AlignCenter);

@@ -23,10 +23,10 @@ class TrendChartFrame;
 
 struct ResultGridParts {
     ResultModel* model = nullptr;
-    ResultGridView* view = nullptr;       // CPtjsj: its viewport and header are watched
-    TrendChartFrame* chart = nullptr;     // frameZST
-    NumberPanel* panel = nullptr;         // Frame3
-    QListWidget* formList = nullptr;      // Listxm
+    ResultGridView* view = nullptr;                      // CPtjsj: its viewport and header are watched
+    TrendChartFrame* chart = nullptr;                    // frameZST
+    NumberPanel* panel = nullptr;                        // Frame3
+    QListWidget* formList = nullptr;                     // Listxm
     std::function<void(const QString&)> play;            // 播放音效
     std::function<void(const QPoint&)> popUpContextMenu; // rightcd at a global position
     std::function<void()> pointerMoved;                  // the history grid narrows

@@ -8,7 +8,8 @@
 
 namespace qxc::app {
 
-ResultGridView::ResultGridView(QWidget* parent) : QTableView(parent), m_columnBar(new QScrollBar(Qt::Horizontal, this)) {
+ResultGridView::ResultGridView(QWidget* parent)
+    : QTableView(parent), m_columnBar(new QScrollBar(Qt::Horizontal, this)) {
     setItemDelegate(new ResultGridDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_columnBar->setObjectName(QStringLiteral("CPtjsjColumns"));
@@ -50,7 +51,8 @@ std::vector<int> ResultGridView::scrollingColumns() const {
     std::vector<int> columns;
     const int count = model() ? model()->columnCount() : 0;
     for (int column = m_frozen; column < count; ++column) {
-        const bool scrolledAway = std::find(m_scrolledAway.begin(), m_scrolledAway.end(), column) != m_scrolledAway.end();
+        const bool scrolledAway =
+            std::find(m_scrolledAway.begin(), m_scrolledAway.end(), column) != m_scrolledAway.end();
         if (scrolledAway || !isColumnHidden(column))
             columns.push_back(column);
     }

@@ -12,10 +12,7 @@ namespace qxc::app {
 
 using stats::StatColumn;
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -90,8 +87,7 @@ void ResultModel::chartRowChanged(int row) {
 void ResultModel::setVerificationHits(std::vector<bool> hits) {
     m_grid.setVerificationHits(std::move(hits));
     if (dataRowCount() > 0)
-        emit dataChanged(index(0, StatColumn::Mark), index(dataRowCount() - 1, StatColumn::Mark),
-                         {Qt::BackgroundRole});
+        emit dataChanged(index(0, StatColumn::Mark), index(dataRowCount() - 1, StatColumn::Mark), {Qt::BackgroundRole});
 }
 
 int ResultModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : dataRowCount(); }

@@ -31,7 +31,8 @@ std::uint32_t packDraw(const std::string& digits) {
 }
 
 int lastValue(const std::string& last) {
-    if (last.size() != 2 || last[0] < '0' || last[0] > '9' || last[1] < '0' || last[1] > '9') return -1;
+    if (last.size() != 2 || last[0] < '0' || last[0] > '9' || last[1] < '0' || last[1] > '9')
+        return -1;
     return (last[0] - '0') * 10 + (last[1] - '0');
 }
 
@@ -45,7 +46,8 @@ int matchingPositions(std::uint32_t body, std::uint32_t draw) {
 
 bool readsNewestDraw(const std::vector<stats::StatRow>& rows) {
     for (const auto& row : rows) {
-        if (row[stats::Mark].empty()) continue;
+        if (row[stats::Mark].empty())
+            continue;
         tickets::ChosenItem item;
         if (tickets::compileItem(row[stats::Form], row[stats::Item], "", item) &&
             item.family == tickets::ChosenFamily::RepeatFromPrevious)
@@ -58,11 +60,13 @@ bool readsNewestDraw(const std::vector<stats::StatRow>& rows) {
 
 TicketTally::TicketTally(const tickets::GeneratedNumbers& ticket) : m_bets(ticket.size()) {
     m_packed.reserve(ticket.bodies.size());
-    for (std::uint32_t body : ticket.bodies) m_packed.push_back(packBody(body));
+    for (std::uint32_t body : ticket.bodies)
+        m_packed.push_back(packBody(body));
     auto maskOf = [](const std::vector<std::uint8_t>& lasts) {
         std::uint32_t mask = 0;
         for (std::uint8_t v : lasts)
-            if (v < 32) mask |= 1u << v;
+            if (v < 32)
+                mask |= 1u << v;
         return mask;
     };
     if (ticket.starts.empty()) {
@@ -82,7 +86,8 @@ TicketTally::TicketTally(const tickets::GeneratedNumbers& ticket) : m_bets(ticke
             const std::uint32_t mask = maskOf(ticket.admittedLasts(failures));
             const auto same = std::find(m_lastMasks.begin(), m_lastMasks.end(), mask);
             kind = static_cast<int>(same - m_lastMasks.begin());
-            if (same == m_lastMasks.end()) m_lastMasks.push_back(mask);
+            if (same == m_lastMasks.end())
+                m_lastMasks.push_back(mask);
         }
         m_kind.push_back(static_cast<std::uint8_t>(kind));
     }
@@ -101,7 +106,8 @@ TargetOutcome TicketTally::score(const draws::DrawRecord& draw) const {
     const std::uint32_t drawn = packDraw(draw.digits);
     if (m_kind.empty()) {
         if (!counts.empty())
-            for (std::uint32_t body : m_packed) ++counts[0][static_cast<std::size_t>(matchingPositions(body, drawn))];
+            for (std::uint32_t body : m_packed)
+                ++counts[0][static_cast<std::size_t>(matchingPositions(body, drawn))];
     } else {
         for (std::size_t b = 0; b < m_packed.size(); ++b)
             ++counts[m_kind[b]][static_cast<std::size_t>(matchingPositions(m_packed[b], drawn))];
@@ -122,7 +128,8 @@ TargetOutcome TicketTally::score(const draws::DrawRecord& draw) const {
         t[4] += c[4] * withoutLast + c[3] * withLast;
         t[5] += c[3] * withoutLast + (c[2] + c[1] + c[0]) * withLast;
     }
-    for (std::size_t tier = 0; tier < 6; ++tier) outcome.won += t[tier] * static_cast<std::uint64_t>(kTierPrize[tier]);
+    for (std::size_t tier = 0; tier < 6; ++tier)
+        outcome.won += t[tier] * static_cast<std::uint64_t>(kTierPrize[tier]);
     outcome.held = t[0] > 0;
     return outcome;
 }
@@ -133,7 +140,8 @@ BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes) {
     for (const auto& outcome : outcomes) {
         summary.bets += outcome.bets;
         summary.won += outcome.won;
-        for (std::size_t tier = 0; tier < 6; ++tier) summary.tiers[tier] += outcome.tiers[tier];
+        for (std::size_t tier = 0; tier < 6; ++tier)
+            summary.tiers[tier] += outcome.tiers[tier];
         summary.held += outcome.held;
     }
     summary.cost = summary.bets * kBetPrice;
@@ -169,7 +177,8 @@ std::string backtestCsvText(const std::vector<TargetOutcome>& outcomes) {
         text += o.drawText();
         field(o.bets);
         field(o.cost());
-        for (std::uint64_t count : o.tiers) field(count);
+        for (std::uint64_t count : o.tiers)
+            field(count);
         field(o.won);
         text += ',';
         text += std::to_string(net);
@@ -201,7 +210,8 @@ std::vector<TargetOutcome> runBacktest(const draws::DrawHistory& history, const 
     std::vector<TargetOutcome> outcomes;
     for (std::size_t i = 0; i < backtest.targets().count; ++i) {
         outcomes.push_back(backtest.run(i));
-        if (onTarget && !onTarget(outcomes.back())) break;
+        if (onTarget && !onTarget(outcomes.back()))
+            break;
     }
     return outcomes;
 }

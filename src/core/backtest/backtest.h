@@ -57,9 +57,9 @@ struct BacktestSummary {
     std::uint64_t won = 0;
     long long net = 0; // won − cost
     std::array<std::uint64_t, 6> tiers{};
-    std::size_t held = 0;             // targets whose drawn number was on the ticket
-    long long expectedWonCents = 0;   // chance baseline: bets × 8,036,550 / 15,000,000 yuan
-    double expectedHeld = 0;          // chance baseline: Σ bets / 15,000,000
+    std::size_t held = 0;           // targets whose drawn number was on the ticket
+    long long expectedWonCents = 0; // chance baseline: bets × 8,036,550 / 15,000,000 yuan
+    double expectedHeld = 0;        // chance baseline: Σ bets / 15,000,000
 };
 
 BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes);
@@ -81,9 +81,9 @@ public:
     TargetOutcome score(const draws::DrawRecord& draw) const;
 
 private:
-    std::vector<std::uint32_t> m_packed;     // digit of position p in bits 4(5 − p) .. +3
-    std::vector<std::uint8_t> m_kind;        // per body: index into m_lastMasks (empty: all kind 0)
-    std::vector<std::uint32_t> m_lastMasks;  // bit v: the last value v is held
+    std::vector<std::uint32_t> m_packed;    // digit of position p in bits 4(5 − p) .. +3
+    std::vector<std::uint8_t> m_kind;       // per body: index into m_lastMasks (empty: all kind 0)
+    std::vector<std::uint32_t> m_lastMasks; // bit v: the last value v is held
     std::uint64_t m_bets = 0;
 };
 

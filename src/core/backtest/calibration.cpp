@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <numeric>
+#include <optional>
 #include <sstream>
 
 #include "core/stats/formmatch.h"
@@ -16,7 +16,8 @@ namespace {
 long long cellNumber(const std::string& text) {
     long long value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9' || value > 1'000'000'000'000LL) break;
+        if (c < '0' || c > '9' || value > 1'000'000'000'000LL)
+            break;
         value = value * 10 + (c - '0');
     }
     return value;
@@ -25,9 +26,12 @@ long long cellNumber(const std::string& text) {
 } // namespace
 
 RankGroup rankGroupOf(std::size_t rank) {
-    if (rank <= 10) return Top10;
-    if (rank <= 100) return Top100;
-    if (rank <= 500) return Top500;
+    if (rank <= 10)
+        return Top10;
+    if (rank <= 100)
+        return Top100;
+    if (rank <= 500)
+        return Top500;
     return Rest;
 }
 
@@ -39,10 +43,12 @@ CalibrationTarget checkRows(const std::vector<stats::StatRow>& rows, const draws
     std::vector<std::size_t> order(rows.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::vector<long long> wanted(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) wanted[i] = cellNumber(rows[i][stats::WantedIndex]);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        wanted[i] = cellNumber(rows[i][stats::WantedIndex]);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return wanted[a] > wanted[b]; });
     std::vector<std::size_t> rankOf(rows.size());
-    for (std::size_t r = 0; r < order.size(); ++r) rankOf[order[r]] = r + 1;
+    for (std::size_t r = 0; r < order.size(); ++r)
+        rankOf[order[r]] = r + 1;
 
     std::string formText;
     std::optional<stats::FormDescription> form;
@@ -77,13 +83,16 @@ std::array<GroupSummary, RankGroupCount> summarizeCalibration(const std::vector<
             summary[g].total.expected += tally.expected;
             d.push_back(static_cast<double>(tally.hits) - tally.expected);
         }
-        if (k < 2) continue;
+        if (k < 2)
+            continue;
         const double mean = std::accumulate(d.begin(), d.end(), 0.0) / static_cast<double>(k);
         double squares = 0;
-        for (double x : d) squares += (x - mean) * (x - mean);
+        for (double x : d)
+            squares += (x - mean) * (x - mean);
         const double s = std::sqrt(squares / static_cast<double>(k - 1));
         // Differences that agree up to rounding do not vary.
-        if (!(s > 1e-12 * std::max(1.0, std::fabs(mean)))) continue;
+        if (!(s > 1e-12 * std::max(1.0, std::fabs(mean))))
+            continue;
         summary[g].z = mean / (s / std::sqrt(static_cast<double>(k)));
     }
     return summary;
@@ -109,7 +118,8 @@ std::string calibrationSentence(const std::array<GroupSummary, RankGroupCount>& 
          << "次（z = " << top.z << "）；全部组合命中" << all.total.hits << "次，随机期望" << all.total.expected
          << "次（z = " << all.z << "）。";
     bool beyond = false;
-    for (const auto& group : groups) beyond = beyond || std::fabs(group.z) > 2;
+    for (const auto& group : groups)
+        beyond = beyond || std::fabs(group.z) > 2;
     if (targets < 2)
         text << "目标期数太少，无法判断。";
     else if (!beyond)

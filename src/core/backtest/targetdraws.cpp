@@ -5,10 +5,12 @@ namespace {
 
 // The period as a number; -1 when it is not seven digits.
 long long periodNumber(std::string_view period) {
-    if (period.size() != 7) return -1;
+    if (period.size() != 7)
+        return -1;
     long long number = 0;
     for (char c : period) {
-        if (c < '0' || c > '9') return -1;
+        if (c < '0' || c > '9')
+            return -1;
         number = number * 10 + (c - '0');
     }
     return number;
@@ -22,13 +24,15 @@ TargetDraws targetDraws(const draws::DrawHistory& history, long long k) {
         targets.first = history.size();
         return targets;
     }
-    const std::size_t wanted = k >= static_cast<long long>(history.size()) ? history.size() : static_cast<std::size_t>(k);
+    const std::size_t wanted =
+        k >= static_cast<long long>(history.size()) ? history.size() : static_cast<std::size_t>(k);
     std::size_t first = history.size() - wanted;
     const long long today = periodNumber(kFirstPeriodOfTodaysGame);
     // Periods increase through the history: the targets end where a period before the
     // game's present rules is found, walking back from the newest.
     std::size_t start = history.size();
-    while (start > first && periodNumber(history[start - 1].period) >= today) --start;
+    while (start > first && periodNumber(history[start - 1].period) >= today)
+        --start;
     targets.cut = start > first;
     targets.first = start;
     targets.count = history.size() - start;

@@ -17,9 +17,7 @@ constexpr int kHighestLast = 14;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool allDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
-}
+bool allDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isDigit); }
 
 bool hasDigit(std::string_view text) { return std::any_of(text.begin(), text.end(), isDigit); }
 
@@ -203,8 +201,8 @@ ReadLine readLine(const std::string& text) {
     if (numbers.size() == 3 && numbers[1].size() == 6) {
         digits = numbers[1];
         last = numbers[2];
-    } else if (numbers.size() == 8 &&
-               std::all_of(numbers.begin() + 1, numbers.begin() + 7, [](const std::string& n) { return n.size() == 1; })) {
+    } else if (numbers.size() == 8 && std::all_of(numbers.begin() + 1, numbers.begin() + 7,
+                                                  [](const std::string& n) { return n.size() == 1; })) {
         for (std::size_t k = 1; k <= 6; ++k)
             digits += numbers[k];
         last = numbers[7];
@@ -271,7 +269,8 @@ std::string utf16ToUtf8(std::string_view bytes, bool littleEndian) {
     };
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         unsigned code = unit(i);
-        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
+            unit(i + 2) <= 0xDFFF) {
             code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
             i += 2;
         } else if (code >= 0xD800 && code <= 0xDFFF) {
@@ -317,10 +316,10 @@ ImportFile parseImportFile(std::string_view bytes) {
             file.draws.push_back({read.draw, lineNumber});
             continue;
         }
-        file.problems.push_back({lineNumber, read.draw.period,
-                                 read.kind == LineKind::LastTooLarge ? ImportProblemKind::LastTooLarge
-                                                                     : ImportProblemKind::Malformed,
-                                 read.detail});
+        file.problems.push_back(
+            {lineNumber, read.draw.period,
+             read.kind == LineKind::LastTooLarge ? ImportProblemKind::LastTooLarge : ImportProblemKind::Malformed,
+             read.detail});
     }
     return file;
 }
@@ -340,8 +339,7 @@ ImportPlan planImport(const ImportFile& file, const DrawHistory& history) {
         const ImportedDraw& earlier = *it->second;
         const bool same = earlier.draw == imported.draw;
         plan.problems.push_back({imported.line, imported.draw.period, ImportProblemKind::Duplicate,
-                                 "与第" + std::to_string(earlier.line) +
-                                     (same ? "行重复" : "行的号码不同")});
+                                 "与第" + std::to_string(earlier.line) + (same ? "行重复" : "行的号码不同")});
         if (!same && !conflicting[imported.draw.period]) {
             conflicting[imported.draw.period] = true;
             plan.problems.push_back({earlier.line, earlier.draw.period, ImportProblemKind::Duplicate,
@@ -371,8 +369,8 @@ ImportPlan planImport(const ImportFile& file, const DrawHistory& history) {
             } else if (period < first) {
                 ++plan.leftOut;
             } else {
-                plan.problems.push_back({imported->line, period, ImportProblemKind::NotInHistory,
-                                         "历史数据中没有此期，不能插入"});
+                plan.problems.push_back(
+                    {imported->line, period, ImportProblemKind::NotInHistory, "历史数据中没有此期，不能插入"});
             }
             continue;
         }

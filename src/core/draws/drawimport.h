@@ -45,20 +45,20 @@ namespace qxc::draws {
 std::string importFileText(std::string_view bytes);
 
 enum class ImportProblemKind {
-    Malformed,      // a line that is not a draw
-    LastTooLarge,   // a last number above 14
-    Duplicate,      // a period listed on more than one line
-    Differs,        // a draw the history holds, with other numbers
-    NotInHistory,   // a period inside the history's range that the history does not hold
-    AfterGap,       // a new draw at or after a gap in the periods
-    Unwritten,      // the history file refused the draw's year
+    Malformed,    // a line that is not a draw
+    LastTooLarge, // a last number above 14
+    Duplicate,    // a period listed on more than one line
+    Differs,      // a draw the history holds, with other numbers
+    NotInHistory, // a period inside the history's range that the history does not hold
+    AfterGap,     // a new draw at or after a gap in the periods
+    Unwritten,    // the history file refused the draw's year
 };
 
 struct ImportProblem {
     std::size_t line = 0; // 1-based line of the file
     std::string period;   // the period as read (7 digits), empty when none could be read
     ImportProblemKind kind = ImportProblemKind::Malformed;
-    std::string detail;   // what is wrong, for the message (may be empty)
+    std::string detail; // what is wrong, for the message (may be empty)
 };
 
 // A draw read from the file, with its line.
@@ -77,11 +77,11 @@ struct ImportFile {
 ImportFile parseImportFile(std::string_view bytes);
 
 struct ImportPlan {
-    DrawHistory append;        // the new draws in period order, to append
-    std::size_t present = 0;   // draws the history holds, equal
-    std::size_t leftOut = 0;   // draws older than the history's first draw
+    DrawHistory append;                  // the new draws in period order, to append
+    std::size_t present = 0;             // draws the history holds, equal
+    std::size_t leftOut = 0;             // draws older than the history's first draw
     std::vector<ImportProblem> problems; // in line order
-    PeriodGap gap;             // the gap that stopped the appending, when there was one
+    PeriodGap gap;                       // the gap that stopped the appending, when there was one
     bool stoppedAtGap = false;
 };
 
@@ -89,7 +89,7 @@ struct ImportPlan {
 ImportPlan planImport(const ImportFile& file, const DrawHistory& history);
 
 struct ImportOutcome {
-    DrawHistory appended;                // the draws the history file holds now, in order
+    DrawHistory appended; // the draws the history file holds now, in order
     std::size_t present = 0;
     std::size_t leftOut = 0;
     std::vector<ImportProblem> problems; // in line order

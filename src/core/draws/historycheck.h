@@ -22,8 +22,8 @@ struct PeriodGap {
 };
 
 struct HistoryCheck {
-    std::vector<PeriodGap> gaps;         // in period order
-    std::vector<std::string> repeated;   // periods the history holds more than once
+    std::vector<PeriodGap> gaps;       // in period order
+    std::vector<std::string> repeated; // periods the history holds more than once
     bool clean() const { return gaps.empty() && repeated.empty(); }
 };
 

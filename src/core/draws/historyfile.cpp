@@ -18,8 +18,7 @@ using shell::charCount;
 constexpr std::size_t kGroupChars = 8; // 6 digits + 2-digit last position
 constexpr std::size_t kKeyChars = 5;   // "YYYY="
 
-bool isDigits(std::string_view text)
-{
+bool isDigits(std::string_view text) {
     if (text.empty())
         return false;
     for (const char c : text) {
@@ -30,21 +29,16 @@ bool isDigits(std::string_view text)
 }
 
 // The sequence number of a well-formed period, or -1.
-int sequenceOf(std::string_view period)
-{
+int sequenceOf(std::string_view period) {
     if (period.size() != 7 || !isDigits(period))
         return -1;
     return (period[4] - '0') * 100 + (period[5] - '0') * 10 + (period[6] - '0');
 }
 
-bool isBlank(std::string_view line)
-{
-    return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
+bool isBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
 
 // The blank-separated words of a line.
-std::vector<std::string_view> words(std::string_view line)
-{
+std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> result;
     std::size_t i = 0;
     while (i < line.size()) {
@@ -62,8 +56,7 @@ std::vector<std::string_view> words(std::string_view line)
 
 } // namespace
 
-DrawHistory parseHistorySection(std::string_view sectionBody)
-{
+DrawHistory parseHistorySection(std::string_view sectionBody) {
     DrawHistory draws;
     if (sectionBody.empty())
         return draws;
@@ -95,8 +88,7 @@ DrawHistory parseHistorySection(std::string_view sectionBody)
     return draws;
 }
 
-std::string badHistoryLineMessage(std::size_t line, std::string_view what)
-{
+std::string badHistoryLineMessage(std::size_t line, std::string_view what) {
     return "开奖数据文件第" + std::to_string(line) + "行有误：" + std::string(what);
 }
 
@@ -105,8 +97,7 @@ namespace {
 constexpr std::size_t kMaxSequence = 999; // a period has three sequence digits
 
 // Six digits and a last position 00..14.
-bool isDrawGroup(std::string_view group)
-{
+bool isDrawGroup(std::string_view group) {
     if (group.size() != kGroupChars)
         return false;
     for (const char c : group) {
@@ -116,15 +107,13 @@ bool isDrawGroup(std::string_view group)
     return (group[6] - '0') * 10 + (group[7] - '0') <= 14;
 }
 
-bool isYearKey(std::string_view line)
-{
+bool isYearKey(std::string_view line) {
     return line.size() >= kKeyChars && isDigits(line.substr(0, 4)) && line[4] == '=';
 }
 
 // What is wrong with one line of section h, or empty. previousYear is the year of
 // the section's previous line (empty for the first).
-std::string lineFault(std::string_view line, std::string_view previousYear)
-{
+std::string lineFault(std::string_view line, std::string_view previousYear) {
     if (!isYearKey(line))
         return "不是“年份=开奖号码”的格式（四位年份、等号，再接各期开奖号码）";
     const std::string_view year = line.substr(0, 4);
@@ -140,15 +129,15 @@ std::string lineFault(std::string_view line, std::string_view previousYear)
                    "期不是6位开奖正号加00至14的末位";
     }
     if (body.size() % kGroupChars != 0)
-        return std::string(year) + "年的最后一期之后多出" + std::to_string(charCount(body.substr(groups * kGroupChars))) +
+        return std::string(year) + "年的最后一期之后多出" +
+               std::to_string(charCount(body.substr(groups * kGroupChars))) +
                "个字符，不成一期（每期8位：6位开奖正号加2位末位）";
     return {};
 }
 
 } // namespace
 
-HistoryRead readHistoryText(std::string_view fileText)
-{
+HistoryRead readHistoryText(std::string_view fileText) {
     HistoryRead read;
     if (fileText.empty())
         return read;
@@ -193,8 +182,7 @@ HistoryRead readHistoryText(std::string_view fileText)
     return read;
 }
 
-HistoryRead readHistoryFile(const std::string& path)
-{
+HistoryRead readHistoryFile(const std::string& path) {
     if (shell::fileLength(path) <= 0)
         return {};
     const auto bytes = shell::readFileBytes(path);
@@ -207,23 +195,18 @@ HistoryRead readHistoryFile(const std::string& path)
     return readHistoryText(shell::gbkToUtf8(*bytes));
 }
 
-DrawHistory loadHistory(const std::string& path)
-{
-    return readHistoryFile(path).draws;
-}
+DrawHistory loadHistory(const std::string& path) { return readHistoryFile(path).draws; }
 
 namespace {
 
-bool isWellFormedDraw(const DrawRecord& draw)
-{
+bool isWellFormedDraw(const DrawRecord& draw) {
     return sequenceOf(draw.period) >= 1 && draw.digits.size() == 6 && isDigits(draw.digits) &&
            isDrawGroup(draw.digits + draw.last);
 }
 
 // Whether next may follow previous in the file: the next sequence of the year, or
 // 001 of a later year.
-bool follows(const DrawRecord& previous, const DrawRecord& next)
-{
+bool follows(const DrawRecord& previous, const DrawRecord& next) {
     const std::string_view year(previous.period.data(), 4);
     const std::string_view nextYear(next.period.data(), 4);
     const int sequence = sequenceOf(next.period);
@@ -232,8 +215,7 @@ bool follows(const DrawRecord& previous, const DrawRecord& next)
 
 } // namespace
 
-HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws)
-{
+HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
     HistoryAppend append;
     if (draws.empty())
         return append;
@@ -245,7 +227,8 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws)
     const DrawRecord* previous = read.draws.empty() ? nullptr : &read.draws.back();
     for (const DrawRecord& draw : draws) {
         if (!isWellFormedDraw(draw)) {
-            append.refusal = "第" + draw.period + "期的开奖号码格式不对（须为7位期号、6位开奖正号、00至14的末位），开奖数据没有写入。";
+            append.refusal = "第" + draw.period +
+                             "期的开奖号码格式不对（须为7位期号、6位开奖正号、00至14的末位），开奖数据没有写入。";
             return append;
         }
         if (previous && !follows(*previous, draw)) {
@@ -289,14 +272,12 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws)
     return append;
 }
 
-bool appendDraw(const std::string& path, const DrawRecord& draw)
-{
+bool appendDraw(const std::string& path, const DrawRecord& draw) {
     const HistoryAppend append = appendDraws(path, {draw});
     return append.complete() && append.written.size() == 1;
 }
 
-Result<std::string> historyFileText(const DrawHistory& draws)
-{
+Result<std::string> historyFileText(const DrawHistory& draws) {
     std::string text = "[";
     text += kHistorySection;
     text += "]";
@@ -331,8 +312,7 @@ Result<std::string> historyFileText(const DrawHistory& draws)
     return text;
 }
 
-Result<DrawHistory> parsePlainHistory(std::string_view text)
-{
+Result<DrawHistory> parsePlainHistory(std::string_view text) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (shell::startsWith(text, kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
@@ -363,8 +343,7 @@ Result<DrawHistory> parsePlainHistory(std::string_view text)
     return draws;
 }
 
-DrawHistory fromFirstCompleteYear(const DrawHistory& draws)
-{
+DrawHistory fromFirstCompleteYear(const DrawHistory& draws) {
     if (draws.empty() || sequenceOf(draws.front().period) == 1)
         return draws;
     const std::string_view firstYear = std::string_view(draws.front().period).substr(0, 4);

@@ -231,15 +231,13 @@ std::string historyCaption(std::string_view version, std::size_t drawCount) {
     return caption;
 }
 
-int historyGridWidthAfterHover(int rows, int row, int column, int currentWidth)
-{
+int historyGridWidthAfterHover(int rows, int row, int column, int currentWidth) {
     if (column != kPeriodColumn || row < 0 || row >= rows)
         return currentWidth;
     return row > rows - 20 ? kWideWidthTwips : kNarrowWidthTwips;
 }
 
-HistoryRightClick historyRightClickAction(int column)
-{
+HistoryRightClick historyRightClickAction(int column) {
     return column == kDigitsColumn ? HistoryRightClick::ManualEntry : HistoryRightClick::DistributionPage;
 }
 

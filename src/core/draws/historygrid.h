@@ -27,8 +27,8 @@ inline constexpr int kHistoryColumnCount = 78;
 inline constexpr int kPeriodColumn = 0;
 inline constexpr int kDigitsColumn = 1;
 inline constexpr int kLastColumn = 2;
-inline constexpr int kFirstDistributionColumn = 3;  // position 1, digit 0
-inline constexpr int kFirstLastValueColumn = 63;    // last position 00
+inline constexpr int kFirstDistributionColumn = 3; // position 1, digit 0
+inline constexpr int kFirstLastValueColumn = 63;   // last position 00
 // Only the newest draws carry ball pictures, however long the history is.
 inline constexpr int kPictureRows = 80;
 

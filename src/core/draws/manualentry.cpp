@@ -7,8 +7,7 @@ namespace qxc::draws {
 
 namespace {
 
-bool allDigits(std::string_view text)
-{
+bool allDigits(std::string_view text) {
     for (const char c : text) {
         if (c < '0' || c > '9')
             return false;
@@ -18,8 +17,7 @@ bool allDigits(std::string_view text)
 
 } // namespace
 
-std::string nextPeriodText(const DrawHistory& history)
-{
+std::string nextPeriodText(const DrawHistory& history) {
     // Periods are 7 characters; longer texts would overflow and are read as 0.
     unsigned long long value = 0;
     if (!history.empty()) {
@@ -30,32 +28,23 @@ std::string nextPeriodText(const DrawHistory& history)
     return std::to_string(value + 1);
 }
 
-std::string manualEntryPrompt(std::string_view next)
-{
+std::string manualEntryPrompt(std::string_view next) {
     return "请手动输入" + std::string(next) + "期开奖号码，注意格式例为“2006001 123456 14”。";
 }
 
-std::string manualEntryTitle(std::string_view next)
-{
-    return "请手动输入" + std::string(next) + "期开奖号码";
-}
+std::string manualEntryTitle(std::string_view next) { return "请手动输入" + std::string(next) + "期开奖号码"; }
 
-std::string manualEntryPreset(std::string_view next)
-{
-    return std::string(next) + " ";
-}
+std::string manualEntryPreset(std::string_view next) { return std::string(next) + " "; }
 
-std::string periodOutOfOrderMessage(std::string_view period, std::string_view next)
-{
-    return "对不起，您输入的期号" + std::string(period) + "不是最新一期的下一期，没有保存！应输入" +
-           std::string(next) + "期，或新一年的第001期。";
+std::string periodOutOfOrderMessage(std::string_view period, std::string_view next) {
+    return "对不起，您输入的期号" + std::string(period) + "不是最新一期的下一期，没有保存！应输入" + std::string(next) +
+           "期，或新一年的第001期。";
 }
 
 namespace {
 
 // Whether period (7 digits) may follow the newest draw of history.
-bool followsNewest(std::string_view period, const DrawHistory& history)
-{
+bool followsNewest(std::string_view period, const DrawHistory& history) {
     if (history.empty())
         return true;
     const std::string& newest = history.back().period;
@@ -70,8 +59,7 @@ bool followsNewest(std::string_view period, const DrawHistory& history)
 
 } // namespace
 
-ManualEntry readManualEntry(std::string_view answer, const DrawHistory& history)
-{
+ManualEntry readManualEntry(std::string_view answer, const DrawHistory& history) {
     ManualEntry entry;
     if (shell::charCount(answer) != kManualEntryLength)
         return entry;

@@ -25,8 +25,7 @@ constexpr int kLastYear = 9999;
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The byte offset count characters after offset; the text's end when it is shorter.
-std::size_t advanceChars(std::string_view text, std::size_t offset, std::size_t count)
-{
+std::size_t advanceChars(std::string_view text, std::size_t offset, std::size_t count) {
     for (std::size_t i = 0; i < count && offset < text.size(); ++i)
         offset += shell::charLengthAt(text, offset);
     return offset;
@@ -34,8 +33,7 @@ std::size_t advanceChars(std::string_view text, std::size_t offset, std::size_t 
 
 // The first place of every period cell ">" + 7 digits + "<" in the page, keyed by the
 // period as a number, found in one pass.
-std::unordered_map<int, std::size_t> periodCells(std::string_view page)
-{
+std::unordered_map<int, std::size_t> periodCells(std::string_view page) {
     std::unordered_map<int, std::size_t> cells;
     constexpr std::size_t kCellLength = 9;
     for (std::size_t i = page.find('>'); i != std::string_view::npos; i = page.find('>', i + 1)) {
@@ -63,8 +61,7 @@ class NextFinder {
 public:
     NextFinder(std::string_view text, std::string_view needle) : m_text(text), m_needle(needle) {}
 
-    std::size_t from(std::size_t start)
-    {
+    std::size_t from(std::size_t start) {
         if (start >= m_text.size())
             return std::string_view::npos;
         auto after = m_known.upper_bound(start);
@@ -96,13 +93,10 @@ class PageReader {
 public:
     explicit PageReader(std::string_view page)
         : m_page(page), m_cells(periodCells(page)), m_fred(page, kDigitsMarker), m_close(page, ">"),
-          m_fontEnd(page, kLastEnd)
-    {
-    }
+          m_fontEnd(page, kLastEnd) {}
 
     // The draw of period year * 1000 + sequence, when the page holds a well-formed one.
-    bool read(int year, int sequence, DrawRecord& draw)
-    {
+    bool read(int year, int sequence, DrawRecord& draw) {
         const auto cell = m_cells.find(year * 1000 + sequence);
         if (cell == m_cells.end())
             return false;
@@ -149,8 +143,7 @@ private:
 };
 
 // Year and sequence of a 7-digit period.
-bool splitPeriod(std::string_view period, int& year, int& sequence)
-{
+bool splitPeriod(std::string_view period, int& year, int& sequence) {
     if (period.size() != 7)
         return false;
     int value = 0;
@@ -166,8 +159,7 @@ bool splitPeriod(std::string_view period, int& year, int& sequence)
 
 } // namespace
 
-PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, int currentYear)
-{
+PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, int currentYear) {
     PageScan scan;
     int newestYear = -1;
     int newestSequence = 0;
@@ -200,13 +192,11 @@ PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, 
     return scan;
 }
 
-PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& history, int currentYear)
-{
+PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& history, int currentYear) {
     return scanResultsPage(shell::ReadTextFile(pagePath), history, currentYear);
 }
 
-std::vector<std::string> pagePeriods(std::string_view pageText)
-{
+std::vector<std::string> pagePeriods(std::string_view pageText) {
     std::vector<std::pair<std::size_t, int>> cells;
     for (const auto& [period, place] : periodCells(pageText))
         cells.emplace_back(place, period);
@@ -222,8 +212,7 @@ namespace {
 
 bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-int dayOfYear(const shell::LocalTime& date)
-{
+int dayOfYear(const shell::LocalTime& date) {
     static constexpr int kDaysBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
     const int month = std::clamp(date.month, 1, 12);
     return kDaysBefore[month - 1] + date.day + (month > 2 && isLeapYear(date.year) ? 1 : 0);
@@ -231,8 +220,7 @@ int dayOfYear(const shell::LocalTime& date)
 
 } // namespace
 
-int mostDrawsByDate(int year, const shell::LocalTime& today)
-{
+int mostDrawsByDate(int year, const shell::LocalTime& today) {
     constexpr int kPastYearDraws = 160; // 52 weeks and a day or two, three draws a week, and room to spare
     if (year > today.year)
         return 0;
@@ -241,8 +229,7 @@ int mostDrawsByDate(int year, const shell::LocalTime& today)
     return dayOfYear(today) * 3 / 7 + 3;
 }
 
-PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, const shell::LocalTime& today)
-{
+PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, const shell::LocalTime& today) {
     PageScan scan = scanResultsPage(pageText, history, today.year);
     for (const DrawRecord& draw : scan.draws) {
         const int year = std::stoi(draw.period.substr(0, 4));
@@ -256,19 +243,16 @@ PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, 
     return scan;
 }
 
-PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& history, const shell::LocalTime& today)
-{
+PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& history, const shell::LocalTime& today) {
     return scanResultsPage(shell::ReadTextFile(pagePath), history, today);
 }
 
-std::string implausiblePageMessage(std::string_view period)
-{
+std::string implausiblePageMessage(std::string_view period) {
     return "开奖结果页面不可信：它列出的第" + std::string(period) +
            "期按每周三期开奖到今天还不可能开出，本次没有更新任何开奖数据。";
 }
 
-Result<std::size_t> appendScannedDraws(const std::string& historyPath, const PageScan& scan)
-{
+Result<std::size_t> appendScannedDraws(const std::string& historyPath, const PageScan& scan) {
     const HistoryRead read = readHistoryFile(historyPath);
     if (!read.ok())
         return Error{read.message};
@@ -294,8 +278,7 @@ Result<std::size_t> appendScannedDraws(const std::string& historyPath, const Pag
     return written;
 }
 
-AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& scan)
-{
+AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& scan) {
     if (!scan.plausible()) {
         AppliedScan refused;
         refused.refusal = implausiblePageMessage(scan.implausiblePeriod);
@@ -304,8 +287,7 @@ AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& sc
     return appendDraws(historyPath, scan.draws);
 }
 
-std::string unwrittenYearMessage(std::string_view year)
-{
+std::string unwrittenYearMessage(std::string_view year) {
     return "对不起，" + std::string(year) + "年的最新开奖数据没能写入历史数据文件，请检查磁盘后再试！";
 }
 

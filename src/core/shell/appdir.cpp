@@ -11,16 +11,14 @@
 
 namespace qxc::shell {
 
-AppDir::AppDir(std::string directory) : m_root(std::move(directory))
-{
+AppDir::AppDir(std::string directory) : m_root(std::move(directory)) {
     if (m_root.empty())
         m_root = "./";
     else if (m_root.back() != '/')
         m_root += '/';
 }
 
-std::string AppDir::path(std::string_view relative) const
-{
+std::string AppDir::path(std::string_view relative) const {
     std::string result = m_root;
     result.reserve(m_root.size() + relative.size());
     for (const char c : relative)
@@ -28,8 +26,7 @@ std::string AppDir::path(std::string_view relative) const
     return result;
 }
 
-AppDir AppDir::ofExecutable()
-{
+AppDir AppDir::ofExecutable() {
     std::vector<char> buffer(PATH_MAX);
     for (;;) {
         const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -44,8 +41,7 @@ AppDir AppDir::ofExecutable()
     }
 }
 
-std::size_t removeLeftoverTemporaries(const AppDir& dir)
-{
+std::size_t removeLeftoverTemporaries(const AppDir& dir) {
     const auto nameOf = [](std::string_view path) {
         const std::size_t slash = path.rfind('\\');
         return path.substr(slash == std::string_view::npos ? 0 : slash + 1);

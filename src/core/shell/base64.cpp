@@ -11,8 +11,7 @@ constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 constexpr std::string_view kBlanks = " \t\r\n";
 
 // The 6-bit value of each alphabet character, -1 for every other byte.
-constexpr std::array<int, 256> decodingTable()
-{
+constexpr std::array<int, 256> decodingTable() {
     std::array<int, 256> table{};
     table.fill(-1);
     for (std::size_t i = 0; i < kAlphabet.size(); ++i)
@@ -24,8 +23,7 @@ constexpr std::array<int, 256> kDecoding = decodingTable();
 
 } // namespace
 
-std::string encodeBase64(std::string_view bytes)
-{
+std::string encodeBase64(std::string_view bytes) {
     std::string text;
     text.reserve((bytes.size() + 2) / 3 * 4);
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
@@ -39,8 +37,7 @@ std::string encodeBase64(std::string_view bytes)
     return text;
 }
 
-std::optional<std::string> decodeBase64(std::string_view text)
-{
+std::optional<std::string> decodeBase64(std::string_view text) {
     const std::size_t begin = text.find_first_not_of(kBlanks);
     if (begin == std::string_view::npos)
         return std::string();

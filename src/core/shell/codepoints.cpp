@@ -8,8 +8,7 @@ bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 } // namespace
 
-std::size_t charLengthAt(std::string_view text, std::size_t offset)
-{
+std::size_t charLengthAt(std::string_view text, std::size_t offset) {
     if (offset >= text.size())
         return 0;
     const auto lead = static_cast<unsigned char>(text[offset]);
@@ -29,16 +28,14 @@ std::size_t charLengthAt(std::string_view text, std::size_t offset)
     return length;
 }
 
-std::size_t charCount(std::string_view text)
-{
+std::size_t charCount(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t offset = 0; offset < text.size(); offset += charLengthAt(text, offset))
         ++count;
     return count;
 }
 
-std::string_view midChars(std::string_view text, std::size_t start, std::size_t count)
-{
+std::string_view midChars(std::string_view text, std::size_t start, std::size_t count) {
     if (start == 0)
         return {};
     std::size_t offset = 0;
@@ -50,28 +47,22 @@ std::string_view midChars(std::string_view text, std::size_t start, std::size_t 
     return text.substr(offset, end - offset);
 }
 
-std::string_view leftChars(std::string_view text, std::size_t count)
-{
-    return midChars(text, 1, count);
-}
+std::string_view leftChars(std::string_view text, std::size_t count) { return midChars(text, 1, count); }
 
-std::string_view rightChars(std::string_view text, std::size_t count)
-{
+std::string_view rightChars(std::string_view text, std::size_t count) {
     const std::size_t total = charCount(text);
     if (count >= total)
         return text;
     return midChars(text, total - count + 1);
 }
 
-std::string_view charAt(std::string_view text, std::size_t index)
-{
+std::string_view charAt(std::string_view text, std::size_t index) {
     if (index == 0)
         return {};
     return midChars(text, index, 1);
 }
 
-std::vector<std::string_view> splitChars(std::string_view text)
-{
+std::vector<std::string_view> splitChars(std::string_view text) {
     std::vector<std::string_view> chars;
     for (std::size_t offset = 0; offset < text.size();) {
         const std::size_t length = charLengthAt(text, offset);

@@ -20,21 +20,18 @@ struct HeldLock {
 };
 
 // The locks this process holds, by lock file.
-std::mutex& heldMutex()
-{
+std::mutex& heldMutex() {
     static std::mutex mutex;
     return mutex;
 }
-std::map<std::string, HeldLock>& heldLocks()
-{
+std::map<std::string, HeldLock>& heldLocks() {
     static std::map<std::string, HeldLock> locks;
     return locks;
 }
 
 } // namespace
 
-DataLock::DataLock(const AppDir& dir, std::chrono::milliseconds wait) : m_path(dir.path(kDataLockFile))
-{
+DataLock::DataLock(const AppDir& dir, std::chrono::milliseconds wait) : m_path(dir.path(kDataLockFile)) {
     const std::lock_guard<std::mutex> guard(heldMutex());
     auto& locks = heldLocks();
     if (const auto it = locks.find(m_path); it != locks.end()) {
@@ -71,8 +68,7 @@ DataLock::DataLock(const AppDir& dir, std::chrono::milliseconds wait) : m_path(d
     ::close(fd);
 }
 
-DataLock::~DataLock()
-{
+DataLock::~DataLock() {
     if (!m_shared)
         return;
     const std::lock_guard<std::mutex> guard(heldMutex());

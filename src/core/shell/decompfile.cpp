@@ -18,8 +18,7 @@ constexpr std::size_t kOutChunk = 1 << 16;
 class Inflater {
 public:
     Inflater() { m_ok = inflateInit2(&m_stream, kGzipWindowBits) == Z_OK; }
-    ~Inflater()
-    {
+    ~Inflater() {
         if (m_ok)
             inflateEnd(&m_stream);
     }
@@ -36,8 +35,7 @@ private:
 
 } // namespace
 
-Result<std::string> gunzip(std::string_view gzipped, std::uint64_t limit)
-{
+Result<std::string> gunzip(std::string_view gzipped, std::uint64_t limit) {
     if (gzipped.empty())
         return Error{"empty input is not a gzip stream"};
     Inflater inflater;
@@ -91,8 +89,7 @@ Result<std::string> gunzip(std::string_view gzipped, std::uint64_t limit)
     }
 }
 
-Result<std::uint64_t> DecompFile(const std::string& target, const std::string& source, std::uint64_t limit)
-{
+Result<std::uint64_t> DecompFile(const std::string& target, const std::string& source, std::uint64_t limit) {
     const auto packed = readFileBytes(source);
     if (!packed)
         return Error{"cannot read " + source};

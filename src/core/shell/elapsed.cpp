@@ -10,8 +10,7 @@ namespace {
 
 // Days from 1970-01-01 to the given civil date of the proleptic Gregorian calendar.
 // Months outside 1..12 carry into the year, days outside the month run on.
-std::int64_t daysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day)
-{
+std::int64_t daysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day) {
     year += (month - 1) >= 0 ? (month - 1) / 12 : -((12 - month) / 12);
     month = ((month - 1) % 12 + 12) % 12 + 1;
     year -= month <= 2;
@@ -24,17 +23,14 @@ std::int64_t daysFromCivil(std::int64_t year, std::int64_t month, std::int64_t d
 
 // The timestamp as milliseconds on a plain calendar time line (no time zone, no
 // daylight saving: both timestamps are local).
-std::int64_t toMilliseconds(const LocalTime& time)
-{
+std::int64_t toMilliseconds(const LocalTime& time) {
     const std::int64_t days = daysFromCivil(time.year, time.month, time.day);
-    return ((days * 24 + time.hour) * 60 + time.minute) * 60000 + std::int64_t{time.second} * 1000 +
-           time.millisecond;
+    return ((days * 24 + time.hour) * 60 + time.minute) * 60000 + std::int64_t{time.second} * 1000 + time.millisecond;
 }
 
 } // namespace
 
-LocalTime localNow()
-{
+LocalTime localNow() {
     const auto now = std::chrono::system_clock::now();
     const auto sinceEpoch = now.time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
@@ -53,8 +49,7 @@ LocalTime localNow()
     return time;
 }
 
-std::string ElapsedText(const LocalTime& start, const LocalTime& end)
-{
+std::string ElapsedText(const LocalTime& start, const LocalTime& end) {
     std::int64_t ms = toMilliseconds(end) - toMilliseconds(start);
     if (ms < 0)
         ms = 0;
@@ -62,8 +57,8 @@ std::string ElapsedText(const LocalTime& start, const LocalTime& end)
     const std::int64_t minutes = (ms / 60000) % 60;
     const std::int64_t seconds = (ms / 1000) % 60;
     const std::int64_t milliseconds = ms % 1000;
-    return std::to_string(hours) + " 小时 " + std::to_string(minutes) + " 分 " + std::to_string(seconds) +
-           " 秒 " + std::to_string(milliseconds) + " 毫秒";
+    return std::to_string(hours) + " 小时 " + std::to_string(minutes) + " 分 " + std::to_string(seconds) + " 秒 " +
+           std::to_string(milliseconds) + " 毫秒";
 }
 
 } // namespace qxc::shell

@@ -30,8 +30,7 @@ bool isFourByteDigit(unsigned char byte) { return byte >= 0x30 && byte <= 0x39; 
 class Converter {
 public:
     Converter(const char* to, const char* from) : m_handle(iconv_open(to, from)) {}
-    ~Converter()
-    {
+    ~Converter() {
         if (valid())
             iconv_close(m_handle);
     }
@@ -42,8 +41,7 @@ public:
 
     // Converts all of input into output; false on any error. outputSize: the room in
     // output on entry, the bytes written on success.
-    bool convert(const char* input, std::size_t inputSize, char* output, std::size_t& outputSize)
-    {
+    bool convert(const char* input, std::size_t inputSize, char* output, std::size_t& outputSize) {
         if (!valid())
             return false;
         iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
@@ -63,25 +61,21 @@ private:
     iconv_t m_handle;
 };
 
-Converter& decoder()
-{
+Converter& decoder() {
     thread_local Converter converter("UTF-32LE", "GB18030");
     return converter;
 }
 
-Converter& encoder()
-{
+Converter& encoder() {
     thread_local Converter converter("GB18030", "UTF-32LE");
     return converter;
 }
 
 // The character of one complete GB18030 code (2 or 4 bytes) as iconv reads it, or kNoChar.
-char32_t iconvDecode(const unsigned char* code, std::size_t size)
-{
+char32_t iconvDecode(const unsigned char* code, std::size_t size) {
     std::array<char, 16> output{};
     std::size_t outputSize = output.size();
-    if (!decoder().convert(reinterpret_cast<const char*>(code), size, output.data(), outputSize) ||
-        outputSize != 4)
+    if (!decoder().convert(reinterpret_cast<const char*>(code), size, output.data(), outputSize) || outputSize != 4)
         return kNoChar;
     const auto* bytes = reinterpret_cast<const unsigned char*>(output.data());
     return static_cast<char32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
@@ -89,8 +83,7 @@ char32_t iconvDecode(const unsigned char* code, std::size_t size)
 }
 
 // The GB18030 bytes of one character as iconv writes them; empty when it cannot.
-std::string iconvEncode(char32_t character)
-{
+std::string iconvEncode(char32_t character) {
     const std::array<char, 4> input{static_cast<char>(character & 0xFF), static_cast<char>((character >> 8) & 0xFF),
                                     static_cast<char>((character >> 16) & 0xFF),
                                     static_cast<char>((character >> 24) & 0xFF)};
@@ -108,8 +101,7 @@ struct TwoByteTables {
     // Code (lead << 8 | trail) of each BMP character that has a two-byte code, or 0.
     std::array<std::uint16_t, 0x10000> codes{};
 
-    TwoByteTables()
-    {
+    TwoByteTables() {
         for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
             if (!fillRow(lead))
                 fillRowCodeByCode(lead);
@@ -119,27 +111,23 @@ struct TwoByteTables {
 private:
     static constexpr std::size_t kTrails = 190; // 0x40..0xFE without 0x7F
 
-    static unsigned char trailAt(std::size_t index)
-    {
+    static unsigned char trailAt(std::size_t index) {
         return static_cast<unsigned char>(index < 0x3F ? 0x40 + index : 0x41 + index);
     }
 
-    void keep(unsigned lead, unsigned trail, char32_t character)
-    {
+    void keep(unsigned lead, unsigned trail, char32_t character) {
         characters[(lead - 0x81) * 256 + trail] = character;
         codes[character] = static_cast<std::uint16_t>(lead << 8 | trail);
     }
 
-    static bool isTableCharacter(char32_t character)
-    {
+    static bool isTableCharacter(char32_t character) {
         return character >= 0x80 && character <= 0xFFFF && !(character >= 0xD800 && character <= 0xDFFF);
     }
 
     // The row of one lead byte in two iconv calls: all its codes decoded at once, and
     // their characters encoded back at once. False when iconv refuses either
     // conversion whole; the row is then built code by code.
-    bool fillRow(unsigned lead)
-    {
+    bool fillRow(unsigned lead) {
         std::array<unsigned char, 2 * kTrails> input{};
         for (std::size_t i = 0; i < kTrails; ++i) {
             input[2 * i] = static_cast<unsigned char>(lead);
@@ -147,13 +135,15 @@ private:
         }
         std::array<char, 4 * kTrails> decoded{};
         std::size_t decodedSize = decoded.size();
-        if (!decoder().convert(reinterpret_cast<const char*>(input.data()), input.size(), decoded.data(), decodedSize) ||
+        if (!decoder().convert(reinterpret_cast<const char*>(input.data()), input.size(), decoded.data(),
+                               decodedSize) ||
             decodedSize != decoded.size())
             return false;
         std::array<char32_t, kTrails> row{};
         for (std::size_t i = 0; i < kTrails; ++i) {
             const auto* b = reinterpret_cast<const unsigned char*>(decoded.data() + 4 * i);
-            row[i] = static_cast<char32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+            row[i] =
+                static_cast<char32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
         }
         std::array<char, 4 * kTrails> encoded{};
         std::size_t encodedSize = encoded.size();
@@ -166,7 +156,8 @@ private:
         for (std::size_t i = 0; i < kTrails; ++i) {
             if (at >= encodedSize)
                 return false;
-            const std::size_t length = back[at] < 0x80 ? 1 : (at + 1 < encodedSize && isFourByteDigit(back[at + 1]) ? 4 : 2);
+            const std::size_t length =
+                back[at] < 0x80 ? 1 : (at + 1 < encodedSize && isFourByteDigit(back[at + 1]) ? 4 : 2);
             if (at + length > encodedSize)
                 return false;
             if (length == 2 && isTableCharacter(row[i]) && back[at] == lead && back[at + 1] == trailAt(i))
@@ -176,8 +167,7 @@ private:
         return at == encodedSize;
     }
 
-    void fillRowCodeByCode(unsigned lead)
-    {
+    void fillRowCodeByCode(unsigned lead) {
         for (std::size_t i = 0; i < kTrails; ++i) {
             const unsigned char code[2] = {static_cast<unsigned char>(lead), trailAt(i)};
             const char32_t character = iconvDecode(code, 2);
@@ -191,16 +181,14 @@ private:
     }
 };
 
-const TwoByteTables& tables()
-{
+const TwoByteTables& tables() {
     static const TwoByteTables instance;
     return instance;
 }
 
 // Writes the GB18030 bytes of one character, as the encoder writes them, to code and
 // returns their number; 0 when the character cannot be written.
-std::size_t encodeCharacter(char32_t character, char* code)
-{
+std::size_t encodeCharacter(char32_t character, char* code) {
     if (character < 0x80) {
         code[0] = static_cast<char>(character);
         return 1;
@@ -230,15 +218,13 @@ public:
     explicit Output(std::string& text) : m_text(text) {}
 
     // Room for at least 4 more bytes.
-    char* reserve()
-    {
+    char* reserve() {
         if (m_used + 4 > m_buffer.size())
             flush();
         return m_buffer.data() + m_used;
     }
     void commit(std::size_t bytes) { m_used += bytes; }
-    void append(const char* bytes, std::size_t size)
-    {
+    void append(const char* bytes, std::size_t size) {
         if (m_used + size <= m_buffer.size()) {
             std::memcpy(m_buffer.data() + m_used, bytes, size);
             m_used += size;
@@ -248,8 +234,7 @@ public:
         m_text.append(bytes, size);
     }
     // Must be called once all output is in.
-    void flush()
-    {
+    void flush() {
         m_text.append(m_buffer.data(), m_used);
         m_used = 0;
     }
@@ -260,8 +245,7 @@ private:
     std::size_t m_used = 0;
 };
 
-std::size_t putUtf8(char* out, char32_t character)
-{
+std::size_t putUtf8(char* out, char32_t character) {
     if (character < 0x80) {
         out[0] = static_cast<char>(character);
         return 1;
@@ -286,8 +270,7 @@ std::size_t putUtf8(char* out, char32_t character)
 
 // The code point of a well-formed (generalised: surrogates allowed) UTF-8 sequence
 // of length bytes, or kNoChar when it is overlong.
-char32_t utf8Value(const unsigned char* bytes, std::size_t length)
-{
+char32_t utf8Value(const unsigned char* bytes, std::size_t length) {
     switch (length) {
     case 2: {
         const char32_t value = (bytes[0] & 0x1F) << 6 | (bytes[1] & 0x3F);
@@ -308,8 +291,7 @@ char32_t utf8Value(const unsigned char* bytes, std::size_t length)
 }
 
 // Length of the run of ASCII bytes starting at i.
-std::size_t asciiRun(const unsigned char* bytes, std::size_t i, std::size_t size)
-{
+std::size_t asciiRun(const unsigned char* bytes, std::size_t i, std::size_t size) {
     std::size_t end = i;
     while (end < size && bytes[end] < 0x80)
         ++end;
@@ -318,8 +300,7 @@ std::size_t asciiRun(const unsigned char* bytes, std::size_t i, std::size_t size
 
 } // namespace
 
-std::string gbkToUtf8(std::string_view gbkBytes)
-{
+std::string gbkToUtf8(std::string_view gbkBytes) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(gbkBytes.data());
     const std::size_t size = gbkBytes.size();
     const TwoByteTables& table = tables();
@@ -370,14 +351,14 @@ namespace {
 // The library's memcmp is a call for two to four bytes.
 bool sameBytes(const unsigned char* text, const std::array<unsigned char, 4>& character, std::size_t length) {
     for (std::size_t k = 0; k < length; ++k)
-        if (text[k] != character[k]) return false;
+        if (text[k] != character[k])
+            return false;
     return true;
 }
 
 } // namespace
 
-std::string utf8ToGbk(std::string_view utf8Text)
-{
+std::string utf8ToGbk(std::string_view utf8Text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8Text.data());
     const std::size_t size = utf8Text.size();
     // Every character's code is at most as long as its UTF-8 bytes, except a

@@ -14,18 +14,13 @@ namespace {
 
 constexpr std::size_t kMaxHostLength = 253;
 
-bool isHostChar(char c)
-{
+bool isHostChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
-bool isAlnum(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool isAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
-bool isPort(std::string_view text)
-{
+bool isPort(std::string_view text) {
     if (text.empty() || text.size() > 5)
         return false;
     int value = 0;
@@ -37,20 +32,15 @@ bool isPort(std::string_view text)
     return value >= 1 && value <= 65535;
 }
 
-std::string plainHostOrEmpty(std::string value)
-{
-    return isPlainHost(value) ? value : std::string();
-}
+std::string plainHostOrEmpty(std::string value) { return isPlainHost(value) ? value : std::string(); }
 
-bool isUsableReleaseKey(std::string_view key)
-{
+bool isUsableReleaseKey(std::string_view key) {
     const auto raw = decodeBase64(key);
     return raw && raw->size() == 32 && key.find_first_of(" \t\r\n") == std::string_view::npos;
 }
 
 // The timeout a setting's text gives: 0 when it gives none (not a number, below 1).
-int timeoutSeconds(std::string_view text)
-{
+int timeoutSeconds(std::string_view text) {
     const double timeout = std::floor(leadingNumber(std::string(text)));
     if (!(timeout >= 1))
         return 0;
@@ -60,8 +50,7 @@ int timeoutSeconds(std::string_view text)
 // A relative ca_file inside AppDir: its parts (a backslash or "/" between them), with "."
 // and empty parts dropped. Empty when a ".." part could lead out of the folder, or
 // when nothing names a file.
-std::string caFileInside(const AppDir& appDir, std::string_view relative)
-{
+std::string caFileInside(const AppDir& appDir, std::string_view relative) {
     std::string inside;
     std::size_t start = 0;
     while (start <= relative.size()) {
@@ -83,8 +72,7 @@ std::string caFileInside(const AppDir& appDir, std::string_view relative)
 
 } // namespace
 
-bool isPlainHost(std::string_view host)
-{
+bool isPlainHost(std::string_view host) {
     const std::size_t colon = host.find(':');
     const std::string_view name = host.substr(0, colon);
     if (name.empty() || name.size() > kMaxHostLength || !isAlnum(name.front()))
@@ -96,8 +84,7 @@ bool isPlainHost(std::string_view host)
     return colon == std::string_view::npos || isPort(host.substr(colon + 1));
 }
 
-bool isUsableSiteUrl(std::string_view url)
-{
+bool isUsableSiteUrl(std::string_view url) {
     std::string_view rest;
     if (startsWith(url, "https://"))
         rest = url.substr(8);
@@ -116,15 +103,13 @@ bool isUsableSiteUrl(std::string_view url)
     return true;
 }
 
-std::string httpsUrl(std::string_view host, std::string_view path)
-{
+std::string httpsUrl(std::string_view host, std::string_view path) {
     if (!isPlainHost(host) || !startsWith(path, "/"))
         return {};
     return "https://" + std::string(host) + std::string(path);
 }
 
-HostSettings hostSettings(std::string_view settingsText, const AppDir& appDir)
-{
+HostSettings hostSettings(std::string_view settingsText, const AppDir& appDir) {
     const auto value = [settingsText](std::string_view key) { return iniValue(settingsText, kSettingsSection, key); };
     HostSettings settings;
     settings.resultsHost = plainHostOrEmpty(value(kResultsHostKey));
@@ -141,13 +126,11 @@ HostSettings hostSettings(std::string_view settingsText, const AppDir& appDir)
     return settings;
 }
 
-HostSettings readHostSettings(const AppDir& appDir)
-{
+HostSettings readHostSettings(const AppDir& appDir) {
     return hostSettings(ReadTextFile(appDir.path(paths::kSettings)), appDir);
 }
 
-std::string_view hostSettingKey(HostSetting setting)
-{
+std::string_view hostSettingKey(HostSetting setting) {
     switch (setting) {
     case HostSetting::Results:
         return kResultsHostKey;
@@ -161,8 +144,7 @@ std::string_view hostSettingKey(HostSetting setting)
     return {};
 }
 
-std::string missingHostMessage(HostSetting setting)
-{
+std::string missingHostMessage(HostSetting setting) {
     std::string_view what;
     std::string_view form = "（主机名，可带端口号）";
     switch (setting) {
@@ -184,8 +166,7 @@ std::string missingHostMessage(HostSetting setting)
            std::string(hostSettingKey(setting)) + std::string(form) + "）后再试！";
 }
 
-std::string hostSettingProblem(std::string_view key, std::string_view value)
-{
+std::string hostSettingProblem(std::string_view key, std::string_view value) {
     if (value.empty())
         return {};
     for (const char c : value) {
@@ -206,8 +187,8 @@ std::string hostSettingProblem(std::string_view key, std::string_view value)
             return "相对路径须在程序目录之内，不能含有“..”";
     } else if (key == kNetTimeoutKey) {
         const std::string text(value);
-        if (text.find_first_not_of("0123456789") != std::string::npos || timeoutSeconds(text) == 0 ||
-            text.size() > 4 || std::stoi(text) > kMaxNetTimeoutSeconds)
+        if (text.find_first_not_of("0123456789") != std::string::npos || timeoutSeconds(text) == 0 || text.size() > 4 ||
+            std::stoi(text) > kMaxNetTimeoutSeconds)
             return "须为1至3600之间的整数";
     }
     return {};

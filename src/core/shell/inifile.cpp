@@ -11,8 +11,7 @@ namespace qxc::shell {
 
 namespace {
 
-std::string headerOf(std::string_view section)
-{
+std::string headerOf(std::string_view section) {
     std::string header;
     header.reserve(section.size() + 2);
     header += '[';
@@ -22,8 +21,7 @@ std::string headerOf(std::string_view section)
 }
 
 // The whole text of a settings file; empty for a missing or empty file.
-std::string readIniText(const std::string& path)
-{
+std::string readIniText(const std::string& path) {
     if (fileLength(path) <= 0)
         return {};
     const auto bytes = readFileBytes(path);
@@ -32,8 +30,7 @@ std::string readIniText(const std::string& path)
 
 } // namespace
 
-std::string iniValue(std::string_view text, std::string_view section, std::string_view key)
-{
+std::string iniValue(std::string_view text, std::string_view section, std::string_view key) {
     if (text.empty())
         return {};
     const std::size_t header = text.find(headerOf(section));
@@ -60,8 +57,7 @@ std::string iniValue(std::string_view text, std::string_view section, std::strin
 }
 
 std::string withIniValue(std::string_view text, std::string_view section, std::string_view key,
-                         std::string_view value)
-{
+                         std::string_view value) {
     const std::string header = headerOf(section);
     std::string keyLine(key);
     keyLine += '=';
@@ -118,8 +114,7 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
     return result;
 }
 
-std::string iniSection(std::string_view text, std::string_view section)
-{
+std::string iniSection(std::string_view text, std::string_view section) {
     if (text.empty())
         return {};
     const std::string header = headerOf(section);
@@ -144,14 +139,11 @@ std::string iniSection(std::string_view text, std::string_view section)
     return std::string(text.substr(start, end - start));
 }
 
-std::string ReadIniValue(std::string_view section, std::string_view key, const std::string& path)
-{
+std::string ReadIniValue(std::string_view section, std::string_view key, const std::string& path) {
     return iniValue(readIniText(path), section, key);
 }
 
-bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value,
-                   const std::string& path)
-{
+bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value, const std::string& path) {
     std::string text;
     if (fileLength(path) > 0) {
         const auto bytes = readFileBytes(path);
@@ -163,8 +155,7 @@ bool WriteIniValue(std::string_view section, std::string_view key, std::string_v
     return writeFileAtomic(path, utf8ToGbk(withIniValue(text, section, key, value)));
 }
 
-std::string ReadIniSection(std::string_view section, const std::string& path)
-{
+std::string ReadIniSection(std::string_view section, const std::string& path) {
     return iniSection(readIniText(path), section);
 }
 

@@ -14,14 +14,12 @@ namespace qxc::shell {
 
 std::string iniValue(std::string_view text, std::string_view section, std::string_view key);
 // The new whole text with key set in section (created as needed), ending with one CR LF.
-std::string withIniValue(std::string_view text, std::string_view section, std::string_view key,
-                         std::string_view value);
+std::string withIniValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 std::string iniSection(std::string_view text, std::string_view section);
 
 std::string ReadIniValue(std::string_view section, std::string_view key, const std::string& path);
 // False when the file could not be written (the old file then stays as it was).
-bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value,
-                   const std::string& path);
+bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value, const std::string& path);
 std::string ReadIniSection(std::string_view section, const std::string& path);
 
 } // namespace qxc::shell

@@ -21,8 +21,7 @@ std::optional<int> wholeNumber(std::string_view text) {
     if (text.empty())
         return std::nullopt;
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                              std::chars_format::fixed);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     if (value < -1e9 || value > 1e9)
@@ -126,8 +125,7 @@ std::string shownBallsText(const std::array<bool, kBallCount>& shown) {
 BallCaptions defaultBallCaptions() {
     BallCaptions captions;
     for (int ball = 1; ball <= kBallCount; ++ball)
-        captions[std::size_t(ball - 1)] =
-            ball <= 60 ? std::to_string((ball - 1) % 10) : zeroPadded(ball - 61, 2);
+        captions[std::size_t(ball - 1)] = ball <= 60 ? std::to_string((ball - 1) % 10) : zeroPadded(ball - 61, 2);
     return captions;
 }
 

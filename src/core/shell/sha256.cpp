@@ -16,14 +16,12 @@ Sha256::Sha256() : m_context(std::make_unique<Context>()) {}
 
 Sha256::~Sha256() = default;
 
-void Sha256::add(std::string_view bytes)
-{
+void Sha256::add(std::string_view bytes) {
     if (m_context->ok && !bytes.empty())
         m_context->ok = EVP_DigestUpdate(m_context->digest, bytes.data(), bytes.size()) == 1;
 }
 
-std::string Sha256::hex()
-{
+std::string Sha256::hex() {
     std::array<unsigned char, EVP_MAX_MD_SIZE> raw{};
     unsigned int size = 0;
     // A digest that failed inside libcrypto gives a text that is no hash at all, so
@@ -41,15 +39,13 @@ std::string Sha256::hex()
     return text;
 }
 
-std::string sha256Hex(std::string_view bytes)
-{
+std::string sha256Hex(std::string_view bytes) {
     Sha256 digest;
     digest.add(bytes);
     return digest.hex();
 }
 
-bool isSha256Hex(std::string_view text)
-{
+bool isSha256Hex(std::string_view text) {
     if (text.size() != kSha256HexDigits)
         return false;
     for (const char c : text) {

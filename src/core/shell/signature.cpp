@@ -21,8 +21,7 @@ struct DigestFree {
 };
 
 // The 64 raw bytes of a signature given raw or as base64.
-std::optional<std::string> rawSignature(std::string_view signature)
-{
+std::optional<std::string> rawSignature(std::string_view signature) {
     if (signature.size() == kEd25519SignatureBytes)
         return std::string(signature);
     auto decoded = decodeBase64(signature);
@@ -33,8 +32,7 @@ std::optional<std::string> rawSignature(std::string_view signature)
 
 } // namespace
 
-bool verifySignature(std::string_view data, std::string_view signature, std::string_view publicKeyBase64)
-{
+bool verifySignature(std::string_view data, std::string_view signature, std::string_view publicKeyBase64) {
     // A refusal leaves nothing behind in OpenSSL's per-thread error queue.
     struct ClearErrors {
         ~ClearErrors() { ERR_clear_error(); }
@@ -58,8 +56,7 @@ bool verifySignature(std::string_view data, std::string_view signature, std::str
 }
 
 bool verifyFileSignature(const std::string& dataPath, const std::string& signaturePath,
-                         std::string_view publicKeyBase64)
-{
+                         std::string_view publicKeyBase64) {
     const auto data = readFileBytes(dataPath);
     const auto signature = readFileBytes(signaturePath);
     return data && signature && verifySignature(*data, *signature, publicKeyBase64);

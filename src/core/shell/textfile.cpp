@@ -31,8 +31,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int get() const { return m_fd; }
-    bool close()
-    {
+    bool close() {
         if (m_fd < 0)
             return true;
         const bool ok = ::close(m_fd) == 0;
@@ -45,8 +44,7 @@ private:
 };
 
 // The process's file-creation mask, read without changing it.
-mode_t currentUmask()
-{
+mode_t currentUmask() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -56,8 +54,7 @@ mode_t currentUmask()
     return 022;
 }
 
-std::string folderOf(const std::string& path)
-{
+std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
@@ -66,8 +63,7 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-bool writeAll(int fd, std::string_view bytes, const WriteProgress& progress)
-{
+bool writeAll(int fd, std::string_view bytes, const WriteProgress& progress) {
     std::size_t written = 0;
     while (written < bytes.size()) {
         const std::size_t chunk = std::min(kWriteChunk, bytes.size() - written);
@@ -86,8 +82,7 @@ bool writeAll(int fd, std::string_view bytes, const WriteProgress& progress)
 
 } // namespace
 
-std::optional<std::string> readFileBytes(const std::string& path)
-{
+std::optional<std::string> readFileBytes(const std::string& path) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return std::nullopt;
@@ -110,15 +105,13 @@ std::optional<std::string> readFileBytes(const std::string& path)
     }
 }
 
-std::string ReadTextFile(const std::string& path)
-{
+std::string ReadTextFile(const std::string& path) {
     const auto bytes = readFileBytes(path);
     return bytes ? gbkToUtf8(*bytes) : std::string();
 }
 
 bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
-                             const WriteProgress& progress)
-{
+                             const WriteProgress& progress) {
     const std::size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty())
@@ -134,8 +127,7 @@ bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(c
     struct TemporaryGuard {
         const std::string& file;
         bool keep = false;
-        ~TemporaryGuard()
-        {
+        ~TemporaryGuard() {
             if (!keep)
                 ::unlink(file.c_str());
         }
@@ -145,8 +137,8 @@ bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(c
     // that replaces a link (the rename puts a file in the link's place), gets the
     // usual ones, never those of whatever the link points at.
     struct stat old {};
-    const mode_t mode = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777)
-                                                                                 : (0666 & ~currentUmask());
+    const mode_t mode =
+        ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     if (::fchmod(fd.get(), mode) != 0)
         return false;
     std::size_t written = 0;
@@ -177,49 +169,38 @@ bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(c
     return true;
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view bytes, const WriteProgress& progress)
-{
-    return writeFileAtomicStreamed(path, [bytes](const ByteSink& sink) { return sink(bytes); }, progress);
+bool writeFileAtomic(const std::string& path, std::string_view bytes, const WriteProgress& progress) {
+    return writeFileAtomicStreamed(
+        path, [bytes](const ByteSink& sink) { return sink(bytes); }, progress);
 }
 
-bool writeTextFile(const std::string& path, std::string_view utf8Text)
-{
+bool writeTextFile(const std::string& path, std::string_view utf8Text) {
     return writeFileAtomic(path, utf8ToGbk(utf8Text));
 }
 
-bool writeTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill)
-{
+bool writeTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill) {
     return writeFileAtomicStreamed(path, [&fill](const ByteSink& gbkSink) {
         return fill([&gbkSink](std::string_view utf8Text) { return gbkSink(utf8ToGbk(utf8Text)); });
     });
 }
 
-bool fileExists(const std::string& path)
-{
+bool fileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::int64_t fileLength(const std::string& path)
-{
+std::int64_t fileLength(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return -1;
     return static_cast<std::int64_t>(info.st_size);
 }
 
-bool removeFile(const std::string& path)
-{
-    return ::unlink(path.c_str()) == 0;
-}
+bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-bool renameFile(const std::string& from, const std::string& to)
-{
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
+bool renameFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
-bool makeFolder(const std::string& path)
-{
+bool makeFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
         return false;
     struct stat info {};
@@ -228,8 +209,7 @@ bool makeFolder(const std::string& path)
 
 namespace {
 
-bool isTemporarySuffix(std::string_view suffix)
-{
+bool isTemporarySuffix(std::string_view suffix) {
     if (suffix.size() != 6)
         return false;
     for (const char c : suffix) {
@@ -241,8 +221,7 @@ bool isTemporarySuffix(std::string_view suffix)
 
 } // namespace
 
-std::string temporaryFileOwner(std::string_view entry)
-{
+std::string temporaryFileOwner(std::string_view entry) {
     // "." + NAME + "." + six characters of mkostemp.
     constexpr std::size_t kSuffix = 7;
     if (entry.size() < 1 + 1 + kSuffix || entry.front() != '.' || entry[entry.size() - kSuffix] != '.' ||
@@ -252,8 +231,7 @@ std::string temporaryFileOwner(std::string_view entry)
 }
 
 std::size_t removeLeftoverTemporaries(const std::string& folder, const std::function<bool(std::string_view)>& ownFile,
-                                      std::chrono::seconds minAge)
-{
+                                      std::chrono::seconds minAge) {
     std::size_t removed = 0;
     DIR* directory = ::opendir(folder.c_str());
     if (directory == nullptr)

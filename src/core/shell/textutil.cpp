@@ -10,8 +10,7 @@ namespace {
 
 // text.find(separator, from), looking for the separator's first byte with memchr:
 // much faster on long texts than the library's byte-by-byte search.
-std::size_t findFrom(std::string_view text, std::string_view separator, std::size_t from)
-{
+std::size_t findFrom(std::string_view text, std::string_view separator, std::size_t from) {
     while (from < text.size()) {
         const std::size_t candidate = text.find(separator.front(), from);
         if (candidate == std::string_view::npos || text.size() - candidate < separator.size())
@@ -25,8 +24,7 @@ std::size_t findFrom(std::string_view text, std::string_view separator, std::siz
 
 } // namespace
 
-std::vector<std::string_view> splitViews(std::string_view text, std::string_view separator)
-{
+std::vector<std::string_view> splitViews(std::string_view text, std::string_view separator) {
     std::vector<std::string_view> pieces;
     if (separator.empty()) {
         pieces.push_back(text);
@@ -44,14 +42,12 @@ std::vector<std::string_view> splitViews(std::string_view text, std::string_view
     }
 }
 
-std::vector<std::string> split(std::string_view text, std::string_view separator)
-{
+std::vector<std::string> split(std::string_view text, std::string_view separator) {
     const std::vector<std::string_view> views = splitViews(text, separator);
     return std::vector<std::string>(views.begin(), views.end());
 }
 
-std::string join(const std::vector<std::string>& pieces, std::string_view separator)
-{
+std::string join(const std::vector<std::string>& pieces, std::string_view separator) {
     std::size_t size = 0;
     for (const auto& piece : pieces)
         size += piece.size() + separator.size();
@@ -65,13 +61,9 @@ std::string join(const std::vector<std::string>& pieces, std::string_view separa
     return text;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix)
-{
-    return text.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-double leadingNumber(std::string_view text)
-{
+double leadingNumber(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
         ++i;
@@ -97,8 +89,8 @@ double leadingNumber(std::string_view text)
         return 0.0;
     const std::string_view number = text.substr(begin, i - begin);
     double value = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::fixed);
     (void)end;
     if (error == std::errc::result_out_of_range)
         value = std::numeric_limits<double>::infinity();
@@ -107,8 +99,7 @@ double leadingNumber(std::string_view text)
     return negative ? -value : value;
 }
 
-long long roundHalfEven(double value)
-{
+long long roundHalfEven(double value) {
     if (std::isnan(value))
         return 0;
     // Beyond 2^63 a double has no fraction left; clamp instead of overflowing.
@@ -125,12 +116,11 @@ long long roundHalfEven(double value)
     return static_cast<long long>(rounded);
 }
 
-std::string zeroPadded(long long value, int width)
-{
+std::string zeroPadded(long long value, int width) {
     const bool negative = value < 0;
     // The magnitude as unsigned, so that the smallest long long has one too.
-    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value)
-                                            : static_cast<unsigned long long>(value);
+    unsigned long long magnitude =
+        negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     std::string digits = std::to_string(magnitude);
     if (static_cast<int>(digits.size()) < width)
         digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');

@@ -6,10 +6,14 @@ namespace {
 // Digits of the "1" class of each distribution family, as a bit mask over 0..9.
 unsigned oneClassDigits(Family family) {
     switch (family) {
-    case Family::OddEven: return 0b1010101010;        // 1 3 5 7 9
-    case Family::BigSmall: return 0b1111100000;       // 5..9
-    case Family::PrimeComposite: return 0b0010101110; // 1 2 3 5 7
-    default: return 0;
+    case Family::OddEven:
+        return 0b1010101010; // 1 3 5 7 9
+    case Family::BigSmall:
+        return 0b1111100000; // 5..9
+    case Family::PrimeComposite:
+        return 0b0010101110; // 1 2 3 5 7
+    default:
+        return 0;
     }
 }
 
@@ -25,17 +29,20 @@ const Word* HitTables::countAtLeast(int times, int digit) {
             std::array<int, 10> count{};
             for (int p = 0; p < 6; ++p) {
                 const int d = m_bits.digitAt(age, p);
-                if (d >= 0) ++count[static_cast<std::size_t>(d)];
+                if (d >= 0)
+                    ++count[static_cast<std::size_t>(d)];
             }
             for (int d = 0; d < 10; ++d)
-                if (count[static_cast<std::size_t>(d)] >= times) setBit(table->row(static_cast<std::size_t>(d)), age);
+                if (count[static_cast<std::size_t>(d)] >= times)
+                    setBit(table->row(static_cast<std::size_t>(d)), age);
         }
     }
     return table->row(static_cast<std::size_t>(digit));
 }
 
 const BitTable& HitTables::positionUnions(int m) {
-    if (m_unionsSize == m) return m_unions;
+    if (m_unionsSize == m)
+        return m_unions;
     const auto& sets = lexSubsets(10, m);
     // Room for the largest table (C(10, 5) sets) from the start, so that the tables
     // of the other sizes reuse its memory.
@@ -46,7 +53,8 @@ const BitTable& HitTables::positionUnions(int m) {
             Word* out = m_unions.row(static_cast<std::size_t>(p) * sets.size() + i);
             for (int d = 0; d < 10; ++d)
                 if (sets[i] & (1u << d))
-                    for (int w = 0; w < words(); ++w) out[w] |= m_bits.digit(p, d)[w];
+                    for (int w = 0; w < words(); ++w)
+                        out[w] |= m_bits.digit(p, d)[w];
         }
     m_unionsSize = m;
     return m_unions;
@@ -54,36 +62,42 @@ const BitTable& HitTables::positionUnions(int m) {
 
 const BitTable& HitTables::positionRuns(int m) {
     auto it = m_runs.find(m);
-    if (it != m_runs.end()) return it->second;
+    if (it != m_runs.end())
+        return it->second;
     const int starts = 11 - m;
     BitTable table(static_cast<std::size_t>(6 * starts), words());
     for (int p = 0; p < 6; ++p)
         for (int s = 0; s < starts; ++s) {
             Word* out = table.row(static_cast<std::size_t>(p * starts + s));
             for (int d = s; d < s + m; ++d)
-                for (int w = 0; w < words(); ++w) out[w] |= m_bits.digit(p, d)[w];
+                for (int w = 0; w < words(); ++w)
+                    out[w] |= m_bits.digit(p, d)[w];
         }
     return m_runs.emplace(m, std::move(table)).first->second;
 }
 
 const BitTable& HitTables::runInNumber(int length) {
     auto it = m_runInNumber.find(length);
-    if (it != m_runInNumber.end()) return it->second;
+    if (it != m_runInNumber.end())
+        return it->second;
     const int values = length == 2 ? 100 : 1000;
     BitTable table(static_cast<std::size_t>(values), words());
-    forEachRunInNumber(m_bits, length, [&table](int age, int value) { setBit(table.row(static_cast<std::size_t>(value)), age); });
+    forEachRunInNumber(m_bits, length,
+                       [&table](int age, int value) { setBit(table.row(static_cast<std::size_t>(value)), age); });
     return m_runInNumber.emplace(length, std::move(table)).first->second;
 }
 
 const BitTable& HitTables::digitClasses(Family family) {
     auto it = m_classes.find(family);
-    if (it != m_classes.end()) return it->second;
+    if (it != m_classes.end())
+        return it->second;
     const unsigned one = oneClassDigits(family);
     BitTable table(12, words());
     for (int p = 0; p < 6; ++p)
         for (int d = 0; d < 10; ++d) {
             Word* out = table.row(static_cast<std::size_t>(p * 2 + ((one >> d) & 1u)));
-            for (int w = 0; w < words(); ++w) out[w] |= m_bits.digit(p, d)[w];
+            for (int w = 0; w < words(); ++w)
+                out[w] |= m_bits.digit(p, d)[w];
         }
     return m_classes.emplace(family, std::move(table)).first->second;
 }
@@ -102,7 +116,8 @@ const BitTable& HitTables::positionSums() {
                 const int digit = m_bits.digitAt(age, std::countr_zero(mask));
                 digits[mask] = digits[rest] && digit >= 0;
                 sum[mask] = sum[rest] + digit;
-                if (digits[mask]) setBit(m_sums->row(mask * 55 + static_cast<unsigned>(sum[mask])), age);
+                if (digits[mask])
+                    setBit(m_sums->row(mask * 55 + static_cast<unsigned>(sum[mask])), age);
             }
     }
     return *m_sums;
@@ -110,15 +125,19 @@ const BitTable& HitTables::positionSums() {
 
 const BitTable& HitTables::residueSums(std::uint8_t mask, int d) {
     const std::pair<std::uint8_t, int> key{mask, d};
-    if (m_residueKey == key) return m_residueSums;
+    if (m_residueKey == key)
+        return m_residueSums;
     const int W = words();
     if (m_residueClassesDivisor != d) {
-        if (m_residueClasses.rows() == 0) m_residueClasses = BitTable(6 * 9, W);
-        else m_residueClasses.clear();
+        if (m_residueClasses.rows() == 0)
+            m_residueClasses = BitTable(6 * 9, W);
+        else
+            m_residueClasses.clear();
         for (int p = 0; p < 6; ++p)
             for (int digit = 0; digit < 10; ++digit) {
                 Word* out = m_residueClasses.row(static_cast<std::size_t>(p * 9 + digit % d));
-                for (int w = 0; w < W; ++w) out[w] |= m_bits.digit(p, digit)[w];
+                for (int w = 0; w < W; ++w)
+                    out[w] |= m_bits.digit(p, digit)[w];
             }
         m_residueClassesDivisor = d;
     }
@@ -134,16 +153,19 @@ const BitTable& HitTables::residueSums(std::uint8_t mask, int d) {
     BitTable* sums = (marked % 2 == 1) ? &m_residueSums : &m_residuePartial;
     BitTable* next = sums == &m_residueSums ? &m_residuePartial : &m_residueSums;
     for (int r = 0; r < d; ++r)
-        std::copy_n(m_residueClasses.row(static_cast<std::size_t>(pos[0] * 9 + r)), W, sums->row(static_cast<std::size_t>(r)));
+        std::copy_n(m_residueClasses.row(static_cast<std::size_t>(pos[0] * 9 + r)), W,
+                    sums->row(static_cast<std::size_t>(r)));
     int highest = d - 1;
     for (int j = 1; j < marked; ++j) {
         next->clearFirst(static_cast<std::size_t>(highest + d));
         for (int t = 0; t <= highest; ++t) {
             const Word* partial = sums->row(static_cast<std::size_t>(t));
             for (int r = 0; r < d; ++r) {
-                const Word* cls = m_residueClasses.row(static_cast<std::size_t>(pos[static_cast<std::size_t>(j)] * 9 + r));
+                const Word* cls =
+                    m_residueClasses.row(static_cast<std::size_t>(pos[static_cast<std::size_t>(j)] * 9 + r));
                 Word* out = next->row(static_cast<std::size_t>(t + r));
-                for (int w = 0; w < W; ++w) out[w] |= partial[w] & cls[w];
+                for (int w = 0; w < W; ++w)
+                    out[w] |= partial[w] & cls[w];
             }
         }
         highest += d - 1;
@@ -156,24 +178,29 @@ const BitTable& HitTables::residueSums(std::uint8_t mask, int d) {
 }
 
 const BitTable& HitTables::groupCounts(const GroupingOrders& orders, int width) {
-    if (m_groupCounts.rows() != 0 && m_groupKey.second == width && m_groupKey.first == orders) return m_groupCounts;
+    if (m_groupCounts.rows() != 0 && m_groupKey.second == width && m_groupKey.first == orders)
+        return m_groupCounts;
     const int W = words();
     const Word* all = m_bits.all();
-    if (m_groupCounts.rows() == 0) m_groupCounts = BitTable(70, W);
+    if (m_groupCounts.rows() == 0)
+        m_groupCounts = BitTable(70, W);
     BitTable groups(6, W);
     for (int start = 1; start <= 10; ++start) {
         groups.clear();
         for (int q = 0; q < 6; ++q) {
             Word* group = groups.row(static_cast<std::size_t>(q));
             for (char c : groupWindow(orders[static_cast<std::size_t>(q)], start, width)) {
-                if (c < '0' || c > '9') continue;
+                if (c < '0' || c > '9')
+                    continue;
                 const Word* digit = m_bits.digit(q, c - '0');
-                for (int w = 0; w < W; ++w) group[w] |= digit[w];
+                for (int w = 0; w < W; ++w)
+                    group[w] |= digit[w];
             }
         }
         for (int w = 0; w < W; ++w) {
             Word c0 = 0, c1 = 0, c2 = 0;
-            for (int q = 0; q < 6; ++q) detail::addBits(c0, c1, c2, groups.row(static_cast<std::size_t>(q))[w]);
+            for (int q = 0; q < 6; ++q)
+                detail::addBits(c0, c1, c2, groups.row(static_cast<std::size_t>(q))[w]);
             for (int j = 0; j <= 6; ++j)
                 m_groupCounts.row(static_cast<std::size_t>((start - 1) * 7 + j))[w] =
                     detail::countInRange(c0, c1, c2, j, j) & all[w];

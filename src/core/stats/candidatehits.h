@@ -103,7 +103,8 @@ private:
 inline int positionsOf(std::uint8_t mask, std::array<int, 6>& positions) {
     int n = 0;
     for (int p = 0; p < 6; ++p)
-        if (mask & (1u << p)) positions[static_cast<std::size_t>(n++)] = p;
+        if (mask & (1u << p))
+            positions[static_cast<std::size_t>(n++)] = p;
     return n;
 }
 
@@ -125,19 +126,22 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         const int times = form.family == Family::TripleDigit ? 3 : 2;
         const auto& sets = lexSubsets(10, form.family == Family::TripleDigit ? 1 : form.size);
         std::array<const Word*, 10> rows{};
-        for (int d = 0; d < 10; ++d) rows[static_cast<std::size_t>(d)] = tables.countAtLeast(times, d);
+        for (int d = 0; d < 10; ++d)
+            rows[static_cast<std::size_t>(d)] = tables.countAtLeast(times, d);
         std::vector<std::array<int, 2>> members;
         for (auto set : sets) {
             std::array<int, 2> m{-1, -1};
             int n = 0;
             for (int d = 0; d < 10; ++d)
-                if (set & (1u << d)) m[static_cast<std::size_t>(n++)] = d;
+                if (set & (1u << d))
+                    m[static_cast<std::size_t>(n++)] = d;
             members.push_back(m);
         }
         visit(sets.size(), [&](std::size_t i, int w) {
             const auto& m = members[i];
             Word x = rows[static_cast<std::size_t>(m[0])][w];
-            if (m[1] >= 0) x &= rows[static_cast<std::size_t>(m[1])][w];
+            if (m[1] >= 0)
+                x &= rows[static_cast<std::size_t>(m[1])][w];
             return x;
         });
         return;
@@ -152,7 +156,8 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         visit(sets.size(), [&](std::size_t i, int w) {
             Word x = ~Word{0};
             for (int p = 0; p < 6; ++p)
-                if (sets[i] & (1u << p)) x &= bits.sameAsPrevious(p)[w];
+                if (sets[i] & (1u << p))
+                    x &= bits.sameAsPrevious(p)[w];
             return x;
         });
         return;
@@ -160,11 +165,13 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
     case Family::UnplacedDigits: {
         const auto& sets = lexSubsets(10, form.size);
         std::array<const Word*, 10> present{};
-        for (int d = 0; d < 10; ++d) present[static_cast<std::size_t>(d)] = tables.countAtLeast(1, d);
+        for (int d = 0; d < 10; ++d)
+            present[static_cast<std::size_t>(d)] = tables.countAtLeast(1, d);
         visit(sets.size(), [&](std::size_t i, int w) {
             Word c0 = 0, c1 = 0, c2 = 0;
             for (int d = 0; d < 10; ++d)
-                if (sets[i] & (1u << d)) detail::addBits(c0, c1, c2, present[static_cast<std::size_t>(d)][w]);
+                if (sets[i] & (1u << d))
+                    detail::addBits(c0, c1, c2, present[static_cast<std::size_t>(d)][w]);
             return detail::countInRange(c0, c1, c2, form.low, form.high) & all[w];
         });
         return;
@@ -201,7 +208,8 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         const BitTable& runs = tables.positionRuns(form.size);
         const std::size_t base = static_cast<std::size_t>(11 - form.size);
         std::size_t count = 1;
-        for (int j = 0; j < marked; ++j) count *= base;
+        for (int j = 0; j < marked; ++j)
+            count *= base;
         // The scan asks for several words of one candidate in a row: decode its runs once.
         const detail::SmallDivisor runStarts(base);
         std::size_t decoded = static_cast<std::size_t>(-1);
@@ -211,13 +219,14 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
                 decoded = i;
                 for (int j = marked - 1; j >= 0; --j) {
                     const std::size_t quotient = runStarts.quotient(i);
-                    rows[static_cast<std::size_t>(j)] =
-                        runs.row(static_cast<std::size_t>(pos[static_cast<std::size_t>(j)]) * base + (i - quotient * base));
+                    rows[static_cast<std::size_t>(j)] = runs.row(
+                        static_cast<std::size_t>(pos[static_cast<std::size_t>(j)]) * base + (i - quotient * base));
                     i = quotient;
                 }
             }
             Word x = rows[0][w];
-            for (int j = 1; j < marked; ++j) x &= rows[static_cast<std::size_t>(j)][w];
+            for (int j = 1; j < marked; ++j)
+                x &= rows[static_cast<std::size_t>(j)][w];
             return x;
         });
         return;
@@ -227,7 +236,8 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         visit(sets.size(), [&](std::size_t i, int w) {
             Word any = 0;
             for (int v = 0; v < 15; ++v)
-                if (sets[i] & (1u << v)) any |= bits.last(v)[w];
+                if (sets[i] & (1u << v))
+                    any |= bits.last(v)[w];
             return all[w] & ~any;
         });
         return;
@@ -240,7 +250,8 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
                 const Word* a = bits.digit(p, d);
                 const Word* b = bits.digit(q, (d - v + 10) % 10);
                 Word* out = spans.row(static_cast<std::size_t>(v));
-                for (int w = 0; w < W; ++w) out[w] |= a[w] & b[w];
+                for (int w = 0; w < W; ++w)
+                    out[w] |= a[w] & b[w];
             }
         visit(std::size_t{10}, [&](std::size_t i, int w) { return spans.row(i)[w]; });
         return;
@@ -267,7 +278,8 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         const int maxSum = 9 * marked;
         visit(candidates.values.size(), [&, m, maxSum](std::size_t i, int w) {
             Word x = 0;
-            for (int s = candidates.values[i]; s <= maxSum; s += m) x |= sums.row(base + static_cast<std::size_t>(s))[w];
+            for (int s = candidates.values[i]; s <= maxSum; s += m)
+                x |= sums.row(base + static_cast<std::size_t>(s))[w];
             return x;
         });
         return;
@@ -275,21 +287,22 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
     case Family::ResidueSum: {
         const BitTable& sums = tables.residueSums(form.mask, form.size);
         const auto& candidates = sumCandidates(form);
-        visit(candidates.values.size(), [&](std::size_t i, int w) {
-            return sums.row(static_cast<std::size_t>(candidates.values[i]))[w];
-        });
+        visit(candidates.values.size(),
+              [&](std::size_t i, int w) { return sums.row(static_cast<std::size_t>(candidates.values[i]))[w]; });
         return;
     }
     case Family::Grouping: {
         const BitTable& exact = tables.groupCounts(orders, form.size);
         visit(std::size_t{10}, [&](std::size_t i, int w) {
             Word x = 0;
-            for (int j = form.low; j <= form.high; ++j) x |= exact.row(i * 7 + static_cast<std::size_t>(j))[w];
+            for (int j = form.low; j <= form.high; ++j)
+                x |= exact.row(i * 7 + static_cast<std::size_t>(j))[w];
             return x;
         });
         return;
     }
-    case Family::PositionCode: return;
+    case Family::PositionCode:
+        return;
     }
 }
 

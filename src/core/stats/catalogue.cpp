@@ -24,7 +24,8 @@ constexpr std::array<std::pair<int, int>, 10> kRangeKeys = {
 std::string digitsOf(std::uint32_t set) {
     std::string out;
     for (int d = 0; d < 10; ++d)
-        if (set & (1u << d)) out += static_cast<char>('0' + d);
+        if (set & (1u << d))
+            out += static_cast<char>('0' + d);
     return out;
 }
 
@@ -33,7 +34,8 @@ std::string fieldsText(std::uint8_t mask, const std::vector<std::string>& marked
     std::string out;
     std::size_t next = 0;
     for (int p = 0; p < 6; ++p) {
-        if (p > 0) out += '-';
+        if (p > 0)
+            out += '-';
         out += (mask & (1u << p)) ? marked[next++] : std::string("*");
     }
     return out;
@@ -41,7 +43,8 @@ std::string fieldsText(std::uint8_t mask, const std::vector<std::string>& marked
 
 std::string runText(int start, int length) {
     std::string out;
-    for (int d = start; d < start + length; ++d) out += static_cast<char>('0' + d);
+    for (int d = start; d < start + length; ++d)
+        out += static_cast<char>('0' + d);
     return out;
 }
 
@@ -65,10 +68,13 @@ std::vector<PatternForm> buildCatalogue() {
     auto positionSets = [](int k) { return lexSubsets(6, k); };
     const auto num = [](int n) { return std::to_string(n); };
 
-    for (int c = 1; c <= 2; ++c) add(Family::RepeatDigit, "重号" + num(c) + "码", c);
+    for (int c = 1; c <= 2; ++c)
+        add(Family::RepeatDigit, "重号" + num(c) + "码", c);
     add(Family::TripleDigit, "三重", 1);
-    for (int length = 2; length <= 3; ++length) add(Family::RunInNumber, "特征连码" + num(length), length);
-    for (int c = 1; c <= 2; ++c) add(Family::RepeatFromPrevious, "出号再现" + num(c) + "位", c);
+    for (int length = 2; length <= 3; ++length)
+        add(Family::RunInNumber, "特征连码" + num(length), length);
+    for (int c = 1; c <= 2; ++c)
+        add(Family::RepeatFromPrevious, "出号再现" + num(c) + "位", c);
     for (int p = 1; p <= 6; ++p)
         for (int l = 0; l <= p; ++l)
             add(Family::UnplacedDigits, "不定位" + num(p) + "码出" + num(l) + "-" + num(l), p, 0, l, l);
@@ -87,7 +93,8 @@ std::vector<PatternForm> buildCatalogue() {
                 add(Family::PositionRuns,
                     "粘连遗漏" + num(positions) + "位" + num(m) + "码" + maskText(static_cast<std::uint8_t>(set)), m,
                     static_cast<std::uint8_t>(set));
-    for (int m = 1; m <= 14; ++m) add(Family::LastExcluded, "末杀" + num(m) + "码", m);
+    for (int m = 1; m <= 14; ++m)
+        add(Family::LastExcluded, "末杀" + num(m) + "码", m);
     for (auto set : positionSets(2))
         add(Family::PositionSpan, "二码跨度" + maskText(static_cast<std::uint8_t>(set)), 2,
             static_cast<std::uint8_t>(set));
@@ -115,8 +122,10 @@ std::vector<PatternForm> buildCatalogue() {
                     add(Family::Grouping, name + "分组" + num(p) + "码出" + num(a) + "-" + num(b), p, 0, a, b,
                         FormGrouping{name, grouping});
     };
-    for (int s = 1; s <= 6; ++s) addGroupings(s, "隔" + num(s));
-    for (int n = 1; n <= 10; ++n) addGroupings(10 + n, "随机" + num(n));
+    for (int s = 1; s <= 6; ++s)
+        addGroupings(s, "隔" + num(s));
+    for (int n = 1; n <= 10; ++n)
+        addGroupings(10 + n, "随机" + num(n));
     return forms;
 }
 
@@ -126,14 +135,18 @@ std::map<std::pair<int, int>, std::vector<std::uint32_t>> buildSubsets() {
         for (int k = 0; k <= n; ++k) {
             auto& list = table[{n, k}];
             std::vector<int> pick(static_cast<std::size_t>(k));
-            for (int i = 0; i < k; ++i) pick[static_cast<std::size_t>(i)] = i;
+            for (int i = 0; i < k; ++i)
+                pick[static_cast<std::size_t>(i)] = i;
             while (true) {
                 std::uint32_t mask = 0;
-                for (int i : pick) mask |= 1u << i;
+                for (int i : pick)
+                    mask |= 1u << i;
                 list.push_back(mask);
                 int i = k - 1;
-                while (i >= 0 && pick[static_cast<std::size_t>(i)] == n - k + i) --i;
-                if (i < 0) break;
+                while (i >= 0 && pick[static_cast<std::size_t>(i)] == n - k + i)
+                    --i;
+                if (i < 0)
+                    break;
                 ++pick[static_cast<std::size_t>(i)];
                 for (int j = i + 1; j < k; ++j)
                     pick[static_cast<std::size_t>(j)] = pick[static_cast<std::size_t>(j - 1)] + 1;
@@ -152,7 +165,8 @@ const std::vector<PatternForm>& catalogueForms() {
 
 std::string maskText(std::uint8_t mask) {
     std::string out;
-    for (int p = 0; p < 6; ++p) out += (mask & (1u << p)) ? "●" : "○";
+    for (int p = 0; p < 6; ++p)
+        out += (mask & (1u << p)) ? "●" : "○";
     return out;
 }
 
@@ -179,8 +193,10 @@ GroupingOrders groupingOrders(int grouping, const RandomGroupings& groupings) {
 }
 
 bool groupingUsable(int grouping, const RandomGroupings& groupings) {
-    if (grouping >= 1 && grouping <= 6) return true;
-    if (grouping >= 11 && grouping <= 20) return isValidGrouping(groupings[static_cast<std::size_t>(grouping - 11)]);
+    if (grouping >= 1 && grouping <= 6)
+        return true;
+    if (grouping >= 11 && grouping <= 20)
+        return isValidGrouping(groupings[static_cast<std::size_t>(grouping - 11)]);
     return false;
 }
 
@@ -191,26 +207,38 @@ std::string groupWindow(const std::string& doubledOrder, int start, int width) {
 std::size_t candidateCount(const PatternForm& form) {
     const int marked = std::popcount(form.mask);
     switch (form.family) {
-    case Family::RepeatDigit: return lexSubsets(10, form.size).size();
-    case Family::TripleDigit: return 10;
-    case Family::RunInNumber: return static_cast<std::size_t>(power(10, form.size));
-    case Family::RepeatFromPrevious: return lexSubsets(6, form.size).size();
+    case Family::RepeatDigit:
+        return lexSubsets(10, form.size).size();
+    case Family::TripleDigit:
+        return 10;
+    case Family::RunInNumber:
+        return static_cast<std::size_t>(power(10, form.size));
+    case Family::RepeatFromPrevious:
+        return lexSubsets(6, form.size).size();
     case Family::UnplacedDigits:
-    case Family::OnePositionSet: return lexSubsets(10, form.size).size();
+    case Family::OnePositionSet:
+        return lexSubsets(10, form.size).size();
     case Family::TwoPositionSets: {
         const auto n = lexSubsets(10, form.size).size();
         return n * n;
     }
-    case Family::PositionRuns: return static_cast<std::size_t>(power(11 - form.size, marked));
-    case Family::LastExcluded: return lexSubsets(15, form.size).size();
-    case Family::PositionSpan: return 10;
+    case Family::PositionRuns:
+        return static_cast<std::size_t>(power(11 - form.size, marked));
+    case Family::LastExcluded:
+        return lexSubsets(15, form.size).size();
+    case Family::PositionSpan:
+        return 10;
     case Family::OddEven:
     case Family::BigSmall:
-    case Family::PrimeComposite: return std::size_t{1} << marked;
+    case Family::PrimeComposite:
+        return std::size_t{1} << marked;
     case Family::SumModulo:
-    case Family::ResidueSum: return sumCandidates(form).values.size();
-    case Family::Grouping: return 10;
-    case Family::PositionCode: return 0;
+    case Family::ResidueSum:
+        return sumCandidates(form).values.size();
+    case Family::Grouping:
+        return 10;
+    case Family::PositionCode:
+        return 0;
     }
     return 0;
 }
@@ -218,12 +246,17 @@ std::size_t candidateCount(const PatternForm& form) {
 std::string itemText(const PatternForm& form, std::size_t index, const GroupingOrders& orders) {
     switch (form.family) {
     case Family::RepeatDigit:
-    case Family::UnplacedDigits: return digitsOf(lexSubsets(10, form.size)[index]);
+    case Family::UnplacedDigits:
+        return digitsOf(lexSubsets(10, form.size)[index]);
     case Family::TripleDigit:
-    case Family::PositionSpan: return std::to_string(index);
-    case Family::RunInNumber: return shell::zeroPadded(static_cast<long long>(index), form.size);
-    case Family::RepeatFromPrevious: return maskText(static_cast<std::uint8_t>(lexSubsets(6, form.size)[index]));
-    case Family::OnePositionSet: return fieldsText(form.mask, {digitsOf(lexSubsets(10, form.size)[index])});
+    case Family::PositionSpan:
+        return std::to_string(index);
+    case Family::RunInNumber:
+        return shell::zeroPadded(static_cast<long long>(index), form.size);
+    case Family::RepeatFromPrevious:
+        return maskText(static_cast<std::uint8_t>(lexSubsets(6, form.size)[index]));
+    case Family::OnePositionSet:
+        return fieldsText(form.mask, {digitsOf(lexSubsets(10, form.size)[index])});
     case Family::TwoPositionSets: {
         const auto& sets = lexSubsets(10, form.size);
         return fieldsText(form.mask, {digitsOf(sets[index / sets.size()]), digitsOf(sets[index % sets.size()])});
@@ -234,7 +267,8 @@ std::string itemText(const PatternForm& form, std::size_t index, const GroupingO
         std::vector<std::string> runs(static_cast<std::size_t>(marked));
         std::size_t rest = index;
         for (int i = marked - 1; i >= 0; --i) {
-            runs[static_cast<std::size_t>(i)] = runText(static_cast<int>(rest % static_cast<std::size_t>(base)), form.size);
+            runs[static_cast<std::size_t>(i)] =
+                runText(static_cast<int>(rest % static_cast<std::size_t>(base)), form.size);
             rest /= static_cast<std::size_t>(base);
         }
         return fieldsText(form.mask, runs);
@@ -243,7 +277,8 @@ std::string itemText(const PatternForm& form, std::size_t index, const GroupingO
         std::string out;
         const auto set = lexSubsets(15, form.size)[index];
         for (int v = 0; v < 15; ++v)
-            if (set & (1u << v)) out += shell::zeroPadded(v, 2) + " ";
+            if (set & (1u << v))
+                out += shell::zeroPadded(v, 2) + " ";
         return out;
     }
     case Family::OddEven:
@@ -267,16 +302,19 @@ std::string itemText(const PatternForm& form, std::size_t index, const GroupingO
         return out;
     }
     case Family::SumModulo:
-    case Family::ResidueSum: return std::to_string(sumCandidates(form).values[index]);
+    case Family::ResidueSum:
+        return std::to_string(sumCandidates(form).values[index]);
     case Family::Grouping: {
         std::string out;
         for (std::size_t q = 0; q < 6; ++q) {
-            if (q > 0) out += '-';
+            if (q > 0)
+                out += '-';
             out += groupWindow(orders[q], static_cast<int>(index) + 1, form.size);
         }
         return out;
     }
-    case Family::PositionCode: return {};
+    case Family::PositionCode:
+        return {};
     }
     return {};
 }
@@ -284,26 +322,39 @@ std::string itemText(const PatternForm& form, std::size_t index, const GroupingO
 long long betsNeeded(const PatternForm& form, std::size_t index) {
     const int marked = std::popcount(form.mask);
     switch (form.family) {
-    case Family::RepeatDigit: return form.size == 1 ? 1713975 : 101550;
-    case Family::TripleDigit: return 237750;
-    case Family::RunInNumber: return form.size == 2 ? 741015 : 59985;
-    case Family::RepeatFromPrevious: return form.size == 1 ? 1500000 : 150000;
-    case Family::UnplacedDigits: return 15LL * DistinctHitCount(form.size, form.low, form.high);
-    case Family::OnePositionSet: return form.size * 1500000LL;
-    case Family::TwoPositionSets: return static_cast<long long>(form.size) * form.size * 150000LL;
-    case Family::PositionRuns: return power(form.size, marked) * 15 * power(10, 6 - marked);
-    case Family::LastExcluded: return (15LL - form.size) * 1000000LL;
-    case Family::PositionSpan: return 1500000;
+    case Family::RepeatDigit:
+        return form.size == 1 ? 1713975 : 101550;
+    case Family::TripleDigit:
+        return 237750;
+    case Family::RunInNumber:
+        return form.size == 2 ? 741015 : 59985;
+    case Family::RepeatFromPrevious:
+        return form.size == 1 ? 1500000 : 150000;
+    case Family::UnplacedDigits:
+        return 15LL * DistinctHitCount(form.size, form.low, form.high);
+    case Family::OnePositionSet:
+        return form.size * 1500000LL;
+    case Family::TwoPositionSets:
+        return static_cast<long long>(form.size) * form.size * 150000LL;
+    case Family::PositionRuns:
+        return power(form.size, marked) * 15 * power(10, 6 - marked);
+    case Family::LastExcluded:
+        return (15LL - form.size) * 1000000LL;
+    case Family::PositionSpan:
+        return 1500000;
     case Family::OddEven:
     case Family::BigSmall:
-    case Family::PrimeComposite: return 15000000LL >> marked;
+    case Family::PrimeComposite:
+        return 15000000LL >> marked;
     case Family::SumModulo:
-    case Family::ResidueSum: return 15LL * sumCandidates(form).entries[index];
+    case Family::ResidueSum:
+        return 15LL * sumCandidates(form).entries[index];
     case Family::Grouping: {
         const std::string key = std::to_string(form.low) + std::to_string(form.high);
         return 15LL * GroupHitCount(form.size, key);
     }
-    case Family::PositionCode: return 0;
+    case Family::PositionCode:
+        return 0;
     }
     return 0;
 }
@@ -311,11 +362,15 @@ long long betsNeeded(const PatternForm& form, std::size_t index) {
 int divisor(Family family) {
     switch (family) {
     case Family::OnePositionSet:
-    case Family::TwoPositionSets: return 30000;
-    case Family::PositionRuns: return 20000;
+    case Family::TwoPositionSets:
+        return 30000;
+    case Family::PositionRuns:
+        return 20000;
     case Family::SumModulo:
-    case Family::ResidueSum: return 0;
-    default: return 10000;
+    case Family::ResidueSum:
+        return 0;
+    default:
+        return 10000;
     }
 }
 
@@ -324,7 +379,8 @@ namespace {
 SumCandidates candidatesOf(const std::vector<int>& counts) {
     SumCandidates out;
     for (std::size_t v = 0; v < counts.size(); ++v) {
-        if (counts[v] == 0) continue;
+        if (counts[v] == 0)
+            continue;
         out.values.push_back(static_cast<int>(v));
         out.entries.push_back(counts[v]);
     }
@@ -338,12 +394,14 @@ SumCandidates candidatesOf(const std::vector<int>& counts) {
 const SumCandidates& sumCandidates(const PatternForm& form) {
     static const SumCandidates none;
     const int marked = std::popcount(form.mask);
-    if (marked < 2 || marked > 6) return none;
+    if (marked < 2 || marked > 6)
+        return none;
     if (form.family == Family::SumModulo && form.size >= 10 && form.size <= 50) {
         static const auto table = [] {
             std::vector<SumCandidates> all;
             for (int m = 10; m <= 50; ++m)
-                for (int k = 2; k <= 6; ++k) all.push_back(candidatesOf(sumModuloCounts(m, k)));
+                for (int k = 2; k <= 6; ++k)
+                    all.push_back(candidatesOf(sumModuloCounts(m, k)));
             return all;
         }();
         return table[static_cast<std::size_t>((form.size - 10) * 5 + (marked - 2))];
@@ -352,7 +410,8 @@ const SumCandidates& sumCandidates(const PatternForm& form) {
         static const auto table = [] {
             std::vector<SumCandidates> all;
             for (int d = 2; d <= 9; ++d)
-                for (int k = 2; k <= 6; ++k) all.push_back(candidatesOf(residueSumCounts(d, k)));
+                for (int k = 2; k <= 6; ++k)
+                    all.push_back(candidatesOf(residueSumCounts(d, k)));
             return all;
         }();
         return table[static_cast<std::size_t>((form.size - 2) * 5 + (marked - 2))];
@@ -366,9 +425,11 @@ std::vector<std::string> getfsh(int m) {
     form.size = m;
     std::vector<std::string> lines;
     const auto count = lexSubsets(15, m).size();
-    if (m < 1 || m > 14) return lines;
+    if (m < 1 || m > 14)
+        return lines;
     lines.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) lines.push_back(itemText(form, i));
+    for (std::size_t i = 0; i < count; ++i)
+        lines.push_back(itemText(form, i));
     return lines;
 }
 

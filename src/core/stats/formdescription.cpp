@@ -20,9 +20,11 @@ int viewNumber(std::string_view text) { return std::max(0, leadingWholeNumber(te
 // The catalogue's number of a grouping name: "隔1".."隔6" and "随机1".."随机10".
 int groupingNumber(std::string_view name) {
     for (int s = 1; s <= 6; ++s)
-        if (name == "隔" + std::to_string(s)) return s;
+        if (name == "隔" + std::to_string(s))
+            return s;
     for (int n = 1; n <= 10; ++n)
-        if (name == "随机" + std::to_string(n)) return 10 + n;
+        if (name == "随机" + std::to_string(n))
+            return 10 + n;
     return 0;
 }
 
@@ -36,7 +38,8 @@ std::string groupingName(std::string_view text) {
 template <class ReadNumber>
 int afterFirstGroup(std::string_view text, int fallback, ReadNumber&& readNumber) {
     const std::size_t group = text.find("组");
-    if (group == std::string_view::npos) return fallback;
+    if (group == std::string_view::npos)
+        return fallback;
     return readNumber(charAt(text.substr(group + std::string_view("组").size()), 1));
 }
 
@@ -51,9 +54,12 @@ void boundsFromEnd(std::string_view text, std::size_t shortest, FormDescription&
 
 // The class families by the name their texts begin with.
 std::optional<Family> classFamily(std::string_view text) {
-    if (startsWith(text, "奇偶分布")) return Family::OddEven;
-    if (startsWith(text, "大小分布")) return Family::BigSmall;
-    if (startsWith(text, "质合分布")) return Family::PrimeComposite;
+    if (startsWith(text, "奇偶分布"))
+        return Family::OddEven;
+    if (startsWith(text, "大小分布"))
+        return Family::BigSmall;
+    if (startsWith(text, "质合分布"))
+        return Family::PrimeComposite;
     return std::nullopt;
 }
 
@@ -62,12 +68,16 @@ bool isResidueSum(std::string_view text) { return charAt(text, 1) == "除" && ch
 // Six code characters: "*" (width 10) or a digit 1..9; false for anything else.
 bool readPositionCode(std::string_view code, std::array<int, 6>& widths) {
     const auto characters = shell::splitChars(code);
-    if (characters.size() != 6) return false;
+    if (characters.size() != 6)
+        return false;
     for (std::size_t p = 0; p < 6; ++p) {
         const auto c = characters[p];
-        if (c == "*") widths[p] = 10;
-        else if (c.size() == 1 && c[0] >= '1' && c[0] <= '9') widths[p] = c[0] - '0';
-        else return false;
+        if (c == "*")
+            widths[p] = 10;
+        else if (c.size() == 1 && c[0] >= '1' && c[0] <= '9')
+            widths[p] = c[0] - '0';
+        else
+            return false;
     }
     return true;
 }
@@ -141,7 +151,8 @@ std::optional<FormDescription> readViewForm(std::string_view text, std::string_v
         form.grouping.name = groupingName(text);
         const std::string tail =
             "分组" + std::to_string(form.size) + "码出" + std::to_string(form.low) + "-" + std::to_string(form.high);
-        if (text == form.grouping.name + tail) form.grouping.number = groupingNumber(form.grouping.name);
+        if (text == form.grouping.name + tail)
+            form.grouping.number = groupingNumber(form.grouping.name);
     } else if (charAt(text, 1) == "末") {
         form.family = Family::LastExcluded;
         form.size = viewNumber(midChars(text, 3, length >= 3 ? length - 3 : 0));
@@ -162,7 +173,8 @@ std::optional<FormDescription> readViewForm(std::string_view text, std::string_v
         } else if (startsWith(text, "极限遗漏2位")) {
             form.family = Family::TwoPositionSets;
             form.positions = 2;
-        } else if (startsWith(text, "粘连遗漏3位") || startsWith(text, "粘连遗漏4位") || startsWith(text, "粘连遗漏5位")) {
+        } else if (startsWith(text, "粘连遗漏3位") || startsWith(text, "粘连遗漏4位") ||
+                   startsWith(text, "粘连遗漏5位")) {
             form.family = Family::PositionRuns;
             form.positions = viewNumber(charAt(text, 5));
         } else {

@@ -22,9 +22,11 @@ inline int digitOf(std::string_view character) {
 inline int leadingWholeNumber(std::string_view text) {
     int value = -1;
     for (char c : text) {
-        if (c < '0' || c > '9') break;
+        if (c < '0' || c > '9')
+            break;
         value = (value < 0 ? 0 : value * 10) + (c - '0');
-        if (value > 1000000) break;
+        if (value > 1000000)
+            break;
     }
     return value;
 }
@@ -34,7 +36,8 @@ inline std::uint8_t maskOf(std::string_view maskText) {
     std::uint8_t mask = 0;
     const auto characters = shell::splitChars(maskText);
     for (std::size_t p = 0; p < characters.size() && p < 6; ++p)
-        if (characters[p] == "●") mask |= static_cast<std::uint8_t>(1u << p);
+        if (characters[p] == "●")
+            mask |= static_cast<std::uint8_t>(1u << p);
     return mask;
 }
 

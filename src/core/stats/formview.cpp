@@ -19,20 +19,23 @@ namespace {
 std::vector<int> markedPositions(std::uint8_t mask) {
     std::vector<int> positions;
     for (int p = 0; p < 6; ++p)
-        if (mask & (1u << p)) positions.push_back(p);
+        if (mask & (1u << p))
+            positions.push_back(p);
     return positions;
 }
 
 std::string digitsOf(std::uint32_t set) {
     std::string out;
     for (int d = 0; d < 10; ++d)
-        if (set & (1u << d)) out += static_cast<char>('0' + d);
+        if (set & (1u << d))
+            out += static_cast<char>('0' + d);
     return out;
 }
 
 // The last position's value 0..14 of a draw, -1 when it is not two digits in range.
 int lastValue(const std::string& last) {
-    if (last.size() != 2 || last[0] < '0' || last[0] > '9' || last[1] < '0' || last[1] > '9') return -1;
+    if (last.size() != 2 || last[0] < '0' || last[0] > '9' || last[1] < '0' || last[1] > '9')
+        return -1;
     const int value = (last[0] - '0') * 10 + (last[1] - '0');
     return value <= 14 ? value : -1;
 }
@@ -40,18 +43,25 @@ int lastValue(const std::string& last) {
 // Digits of the "1" class of each distribution family (bit d).
 unsigned oneClassDigits(Family family) {
     switch (family) {
-    case Family::OddEven: return 0b1010101010;        // 1 3 5 7 9
-    case Family::BigSmall: return 0b1111100000;       // 5..9
-    case Family::PrimeComposite: return 0b0010101110; // 1 2 3 5 7
-    default: return 0;
+    case Family::OddEven:
+        return 0b1010101010; // 1 3 5 7 9
+    case Family::BigSmall:
+        return 0b1111100000; // 5..9
+    case Family::PrimeComposite:
+        return 0b0010101110; // 1 2 3 5 7
+    default:
+        return 0;
     }
 }
 
 std::pair<std::string_view, std::string_view> classWords(Family family) {
     switch (family) {
-    case Family::OddEven: return {"奇", "偶"};
-    case Family::BigSmall: return {"大", "小"};
-    default: return {"质", "合"};
+    case Family::OddEven:
+        return {"奇", "偶"};
+    case Family::BigSmall:
+        return {"大", "小"};
+    default:
+        return {"质", "合"};
     }
 }
 
@@ -96,21 +106,24 @@ struct FormView::Items {
 
     std::string itemText(std::size_t index) const {
         const auto digits = digitsOfIndex(index);
-        if (factors.size() == 1 && factors[0].field < 0) return factors[0].texts[digits[0]];
+        if (factors.size() == 1 && factors[0].field < 0)
+            return factors[0].texts[digits[0]];
         std::array<std::string, 6> fields;
         fields.fill("*");
         for (std::size_t f = 0; f < factors.size(); ++f)
             fields[static_cast<std::size_t>(factors[f].field)] = factors[f].texts[digits[f]];
         std::string out;
         for (std::size_t p = 0; p < 6; ++p) {
-            if (p > 0) out += '-';
+            if (p > 0)
+                out += '-';
             out += fields[p];
         }
         return out;
     }
 
     long long betsOf(std::size_t index) const {
-        if (betsByRow.empty()) return bets;
+        if (betsByRow.empty())
+            return bets;
         return betsByRow[digitsOfIndex(index)[0]];
     }
 
@@ -119,7 +132,8 @@ struct FormView::Items {
         std::vector<Word> x(static_cast<std::size_t>(words), ~Word{0});
         for (std::size_t f = 0; f < factors.size(); ++f) {
             const Word* row = factorRow(f, digits[f]);
-            for (int w = 0; w < words; ++w) x[static_cast<std::size_t>(w)] &= row[w];
+            for (int w = 0; w < words; ++w)
+                x[static_cast<std::size_t>(w)] &= row[w];
         }
         return x;
     }
@@ -140,7 +154,8 @@ public:
             m_last[static_cast<std::size_t>(age)] = lastValue(history[static_cast<std::size_t>(D - 1 - age)].last);
             auto& counts = m_counts[static_cast<std::size_t>(age)];
             for (int p = 0; p < 6; ++p)
-                if (const int d = digit(age, p); d >= 0) ++counts[static_cast<std::size_t>(d)];
+                if (const int d = digit(age, p); d >= 0)
+                    ++counts[static_cast<std::size_t>(d)];
         }
     }
     int draws() const { return m_bits.draws(); }
@@ -158,7 +173,8 @@ public:
         f.bits.assign(f.texts.size() * static_cast<std::size_t>(m_words), 0);
         for (int age = 0; age < draws(); ++age)
             for (std::size_t row = 0; row < f.texts.size(); ++row)
-                if (member(age, row)) setBit(f.bits.data() + row * static_cast<std::size_t>(m_words), age);
+                if (member(age, row))
+                    setBit(f.bits.data() + row * static_cast<std::size_t>(m_words), age);
         return f;
     }
 
@@ -190,7 +206,8 @@ private:
 // Rows of digit sets at one position: the draw's digit at p is in the set.
 Factor setFactor(const Base& base, const std::vector<std::uint32_t>& sets, int p) {
     std::vector<std::string> texts;
-    for (auto set : sets) texts.push_back(digitsOf(set));
+    for (auto set : sets)
+        texts.push_back(digitsOf(set));
     return base.factor(std::move(texts), p, [&](int age, std::size_t row) {
         const int d = base.digit(age, p);
         return d >= 0 && (sets[row] & (1u << d));
@@ -220,14 +237,17 @@ constexpr FormView::Status kShown = FormView::Status::Shown;
 FormView::Status unplacedDigits(const BuildContext& c, Items& items) {
     const FormDescription& d = c.form;
     const Base& base = c.base;
-    if (d.size < 1 || d.size > 7) return kShown;
+    if (d.size < 1 || d.size > 7)
+        return kShown;
     const auto& sets = lexSubsets(10, d.size);
     std::vector<std::string> texts;
-    for (auto set : sets) texts.push_back(digitsOf(set));
+    for (auto set : sets)
+        texts.push_back(digitsOf(set));
     c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
         int present = 0;
         for (int digit = 0; digit < 10; ++digit)
-            if ((sets[row] & (1u << digit)) && base.countOf(age, digit) > 0) ++present;
+            if ((sets[row] & (1u << digit)) && base.countOf(age, digit) > 0)
+                ++present;
         return present >= d.low && present <= d.high;
     });
     items.bets = 15LL * DistinctHitCount(d.size, d.low, d.high);
@@ -238,7 +258,8 @@ FormView::Status groupings(const BuildContext& c, Items& items) {
     const FormDescription& d = c.form;
     const Base& base = c.base;
     const FormViewInput& input = c.input;
-    if (!groupingUsable(d.grouping, input.groupings)) return FormView::Status::UnusableGrouping;
+    if (!groupingUsable(d.grouping, input.groupings))
+        return FormView::Status::UnusableGrouping;
     const GroupingOrders orders = groupingOrders(d.grouping, input.groupings);
     std::vector<std::array<unsigned, 6>> groups(10);
     std::vector<std::string> texts;
@@ -246,9 +267,11 @@ FormView::Status groupings(const BuildContext& c, Items& items) {
         std::string text;
         for (std::size_t q = 0; q < 6; ++q) {
             const std::string group = groupWindow(orders[q], start, d.size);
-            if (q > 0) text += '-';
+            if (q > 0)
+                text += '-';
             text += group;
-            for (char digit : group) groups[static_cast<std::size_t>(start - 1)][q] |= 1u << (digit - '0');
+            for (char digit : group)
+                groups[static_cast<std::size_t>(start - 1)][q] |= 1u << (digit - '0');
         }
         texts.push_back(std::move(text));
     }
@@ -268,7 +291,8 @@ FormView::Status lastExcluded(const BuildContext& c, Items& items) {
     const FormDescription& d = c.form;
     const Base& base = c.base;
     auto lines = getfsh(d.size);
-    if (lines.empty()) return kShown;
+    if (lines.empty())
+        return kShown;
     const auto& sets = lexSubsets(15, d.size);
     c.wholeFactor(items, std::move(lines), [&](int age, std::size_t row) {
         const int v = base.last(age);
@@ -280,10 +304,9 @@ FormView::Status lastExcluded(const BuildContext& c, Items& items) {
 
 FormView::Status tripleDigit(const BuildContext& c, Items& items) {
     const Base& base = c.base;
-    items.factors.push_back(base.factor({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, -1,
-                                        [&](int age, std::size_t row) {
-                                            return base.countOf(age, static_cast<int>(row)) >= 3;
-                                        }));
+    items.factors.push_back(
+        base.factor({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, -1,
+                    [&](int age, std::size_t row) { return base.countOf(age, static_cast<int>(row)) >= 3; }));
     items.bets = 237750;
     return kShown;
 }
@@ -291,13 +314,16 @@ FormView::Status tripleDigit(const BuildContext& c, Items& items) {
 FormView::Status repeatDigit(const BuildContext& c, Items& items) {
     const FormDescription& d = c.form;
     const Base& base = c.base;
-    if (d.size != 1 && d.size != 2) return kShown;
+    if (d.size != 1 && d.size != 2)
+        return kShown;
     const auto& sets = lexSubsets(10, d.size);
     std::vector<std::string> texts;
-    for (auto set : sets) texts.push_back(digitsOf(set));
+    for (auto set : sets)
+        texts.push_back(digitsOf(set));
     c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
         for (int digit = 0; digit < 10; ++digit)
-            if ((sets[row] & (1u << digit)) && base.countOf(age, digit) < 2) return false;
+            if ((sets[row] & (1u << digit)) && base.countOf(age, digit) < 2)
+                return false;
         return true;
     });
     items.bets = d.size == 1 ? 1713975 : 101550;
@@ -309,13 +335,16 @@ FormView::Status repeatFromPrevious(const BuildContext& c, Items& items) {
     const Base& base = c.base;
     const auto& sets = lexSubsets(6, d.size);
     std::vector<std::string> texts;
-    for (auto set : sets) texts.push_back(maskText(static_cast<std::uint8_t>(set)) + "○");
+    for (auto set : sets)
+        texts.push_back(maskText(static_cast<std::uint8_t>(set)) + "○");
     c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
-        if (age + 1 >= base.draws()) return false; // the oldest draw has no previous one
+        if (age + 1 >= base.draws())
+            return false; // the oldest draw has no previous one
         for (int p = 0; p < 6; ++p)
             if (sets[row] & (1u << p)) {
                 const int digit = base.digit(age, p);
-                if (digit < 0 || digit != base.digit(age + 1, p)) return false;
+                if (digit < 0 || digit != base.digit(age + 1, p))
+                    return false;
             }
         return true;
     });
@@ -327,13 +356,15 @@ FormView::Status positionSets(const BuildContext& c, Items& items) {
     const FormDescription& d = c.form;
     const Base& base = c.base;
     const std::vector<int>& marked = c.marked;
-    if (d.size < 1 || d.size > 7 || marked.empty()) return kShown;
+    if (d.size < 1 || d.size > 7 || marked.empty())
+        return kShown;
     const auto& sets = lexSubsets(10, d.size);
     if (d.family == Family::OnePositionSet) {
         items.factors.push_back(setFactor(base, sets, marked.front()));
         items.bets = d.size * 1500000LL;
     } else {
-        if (marked.front() == marked.back()) return kShown;
+        if (marked.front() == marked.back())
+            return kShown;
         items.factors.push_back(setFactor(base, sets, marked.front()));
         items.factors.push_back(setFactor(base, sets, marked.back()));
         items.bets = static_cast<long long>(d.size) * d.size * 150000LL;
@@ -346,10 +377,13 @@ FormView::Status positionRuns(const BuildContext& c, Items& items) {
     const Base& base = c.base;
     const std::vector<int>& marked = c.marked;
     const int n = static_cast<int>(c.marked.size());
-    if (d.size < 1 || d.size > 9 || n < d.positions) return kShown;
+    if (d.size < 1 || d.size > 9 || n < d.positions)
+        return kShown;
     std::vector<std::uint32_t> runs;
-    for (int start = 0; start + d.size <= 10; ++start) runs.push_back(((1u << d.size) - 1) << start);
-    for (int j = 0; j < d.positions; ++j) items.factors.push_back(setFactor(base, runs, marked[static_cast<std::size_t>(j)]));
+    for (int start = 0; start + d.size <= 10; ++start)
+        runs.push_back(((1u << d.size) - 1) << start);
+    for (int j = 0; j < d.positions; ++j)
+        items.factors.push_back(setFactor(base, runs, marked[static_cast<std::size_t>(j)]));
     items.bets = power(d.size, d.positions) * 15 * power(10, 6 - d.positions);
     return kShown;
 }
@@ -360,7 +394,8 @@ FormView::Status runInNumber(const BuildContext& c, Items& items) {
     const int length = d.size;
     const int values = length == 2 ? 100 : 1000;
     std::vector<std::string> texts;
-    for (int v = 0; v < values; ++v) texts.push_back(shell::zeroPadded(v, length));
+    for (int v = 0; v < values; ++v)
+        texts.push_back(shell::zeroPadded(v, length));
     Factor f;
     f.texts = std::move(texts);
     f.bits.assign(static_cast<std::size_t>(values) * static_cast<std::size_t>(base.words()), 0);
@@ -375,7 +410,8 @@ FormView::Status runInNumber(const BuildContext& c, Items& items) {
 FormView::Status positionSpan(const BuildContext& c, Items& items) {
     const Base& base = c.base;
     const std::vector<int>& marked = c.marked;
-    if (marked.empty()) return kShown;
+    if (marked.empty())
+        return kShown;
     const int p = marked.front(), q = marked.back();
     items.factors.push_back(base.partition({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, -1, [&](int age) {
         const int a = base.digit(age, p), b = base.digit(age, q);
@@ -390,7 +426,8 @@ FormView::Status classPattern(const BuildContext& c, Items& items) {
     const Base& base = c.base;
     const std::vector<int>& marked = c.marked;
     const int n = static_cast<int>(c.marked.size());
-    if (n < 3) return kShown;
+    if (n < 3)
+        return kShown;
     const unsigned one = oneClassDigits(d.family);
     const auto [oneWord, zeroWord] = classWords(d.family);
     std::vector<std::string> texts;
@@ -398,8 +435,10 @@ FormView::Status classPattern(const BuildContext& c, Items& items) {
         std::string text;
         int j = 0;
         for (int p = 0; p < 6; ++p) {
-            if (d.mask & (1u << p)) text += ((pattern >> (n - 1 - j++)) & 1) ? oneWord : zeroWord;
-            else text += "○";
+            if (d.mask & (1u << p))
+                text += ((pattern >> (n - 1 - j++)) & 1) ? oneWord : zeroWord;
+            else
+                text += "○";
         }
         texts.push_back(text + "○");
     }
@@ -407,7 +446,8 @@ FormView::Status classPattern(const BuildContext& c, Items& items) {
         long long pattern = 0;
         for (int p : marked) {
             const int digit = base.digit(age, p);
-            if (digit < 0) return -1LL;
+            if (digit < 0)
+                return -1LL;
             pattern = pattern * 2 + ((one >> digit) & 1u);
         }
         return pattern;
@@ -422,18 +462,21 @@ FormView::Status sumModulo(const BuildContext& c, Items& items) {
     const std::vector<int>& marked = c.marked;
     const int n = static_cast<int>(c.marked.size());
     const int M = d.size;
-    if (M < 1) return kShown;
+    if (M < 1)
+        return kShown;
     const auto& table = sumModuloCounts(M, n);
     std::vector<std::string> texts;
     for (int r = 0; r < M; ++r) {
         texts.push_back(std::to_string(r));
-        items.betsByRow.push_back(15LL * (static_cast<std::size_t>(r) < table.size() ? table[static_cast<std::size_t>(r)] : 0));
+        items.betsByRow.push_back(
+            15LL * (static_cast<std::size_t>(r) < table.size() ? table[static_cast<std::size_t>(r)] : 0));
     }
     items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
         int sum = 0;
         for (int p : marked) {
             const int digit = base.digit(age, p);
-            if (digit < 0) return -1;
+            if (digit < 0)
+                return -1;
             sum += digit;
         }
         return sum % M;
@@ -456,12 +499,14 @@ FormView::Status residueSum(const BuildContext& c, Items& items) {
             texts.push_back(std::to_string(t));
             items.betsByRow.push_back(15LL * table[t]);
         }
-    if (texts.empty()) return kShown;
+    if (texts.empty())
+        return kShown;
     items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
         int total = 0;
         for (int p : marked) {
             const int digit = base.digit(age, p);
-            if (digit < 0) return -1;
+            if (digit < 0)
+                return -1;
             total += digit % divisor;
         }
         return static_cast<std::size_t>(total) < rowOfTotal.size() ? rowOfTotal[static_cast<std::size_t>(total)] : -1;
@@ -483,14 +528,16 @@ FormView::Status positionCode(const BuildContext& c, Items& items) {
         std::vector<std::uint32_t> windows;
         for (int start = 0; start < 10; ++start) {
             std::uint32_t set = 0;
-            for (int j = 0; j < width; ++j) set |= 1u << ((start + j) % 10);
+            for (int j = 0; j < width; ++j)
+                set |= 1u << ((start + j) % 10);
             windows.push_back(set);
         }
         Factor f = setFactor(base, windows, p);
         // The window's text runs in cyclic order from its start ("901").
         for (int start = 0; start < 10; ++start) {
             std::string text;
-            for (int j = 0; j < width; ++j) text += static_cast<char>('0' + (start + j) % 10);
+            for (int j = 0; j < width; ++j)
+                text += static_cast<char>('0' + (start + j) % 10);
             f.texts[static_cast<std::size_t>(start)] = text;
         }
         items.factors.push_back(std::move(f));
@@ -522,7 +569,8 @@ constexpr std::array<Builder, kFamilyCount> kBuilders = [] {
     table[static_cast<std::size_t>(Family::ResidueSum)] = residueSum;
     table[static_cast<std::size_t>(Family::PositionCode)] = positionCode;
     for (Builder builder : table)
-        if (builder == nullptr) throw "every family needs a builder"; // fails the build
+        if (builder == nullptr)
+            throw "every family needs a builder"; // fails the build
     return table;
 }();
 
@@ -530,9 +578,11 @@ constexpr std::array<Builder, kFamilyCount> kBuilders = [] {
 FormView::Status buildItems(const FormDescription& form, const FormViewInput& input, const Base& base, Items& items) {
     const BuildContext context{form, input, base, markedPositions(form.mask)};
     const FormView::Status status = kBuilders[static_cast<std::size_t>(form.family)](context, items);
-    if (status != kShown) return status;
+    if (status != kShown)
+        return status;
     items.count = items.factors.empty() ? 0 : 1;
-    for (const auto& f : items.factors) items.count *= f.radix();
+    for (const auto& f : items.factors)
+        items.count *= f.radix();
     return kShown;
 }
 
@@ -543,11 +593,14 @@ inline void measure(const Word* x, int words, int draws, int window, std::int32_
     int hits = 0, first = -1, nth = -1;
     for (int w = 0; w < words; ++w) {
         Word bits = x[w];
-        if (!bits) continue;
-        if (first < 0) first = w * 64 + std::countr_zero(bits);
+        if (!bits)
+            continue;
+        if (first < 0)
+            first = w * 64 + std::countr_zero(bits);
         const int count = std::popcount(bits);
         if (nth < 0 && hits + count >= window) {
-            for (int skip = window - hits - 1; skip > 0; --skip) bits &= bits - 1;
+            for (int skip = window - hits - 1; skip > 0; --skip)
+                bits &= bits - 1;
             nth = w * 64 + std::countr_zero(bits);
         }
         hits += count;
@@ -563,7 +616,8 @@ void computeAll(Items& items, const FormViewProgress& progress) {
     items.occurrences.resize(items.count);
     items.current.resize(items.count);
     items.score.resize(items.count);
-    if (items.count == 0) return;
+    if (items.count == 0)
+        return;
 
     // prefix[f] = AND of the current rows of factors 0..f; digits an odometer over
     // the factors, factor K − 1 turning fastest.
@@ -579,20 +633,24 @@ void computeAll(Items& items, const FormViewProgress& progress) {
                 const Word* row = items.factorRow(f, digits[f]);
                 Word* out = prefix.data() + f * W;
                 if (f == 0) {
-                    for (std::size_t w = 0; w < W; ++w) out[w] = row[w];
+                    for (std::size_t w = 0; w < W; ++w)
+                        out[w] = row[w];
                 } else {
                     const Word* before = out - W;
-                    for (std::size_t w = 0; w < W; ++w) out[w] = before[w] & row[w];
+                    for (std::size_t w = 0; w < W; ++w)
+                        out[w] = before[w] & row[w];
                 }
             }
             hits = prefix.data() + (K - 1) * W;
         }
         measure(hits, items.words, items.draws, items.window, items.occurrences[i], items.current[i], items.score[i]);
-        if (progress) progress(i + 1, items.count);
+        if (progress)
+            progress(i + 1, items.count);
 
         std::size_t f = K;
         while (f-- > 0) {
-            if (++digits[f] < items.factors[f].radix()) break;
+            if (++digits[f] < items.factors[f].radix())
+                break;
             digits[f] = 0;
         }
         changed = f < K ? f : 0;
@@ -621,7 +679,8 @@ int formViewWindow(std::string_view text3) { return windowFromText(text3); }
 
 std::string formViewShownText(std::string_view formText, std::size_t rowCount) {
     std::string shown(formText);
-    for (std::size_t at; (at = shown.find("★")) != std::string::npos;) shown.erase(at, std::string_view("★").size());
+    for (std::size_t at; (at = shown.find("★")) != std::string::npos;)
+        shown.erase(at, std::string_view("★").size());
     return "▲当前显示项目：" + shown + " 共" + std::to_string(rowCount) + "条";
 }
 
@@ -629,7 +688,8 @@ std::vector<StatRow> allFormsRows(std::string_view resultFileText) {
     std::vector<StatRow> rows;
     auto lines = shell::splitViews(resultFileText, shell::kCrLf);
     lines.pop_back(); // the piece after the last line break (the whole text when there is none)
-    if (lines.empty()) return {StatRow{}};
+    if (lines.empty())
+        return {StatRow{}};
     rows.reserve(lines.size());
     for (const auto line : lines) {
         StatRow row;
@@ -644,12 +704,14 @@ std::vector<StatRow> allFormsRows(std::string_view resultFileText) {
 FormView::FormView() = default;
 
 std::size_t FormView::rowCount() const {
-    if (m_fileRows) return m_fileRows->size();
+    if (m_fileRows)
+        return m_fileRows->size();
     return m_items ? m_items->count : 0;
 }
 
 StatRow FormView::row(std::size_t i) const {
-    if (m_fileRows) return (*m_fileRows)[i];
+    if (m_fileRows)
+        return (*m_fileRows)[i];
     const Items& items = *m_items;
     StatRow row;
     row[Form] = items.formText;
@@ -664,25 +726,32 @@ StatRow FormView::row(std::size_t i) const {
     return row;
 }
 
-std::string FormView::formText(std::size_t i) const {
-    return m_fileRows ? (*m_fileRows)[i][Form] : m_items->formText;
-}
+std::string FormView::formText(std::size_t i) const { return m_fileRows ? (*m_fileRows)[i][Form] : m_items->formText; }
 
 std::string FormView::itemText(std::size_t i) const {
     return m_fileRows ? (*m_fileRows)[i][Item] : m_items->itemText(i);
 }
 
 std::string FormView::text(std::size_t i, int column, std::size_t maxBytes) const {
-    if (m_fileRows) return (*m_fileRows)[i][column];
+    if (m_fileRows)
+        return (*m_fileRows)[i][column];
     switch (column) {
-    case Form: return m_items->formText;
-    case Item: return m_items->itemText(i);
-    case WantedIndex: return std::to_string(wantedIndex(i));
-    case BetsNeeded: return std::to_string(betsNeeded(i));
-    case Occurrences: return std::to_string(occurrences(i));
-    case CurrentOmission: return std::to_string(currentOmission(i));
-    case Legend: break;
-    default: return {};
+    case Form:
+        return m_items->formText;
+    case Item:
+        return m_items->itemText(i);
+    case WantedIndex:
+        return std::to_string(wantedIndex(i));
+    case BetsNeeded:
+        return std::to_string(betsNeeded(i));
+    case Occurrences:
+        return std::to_string(occurrences(i));
+    case CurrentOmission:
+        return std::to_string(currentOmission(i));
+    case Legend:
+        break;
+    default:
+        return {};
     }
     // The runs from the oldest draw on: bit `age` of the hit words is set for a hit
     // age draws before the newest, so the walk goes from the highest bit down.
@@ -693,28 +762,33 @@ std::string FormView::text(std::size_t i, int column, std::size_t maxBytes) cons
     int olderAge = draws;
     bool first = true;
     auto append = [&](int run) {
-        if (!first) out += "★";
+        if (!first)
+            out += "★";
         first = false;
-        if (run != 0) out.append(digits, std::to_chars(digits, digits + sizeof digits, run).ptr);
+        if (run != 0)
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, run).ptr);
     };
     for (std::size_t w = words.size(); w-- > 0 && out.size() < maxBytes;) {
         for (Word x = words[w]; x && out.size() < maxBytes;) {
             const int bit = 63 - std::countl_zero(x);
             x &= ~(Word{1} << bit);
             const int age = static_cast<int>(w) * 64 + bit;
-            if (age >= draws) continue;
+            if (age >= draws)
+                continue;
             append(olderAge - age - 1);
             olderAge = age;
         }
     }
-    if (out.size() < maxBytes) append(olderAge);
+    if (out.size() < maxBytes)
+        append(olderAge);
     return out;
 }
 
 std::vector<StatRow> FormView::rows() const {
     std::vector<StatRow> out;
     out.reserve(rowCount());
-    for (std::size_t i = 0; i < rowCount(); ++i) out.push_back(row(i));
+    for (std::size_t i = 0; i < rowCount(); ++i)
+        out.push_back(row(i));
     return out;
 }
 
@@ -732,17 +806,21 @@ FormView computeFormView(const FormDispatch& dispatch, const FormViewInput& inpu
         return view;
     }
     switch (dispatch.kind) {
-    case FormDispatch::Kind::NoFamily: view.m_status = FormView::Status::NoFamily; return view;
+    case FormDispatch::Kind::NoFamily:
+        view.m_status = FormView::Status::NoFamily;
+        return view;
     case FormDispatch::Kind::AllForms: {
         auto rows = std::make_shared<std::vector<StatRow>>(allFormsRows(shell::ReadTextFile(input.resultFilePath)));
         if (progress)
-            for (std::size_t i = 0; i < rows->size(); ++i) progress(i + 1, rows->size());
+            for (std::size_t i = 0; i < rows->size(); ++i)
+                progress(i + 1, rows->size());
         view.m_fileRows = std::move(rows);
         view.m_status = FormView::Status::Shown;
         return view;
     }
     case FormDispatch::Kind::Items:
-    case FormDispatch::Kind::PositionCode: break;
+    case FormDispatch::Kind::PositionCode:
+        break;
     }
 
     static const draws::DrawHistory kNoDraws;

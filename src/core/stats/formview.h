@@ -4,11 +4,10 @@
 //
 // The view reads a form text by its own order of tests (readViewForm, which differs
 // from recognizeForm in order and detail), has the family's builder enumerate all
-// the form's items in its own order, and fills the rows by its own rules: seven-character item texts for 出号再现 and the three
-// distribution families, bets of 1,000,000 / 100,000 for 出号再现, the wanted index
-// Int(S × B ÷ 10000) in every family with S the sum of the N newest omission runs
-// (all runs when there are fewer), a row for every 和除 residue, only the possible
-// totals of 除…和, and no order key.
+// the form's items in its own order, and fills the rows by its own rules: seven-character item texts for 出号再现 and
+// the three distribution families, bets of 1,000,000 / 100,000 for 出号再现, the wanted index Int(S × B ÷ 10000) in
+// every family with S the sum of the N newest omission runs (all runs when there are fewer), a row for every 和除
+// residue, only the possible totals of 除…和, and no order key.
 //
 // A position-code form (位码…) can have 10^6 items. The result therefore keeps only
 // three numbers per item and makes a row's texts (item text, legend) on demand from
@@ -114,7 +113,7 @@ public:
 private:
     friend FormView computeFormView(const FormDispatch&, const FormViewInput&, const FormViewProgress&);
     Status m_status = Status::NoFamily;
-    std::shared_ptr<const Items> m_items;                  // computed families
+    std::shared_ptr<const Items> m_items;                   // computed families
     std::shared_ptr<const std::vector<StatRow>> m_fileRows; // "★全部形态"
 };
 

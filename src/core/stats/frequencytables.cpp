@@ -10,14 +10,19 @@ namespace {
 std::string subsetsText(int first, int n, int k) {
     std::string out;
     std::vector<int> pick(static_cast<std::size_t>(k));
-    for (int i = 0; i < k; ++i) pick[static_cast<std::size_t>(i)] = i;
+    for (int i = 0; i < k; ++i)
+        pick[static_cast<std::size_t>(i)] = i;
     while (true) {
-        for (int i : pick) out += static_cast<char>('0' + first + i);
+        for (int i : pick)
+            out += static_cast<char>('0' + first + i);
         int i = k - 1;
-        while (i >= 0 && pick[static_cast<std::size_t>(i)] == n - k + i) --i;
-        if (i < 0) break;
+        while (i >= 0 && pick[static_cast<std::size_t>(i)] == n - k + i)
+            --i;
+        if (i < 0)
+            break;
         ++pick[static_cast<std::size_t>(i)];
-        for (int j = i + 1; j < k; ++j) pick[static_cast<std::size_t>(j)] = pick[static_cast<std::size_t>(j - 1)] + 1;
+        for (int j = i + 1; j < k; ++j)
+            pick[static_cast<std::size_t>(j)] = pick[static_cast<std::size_t>(j - 1)] + 1;
     }
     return out;
 }
@@ -28,7 +33,8 @@ std::vector<long long> convolve(const std::vector<long long>& perValue, int k) {
     for (int i = 0; i < k; ++i) {
         std::vector<long long> next(sums.size() + perValue.size() - 1, 0);
         for (std::size_t a = 0; a < sums.size(); ++a)
-            for (std::size_t b = 0; b < perValue.size(); ++b) next[a + b] += sums[a] * perValue[b];
+            for (std::size_t b = 0; b < perValue.size(); ++b)
+                next[a + b] += sums[a] * perValue[b];
         sums = std::move(next);
     }
     return sums;
@@ -43,48 +49,58 @@ std::string listText(const std::vector<int>& counts) {
     return out;
 }
 
-constexpr std::array<std::string_view, 10> kRangeKeys = {"00", "11", "22", "33", "44",
-                                                         "55", "12", "23", "34", "45"};
+constexpr std::array<std::string_view, 10> kRangeKeys = {"00", "11", "22", "33", "44", "55", "12", "23", "34", "45"};
 
 } // namespace
 
 long long binomial(int n, int k) {
-    if (k < 0 || k > n) return 0;
+    if (k < 0 || k > n)
+        return 0;
     long long result = 1;
-    for (int i = 1; i <= k; ++i) result = result * (n - k + i) / i;
+    for (int i = 1; i <= k; ++i)
+        result = result * (n - k + i) / i;
     return result;
 }
 
 std::string CombinationString(std::string_view kind, int k) {
     if (kind == "读入奇偶和尾") {
-        if (k < 2 || k > 6) return {};
+        if (k < 2 || k > 6)
+            return {};
         return subsetsText(1, 6, k);
     }
     if (kind == "奇偶分布项目") {
-        if (k < 3 || k > 7) return {};
+        if (k < 3 || k > 7)
+            return {};
         std::string out;
         for (int value = 0; value < (1 << k); ++value)
-            for (int bit = k - 1; bit >= 0; --bit) out += ((value >> bit) & 1) ? '1' : '0';
+            for (int bit = k - 1; bit >= 0; --bit)
+                out += ((value >> bit) & 1) ? '1' : '0';
         return out;
     }
-    if (k < 1 || k > 7) return {};
+    if (k < 1 || k > 7)
+        return {};
     return subsetsText(0, 10, k);
 }
 
 int GroupHitCount(int p, std::string_view range) {
-    if (p < 2 || p > 5) return 0;
+    if (p < 2 || p > 5)
+        return 0;
     bool known = false;
-    for (auto key : kRangeKeys) known = known || key == range;
-    if (!known) return 0;
+    for (auto key : kRangeKeys)
+        known = known || key == range;
+    if (!known)
+        return 0;
     const int a = range[0] - '0';
     const int b = range[1] - '0';
     long long total = 0;
-    for (int j = a; j <= b; ++j) total += binomial(6, j) * power(p, j) * power(10 - p, 6 - j);
+    for (int j = a; j <= b; ++j)
+        total += binomial(6, j) * power(p, j) * power(10 - p, 6 - j);
     return static_cast<int>(total);
 }
 
 int DistinctHitCount(int p, int q, int r) {
-    if (p < 1 || p > 6 || q < 0 || q > r || r > p) return 0;
+    if (p < 1 || p > 6 || q < 0 || q > r || r > p)
+        return 0;
     long long total = 0;
     for (int j = q; j <= r; ++j) {
         // Bodies in which exactly the j chosen members of the set occur: inclusion-exclusion
@@ -105,19 +121,23 @@ std::vector<int> computeSumModuloCounts(int m, int k) {
     const auto sums = convolve(std::vector<long long>(10, 1), k);
     const long long scale = power(10, 6 - k);
     std::vector<long long> residues(static_cast<std::size_t>(m), 0);
-    for (std::size_t s = 0; s < sums.size(); ++s) residues[s % static_cast<std::size_t>(m)] += sums[s];
+    for (std::size_t s = 0; s < sums.size(); ++s)
+        residues[s % static_cast<std::size_t>(m)] += sums[s];
     std::vector<int> counts;
-    for (long long c : residues) counts.push_back(static_cast<int>(c * scale));
+    for (long long c : residues)
+        counts.push_back(static_cast<int>(c * scale));
     return counts;
 }
 
 std::vector<int> computeResidueSumCounts(int d, int k) {
     std::vector<long long> perDigit(static_cast<std::size_t>(d), 0);
-    for (int digit = 0; digit < 10; ++digit) ++perDigit[static_cast<std::size_t>(digit % d)];
+    for (int digit = 0; digit < 10; ++digit)
+        ++perDigit[static_cast<std::size_t>(digit % d)];
     const auto sums = convolve(perDigit, k);
     const long long scale = power(10, 6 - k);
     std::vector<int> counts(static_cast<std::size_t>(6 * (d - 1) + 1), 0);
-    for (std::size_t s = 0; s < sums.size(); ++s) counts[s] = static_cast<int>(sums[s] * scale);
+    for (std::size_t s = 0; s < sums.size(); ++s)
+        counts[s] = static_cast<int>(sums[s] * scale);
     return counts;
 }
 
@@ -126,11 +146,13 @@ std::vector<int> computeResidueSumCounts(int d, int k) {
 // Both tables are small and asked for inside the run's loops: computed once.
 const std::vector<int>& sumModuloCounts(int m, int k) {
     static const std::vector<int> none;
-    if (m < 10 || m > 50 || k < 2 || k > 6) return none;
+    if (m < 10 || m > 50 || k < 2 || k > 6)
+        return none;
     static const auto table = [] {
         std::vector<std::vector<int>> all;
         for (int mm = 10; mm <= 50; ++mm)
-            for (int kk = 2; kk <= 6; ++kk) all.push_back(computeSumModuloCounts(mm, kk));
+            for (int kk = 2; kk <= 6; ++kk)
+                all.push_back(computeSumModuloCounts(mm, kk));
         return all;
     }();
     return table[static_cast<std::size_t>((m - 10) * 5 + (k - 2))];
@@ -138,11 +160,13 @@ const std::vector<int>& sumModuloCounts(int m, int k) {
 
 const std::vector<int>& residueSumCounts(int d, int k) {
     static const std::vector<int> none;
-    if (d < 2 || d > 9 || k < 2 || k > 6) return none;
+    if (d < 2 || d > 9 || k < 2 || k > 6)
+        return none;
     static const auto table = [] {
         std::vector<std::vector<int>> all;
         for (int dd = 2; dd <= 9; ++dd)
-            for (int kk = 2; kk <= 6; ++kk) all.push_back(computeResidueSumCounts(dd, kk));
+            for (int kk = 2; kk <= 6; ++kk)
+                all.push_back(computeResidueSumCounts(dd, kk));
         return all;
     }();
     return table[static_cast<std::size_t>((d - 2) * 5 + (k - 2))];

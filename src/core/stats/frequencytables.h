@@ -49,7 +49,8 @@ long long binomial(int n, int k);
 // the catalogue stay far inside the range of long long.
 constexpr long long power(long long base, int exponent) {
     long long result = 1;
-    for (int i = 0; i < exponent; ++i) result *= base;
+    for (int i = 0; i < exponent; ++i)
+        result *= base;
     return result;
 }
 

@@ -33,10 +33,13 @@ public:
     void reserve(std::size_t rows, int words) { m_bits.reserve(rows * static_cast<std::size_t>(words)); }
     // Clears rows first, first + 1, … up to the last.
     void clearFrom(std::size_t first) {
-        std::fill(m_bits.begin() + static_cast<std::ptrdiff_t>(first * static_cast<std::size_t>(m_words)), m_bits.end(), Word{0});
+        std::fill(m_bits.begin() + static_cast<std::ptrdiff_t>(first * static_cast<std::size_t>(m_words)), m_bits.end(),
+                  Word{0});
     }
     // Clears the first count rows.
-    void clearFirst(std::size_t count) { std::fill_n(m_bits.begin(), count * static_cast<std::size_t>(m_words), Word{0}); }
+    void clearFirst(std::size_t count) {
+        std::fill_n(m_bits.begin(), count * static_cast<std::size_t>(m_words), Word{0});
+    }
 
 private:
     int m_words = 0;
@@ -54,7 +57,9 @@ public:
     int words() const { return m_words; }
 
     // Position 0..5, digit 0..9.
-    const Word* digit(int position, int value) const { return m_digits.row(static_cast<std::size_t>(position * 10 + value)); }
+    const Word* digit(int position, int value) const {
+        return m_digits.row(static_cast<std::size_t>(position * 10 + value));
+    }
     // Last-position value 0..14.
     const Word* last(int value) const { return m_last.row(static_cast<std::size_t>(value)); }
     // Every draw.
@@ -64,7 +69,9 @@ public:
     const Word* sameAsPrevious(int position) const { return m_same.row(static_cast<std::size_t>(position)); }
 
     // The digit at position of the draw of age (-1 when not a digit).
-    int digitAt(int age, int position) const { return m_values[static_cast<std::size_t>(age) * 6 + static_cast<std::size_t>(position)]; }
+    int digitAt(int age, int position) const {
+        return m_values[static_cast<std::size_t>(age) * 6 + static_cast<std::size_t>(position)];
+    }
 
 private:
     int m_draws = 0;
@@ -90,7 +97,8 @@ void forEachRunInNumber(const DrawBits& bits, int length, Hit&& hit) {
                 digits = digits && d >= 0;
                 value = value * 10 + d;
             }
-            if (digits) hit(age, value);
+            if (digits)
+                hit(age, value);
         }
 }
 
@@ -113,11 +121,14 @@ inline Scan scanHits(WordOf&& word, int words, int window) {
     Scan scan;
     for (int w = 0; w < words; ++w) {
         Word x = word(w);
-        if (!x) continue;
-        if (scan.firstAge < 0) scan.firstAge = w * 64 + std::countr_zero(x);
+        if (!x)
+            continue;
+        if (scan.firstAge < 0)
+            scan.firstAge = w * 64 + std::countr_zero(x);
         const int count = std::popcount(x);
         if (scan.hits + count >= window) {
-            for (int need = window - scan.hits; need > 1; --need) x &= x - 1;
+            for (int need = window - scan.hits; need > 1; --need)
+                x &= x - 1;
             scan.hits = window;
             scan.windowAge = w * 64 + std::countr_zero(x);
             return scan;

@@ -16,7 +16,8 @@ namespace {
 class LegendWriter {
 public:
     explicit LegendWriter(std::size_t runs) {
-        if (scratch().size() < runs * kMostPerRun) scratch().resize(runs * kMostPerRun);
+        if (scratch().size() < runs * kMostPerRun)
+            scratch().resize(runs * kMostPerRun);
         m_out = scratch().data();
     }
 
@@ -67,7 +68,8 @@ OmissionStats omissionStats(std::string_view hits) {
     stats.runs.push_back(run);
     stats.currentOmission = stats.runs.back();
     LegendWriter writer(stats.runs.size());
-    for (const int r : stats.runs) writer.add(r);
+    for (const int r : stats.runs)
+        writer.add(r);
     stats.legend = writer.legend();
     return stats;
 }
@@ -75,7 +77,8 @@ OmissionStats omissionStats(std::string_view hits) {
 OmissionSummary omissionSummary(const Word* bits, int draws) {
     OmissionSummary summary;
     const int words = (draws + 63) / 64;
-    for (int w = 0; w < words; ++w) summary.occurrences += std::popcount(bits[w]);
+    for (int w = 0; w < words; ++w)
+        summary.occurrences += std::popcount(bits[w]);
     LegendWriter writer(static_cast<std::size_t>(summary.occurrences) + 1);
     // From the oldest hit (highest age) to the newest: the run before a hit is the
     // draws between it and the older hit, the first one counted from draw D.

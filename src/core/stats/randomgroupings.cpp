@@ -4,8 +4,8 @@
 
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
-#include "core/shell/textfile.h"
 #include "core/shell/settingskeys.h"
+#include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 
 namespace qxc::stats {
@@ -20,12 +20,14 @@ RandomGroupings drawRandomGroupings(std::mt19937_64& rng) {
     RandomGroupings groupings;
     for (auto& value : groupings) {
         for (int position = 0; position < 6; ++position) {
-            if (position > 0) value += '-';
+            if (position > 0)
+                value += '-';
             std::string pool = "0123456789";
             while (!pool.empty()) {
                 // The whole part of a uniform number in [0, 1) times the entries left.
                 auto index = static_cast<std::size_t>(uniform(rng) * static_cast<double>(pool.size()));
-                if (index >= pool.size()) index = pool.size() - 1;
+                if (index >= pool.size())
+                    index = pool.size() - 1;
                 value += pool[index];
                 pool.erase(index, 1);
             }
@@ -36,15 +38,19 @@ RandomGroupings drawRandomGroupings(std::mt19937_64& rng) {
 
 bool isValidGrouping(const std::string& value) {
     const auto fields = shell::split(value, "-");
-    if (fields.size() != 6) return false;
+    if (fields.size() != 6)
+        return false;
     for (const auto& field : fields) {
-        if (field.size() != 10) return false;
+        if (field.size() != 10)
+            return false;
         unsigned seen = 0;
         for (char c : field) {
-            if (c < '0' || c > '9') return false;
+            if (c < '0' || c > '9')
+                return false;
             seen |= 1u << (c - '0');
         }
-        if (seen != 0x3FF) return false;
+        if (seen != 0x3FF)
+            return false;
     }
     return true;
 }
@@ -58,7 +64,8 @@ RandomGroupings readRandomGroupings(const std::string& settingsPath) {
 
 bool randomGroupingsMissing(const std::string& settingsPath) {
     for (const std::string& value : readRandomGroupings(settingsPath))
-        if (!isValidGrouping(value)) return true;
+        if (!isValidGrouping(value))
+            return true;
     return false;
 }
 
@@ -75,7 +82,8 @@ bool writeGroupings(const std::string& settingsPath, const RandomGroupings& grou
     if (shell::fileLength(settingsPath) > 0) {
         const auto bytes = shell::readFileBytes(settingsPath);
         // A file that exists but cannot be read must not be replaced by the groupings alone.
-        if (!bytes) return false;
+        if (!bytes)
+            return false;
         text = shell::gbkToUtf8(*bytes);
     }
     for (const int n : which)
@@ -95,13 +103,18 @@ std::vector<int> repairRandomGroupings(const std::string& settingsPath, bool* wr
     const RandomGroupings stored = readRandomGroupings(settingsPath);
     std::vector<int> remade;
     for (std::size_t n = 1; n <= stored.size(); ++n)
-        if (!isValidGrouping(stored[n - 1])) remade.push_back(static_cast<int>(n));
-    if (written) *written = true;
-    if (remade.empty()) return remade;
+        if (!isValidGrouping(stored[n - 1]))
+            remade.push_back(static_cast<int>(n));
+    if (written)
+        *written = true;
+    if (remade.empty())
+        return remade;
     std::mt19937_64 rng = clockSeeded();
     const bool ok = writeGroupings(settingsPath, drawRandomGroupings(rng), remade);
-    if (written) *written = ok;
-    if (!ok) remade.clear();
+    if (written)
+        *written = ok;
+    if (!ok)
+        remade.clear();
     return remade;
 }
 

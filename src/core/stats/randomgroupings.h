@@ -39,7 +39,6 @@ bool 随机分组(const std::string& settingsPath);
 std::vector<int> repairRandomGroupings(const std::string& settingsPath, bool* written = nullptr);
 
 inline constexpr std::string_view kRegroupedCutoffText = "★统计截止期号：请重新执行统计";
-inline constexpr std::string_view kRegroupedMessage =
-    "随机分组操作成功，软件共产生10个重新分组，请执行数据统计操作！";
+inline constexpr std::string_view kRegroupedMessage = "随机分组操作成功，软件共产生10个重新分组，请执行数据统计操作！";
 
 } // namespace qxc::stats

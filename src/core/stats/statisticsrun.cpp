@@ -36,7 +36,8 @@ public:
     std::vector<StatRow> rows() {
         // At most a row a form: reserved so that the rows are never moved.
         m_rows.reserve(catalogueForms().size());
-        for (const auto& form : catalogueForms()) runForm(form);
+        for (const auto& form : catalogueForms())
+            runForm(form);
         const std::size_t n = m_rows.size();
         for (std::size_t i = 0; i < n; ++i)
             m_rows[i][OrderKey] = shell::zeroPadded(static_cast<long long>(n - i), 5);
@@ -45,8 +46,10 @@ public:
 
 private:
     void step() {
-        if (m_progressValue < kRunProgressMaximum) ++m_progressValue;
-        if (m_progress) m_progress(m_progressValue);
+        if (m_progressValue < kRunProgressMaximum)
+            ++m_progressValue;
+        if (m_progress)
+            m_progress(m_progressValue);
     }
 
     void runForm(const PatternForm& form) {
@@ -55,7 +58,8 @@ private:
             // The range keys with b > p have no form but count on the progress bar;
             // "00" opens every (grouping, width) block.
             if (form.low == 0 && form.high == 0)
-                for (int skipped = 10 - 2 * form.size; skipped > 0; --skipped) step();
+                for (int skipped = 10 - 2 * form.size; skipped > 0; --skipped)
+                    step();
             if (!groupingUsable(form.grouping, m_groupings)) {
                 step();
                 return;
@@ -65,12 +69,15 @@ private:
 
         std::optional<StatRow> row;
         visitCandidateWords(form, m_tables, orders, [&](std::size_t count, auto wordOf) {
-            if (count == 0) return;
+            if (count == 0)
+                return;
             const Choice best = select(form, count, wordOf);
-            if (needsPositiveScore(form.family) && best.score == 0) return;
+            if (needsPositiveScore(form.family) && best.score == 0)
+                return;
             const std::size_t chosen = best.index >= 0 ? static_cast<std::size_t>(best.index) : 0;
             std::vector<Word> full(static_cast<std::size_t>(m_bits.words()));
-            for (int w = 0; w < m_bits.words(); ++w) full[static_cast<std::size_t>(w)] = wordOf(chosen, w);
+            for (int w = 0; w < m_bits.words(); ++w)
+                full[static_cast<std::size_t>(w)] = wordOf(chosen, w);
             row = makeRow(form, chosen, best.score, full, orders);
         });
 
@@ -79,7 +86,8 @@ private:
                 m_rows.push_back(std::move(*row));
             step();
         } else if (form.family == Family::Grouping) {
-            if (row) m_rows.push_back(std::move(*row));
+            if (row)
+                m_rows.push_back(std::move(*row));
             step();
         } else if (row) {
             m_rows.push_back(std::move(*row));
@@ -99,14 +107,18 @@ private:
         for (std::size_t i = 0; i < count; ++i) {
             const Scan scan = scanHits([&](int w) { return wordOf(i, w); }, W, m_window);
             long long score;
-            if (scan.hits >= m_window) score = scan.windowAge - m_window + 1;
-            else score = shortFromN ? D - m_window + 1 : D - scan.hits;
+            if (scan.hits >= m_window)
+                score = scan.windowAge - m_window + 1;
+            else
+                score = shortFromN ? D - m_window + 1 : D - scan.hits;
             const int current = scan.firstAge < 0 ? D : scan.firstAge;
-            if (weighted) score = score * sums.entries[i] / 20000;
+            if (weighted)
+                score = score * sums.entries[i] / 20000;
             if (score > best.score || (score == best.score && current > best.current))
                 best = Choice{score, current, static_cast<std::ptrdiff_t>(i)};
             // No later candidate can beat a score of D (it means no hit at all).
-            if (stopAtFullScore && best.score >= D) break;
+            if (stopAtFullScore && best.score >= D)
+                break;
         }
         return best;
     }
@@ -142,7 +154,8 @@ private:
 RunResult runStatistics(const draws::DrawHistory& history, int window, const RandomGroupings& groupings,
                         const RunProgress& progress) {
     RunResult result;
-    if (history.empty() || window < 1) return result;
+    if (history.empty() || window < 1)
+        return result;
     Run run(history, window, groupings, progress);
     result.rows = run.rows();
     return result;
@@ -150,8 +163,10 @@ RunResult runStatistics(const draws::DrawHistory& history, int window, const Ran
 
 int windowFromText(std::string_view text) {
     const long long n = shell::roundHalfEven(shell::leadingNumber(text));
-    if (n > INT_MAX) return INT_MAX;
-    if (n < INT_MIN) return INT_MIN;
+    if (n > INT_MAX)
+        return INT_MAX;
+    if (n < INT_MIN)
+        return INT_MIN;
     return static_cast<int>(n);
 }
 

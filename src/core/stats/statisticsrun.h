@@ -39,8 +39,8 @@ inline constexpr std::string_view kWaitCutoffText = "★统计截止期号：请
 inline constexpr std::string_view kWaitShownText = "▲当前显示项目：请稍等......";
 inline constexpr std::string_view kAllFormsEntry = "★全部形态";
 
-std::string cutoffText(std::string_view newestPeriod);           // "★统计截止期号：" + period
-std::string shownAllFormsText(std::size_t rowCount);             // "▲当前显示项目：全部形态 共n条"
-std::string runElapsedText(const std::string& elapsed);          // "■统计用时：" + elapsed
+std::string cutoffText(std::string_view newestPeriod);  // "★统计截止期号：" + period
+std::string shownAllFormsText(std::size_t rowCount);    // "▲当前显示项目：全部形态 共n条"
+std::string runElapsedText(const std::string& elapsed); // "■统计用时：" + elapsed
 
 } // namespace qxc::stats

@@ -5,15 +5,15 @@
 
 namespace qxc::stats {
 
-StatRowSource rowSource(const std::vector<StatRow>& rows)
-{
+StatRowSource rowSource(const std::vector<StatRow>& rows) {
     return {rows.size(), [&rows](std::size_t i) { return rows[i]; }};
 }
 
 std::string statRowLine(const StatRow& row) {
     std::string line;
     for (int c = 0; c < StatColumnCount; ++c) {
-        if (c > 0) line += '|';
+        if (c > 0)
+            line += '|';
         line += row[c];
     }
     return line;
@@ -21,9 +21,11 @@ std::string statRowLine(const StatRow& row) {
 
 std::optional<StatRow> parseStatRowLine(std::string_view line) {
     const auto fields = shell::split(line, "|");
-    if (fields.size() < StatColumnCount) return std::nullopt;
+    if (fields.size() < StatColumnCount)
+        return std::nullopt;
     StatRow row;
-    for (int c = 0; c < StatColumnCount; ++c) row[c] = fields[static_cast<std::size_t>(c)];
+    for (int c = 0; c < StatColumnCount; ++c)
+        row[c] = fields[static_cast<std::size_t>(c)];
     return row;
 }
 
@@ -45,12 +47,14 @@ bool writeResultFile(const std::string& path, const std::vector<StatRow>& rows) 
         piece.reserve(kPiece + 4096);
         for (const auto& row : rows) {
             for (int c = 0; c < StatColumnCount; ++c) {
-                if (c > 0) piece += '|';
+                if (c > 0)
+                    piece += '|';
                 piece += row[c];
             }
             piece += shell::kCrLf;
             if (piece.size() >= kPiece) {
-                if (!sink(piece)) return false;
+                if (!sink(piece))
+                    return false;
                 piece.clear();
             }
         }
@@ -61,7 +65,8 @@ bool writeResultFile(const std::string& path, const std::vector<StatRow>& rows) 
 std::vector<std::string> resultFileForms(const std::string& path) {
     std::vector<std::string> forms;
     auto lines = shell::split(shell::ReadTextFile(path), shell::kCrLf);
-    if (!lines.empty()) lines.pop_back(); // the piece after the final line break
+    if (!lines.empty())
+        lines.pop_back(); // the piece after the final line break
     for (const auto& line : lines) {
         // The line's text from its second character up to the first "|" after it.
         const std::string_view rest = std::string_view(line).substr(line.empty() ? 0 : 1);
@@ -73,9 +78,11 @@ std::vector<std::string> resultFileForms(const std::string& path) {
 std::vector<StatRow> readResultFile(const std::string& path) {
     std::vector<StatRow> rows;
     auto lines = shell::split(shell::ReadTextFile(path), shell::kCrLf);
-    if (!lines.empty()) lines.pop_back();
+    if (!lines.empty())
+        lines.pop_back();
     for (const auto& line : lines)
-        if (auto row = parseStatRowLine(line)) rows.push_back(std::move(*row));
+        if (auto row = parseStatRowLine(line))
+            rows.push_back(std::move(*row));
     return rows;
 }
 

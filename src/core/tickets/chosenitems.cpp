@@ -17,24 +17,29 @@ using shell::splitChars;
 using stats::digitOf;
 using stats::leadingWholeNumber;
 
-std::string numberText(int value, std::string_view raw) { return value >= 0 ? std::to_string(value) : std::string(raw); }
+std::string numberText(int value, std::string_view raw) {
+    return value >= 0 ? std::to_string(value) : std::string(raw);
+}
 
 DigitMask digitsIn(std::string_view text) {
     DigitMask mask = 0;
     for (char c : text)
-        if (c >= '0' && c <= '9') mask |= static_cast<DigitMask>(1u << (c - '0'));
+        if (c >= '0' && c <= '9')
+            mask |= static_cast<DigitMask>(1u << (c - '0'));
     return mask;
 }
 
 // Six "-"-separated parts, "*" allowing every digit; a missing part allows none.
 std::array<DigitMask, 6> partMasks(const std::vector<std::string>& parts) {
     std::array<DigitMask, 6> masks{};
-    for (std::size_t p = 0; p < 6 && p < parts.size(); ++p) masks[p] = parts[p] == "*" ? kAllDigits : digitsIn(parts[p]);
+    for (std::size_t p = 0; p < 6 && p < parts.size(); ++p)
+        masks[p] = parts[p] == "*" ? kAllDigits : digitsIn(parts[p]);
     return masks;
 }
 
 std::string firstSix(const std::vector<std::string>& parts) {
-    const std::vector<std::string> six(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(6, parts.size())));
+    const std::vector<std::string> six(
+        parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(6, parts.size())));
     return shell::join(six, "-");
 }
 
@@ -43,46 +48,65 @@ struct ClassLetters {
     std::string_view one, zero;
     DigitMask oneDigits, zeroDigits;
 };
-constexpr ClassLetters kOddEven{"奇", "偶", 0x2AA, 0x155};       // odd 13579, even 02468
-constexpr ClassLetters kBigSmall{"大", "小", 0x3E0, 0x01F};      // 5..9, 0..4
+constexpr ClassLetters kOddEven{"奇", "偶", 0x2AA, 0x155};        // odd 13579, even 02468
+constexpr ClassLetters kBigSmall{"大", "小", 0x3E0, 0x01F};       // 5..9, 0..4
 constexpr ClassLetters kPrimeComposite{"质", "合", 0x0AE, 0x351}; // 12357, 04689
 
 void classPositions(std::string_view itemText, const ClassLetters& letters, ChosenItem& item) {
     const auto characters = splitChars(itemText);
     for (std::size_t p = 0; p < 6 && p < characters.size(); ++p) {
-        if (characters[p] == letters.one) item.positions[p] = letters.oneDigits;
-        else if (characters[p] == letters.zero) item.positions[p] = letters.zeroDigits;
+        if (characters[p] == letters.one)
+            item.positions[p] = letters.oneDigits;
+        else if (characters[p] == letters.zero)
+            item.positions[p] = letters.zeroDigits;
     }
 }
 
 // Counts the occurrences of part in text, overlapping ones included.
 int occurrences(std::string_view text, std::string_view part) {
-    if (part.empty()) return 0;
+    if (part.empty())
+        return 0;
     int count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1))
+        ++count;
     return count;
 }
 
 // The print order of a family's condition lines.
 ChosenFamily chosenFamily(stats::Family family) {
     switch (family) {
-    case stats::Family::PositionCode: return ChosenFamily::PositionCode;
+    case stats::Family::PositionCode:
+        return ChosenFamily::PositionCode;
     case stats::Family::OnePositionSet:
     case stats::Family::TwoPositionSets:
-    case stats::Family::PositionRuns: return ChosenFamily::Omission;
-    case stats::Family::RunInNumber: return ChosenFamily::Run;
-    case stats::Family::TripleDigit: return ChosenFamily::Triple;
-    case stats::Family::RepeatDigit: return ChosenFamily::Repeat;
-    case stats::Family::RepeatFromPrevious: return ChosenFamily::RepeatFromPrevious;
-    case stats::Family::PositionSpan: return ChosenFamily::Span;
-    case stats::Family::OddEven: return ChosenFamily::OddEven;
-    case stats::Family::BigSmall: return ChosenFamily::BigSmall;
-    case stats::Family::PrimeComposite: return ChosenFamily::PrimeComposite;
-    case stats::Family::SumModulo: return ChosenFamily::SumModulo;
-    case stats::Family::ResidueSum: return ChosenFamily::ResidueSum;
-    case stats::Family::UnplacedDigits: return ChosenFamily::Unplaced;
-    case stats::Family::Grouping: return ChosenFamily::Grouping;
-    case stats::Family::LastExcluded: return ChosenFamily::LastKill;
+    case stats::Family::PositionRuns:
+        return ChosenFamily::Omission;
+    case stats::Family::RunInNumber:
+        return ChosenFamily::Run;
+    case stats::Family::TripleDigit:
+        return ChosenFamily::Triple;
+    case stats::Family::RepeatDigit:
+        return ChosenFamily::Repeat;
+    case stats::Family::RepeatFromPrevious:
+        return ChosenFamily::RepeatFromPrevious;
+    case stats::Family::PositionSpan:
+        return ChosenFamily::Span;
+    case stats::Family::OddEven:
+        return ChosenFamily::OddEven;
+    case stats::Family::BigSmall:
+        return ChosenFamily::BigSmall;
+    case stats::Family::PrimeComposite:
+        return ChosenFamily::PrimeComposite;
+    case stats::Family::SumModulo:
+        return ChosenFamily::SumModulo;
+    case stats::Family::ResidueSum:
+        return ChosenFamily::ResidueSum;
+    case stats::Family::UnplacedDigits:
+        return ChosenFamily::Unplaced;
+    case stats::Family::Grouping:
+        return ChosenFamily::Grouping;
+    case stats::Family::LastExcluded:
+        return ChosenFamily::LastKill;
     }
     return ChosenFamily::PositionCode;
 }
@@ -92,14 +116,16 @@ ChosenFamily chosenFamily(stats::Family family) {
 bool compileItem(std::string_view formText, std::string_view item, std::string_view latestDigits, ChosenItem& out) {
     out = ChosenItem{};
     const auto form = stats::readTicketForm(formText);
-    if (!form) return false;
+    if (!form)
+        return false;
     out.form = *form;
     out.family = chosenFamily(form->family);
     const std::string itemText(item);
     // The condition lines quote the form text as it is written.
     const std::size_t length = charCount(formText);
     const auto boundsText = [&] {
-        return std::string(charAt(formText, length >= 3 ? length - 2 : 0)) + "-" + std::string(charAt(formText, length));
+        return std::string(charAt(formText, length >= 3 ? length - 2 : 0)) + "-" +
+               std::string(charAt(formText, length));
     };
 
     switch (out.family) {
@@ -111,7 +137,8 @@ bool compileItem(std::string_view formText, std::string_view item, std::string_v
         const auto groups = shell::split(item, "-");
         out.groups = partMasks(groups);
         for (std::size_t p = 0; p < 6 && p < groups.size(); ++p)
-            if (groups[p] == "*") out.groups[p] = 0; // a group is a set of digits, never a wildcard
+            if (groups[p] == "*")
+                out.groups[p] = 0; // a group is a set of digits, never a wildcard
         out.line = "附加条件：定位出球 " + boundsText() + " " + firstSix(groups);
         break;
     }
@@ -134,7 +161,8 @@ bool compileItem(std::string_view formText, std::string_view item, std::string_v
             std::string_view character = characters[p];
             if (character == "●") {
                 const std::string_view latest = charAt(latestDigits, p + 1);
-                if (!latest.empty()) character = latest;
+                if (!latest.empty())
+                    character = latest;
             }
             mask += character;
             if (p < 6 && character != "○") {
@@ -180,7 +208,8 @@ bool compileItem(std::string_view formText, std::string_view item, std::string_v
     case ChosenFamily::Span:
         for (int p = 0; p < 6; ++p)
             if (form->mask & (1u << p)) {
-                if (out.first < 0) out.first = p;
+                if (out.first < 0)
+                    out.first = p;
                 out.second = p;
             }
         out.target = leadingWholeNumber(item);
@@ -205,8 +234,10 @@ bool ChosenItem::hasWholeNumberTest() const {
     case ChosenFamily::SumModulo:
     case ChosenFamily::ResidueSum:
     case ChosenFamily::Unplaced:
-    case ChosenFamily::Grouping: return true;
-    default: return false;
+    case ChosenFamily::Grouping:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -216,55 +247,68 @@ bool ChosenItem::acceptsBody(const std::array<int, 6>& d) const {
     case ChosenFamily::Triple:
     case ChosenFamily::Repeat: {
         std::array<char, 6> body{};
-        for (std::size_t p = 0; p < 6; ++p) body[p] = static_cast<char>('0' + d[p]);
+        for (std::size_t p = 0; p < 6; ++p)
+            body[p] = static_cast<char>('0' + d[p]);
         const std::string_view bodyText(body.data(), body.size());
-        if (family == ChosenFamily::Run) return !text.empty() && bodyText.find(text) != std::string_view::npos;
-        if (family == ChosenFamily::Triple) return occurrences(bodyText, text) >= 3;
+        if (family == ChosenFamily::Run)
+            return !text.empty() && bodyText.find(text) != std::string_view::npos;
+        if (family == ChosenFamily::Triple)
+            return occurrences(bodyText, text) >= 3;
         for (char c : text)
-            if (std::count(body.begin(), body.end(), c) < 2) return false;
+            if (std::count(body.begin(), body.end(), c) < 2)
+                return false;
         return true;
     }
     case ChosenFamily::Span: {
-        if (first < 0 || target < 0) return false;
+        if (first < 0 || target < 0)
+            return false;
         int span = d[static_cast<std::size_t>(first)] - d[static_cast<std::size_t>(second)];
-        if (span < 0) span += 10;
+        if (span < 0)
+            span += 10;
         return span == target;
     }
     case ChosenFamily::SumModulo:
     case ChosenFamily::ResidueSum: {
         const int modulus = form.size;
-        if (form.mask == 0 || modulus <= 0 || target < 0) return false;
+        if (form.mask == 0 || modulus <= 0 || target < 0)
+            return false;
         int sum = 0;
         for (std::size_t p = 0; p < 6; ++p)
-            if (form.mask & (1u << p)) sum += family == ChosenFamily::SumModulo ? d[p] : d[p] % modulus;
+            if (form.mask & (1u << p))
+                sum += family == ChosenFamily::SumModulo ? d[p] : d[p] % modulus;
         return family == ChosenFamily::SumModulo ? sum % modulus == target : sum == target;
     }
     case ChosenFamily::Unplaced: {
         unsigned present = 0;
-        for (int digit : d) present |= 1u << digit;
+        for (int digit : d)
+            present |= 1u << digit;
         const int count = std::popcount(present & digitSet);
         return count >= form.low && count <= form.high;
     }
     case ChosenFamily::Grouping: {
         int count = 0;
-        for (std::size_t p = 0; p < 6; ++p) count += (groups[p] >> d[p]) & 1u;
+        for (std::size_t p = 0; p < 6; ++p)
+            count += (groups[p] >> d[p]) & 1u;
         return count >= form.low && count <= form.high;
     }
-    default: return true;
+    default:
+        return true;
     }
 }
 
 std::vector<std::string> ChosenItems::conditionLines() const {
     std::vector<std::string> lines;
     lines.reserve(items.size());
-    for (const auto& item : items) lines.push_back(item.line);
+    for (const auto& item : items)
+        lines.push_back(item.line);
     return lines;
 }
 
 ChosenItems chosenItems(const std::vector<stats::StatRow>& rows, std::string_view latestDigits) {
     ChosenItems chosen;
     for (const auto& row : rows) {
-        if (row[stats::StatColumn::Mark].empty()) continue;
+        if (row[stats::StatColumn::Mark].empty())
+            continue;
         ChosenItem item;
         if (compileItem(row[stats::StatColumn::Form], row[stats::StatColumn::Item], latestDigits, item))
             chosen.items.push_back(std::move(item));

@@ -50,9 +50,9 @@ struct ChosenItem {
     // The form as ticket generation reads it: 和除 modulus and 除和 divisor (size) with
     // their masks, the least and greatest of 不定位 and the groupings (low, high).
     stats::FormDescription form;
-    std::string text;         // 特征连码 run, 重号 digits, 三重 text
-    int target = -1;          // 和除 residue, 除和 total, 二码跨度 value
-    DigitMask digitSet = 0;   // 不定位 digits
+    std::string text;                  // 特征连码 run, 重号 digits, 三重 text
+    int target = -1;                   // 和除 residue, 除和 total, 二码跨度 value
+    DigitMask digitSet = 0;            // 不定位 digits
     std::array<DigitMask, 6> groups{}; // groupings: the group of each position
     int first = -1, second = -1;       // 二码跨度: the first and last marked position (0-based)
     std::vector<int> killed;           // 末杀: last-position values removed (two-digit groups only)
@@ -74,7 +74,6 @@ struct ChosenItems {
 ChosenItems chosenItems(const std::vector<stats::StatRow>& rows, std::string_view latestDigits);
 
 // One row as a chosen item, whether marked or not; false when no test recognises it.
-bool compileItem(std::string_view formText, std::string_view itemText, std::string_view latestDigits,
-                 ChosenItem& item);
+bool compileItem(std::string_view formText, std::string_view itemText, std::string_view latestDigits, ChosenItem& item);
 
 } // namespace qxc::tickets

@@ -24,42 +24,60 @@ std::uint16_t matchingCharacters(TicketNumber number, std::string_view drawnDigi
             bits |= static_cast<std::uint16_t>(1u << p);
         body /= 10;
     }
-    if (lastMatches(number, drawnLast)) bits |= (1u << 7) | (1u << 8);
+    if (lastMatches(number, drawnLast))
+        bits |= (1u << 7) | (1u << 8);
     return bits;
 }
 
 PrizeTier prizeTier(TicketNumber number, std::string_view drawnDigits, std::string_view drawnLast) {
     const std::uint16_t bits = matchingCharacters(number, drawnDigits, drawnLast);
     int positions = 0;
-    for (int p = 0; p < 6; ++p) positions += (bits >> p) & 1u;
+    for (int p = 0; p < 6; ++p)
+        positions += (bits >> p) & 1u;
     const bool last = bits & (1u << 7);
-    if (positions == 6) return last ? PrizeTier::First : PrizeTier::Second;
-    if (positions == 5) return last ? PrizeTier::Yuan3000 : PrizeTier::Yuan500;
-    if (positions == 4) return last ? PrizeTier::Yuan500 : PrizeTier::Yuan30;
-    if (positions == 3) return last ? PrizeTier::Yuan30 : PrizeTier::Yuan5;
+    if (positions == 6)
+        return last ? PrizeTier::First : PrizeTier::Second;
+    if (positions == 5)
+        return last ? PrizeTier::Yuan3000 : PrizeTier::Yuan500;
+    if (positions == 4)
+        return last ? PrizeTier::Yuan500 : PrizeTier::Yuan30;
+    if (positions == 3)
+        return last ? PrizeTier::Yuan30 : PrizeTier::Yuan5;
     return last ? PrizeTier::Yuan5 : PrizeTier::None;
 }
 
 std::string_view prizeLabel(PrizeTier tier) {
     switch (tier) {
-    case PrizeTier::First: return "喜中一等奖";
-    case PrizeTier::Second: return "喜中二等奖";
-    case PrizeTier::Yuan3000: return "命中3000元";
-    case PrizeTier::Yuan500: return "命中500元";
-    case PrizeTier::Yuan30: return "命中30元";
-    case PrizeTier::Yuan5: return "命中5元";
-    case PrizeTier::None: break;
+    case PrizeTier::First:
+        return "喜中一等奖";
+    case PrizeTier::Second:
+        return "喜中二等奖";
+    case PrizeTier::Yuan3000:
+        return "命中3000元";
+    case PrizeTier::Yuan500:
+        return "命中500元";
+    case PrizeTier::Yuan30:
+        return "命中30元";
+    case PrizeTier::Yuan5:
+        return "命中5元";
+    case PrizeTier::None:
+        break;
     }
     return {};
 }
 
 int prizeAmount(PrizeTier tier) {
     switch (tier) {
-    case PrizeTier::Yuan3000: return 3000;
-    case PrizeTier::Yuan500: return 500;
-    case PrizeTier::Yuan30: return 30;
-    case PrizeTier::Yuan5: return 5;
-    default: return 0;
+    case PrizeTier::Yuan3000:
+        return 3000;
+    case PrizeTier::Yuan500:
+        return 500;
+    case PrizeTier::Yuan30:
+        return 30;
+    case PrizeTier::Yuan5:
+        return 5;
+    default:
+        return 0;
     }
 }
 
@@ -69,21 +87,25 @@ std::uint32_t prizeLabelColour(PrizeTier tier) {
 
 std::string checkedLineText(const TicketContents& ticket, const PrizeCheck& check, std::size_t i) {
     std::string text = ticket.line(i);
-    if (i < check.tiers.size()) text += prizeLabel(check.tiers[i]);
+    if (i < check.tiers.size())
+        text += prizeLabel(check.tiers[i]);
     return text;
 }
 
 std::vector<ColourSpan> checkedLineColours(const TicketContents& ticket, const PrizeCheck& check, std::size_t i) {
-    if (i < ticket.bodyStart()) return {};
+    if (i < ticket.bodyStart())
+        return {};
     const std::string text = checkedLineText(ticket, check, i);
     const std::size_t length = shell::charCount(text);
     std::vector<ColourSpan> spans;
-    if (length > 0) spans.push_back({0, length, kCheckedText});
+    if (length > 0)
+        spans.push_back({0, length, kCheckedText});
     if (const auto number = ticket.number(i)) {
         const std::size_t offset = ticket.numberOffset(i);
         const std::uint16_t bits = matchingCharacters(*number, check.draw.digits, check.draw.last);
         for (std::size_t k = 0; k < 9; ++k)
-            if (bits & (1u << k)) spans.push_back({offset + k, 1, kCheckedMatch});
+            if (bits & (1u << k))
+                spans.push_back({offset + k, 1, kCheckedMatch});
         if (i < check.tiers.size() && check.tiers[i] != PrizeTier::None) {
             const std::size_t labelLength = shell::charCount(prizeLabel(check.tiers[i]));
             spans.push_back({length - labelLength, labelLength, prizeLabelColour(check.tiers[i])});
@@ -94,22 +116,26 @@ std::vector<ColourSpan> checkedLineColours(const TicketContents& ticket, const P
 
 std::optional<std::size_t> nextWinner(const PrizeCheck& check, std::size_t from) {
     for (std::size_t i = from == kBeforeFirstLine ? 0 : from + 1; i < check.tiers.size(); ++i)
-        if (check.tiers[i] != PrizeTier::None) return i;
+        if (check.tiers[i] != PrizeTier::None)
+            return i;
     return std::nullopt;
 }
 
 std::optional<std::size_t> previousWinner(const PrizeCheck& check, std::size_t from) {
     for (std::size_t i = std::min(from, check.tiers.size()); i-- > 0;)
-        if (check.tiers[i] != PrizeTier::None) return i;
+        if (check.tiers[i] != PrizeTier::None)
+            return i;
     return std::nullopt;
 }
 
 std::string resultsPageUrl(std::string_view host) {
-    if (host.empty()) return {};
+    if (host.empty())
+        return {};
     for (char c : host) {
         const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                              c == '-' || c == ':' || c == '[' || c == ']';
-        if (!allowed) return {};
+        if (!allowed)
+            return {};
     }
     return "https://" + std::string(host) + "/qxc.shtml";
 }
@@ -135,9 +161,11 @@ PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName,
     check.tiers.assign(ticket.lineCount(), PrizeTier::None);
     for (std::size_t i = ticket.bodyStart(); i < ticket.lineCount(); ++i) {
         const auto number = ticket.number(i);
-        if (!number) continue;
+        if (!number)
+            continue;
         const PrizeTier tier = prizeTier(*number, draw->digits, draw->last);
-        if (tier == PrizeTier::None) continue;
+        if (tier == PrizeTier::None)
+            continue;
         check.tiers[i] = tier;
         ++check.tierCounts[static_cast<std::size_t>(tier)];
         ++check.winners;

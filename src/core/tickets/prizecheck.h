@@ -29,13 +29,13 @@ enum class PrizeTier : std::uint8_t { None, First, Second, Yuan3000, Yuan500, Yu
 PrizeTier prizeTier(TicketNumber number, std::string_view drawnDigits, std::string_view drawnLast);
 
 std::string_view prizeLabel(PrizeTier tier); // empty for None
-int prizeAmount(PrizeTier tier);              // 0 for None, First, Second
+int prizeAmount(PrizeTier tier);             // 0 for None, First, Second
 
 // Colours of the checked view (#RRGGBB).
-inline constexpr std::uint32_t kCheckedText = 0xC0C0C0;     // everything below the rule line
-inline constexpr std::uint32_t kCheckedMatch = 0xFF0000;    // a digit equal to the drawn one
-inline constexpr std::uint32_t kBigPrizeLabel = 0xFF00FF;   // 喜中…
-inline constexpr std::uint32_t kPrizeLabel = 0x0000FF;      // 命中…元
+inline constexpr std::uint32_t kCheckedText = 0xC0C0C0;   // everything below the rule line
+inline constexpr std::uint32_t kCheckedMatch = 0xFF0000;  // a digit equal to the drawn one
+inline constexpr std::uint32_t kBigPrizeLabel = 0xFF00FF; // 喜中…
+inline constexpr std::uint32_t kPrizeLabel = 0x0000FF;    // 命中…元
 std::uint32_t prizeLabelColour(PrizeTier tier);
 
 // Which characters of a number line match the draw: bit k (0..5) for the digit of
@@ -49,11 +49,11 @@ struct PrizeCheck {
     };
     Status status = Status::Checked;
     std::string period;
-    draws::DrawRecord draw;        // the draw of the period
-    std::vector<PrizeTier> tiers;  // one per line of the ticket (None for head and non-number lines)
+    draws::DrawRecord draw;       // the draw of the period
+    std::vector<PrizeTier> tiers; // one per line of the ticket (None for head and non-number lines)
     std::size_t winners = 0;
-    long long sum = 0;             // yuan over the 命中 tiers
-    bool bigPrize = false;         // some number won 一等奖 or 二等奖
+    long long sum = 0;                       // yuan over the 命中 tiers
+    bool bigPrize = false;                   // some number won 一等奖 or 二等奖
     std::array<std::size_t, 7> tierCounts{}; // winners per tier, indexed by PrizeTier (None unused)
     // "一等奖a注，二等奖b注，三等奖c注，四等奖d注，五等奖e注，六等奖f注，共中奖sum元": shown
     // under the message (tiers 3..6 are the 3000, 500, 30 and 5 yuan ones).

@@ -43,16 +43,19 @@ std::string numberText(TicketNumber number) {
 }
 
 bool isPlainTicketName(std::string_view name) {
-    if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
+    if (name.empty() || name == "." || name.find("..") != std::string_view::npos)
+        return false;
     for (char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F) return false;
+        if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F)
+            return false;
     }
     return true;
 }
 
 std::optional<std::string> ticketPath(const shell::AppDir& dir, std::string_view name) {
-    if (!isPlainTicketName(name)) return std::nullopt;
+    if (!isPlainTicketName(name))
+        return std::nullopt;
     return dir.path("data\\qxc\\") + std::string(name) + ".t";
 }
 
@@ -63,20 +66,26 @@ std::optional<std::string> nextTicketName(const shell::AppDir& dir, std::string_
     for (long long k = 1;; ++k) {
         const std::string name = stem + std::to_string(k);
         const auto path = ticketPath(dir, name);
-        if (!path) return std::nullopt;
-        if (taken.contains(name)) continue;
+        if (!path)
+            return std::nullopt;
+        if (taken.contains(name))
+            continue;
         // The link itself, not what it points at: a dangling link still takes its name.
         std::error_code error;
         const auto status = std::filesystem::symlink_status(*path, error);
-        if (status.type() == std::filesystem::file_type::not_found) return name;
-        if (error) return std::nullopt;
+        if (status.type() == std::filesystem::file_type::not_found)
+            return name;
+        if (error)
+            return std::nullopt;
     }
 }
 
 bool isMadeTicketName(std::string_view name) {
-    if (name.size() < 8) return false;
+    if (name.size() < 8)
+        return false;
     for (std::size_t i = 0; i < 7; ++i)
-        if (!isDigit(name[i])) return false;
+        if (!isDigit(name[i]))
+            return false;
     std::string_view rest = name.substr(7);
     bool kind = false;
     for (std::string_view word : {std::string_view("期完全投注单-"), std::string_view("期随机投注单-")})
@@ -85,9 +94,11 @@ bool isMadeTicketName(std::string_view name) {
             kind = true;
             break;
         }
-    if (!kind || rest.empty() || rest.size() > 9 || rest[0] == '0') return false;
+    if (!kind || rest.empty() || rest.size() > 9 || rest[0] == '0')
+        return false;
     for (char c : rest)
-        if (!isDigit(c)) return false;
+        if (!isDigit(c))
+            return false;
     return true;
 }
 
@@ -109,8 +120,10 @@ std::string ticketHeaderText(const TicketHeader& header) {
     line("投注彩种：中国体育彩票七星彩");
     line("投注期号：第" + header.period + "期");
     line(header.kind == TicketKind::Full ? "投注方式：根据指定条件进行完全投注" : "投注方式：根据指定条件进行随机投注");
-    if (!header.panelCondition.empty()) line("组号条件：号码" + header.panelCondition);
-    for (const auto& condition : header.conditionLines) line(condition);
+    if (!header.panelCondition.empty())
+        line("组号条件：号码" + header.panelCondition);
+    for (const auto& condition : header.conditionLines)
+        line(condition);
     line("投注金额：" + std::to_string(header.count) + "注×2元/注=" + std::to_string(2 * header.count) + "元");
     line("投单制作：" + header.user);
     line("技术支持：中国体育彩票七星彩Velqor");
@@ -167,7 +180,8 @@ std::size_t gbkPrefixLength(std::string_view gbk, std::size_t limit) {
         std::size_t width = 1;
         if (byte >= 0x81 && byte <= 0xFE && at + 1 < gbk.size())
             width = gbk[at + 1] >= '0' && gbk[at + 1] <= '9' ? 4 : 2;
-        if (at + width > limit) break;
+        if (at + width > limit)
+            break;
         at += width;
     }
     return std::min(at, gbk.size());
@@ -183,7 +197,8 @@ std::optional<std::uint32_t> plainNumberCode(std::string_view gbk) {
         !isDigit(gbk[3]) || !isDigit(gbk[4]) || !isDigit(gbk[5]) || !isDigit(gbk[7]) || !isDigit(gbk[8]))
         return std::nullopt;
     std::uint32_t body = 0;
-    for (int p = 0; p < 6; ++p) body = body * 10 + static_cast<std::uint32_t>(gbk[p] - '0');
+    for (int p = 0; p < 6; ++p)
+        body = body * 10 + static_cast<std::uint32_t>(gbk[p] - '0');
     return body * 100 + static_cast<std::uint32_t>((gbk[7] - '0') * 10 + (gbk[8] - '0'));
 }
 
@@ -219,7 +234,8 @@ void TicketContents::addLine(std::string_view gbk, bool cut, bool hasRule) {
     }
     m_textEnds.push_back(static_cast<std::uint32_t>(m_textPool.size()));
     // GBK never uses "=" (0x3D) inside a multi-byte character, so a byte search is safe.
-    if (hasRule) m_bodyStart = m_codes.size();
+    if (hasRule)
+        m_bodyStart = m_codes.size();
 }
 
 std::string_view TicketContents::rawText(std::uint32_t code) const {
@@ -230,8 +246,10 @@ std::string_view TicketContents::rawText(std::uint32_t code) const {
 
 std::string TicketContents::line(std::size_t i) const {
     const std::uint32_t code = m_codes.at(i);
-    if (code == kEmpty) return {};
-    if (code & kTextFlag) return shell::gbkToUtf8(rawText(code));
+    if (code == kEmpty)
+        return {};
+    if (code & kTextFlag)
+        return shell::gbkToUtf8(rawText(code));
     return numberText(TicketNumber{code / 100, static_cast<std::uint8_t>(code % 100)});
 }
 
@@ -240,7 +258,8 @@ namespace {
 // The number that ends a line of text: six digits, any one character, two digits.
 std::optional<std::pair<TicketNumber, std::size_t>> trailingNumber(std::string_view utf8) {
     const auto characters = shell::splitChars(utf8);
-    if (characters.size() < 9) return std::nullopt;
+    if (characters.size() < 9)
+        return std::nullopt;
     const std::size_t start = characters.size() - 9;
     auto digitAt = [&](std::size_t k) {
         const std::string_view c = characters[start + k];
@@ -249,11 +268,13 @@ std::optional<std::pair<TicketNumber, std::size_t>> trailingNumber(std::string_v
     TicketNumber number;
     for (std::size_t k = 0; k < 6; ++k) {
         const int d = digitAt(k);
-        if (d < 0) return std::nullopt;
+        if (d < 0)
+            return std::nullopt;
         number.body = number.body * 10 + static_cast<std::uint32_t>(d);
     }
     const int tens = digitAt(7), ones = digitAt(8);
-    if (tens < 0 || ones < 0) return std::nullopt;
+    if (tens < 0 || ones < 0)
+        return std::nullopt;
     number.last = static_cast<std::uint8_t>(tens * 10 + ones);
     return std::make_pair(number, start);
 }
@@ -261,29 +282,36 @@ std::optional<std::pair<TicketNumber, std::size_t>> trailingNumber(std::string_v
 } // namespace
 
 std::optional<TicketNumber> TicketContents::number(std::size_t i) const {
-    if (i < m_bodyStart || i >= m_codes.size()) return std::nullopt;
+    if (i < m_bodyStart || i >= m_codes.size())
+        return std::nullopt;
     const std::uint32_t code = m_codes[i];
-    if (code == kEmpty) return std::nullopt;
-    if (!(code & kTextFlag)) return TicketNumber{code / 100, static_cast<std::uint8_t>(code % 100)};
+    if (code == kEmpty)
+        return std::nullopt;
+    if (!(code & kTextFlag))
+        return TicketNumber{code / 100, static_cast<std::uint8_t>(code % 100)};
     const auto found = trailingNumber(shell::gbkToUtf8(rawText(code)));
-    if (!found) return std::nullopt;
+    if (!found)
+        return std::nullopt;
     return found->first;
 }
 
 std::size_t TicketContents::numberOffset(std::size_t i) const {
-    if (i >= m_codes.size() || !(m_codes[i] & kTextFlag) || m_codes[i] == kEmpty) return 0;
+    if (i >= m_codes.size() || !(m_codes[i] & kTextFlag) || m_codes[i] == kEmpty)
+        return 0;
     const auto found = trailingNumber(shell::gbkToUtf8(rawText(m_codes[i])));
     return found ? found->second : 0;
 }
 
 std::size_t TicketContents::numberCount() const {
     std::size_t count = 0;
-    for (std::size_t i = m_bodyStart; i < m_codes.size(); ++i) count += number(i).has_value();
+    for (std::size_t i = m_bodyStart; i < m_codes.size(); ++i)
+        count += number(i).has_value();
     return count;
 }
 
 std::vector<ColourSpan> viewLineColours(const TicketContents& ticket, std::size_t i) {
-    if (!ticket.number(i)) return {};
+    if (!ticket.number(i))
+        return {};
     const std::size_t offset = ticket.numberOffset(i);
     return {ColourSpan{offset, 6, kViewDigits}, ColourSpan{offset + 7, 2, kViewLast}};
 }
@@ -305,13 +333,15 @@ public:
             if (found && m_line.empty() && !m_cut && !m_rule) {
                 // A whole line inside the chunk: no copy (the usual case).
                 std::string_view line = chunk.substr(0, at);
-                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+                if (!line.empty() && line.back() == '\r')
+                    line.remove_suffix(1);
                 m_contents.addLine(line);
                 chunk.remove_prefix(at + 1);
                 continue;
             }
             take(chunk.substr(0, at));
-            if (!found) return;
+            if (!found)
+                return;
             endLine();
             chunk.remove_prefix(at + 1);
         }
@@ -319,13 +349,16 @@ public:
 
     // A last line without a line break still counts (a file cut short, or edited).
     void finish() {
-        if (!m_line.empty() || m_cut) endLine();
+        if (!m_line.empty() || m_cut)
+            endLine();
     }
 
 private:
     void take(std::string_view piece) {
-        if (!m_rule && std::memchr(piece.data(), '=', piece.size())) m_rule = true;
-        if (m_cut) return;
+        if (!m_rule && std::memchr(piece.data(), '=', piece.size()))
+            m_rule = true;
+        if (m_cut)
+            return;
         // One byte more than a line may hold: the CR before the line feed.
         const std::size_t room = kMaxTicketLineBytes + 1 - m_line.size();
         if (piece.size() > room) {
@@ -338,7 +371,8 @@ private:
 
     void endLine() {
         std::string_view line = m_line;
-        if (!m_cut && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!m_cut && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         m_contents.addLine(line, m_cut, m_rule);
         m_line.clear();
         m_cut = false;
@@ -355,7 +389,8 @@ private:
 struct Descriptor {
     int fd;
     ~Descriptor() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
     }
 };
 
@@ -374,9 +409,11 @@ TicketOpening openTicketFile(const std::string& path) {
     // O_NOFOLLOW: a link planted under a ticket's name is not read through. O_NONBLOCK:
     // a FIFO planted there does not hang the open (it is refused below).
     const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
-    if (file.fd < 0) return opening;
+    if (file.fd < 0)
+        return opening;
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return opening;
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return opening;
     if (info.st_size > kMaxTicketFileBytes) {
         opening.status = TicketOpening::Status::TooLarge;
         return opening;
@@ -388,10 +425,12 @@ TicketOpening openTicketFile(const std::string& path) {
     for (;;) {
         const ssize_t got = ::read(file.fd, buffer.data(), buffer.size());
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return opening;
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         total += got;
         if (total > kMaxTicketFileBytes) { // grew while being read
             opening.status = TicketOpening::Status::TooLarge;
@@ -407,7 +446,8 @@ TicketOpening openTicketFile(const std::string& path) {
 
 TicketOpening openTicket(const shell::AppDir& dir, std::string_view name) {
     const auto path = ticketPath(dir, name);
-    if (!path) return {};
+    if (!path)
+        return {};
     return openTicketFile(*path);
 }
 
@@ -423,7 +463,8 @@ std::string ticketGoneText(std::string_view name) { return "投注单“" + std:
 
 std::string numberLinesText(const TicketContents& ticket, std::size_t first, std::size_t last) {
     std::string text;
-    if (ticket.lineCount() == 0 || first > last) return text;
+    if (ticket.lineCount() == 0 || first > last)
+        return text;
     last = std::min(last, ticket.lineCount() - 1);
     for (std::size_t i = std::max(first, ticket.bodyStart()); i <= last; ++i)
         if (const auto number = ticket.number(i)) {

@@ -136,8 +136,8 @@ private:
     static constexpr std::uint32_t kTextFlag = 0x80000000u;
     std::string_view rawText(std::uint32_t code) const;
 
-    std::vector<std::uint32_t> m_codes;  // body * 100 + last of a plain number line, kEmpty, or kTextFlag | text index
-    std::string m_textPool;              // the GBK bytes of every other line, one after the other
+    std::vector<std::uint32_t> m_codes; // body * 100 + last of a plain number line, kEmpty, or kTextFlag | text index
+    std::string m_textPool;             // the GBK bytes of every other line, one after the other
     std::vector<std::uint32_t> m_textEnds; // the pool stays below 4 GB: files above 256 MB are refused
     std::size_t m_bodyStart = 0;
 };

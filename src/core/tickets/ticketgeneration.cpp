@@ -13,12 +13,15 @@ namespace qxc::tickets {
 std::string TicketCandidates::panelConditionText() const {
     std::string text;
     for (std::size_t p = 0; p < 6; ++p) {
-        if (p > 0) text += "-";
+        if (p > 0)
+            text += "-";
         for (int d = 0; d < 10; ++d)
-            if (digits[p] & (1u << d)) text += static_cast<char>('0' + d);
+            if (digits[p] & (1u << d))
+                text += static_cast<char>('0' + d);
     }
     text += "+";
-    for (int value : lasts) text += shell::zeroPadded(value, 2) + " ";
+    for (int value : lasts)
+        text += shell::zeroPadded(value, 2) + " ";
     return text;
 }
 
@@ -27,9 +30,11 @@ TicketCandidates ticketCandidates(bool panelShown, const views::PanelSelection& 
     TicketCandidates candidates;
     for (std::size_t p = 0; p < 6; ++p)
         for (std::size_t d = 0; d < 10; ++d)
-            if (selection.digits[p][d]) candidates.digits[p] |= static_cast<DigitMask>(1u << d);
+            if (selection.digits[p][d])
+                candidates.digits[p] |= static_cast<DigitMask>(1u << d);
     for (std::size_t value = 0; value < 15; ++value)
-        if (selection.last[value]) candidates.lasts.push_back(static_cast<int>(value));
+        if (selection.last[value])
+            candidates.lasts.push_back(static_cast<int>(value));
     return candidates;
 }
 
@@ -43,31 +48,40 @@ void applyLastKills(TicketCandidates& candidates, const ChosenItems& chosen) {
 
 GeneratedNumbers enumerateNumbers(const TicketCandidates& candidates, const ChosenItems& chosen,
                                   const GenerationProgress& progress) {
-    if (progress) progress(1);
+    if (progress)
+        progress(1);
     std::array<DigitMask, 6> allowed = candidates.digits;
     std::vector<const ChosenItem*> wholeTests;
     for (const auto& item : chosen.items) {
-        for (std::size_t p = 0; p < 6; ++p) allowed[p] &= item.positions[p];
-        if (item.hasWholeNumberTest()) wholeTests.push_back(&item);
+        for (std::size_t p = 0; p < 6; ++p)
+            allowed[p] &= item.positions[p];
+        if (item.hasWholeNumberTest())
+            wholeTests.push_back(&item);
     }
 
     GeneratedNumbers result;
-    for (int value : candidates.lasts) result.lasts.push_back(static_cast<std::uint8_t>(value));
+    for (int value : candidates.lasts)
+        result.lasts.push_back(static_cast<std::uint8_t>(value));
     const bool anyLast = !result.lasts.empty();
 
     std::array<int, 6> d{};
     for (d[0] = 0; d[0] < 10; ++d[0]) {
         if (anyLast && (allowed[0] >> d[0] & 1u))
             for (d[1] = 0; d[1] < 10; ++d[1]) {
-                if (!(allowed[1] >> d[1] & 1u)) continue;
+                if (!(allowed[1] >> d[1] & 1u))
+                    continue;
                 for (d[2] = 0; d[2] < 10; ++d[2]) {
-                    if (!(allowed[2] >> d[2] & 1u)) continue;
+                    if (!(allowed[2] >> d[2] & 1u))
+                        continue;
                     for (d[3] = 0; d[3] < 10; ++d[3]) {
-                        if (!(allowed[3] >> d[3] & 1u)) continue;
+                        if (!(allowed[3] >> d[3] & 1u))
+                            continue;
                         for (d[4] = 0; d[4] < 10; ++d[4]) {
-                            if (!(allowed[4] >> d[4] & 1u)) continue;
+                            if (!(allowed[4] >> d[4] & 1u))
+                                continue;
                             for (d[5] = 0; d[5] < 10; ++d[5]) {
-                                if (!(allowed[5] >> d[5] & 1u)) continue;
+                                if (!(allowed[5] >> d[5] & 1u))
+                                    continue;
                                 bool passes = true;
                                 for (const ChosenItem* item : wholeTests)
                                     if (!item->acceptsBody(d)) {
@@ -82,29 +96,35 @@ GeneratedNumbers enumerateNumbers(const TicketCandidates& candidates, const Chos
                     }
                 }
             }
-        if (progress) progress(d[0] + 2);
+        if (progress)
+            progress(d[0] + 2);
     }
     return result;
 }
 
 TicketNumber GeneratedNumbers::at(std::size_t index) const {
-    if (starts.empty()) return TicketNumber{bodies[index / lasts.size()], lasts[index % lasts.size()]};
+    if (starts.empty())
+        return TicketNumber{bodies[index / lasts.size()], lasts[index % lasts.size()]};
     const auto after = std::upper_bound(starts.begin(), starts.end(), static_cast<std::uint64_t>(index));
     const std::size_t body = static_cast<std::size_t>(after - starts.begin()) - 1;
     std::uint64_t k = index - starts[body];
     const std::uint64_t room = static_cast<std::uint64_t>(tolerance) - bodyFailures[body];
     for (std::size_t v = 0; v < lasts.size(); ++v)
-        if (lastFailures[v] <= room && k-- == 0) return TicketNumber{bodies[body], lasts[v]};
+        if (lastFailures[v] <= room && k-- == 0)
+            return TicketNumber{bodies[body], lasts[v]};
     return TicketNumber{bodies[body], lasts.empty() ? std::uint8_t{0} : lasts.back()}; // not reached for index < size()
 }
 
 std::vector<std::uint8_t> GeneratedNumbers::admittedLasts(std::uint32_t failures) const {
-    if (lastFailures.empty()) return lasts;
+    if (lastFailures.empty())
+        return lasts;
     std::vector<std::uint8_t> admitted;
-    if (failures > static_cast<std::uint32_t>(tolerance)) return admitted;
+    if (failures > static_cast<std::uint32_t>(tolerance))
+        return admitted;
     const std::uint32_t room = static_cast<std::uint32_t>(tolerance) - failures;
     for (std::size_t v = 0; v < lasts.size(); ++v)
-        if (lastFailures[v] <= room) admitted.push_back(lasts[v]);
+        if (lastFailures[v] <= room)
+            admitted.push_back(lasts[v]);
     return admitted;
 }
 
@@ -139,15 +159,18 @@ struct TolerantSearch {
             for (std::size_t g = 0; g < groups.size(); ++g)
                 for (std::size_t p = 0; p < 6; ++p)
                     for (int d = 0; d < 10; ++d)
-                        if (!(groups[g].positions[p] >> d & 1u)) failing[p][static_cast<std::size_t>(d)] |= 1ull << g;
+                        if (!(groups[g].positions[p] >> d & 1u))
+                            failing[p][static_cast<std::size_t>(d)] |= 1ull << g;
         } else {
-            for (std::uint32_t g = 0; g < groups.size(); ++g) passing[0].push_back(g);
+            for (std::uint32_t g = 0; g < groups.size(); ++g)
+                passing[0].push_back(g);
         }
     }
 
     void leaf(std::uint32_t failures) {
         for (const ChosenItem* item : wholeTests)
-            if (!item->acceptsBody(digits) && ++failures > budget) return;
+            if (!item->acceptsBody(digits) && ++failures > budget)
+                return;
         result.bodies.push_back(static_cast<std::uint32_t>(
             ((((digits[0] * 10 + digits[1]) * 10 + digits[2]) * 10 + digits[3]) * 10 + digits[4]) * 10 + digits[5]));
         result.bodyFailures.push_back(failures);
@@ -171,8 +194,10 @@ struct TolerantSearch {
                     auto& list = passing[position + 1];
                     list.clear();
                     for (std::uint32_t g : passing[position]) {
-                        if (groups[g].positions[position] >> d & 1u) list.push_back(g);
-                        else now += groups[g].weight;
+                        if (groups[g].positions[position] >> d & 1u)
+                            list.push_back(g);
+                        else
+                            now += groups[g].weight;
                     }
                 }
                 if (now <= budget) {
@@ -180,7 +205,8 @@ struct TolerantSearch {
                     visit(position + 1, now, next);
                 }
             }
-            if (position == 0 && progress) progress(d + 2);
+            if (position == 0 && progress)
+                progress(d + 2);
         }
     }
 };
@@ -194,7 +220,8 @@ GeneratedNumbers generateNumbers(const TicketCandidates& panelCandidates, const 
         applyLastKills(candidates, chosen);
         return enumerateNumbers(candidates, chosen, progress);
     }
-    if (progress) progress(1);
+    if (progress)
+        progress(1);
     GeneratedNumbers result;
     result.tolerance = tolerance;
 
@@ -211,34 +238,42 @@ GeneratedNumbers generateNumbers(const TicketCandidates& panelCandidates, const 
                     ++result.lastFailures[v];
         } else if (item.hasWholeNumberTest()) {
             wholeTests.push_back(&item);
-        } else if (item.positions != std::array<DigitMask, 6>{kAllDigits, kAllDigits, kAllDigits, kAllDigits,
-                                                               kAllDigits, kAllDigits}) {
+        } else if (item.positions !=
+                   std::array<DigitMask, 6>{kAllDigits, kAllDigits, kAllDigits, kAllDigits, kAllDigits, kAllDigits}) {
             const auto same = std::find_if(groups.begin(), groups.end(),
                                            [&](const PositionGroup& g) { return g.positions == item.positions; });
-            if (same != groups.end()) ++same->weight;
-            else groups.push_back(PositionGroup{item.positions, 1});
+            if (same != groups.end())
+                ++same->weight;
+            else
+                groups.push_back(PositionGroup{item.positions, 1});
         }
     }
 
     const auto fewestKills = std::min_element(result.lastFailures.begin(), result.lastFailures.end());
     if (fewestKills != result.lastFailures.end() && *fewestKills <= static_cast<std::uint32_t>(tolerance)) {
-        TolerantSearch search{panelCandidates.digits, groups, wholeTests,
-                              static_cast<std::uint32_t>(tolerance) - *fewestKills, result, progress};
+        TolerantSearch search{panelCandidates.digits,
+                              groups,
+                              wholeTests,
+                              static_cast<std::uint32_t>(tolerance) - *fewestKills,
+                              result,
+                              progress};
         search.prepare();
         search.visit(0, 0, groups.size() >= 64 ? ~0ull : (1ull << groups.size()) - 1);
     } else if (progress) {
-        for (int d = 0; d < 10; ++d) progress(d + 2);
+        for (int d = 0; d < 10; ++d)
+            progress(d + 2);
     }
 
-    const bool everyBodyAdmitsAll = std::all_of(result.lastFailures.begin(), result.lastFailures.end(),
-                                                [&](std::uint32_t f) { return f == 0; });
+    const bool everyBodyAdmitsAll =
+        std::all_of(result.lastFailures.begin(), result.lastFailures.end(), [&](std::uint32_t f) { return f == 0; });
     if (!everyBodyAdmitsAll) {
         result.starts.reserve(result.bodies.size() + 1);
         std::uint64_t total = 0;
         result.starts.push_back(0);
         for (std::uint32_t failures : result.bodyFailures) {
             const std::uint32_t room = static_cast<std::uint32_t>(tolerance) - failures;
-            for (std::uint32_t f : result.lastFailures) total += f <= room;
+            for (std::uint32_t f : result.lastFailures)
+                total += f <= room;
             result.starts.push_back(total);
         }
     }
@@ -249,28 +284,35 @@ std::string toleranceLine(int tolerance) { return "容错：" + std::to_string(t
 
 int toleranceFromText(std::string_view text) {
     const double value = shell::leadingNumber(text);
-    if (!(value >= 1)) return 0;
-    if (value > 1e9) return 1000000000;
+    if (!(value >= 1))
+        return 0;
+    if (value > 1e9)
+        return 1000000000;
     return static_cast<int>(std::floor(value));
 }
 
 std::string ticketPeriod(std::string_view newestPeriod, int currentYear) {
     long long number = 0;
     for (char c : newestPeriod) {
-        if (c < '0' || c > '9' || number > 100000000000LL) break;
+        if (c < '0' || c > '9' || number > 100000000000LL)
+            break;
         number = number * 10 + (c - '0');
     }
     const std::string next = std::to_string(number + 1);
     long long year = 0;
-    for (char c : next.substr(0, 4)) year = year * 10 + (c - '0');
-    if (year != currentYear) return std::to_string(currentYear) + "001";
+    for (char c : next.substr(0, 4))
+        year = year * 10 + (c - '0');
+    if (year != currentYear)
+        return std::to_string(currentYear) + "001";
     return next;
 }
 
 std::size_t randomCountFromText(std::string_view text) {
     const double value = shell::leadingNumber(text);
-    if (!(value >= 1)) return 0;
-    if (value > 1e15) return static_cast<std::size_t>(1e15);
+    if (!(value >= 1))
+        return 0;
+    if (value > 1e15)
+        return static_cast<std::size_t>(1e15);
     return static_cast<std::size_t>(std::floor(value));
 }
 
@@ -283,14 +325,16 @@ std::vector<std::size_t> drawDistinctIndices(std::size_t n, std::size_t count, s
     std::uniform_int_distribution<std::size_t> pick(0, n == 0 ? 0 : n - 1);
     for (std::size_t drawn = 0; drawn < draws;) {
         const std::size_t k = pick(random);
-        if (taken[k]) continue;
+        if (taken[k])
+            continue;
         taken[k] = true;
         ++drawn;
     }
     std::vector<std::size_t> indices;
     indices.reserve(count);
     for (std::size_t k = 0; k < n; ++k)
-        if (taken[k] != complement) indices.push_back(k);
+        if (taken[k] != complement)
+            indices.push_back(k);
     return indices;
 }
 
@@ -328,7 +372,8 @@ TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
     // Without tolerance the panel line shows the last list after the kills, as it
     // always has; with it the kills are items a number may fail, and the panel's own
     // list stands.
-    if (request.tolerance <= 0) applyLastKills(candidates, chosen);
+    if (request.tolerance <= 0)
+        applyLastKills(candidates, chosen);
     outcome.available = numbers.size();
 
     const std::string period =
@@ -338,9 +383,11 @@ TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
     TicketHeader header;
     header.kind = request.kind;
     header.period = period;
-    if (request.panelShown) header.panelCondition = candidates.panelConditionText();
+    if (request.panelShown)
+        header.panelCondition = candidates.panelConditionText();
     header.conditionLines = chosen.conditionLines();
-    if (request.tolerance > 0) header.conditionLines.push_back(toleranceLine(request.tolerance));
+    if (request.tolerance > 0)
+        header.conditionLines.push_back(toleranceLine(request.tolerance));
     header.user = request.user;
     header.madeAt = madeAtText(request.now);
 
@@ -365,7 +412,8 @@ TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
             outcome.status = TicketOutcome::Status::Cancelled;
             return outcome;
         }
-        if (header.count == 0) outcome.message = std::string(kEmptyFullTicketMessage);
+        if (header.count == 0)
+            outcome.message = std::string(kEmptyFullTicketMessage);
     }
     outcome.count = header.count;
 

@@ -116,22 +116,23 @@ inline constexpr std::size_t kLargeTicketNumbers = 1'000'000;
 // "将生成" + n + "注，共" + 2n + "元，确定吗？"
 std::string largeTicketQuestion(std::size_t numbers);
 // Shown after a full ticket of 0 numbers was written.
-inline constexpr std::string_view kEmptyFullTicketMessage = "根据你指定的号码进行组号，总共只有0注，完全投注单中没有号码。";
+inline constexpr std::string_view kEmptyFullTicketMessage =
+    "根据你指定的号码进行组号，总共只有0注，完全投注单中没有号码。";
 // "■组号用时：" + elapsed text
 std::string generationElapsedText(const shell::LocalTime& start, const shell::LocalTime& end);
 
 struct TicketRequest {
     TicketKind kind = TicketKind::Full;
-    std::size_t randomCount = 0;         // random tickets: N (randomCountFromText of 随机生成 … 注)
-    std::vector<stats::StatRow> rows;    // the result grid; marked rows are the chosen items
-    draws::DrawHistory history;          // the newest draw gives the period and 出号再现's digits
+    std::size_t randomCount = 0;      // random tickets: N (randomCountFromText of 随机生成 … 注)
+    std::vector<stats::StatRow> rows; // the result grid; marked rows are the chosen items
+    draws::DrawHistory history;       // the newest draw gives the period and 出号再现's digits
     bool panelShown = false;
     views::PanelSelection panel = views::PanelSelection::everything();
-    std::string user;                    // 投单制作
-    shell::LocalTime now;                // the ticket's year and 制单时间
-    std::uint64_t seed = 0;              // random tickets: the generator's seed (the app takes the clock)
+    std::string user;                     // 投单制作
+    shell::LocalTime now;                 // the ticket's year and 制单时间
+    std::uint64_t seed = 0;               // random tickets: the generator's seed (the app takes the clock)
     std::vector<std::string> listedNames; // the ticket list: a new name is none of them
-    int tolerance = 0;                   // 容错: chosen items a number may fail
+    int tolerance = 0;                    // 容错: chosen items a number may fail
 };
 
 struct TicketOutcome {
@@ -143,11 +144,11 @@ struct TicketOutcome {
         Cancelled,   // a large full ticket that the user did not want: nothing written
     };
     Status status = Status::Written;
-    std::string name;    // the new list entry
-    std::string message; // the information message to show ("error" sound), empty when none;
-                         // a full ticket of 0 numbers is written with kEmptyFullTicketMessage
-    std::size_t count = 0;      // numbers on the ticket
-    std::size_t available = 0;  // numbers generated
+    std::string name;          // the new list entry
+    std::string message;       // the information message to show ("error" sound), empty when none;
+                               // a full ticket of 0 numbers is written with kEmptyFullTicketMessage
+    std::size_t count = 0;     // numbers on the ticket
+    std::size_t available = 0; // numbers generated
 };
 
 // The whole command: candidates, chosen items, enumeration, period, sampling, file.

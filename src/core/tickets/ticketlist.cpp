@@ -25,19 +25,23 @@ bool isTicketFile(const std::string& path) {
 std::vector<std::string> ticketFilesToClear(const shell::AppDir& dir, const std::vector<TicketListEntry>& list) {
     std::unordered_set<std::string> kept;
     for (const auto& entry : list)
-        if (entry.checked) kept.insert(entry.name);
+        if (entry.checked)
+            kept.insert(entry.name);
     std::vector<std::string> paths;
     std::unordered_set<std::string> seen;
     for (const auto& entry : list) {
-        if (entry.checked || kept.contains(entry.name)) continue;
+        if (entry.checked || kept.contains(entry.name))
+            continue;
         const auto path = ticketPath(dir, entry.name);
-        if (path && isTicketFile(*path) && seen.insert(*path).second) paths.push_back(*path);
+        if (path && isTicketFile(*path) && seen.insert(*path).second)
+            paths.push_back(*path);
     }
     return paths;
 }
 
 std::vector<TicketListEntry> clearUncheckedTickets(const shell::AppDir& dir, const std::vector<TicketListEntry>& list) {
-    for (const std::string& path : ticketFilesToClear(dir, list)) shell::removeFile(path);
+    for (const std::string& path : ticketFilesToClear(dir, list))
+        shell::removeFile(path);
     std::vector<TicketListEntry> kept;
     std::copy_if(list.begin(), list.end(), std::back_inserter(kept), [](const auto& entry) { return entry.checked; });
     return kept;
@@ -53,19 +57,24 @@ std::vector<std::string> unlistedTicketNames(const shell::AppDir& dir, const std
     std::set<std::tuple<std::string, bool, unsigned long long, std::string>> found;
     std::error_code error;
     fs::directory_iterator it(dir.path("data\\qxc\\"), error);
-    if (error) return {};
+    if (error)
+        return {};
     for (; it != fs::directory_iterator(); it.increment(error)) {
-        if (error) break;
+        if (error)
+            break;
         const fs::path& file = it->path();
-        if (file.extension() != ".t") continue;
+        if (file.extension() != ".t")
+            continue;
         const std::string name = file.stem().string();
-        if (!isMadeTicketName(name) || known.contains(name) || !isTicketFile(file.string())) continue;
+        if (!isMadeTicketName(name) || known.contains(name) || !isTicketFile(file.string()))
+            continue;
         const std::size_t dash = name.rfind('-');
-        found.emplace(name.substr(0, 7), name.find("期随机") != std::string::npos,
-                      std::stoull(name.substr(dash + 1)), name);
+        found.emplace(name.substr(0, 7), name.find("期随机") != std::string::npos, std::stoull(name.substr(dash + 1)),
+                      name);
     }
     std::vector<std::string> names;
-    for (const auto& entry : found) names.push_back(std::get<3>(entry));
+    for (const auto& entry : found)
+        names.push_back(std::get<3>(entry));
     return names;
 }
 

@@ -9,7 +9,8 @@ std::optional<Verification> verifyRows(const std::vector<stats::StatRow>& rows, 
 }
 
 std::optional<Verification> verifyRows(const stats::StatRowSource& rows, const draws::DrawHistory& history) {
-    if (history.empty()) return std::nullopt;
+    if (history.empty())
+        return std::nullopt;
     const draws::DrawRecord& newest = history.back();
     const draws::DrawRecord* previous = history.size() >= 2 ? &history[history.size() - 2] : nullptr;
 

@@ -10,14 +10,12 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 255;
 
-bool isNameChar(char c)
-{
+bool isNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
            c == '_' || c == '~' || c == '%';
 }
 
-bool isFileName(std::string_view name)
-{
+bool isFileName(std::string_view name) {
     if (name.empty() || name.size() > kMaxNameLength || name == "." || name == "..")
         return false;
     for (const char c : name) {
@@ -28,8 +26,7 @@ bool isFileName(std::string_view name)
 }
 
 // A decimal size 1..kMaxManifestFileSize without sign or leading zero.
-bool parseSize(std::string_view text, std::uint64_t& size)
-{
+bool parseSize(std::string_view text, std::uint64_t& size) {
     if (text.empty() || text.size() > 12 || text.front() == '0')
         return false;
     size = 0;
@@ -43,8 +40,7 @@ bool parseSize(std::string_view text, std::uint64_t& size)
 
 // Splits a line at single spaces; an empty field (two spaces, a space at either
 // end) makes it unusable.
-std::vector<std::string_view> fields(std::string_view line)
-{
+std::vector<std::string_view> fields(std::string_view line) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     for (;;) {
@@ -57,20 +53,13 @@ std::vector<std::string_view> fields(std::string_view line)
     return parts;
 }
 
-ManifestCheck malformed(std::string error)
-{
-    return {ManifestFailure::Malformed, std::move(error), {}};
-}
+ManifestCheck malformed(std::string error) { return {ManifestFailure::Malformed, std::move(error), {}}; }
 
 } // namespace
 
-std::string_view roleName(FileRole role)
-{
-    return role == FileRole::Program ? "program" : "updater";
-}
+std::string_view roleName(FileRole role) { return role == FileRole::Program ? "program" : "updater"; }
 
-const ManifestFile* Manifest::find(FileRole role, std::string_view name) const
-{
+const ManifestFile* Manifest::find(FileRole role, std::string_view name) const {
     for (const ManifestFile& file : files) {
         if (file.role == role && file.name == name)
             return &file;
@@ -78,8 +67,7 @@ const ManifestFile* Manifest::find(FileRole role, std::string_view name) const
     return nullptr;
 }
 
-std::string manifestText(const Manifest& manifest)
-{
+std::string manifestText(const Manifest& manifest) {
     std::string text = "version " + manifest.version + "\n";
     for (const ManifestFile& file : manifest.files) {
         text += std::string(roleName(file.role)) + " " + file.name + " " + std::to_string(file.size) + " " +
@@ -88,13 +76,11 @@ std::string manifestText(const Manifest& manifest)
     return text;
 }
 
-std::string manifestSignedBytes(std::string_view text)
-{
+std::string manifestSignedBytes(std::string_view text) {
     return std::string(kManifestSignatureDomain) + std::string(text);
 }
 
-ManifestCheck parseManifest(std::string_view text)
-{
+ManifestCheck parseManifest(std::string_view text) {
     if (text.size() > kMaxManifestBytes)
         return malformed("the manifest is larger than " + std::to_string(kMaxManifestBytes) + " bytes");
     if (text.empty() || text.back() != '\n')
@@ -140,8 +126,7 @@ ManifestCheck parseManifest(std::string_view text)
     return {ManifestFailure::None, {}, std::move(manifest)};
 }
 
-ManifestCheck verifyManifest(std::string_view text, std::string_view signature, std::string_view publicKeyBase64)
-{
+ManifestCheck verifyManifest(std::string_view text, std::string_view signature, std::string_view publicKeyBase64) {
     if (text.size() > kMaxManifestBytes)
         return {ManifestFailure::Signature, "the notice is too large to be a manifest", {}};
     if (!shell::verifySignature(manifestSignedBytes(text), signature, publicKeyBase64))

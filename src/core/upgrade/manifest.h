@@ -39,9 +39,9 @@ std::string_view roleName(FileRole role);
 
 struct ManifestFile {
     FileRole role = FileRole::Program;
-    std::string name;        // the file's name under /soft/ on the update server
-    std::uint64_t size = 0;  // bytes of the installed (unpacked) file
-    std::string sha256;      // of the installed file, 64 lower-case hex digits
+    std::string name;       // the file's name under /soft/ on the update server
+    std::uint64_t size = 0; // bytes of the installed (unpacked) file
+    std::string sha256;     // of the installed file, 64 lower-case hex digits
 };
 
 struct Manifest {

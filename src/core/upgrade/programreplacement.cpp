@@ -26,15 +26,11 @@ namespace qxc::upgrade {
 
 namespace {
 
-std::string errorText(int error)
-{
-    return std::strerror(error);
-}
+std::string errorText(int error) { return std::strerror(error); }
 
 // The canonical form of path (symbolic links, "." and ".." resolved); nullopt when
 // it does not exist.
-std::optional<std::string> canonicalPath(const std::string& path)
-{
+std::optional<std::string> canonicalPath(const std::string& path) {
     const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
     if (!resolved)
         return std::nullopt;
@@ -44,8 +40,7 @@ std::optional<std::string> canonicalPath(const std::string& path)
 // The path that /proc/<pid>/exe shows for a process started from path: the file's
 // canonical path, or, when the file is gone (deleted or renamed away since), its
 // folder's canonical path and its name.
-std::string executableIdentity(const std::string& path)
-{
+std::string executableIdentity(const std::string& path) {
     if (auto resolved = canonicalPath(path))
         return *resolved;
     const std::size_t slash = path.rfind('/');
@@ -57,8 +52,7 @@ std::string executableIdentity(const std::string& path)
 }
 
 // The target of a symbolic link, however long; nullopt when it cannot be read.
-std::optional<std::string> linkTarget(const std::string& path)
-{
+std::optional<std::string> linkTarget(const std::string& path) {
     std::vector<char> buffer(256);
     for (;;) {
         const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
@@ -74,8 +68,7 @@ struct FolderCloser {
     void operator()(DIR* folder) const { ::closedir(folder); }
 };
 
-bool isProcessId(const char* name)
-{
+bool isProcessId(const char* name) {
     if (*name == '\0')
         return false;
     for (; *name != '\0'; ++name) {
@@ -86,8 +79,7 @@ bool isProcessId(const char* name)
 }
 
 // Flushes a folder's entries (a rename in it) to the disk; best effort.
-void syncFolder(const std::string& folder)
-{
+void syncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
@@ -96,8 +88,7 @@ void syncFolder(const std::string& folder)
 }
 
 // mode with execute permission added for everyone who may read.
-mode_t executableMode(mode_t mode)
-{
+mode_t executableMode(mode_t mode) {
     mode &= 0777;
     if ((mode & S_IRUSR) != 0)
         mode |= S_IXUSR;
@@ -110,16 +101,14 @@ mode_t executableMode(mode_t mode)
 
 // Opens path for reading: never through a symbolic link (ELOOP), and without
 // blocking when it is a FIFO (fstat then tells what it is).
-int openNoFollow(const std::string& path)
-{
+int openNoFollow(const std::string& path) {
     return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
 struct Descriptor {
     int fd = -1;
     explicit Descriptor(int descriptor) : fd(descriptor) {}
-    ~Descriptor()
-    {
+    ~Descriptor() {
         if (fd >= 0)
             ::close(fd);
     }
@@ -128,8 +117,7 @@ struct Descriptor {
 };
 
 // Reads in to its end, handing every piece to take. Zero, or the errno of a failure.
-int readAll(int in, const std::function<int(std::string_view)>& take)
-{
+int readAll(int in, const std::function<int(std::string_view)>& take) {
     std::array<char, 1 << 16> buffer{};
     for (;;) {
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
@@ -145,8 +133,7 @@ int readAll(int in, const std::function<int(std::string_view)>& take)
 }
 
 // Writes all of bytes to out. Zero, or the errno of a failure.
-int writeAll(int out, std::string_view bytes)
-{
+int writeAll(int out, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t put = ::write(out, bytes.data(), bytes.size());
         if (put < 0 && errno == EINTR)
@@ -160,8 +147,7 @@ int writeAll(int out, std::string_view bytes)
 
 // Copies from to a new file to (which must not exist), with from's permissions,
 // flushed to the disk. Empty on success (else why not, and to does not exist).
-std::string copyFile(const std::string& from, const std::string& to)
-{
+std::string copyFile(const std::string& from, const std::string& to) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errorText(errno);
@@ -192,8 +178,7 @@ std::string copyFile(const std::string& from, const std::string& to)
 
 // Keeps the program's file under the backup name, replacing an older backup.
 // Empty on success, else why not (and no backup exists).
-std::string keepBackup(const std::string& program, const std::string& backup)
-{
+std::string keepBackup(const std::string& program, const std::string& backup) {
     if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
         const int error = errno;
         return "cannot remove the old backup " + backup + ": " + errorText(error);
@@ -210,13 +195,11 @@ std::string keepBackup(const std::string& program, const std::string& backup)
 // posix_spawn's attributes and file actions, released however the start ends.
 class SpawnSetup {
 public:
-    SpawnSetup()
-    {
+    SpawnSetup() {
         m_attributesReady = ::posix_spawnattr_init(&m_attributes) == 0;
         m_actionsReady = ::posix_spawn_file_actions_init(&m_actions) == 0;
     }
-    ~SpawnSetup()
-    {
+    ~SpawnSetup() {
         if (m_actionsReady)
             ::posix_spawn_file_actions_destroy(&m_actions);
         if (m_attributesReady)
@@ -226,8 +209,7 @@ public:
     SpawnSetup& operator=(const SpawnSetup&) = delete;
 
     // Zero, or the first error of setting it up.
-    int prepare(const std::string& workingDirectory)
-    {
+    int prepare(const std::string& workingDirectory) {
         if (!m_attributesReady || !m_actionsReady)
             return ENOMEM;
         sigset_t none;
@@ -267,15 +249,13 @@ private:
 
 } // namespace
 
-ProgramFiles programFiles(const shell::AppDir& appDir, std::string_view executableName)
-{
+ProgramFiles programFiles(const shell::AppDir& appDir, std::string_view executableName) {
     const std::string name(executableName);
     return {appDir.root(), appDir.path(name), appDir.path(newProgramFileName(name)),
             appDir.path(name + std::string(kBackupSuffix)), appDir.path(newProgramHashFileName(name))};
 }
 
-std::optional<std::string> newProgramProblem(const std::string& newProgramPath)
-{
+std::optional<std::string> newProgramProblem(const std::string& newProgramPath) {
     struct stat status {};
     if (::lstat(newProgramPath.c_str(), &status) != 0) {
         const int error = errno;
@@ -290,8 +270,7 @@ std::optional<std::string> newProgramProblem(const std::string& newProgramPath)
     return std::nullopt;
 }
 
-Result<std::string> readNewProgramHash(const std::string& hashPath)
-{
+Result<std::string> readNewProgramHash(const std::string& hashPath) {
     constexpr off_t kMaxBytes = 128;
     const Descriptor in(openNoFollow(hashPath));
     if (in.fd < 0) {
@@ -318,8 +297,7 @@ Result<std::string> readNewProgramHash(const std::string& hashPath)
     return std::string(hash);
 }
 
-Result<std::string> fileSha256(const std::string& path)
-{
+Result<std::string> fileSha256(const std::string& path) {
     const Descriptor in(openNoFollow(path));
     if (in.fd < 0) {
         const int error = errno;
@@ -329,17 +307,17 @@ Result<std::string> fileSha256(const std::string& path)
     if (::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode))
         return Error{path + " is not a regular file"};
     shell::Sha256 digest;
-    if (const int error = readAll(in.fd, [&digest](std::string_view bytes) {
-            digest.add(bytes);
-            return 0;
-        });
+    if (const int error = readAll(in.fd,
+                                  [&digest](std::string_view bytes) {
+                                      digest.add(bytes);
+                                      return 0;
+                                  });
         error != 0)
         return Error{"cannot read " + path + ": " + errorText(error)};
     return digest.hex();
 }
 
-bool isProgramRunning(const std::string& executablePath)
-{
+bool isProgramRunning(const std::string& executablePath) {
     constexpr std::string_view kDeletedSuffix = " (deleted)";
     const std::string identity = executableIdentity(executablePath);
     const std::unique_ptr<DIR, FolderCloser> proc(::opendir("/proc"));
@@ -364,8 +342,7 @@ bool isProgramRunning(const std::string& executablePath)
 }
 
 bool waitForProgramExit(const std::function<bool()>& isRunning, std::chrono::milliseconds limit,
-                        std::chrono::milliseconds poll)
-{
+                        std::chrono::milliseconds poll) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         if (!isRunning())
@@ -377,8 +354,7 @@ bool waitForProgramExit(const std::function<bool()>& isRunning, std::chrono::mil
     }
 }
 
-Result<pid_t> startDetached(const std::string& program, const std::string& workingDirectory)
-{
+Result<pid_t> startDetached(const std::string& program, const std::string& workingDirectory) {
     // The working directory is entered before the exec: a relative path would be
     // looked up from there.
     std::error_code ignored;
@@ -389,8 +365,8 @@ Result<pid_t> startDetached(const std::string& program, const std::string& worki
     std::string argument0 = absoluteProgram;
     std::array<char*, 2> arguments{argument0.data(), nullptr};
     pid_t pid = -1;
-    const int error = ::posix_spawn(&pid, absoluteProgram.c_str(), setup.actions(), setup.attributes(),
-                                    arguments.data(), environ);
+    const int error =
+        ::posix_spawn(&pid, absoluteProgram.c_str(), setup.actions(), setup.attributes(), arguments.data(), environ);
     if (error != 0)
         return Error{"cannot start " + absoluteProgram + " in " + workingDirectory + ": " + errorText(error)};
     return pid;
@@ -409,8 +385,7 @@ struct CheckedCopy {
 // descriptor, and copies it into a fresh file with the new executable's permissions
 // and execute permission (executableMode), hashing as it copies. On failure nothing
 // is left behind.
-Result<CheckedCopy> copyChecked(const ProgramFiles& files, ReplacementFailure& failure)
-{
+Result<CheckedCopy> copyChecked(const ProgramFiles& files, ReplacementFailure& failure) {
     failure = ReplacementFailure::NoNewProgram;
     const Descriptor in(openNoFollow(files.newProgram));
     if (in.fd < 0) {
@@ -455,10 +430,10 @@ Result<CheckedCopy> copyChecked(const ProgramFiles& files, ReplacementFailure& f
 
 } // namespace
 
-Replacement replaceProgram(const ProgramFiles& files, std::string_view expectedSha256, const ProgramStarter& start)
-{
+Replacement replaceProgram(const ProgramFiles& files, std::string_view expectedSha256, const ProgramStarter& start) {
     if (!shell::isSha256Hex(expectedSha256))
-        return {ReplacementFailure::NotVerified, "no SHA-256 to check the new program " + files.newProgram + " against"};
+        return {ReplacementFailure::NotVerified,
+                "no SHA-256 to check the new program " + files.newProgram + " against"};
     ReplacementFailure copyFailure = ReplacementFailure::None;
     const auto copy = copyChecked(files, copyFailure);
     if (!copy)
@@ -467,8 +442,8 @@ Replacement replaceProgram(const ProgramFiles& files, std::string_view expectedS
     if (copy.value().sha256 != expectedSha256) {
         ::unlink(checked.c_str());
         return {ReplacementFailure::NotVerified, "the new program " + files.newProgram + " has SHA-256 " +
-                                                     copy.value().sha256 + ", not the " +
-                                                     std::string(expectedSha256) + " of the release"};
+                                                     copy.value().sha256 + ", not the " + std::string(expectedSha256) +
+                                                     " of the release"};
     }
     struct stat status {};
     const bool hadProgram = ::lstat(files.program.c_str(), &status) == 0;

@@ -22,10 +22,10 @@ namespace qxc::upgrade {
 
 // The files of one replacement, all in the program's folder.
 struct ProgramFiles {
-    std::string folder;     // AppDir, ending with "/": the new program's working directory
-    std::string program;    // AppDir + the executable's name: replaced, then started
-    std::string newProgram; // AppDir + newProgramFileName(name): what the upgrade unpacked
-    std::string backup;     // AppDir + name + ".old": the old executable until the new one runs
+    std::string folder;         // AppDir, ending with "/": the new program's working directory
+    std::string program;        // AppDir + the executable's name: replaced, then started
+    std::string newProgram;     // AppDir + newProgramFileName(name): what the upgrade unpacked
+    std::string backup;         // AppDir + name + ".old": the old executable until the new one runs
     std::string newProgramHash; // AppDir + newProgramHashFileName(name): its SHA-256, from the manifest
 };
 inline constexpr std::string_view kBackupSuffix = ".old";

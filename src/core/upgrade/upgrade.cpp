@@ -15,14 +15,12 @@ namespace qxc::upgrade {
 
 namespace {
 
-bool isUnreserved(char c)
-{
+bool isUnreserved(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
            c == '_' || c == '~';
 }
 
-std::string percentEncoded(std::string_view text)
-{
+std::string percentEncoded(std::string_view text) {
     constexpr std::string_view kHex = "0123456789ABCDEF";
     std::string encoded;
     for (const char c : text) {
@@ -40,18 +38,11 @@ std::string percentEncoded(std::string_view text)
 
 } // namespace
 
-std::string programArchiveName(std::string_view executableName)
-{
-    return percentEncoded(executableName) + ".rar";
-}
+std::string programArchiveName(std::string_view executableName) { return percentEncoded(executableName) + ".rar"; }
 
-std::string serverPath(std::string_view name)
-{
-    return std::string(kServerFolder) + std::string(name);
-}
+std::string serverPath(std::string_view name) { return std::string(kServerFolder) + std::string(name); }
 
-std::string newProgramFileName(std::string_view executableName)
-{
+std::string newProgramFileName(std::string_view executableName) {
 #ifdef _WIN32
     return std::string(executableName) + "bak.exe";
 #else
@@ -59,18 +50,13 @@ std::string newProgramFileName(std::string_view executableName)
 #endif
 }
 
-std::string newProgramHashFileName(std::string_view executableName)
-{
+std::string newProgramHashFileName(std::string_view executableName) {
     return newProgramFileName(executableName) + ".sha256";
 }
 
-std::string newProgramHashText(std::string_view sha256)
-{
-    return std::string(sha256) + "\n";
-}
+std::string newProgramHashText(std::string_view sha256) { return std::string(sha256) + "\n"; }
 
-std::vector<UpgradeFile> upgradeFiles(std::string_view executableName, bool updaterPresent)
-{
+std::vector<UpgradeFile> upgradeFiles(std::string_view executableName, bool updaterPresent) {
     std::vector<UpgradeFile> files;
     files.push_back({FileRole::Program, programArchiveName(executableName), newProgramFileName(executableName), true});
     if (!updaterPresent)
@@ -78,13 +64,11 @@ std::vector<UpgradeFile> upgradeFiles(std::string_view executableName, bool upda
     return files;
 }
 
-std::string offeredVersion(const Manifest& manifest, std::string_view executableName)
-{
+std::string offeredVersion(const Manifest& manifest, std::string_view executableName) {
     return manifest.find(FileRole::Program, programArchiveName(executableName)) ? manifest.version : std::string();
 }
 
-std::optional<Version> parseVersion(std::string_view text)
-{
+std::optional<Version> parseVersion(std::string_view text) {
     Version version;
     std::size_t part = 0;
     std::size_t digits = 0;
@@ -110,18 +94,15 @@ std::optional<Version> parseVersion(std::string_view text)
     return version;
 }
 
-std::string upToDateMessage(std::string_view version)
-{
+std::string upToDateMessage(std::string_view version) {
     return "经查，" + std::string(version) + "是最新版本，无需更新！";
 }
 
-std::string updaterNotStartedMessage(std::string_view updater)
-{
+std::string updaterNotStartedMessage(std::string_view updater) {
     return "对不起，不能启动升级程序" + std::string(updater) + "，本次没有升级！";
 }
 
-UpgradeVerdict decideUpgrade(std::string_view offered, std::string_view running)
-{
+UpgradeVerdict decideUpgrade(std::string_view offered, std::string_view running) {
     const UpgradeVerdict noData{UpgradeDecision::NoData, std::string(kNoNetworkDataMessage), "error"};
     if (offered.empty())
         return noData;
@@ -137,19 +118,14 @@ UpgradeVerdict decideUpgrade(std::string_view offered, std::string_view running)
     return {UpgradeDecision::Upgrade, {}, "1"};
 }
 
-std::string_view builtInReleaseKey()
-{
-    return QXC_RELEASE_KEY;
-}
+std::string_view builtInReleaseKey() { return QXC_RELEASE_KEY; }
 
-std::string releaseKey(const shell::HostSettings& settings)
-{
+std::string releaseKey(const shell::HostSettings& settings) {
     return settings.updateKey.empty() ? std::string(builtInReleaseKey()) : settings.updateKey;
 }
 
 VerifiedUnpack unpackChecked(const std::string& archivePath, const ManifestFile& expected, const std::string& target,
-                             bool executable)
-{
+                             bool executable) {
     const auto archive = shell::readFileBytes(archivePath);
     if (!archive)
         return {UnpackFailure::Mismatch, "missing " + archivePath};

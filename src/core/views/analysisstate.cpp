@@ -22,8 +22,7 @@ public:
 
     // The next piece; false past the last one (the text after the final line break,
     // which is a piece of its own, empty when the text ends with a line break).
-    bool next(std::string_view& line, bool& last)
-    {
+    bool next(std::string_view& line, bool& last) {
         if (m_done)
             return false;
         std::size_t end = m_text.find('\n', m_at);
@@ -40,9 +39,10 @@ public:
     }
 
     // Line breaks still ahead: the lines before the final piece.
-    std::size_t linesLeft() const
-    {
-        return m_done ? 0 : static_cast<std::size_t>(std::count(m_text.begin() + static_cast<std::ptrdiff_t>(m_at), m_text.end(), '\n'));
+    std::size_t linesLeft() const {
+        return m_done ? 0
+                      : static_cast<std::size_t>(
+                            std::count(m_text.begin() + static_cast<std::ptrdiff_t>(m_at), m_text.end(), '\n'));
     }
 
 private:
@@ -53,8 +53,7 @@ private:
 
 // The first count fields of line split at "|"; fewer when the line has fewer. Fields
 // beyond them are not even looked at, so a long line costs nothing in memory.
-std::size_t firstFields(std::string_view line, std::string_view* fields, std::size_t count)
-{
+std::size_t firstFields(std::string_view line, std::string_view* fields, std::size_t count) {
     std::size_t found = 0;
     std::size_t begin = 0;
     while (found < count) {
@@ -69,8 +68,7 @@ std::size_t firstFields(std::string_view line, std::string_view* fields, std::si
 
 } // namespace
 
-std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows)
-{
+std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows) {
     LineReader lines(text);
     std::string_view header[3];
     bool last = false;
@@ -120,8 +118,7 @@ std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size
 namespace {
 
 // The text of the state in pieces of about a megabyte, each ending with a line.
-bool emitStateText(const AnalysisState& state, const stats::StatRowSource& rows, const shell::ByteSink& sink)
-{
+bool emitStateText(const AnalysisState& state, const stats::StatRowSource& rows, const shell::ByteSink& sink) {
     constexpr std::size_t kPiece = 1 << 20;
     std::string text;
     text += state.cutoffText;
@@ -149,8 +146,7 @@ bool emitStateText(const AnalysisState& state, const stats::StatRowSource& rows,
 
 } // namespace
 
-std::string analysisStateText(const AnalysisState& state)
-{
+std::string analysisStateText(const AnalysisState& state) {
     std::string text;
     emitStateText(state, stats::rowSource(state.rows), [&text](std::string_view piece) {
         text += piece;
@@ -159,8 +155,7 @@ std::string analysisStateText(const AnalysisState& state)
     return text;
 }
 
-StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes)
-{
+StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes) {
     StateRead read;
     const std::int64_t length = shell::fileLength(path);
     if (length == 0 || (length < 0 && !std::filesystem::exists(std::filesystem::symlink_status(path))))
@@ -204,13 +199,11 @@ StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes)
     return read;
 }
 
-std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes)
-{
+std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes) {
     return readAnalysisStateFile(path, maxBytes).state;
 }
 
-StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes)
-{
+StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes) {
     StateRead read = readAnalysisStateFile(path, maxBytes);
     StateLoad load;
     load.state = std::move(read.state);
@@ -224,14 +217,12 @@ StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes)
     return load;
 }
 
-bool writeAnalysisState(const std::string& path, const AnalysisState& state)
-{
+bool writeAnalysisState(const std::string& path, const AnalysisState& state) {
     return shell::writeTextFile(path, analysisStateText(state));
 }
 
 bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows,
-                        std::int64_t maxBytes)
-{
+                        std::int64_t maxBytes) {
     // Written as it is made: the legends of a million-item form view come to gigabytes.
     std::int64_t total = 0;
     bool tooLarge = rows.count > kMaxAnalysisStateRows;
@@ -253,8 +244,7 @@ bool writeAnalysisState(const std::string& path, const AnalysisState& state, con
     return writeAnalysisState(path, withoutRows);
 }
 
-bool writeTicketNames(const std::string& path, const std::vector<std::string>& names)
-{
+bool writeTicketNames(const std::string& path, const std::vector<std::string>& names) {
     // Where line 3 starts and ends: after the second CR LF, at the third.
     constexpr std::size_t kChunk = 1 << 20;
     std::int64_t lineStart = -1, lineEnd = -1;

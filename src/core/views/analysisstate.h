@@ -14,8 +14,8 @@
 namespace qxc::views {
 
 struct AnalysisState {
-    std::string cutoffText;  // status panel 2
-    std::string shownText;   // status panel 3
+    std::string cutoffText; // status panel 2
+    std::string shownText;  // status panel 3
     std::vector<std::string> ticketNames;
     std::vector<stats::StatRow> rows;
 
@@ -54,8 +54,7 @@ struct StateRead {
 // memory stays within a small multiple of the file, whatever its lines hold.
 StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes);
 // The state alone: nullopt for no saved state and for an unreadable one.
-std::optional<AnalysisState> readAnalysisState(const std::string& path,
-                                               std::int64_t maxBytes = kMaxAnalysisStateBytes);
+std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes);
 
 // The start-up's read (window and CLI): an unreadable state is moved aside to
 // path + ".bak" (replacing an older one) before anything can write a new state over

@@ -14,10 +14,12 @@ int rowSize(int row) { return row < 6 ? 10 : 15; }
 
 // The number a label stands for: its digits read as a whole number; -1 when it has none.
 int labelValue(std::string_view label) {
-    if (label.empty() || label.size() > 2) return -1;
+    if (label.empty() || label.size() > 2)
+        return -1;
     int value = 0;
     for (char c : label) {
-        if (c < '0' || c > '9') return -1;
+        if (c < '0' || c > '9')
+            return -1;
         value = value * 10 + (c - '0');
     }
     return value;
@@ -33,7 +35,8 @@ bool everyRowAnOrdering(const BallCaptions& labels) {
         std::array<bool, 15> seen{};
         for (int i = 0; i < rowSize(row); ++i) {
             const int value = labelValue(labels[static_cast<std::size_t>(firstSlot(row) + i)]);
-            if (value < 0 || value >= rowSize(row) || seen[static_cast<std::size_t>(value)]) return false;
+            if (value < 0 || value >= rowSize(row) || seen[static_cast<std::size_t>(value)])
+                return false;
             seen[static_cast<std::size_t>(value)] = true;
         }
     }
@@ -45,13 +48,15 @@ bool everyRowAnOrdering(const BallCaptions& labels) {
 // first two characters (0 when they hold no digit), -1 when beyond 14.
 int heatValue(const draws::DrawRecord& draw, int row) {
     if (row < 6) {
-        const std::string_view c = draw.digits.size() == 6 ? std::string_view(draw.digits).substr(static_cast<std::size_t>(row), 1)
-                                                           : shell::charAt(draw.digits, static_cast<std::size_t>(row) + 1);
+        const std::string_view c = draw.digits.size() == 6
+                                       ? std::string_view(draw.digits).substr(static_cast<std::size_t>(row), 1)
+                                       : shell::charAt(draw.digits, static_cast<std::size_t>(row) + 1);
         return c.size() == 1 && c[0] >= '0' && c[0] <= '9' ? c[0] - '0' : 0;
     }
     int value = 0;
     for (char c : std::string_view(draw.last).substr(0, 2)) {
-        if (c < '0' || c > '9') break;
+        if (c < '0' || c > '9')
+            break;
         value = value * 10 + (c - '0');
     }
     return value <= 14 ? value : -1;
@@ -63,8 +68,10 @@ NumberPanel::NumberPanel() : m_labels(defaultBallCaptions()) { m_selected.fill(t
 
 NumberPanel NumberPanel::fromSettings(std::string_view hqxz, std::string_view hqsz, std::string_view c4) {
     NumberPanel panel;
-    if (const auto shown = parseShownBalls(hqxz)) panel.m_selected = *shown;
-    if (const auto labels = parseBallCaptions(hqsz); labels && everyRowAnOrdering(*labels)) panel.m_labels = *labels;
+    if (const auto shown = parseShownBalls(hqxz))
+        panel.m_selected = *shown;
+    if (const auto labels = parseBallCaptions(hqsz); labels && everyRowAnOrdering(*labels))
+        panel.m_labels = *labels;
     panel.m_order = c4 == panel::kBallValueCaption ? Order::Temperature : Order::BallValue;
     return panel;
 }
@@ -73,19 +80,23 @@ std::string NumberPanel::hqxzText() const { return shownBallsText(m_selected); }
 std::string NumberPanel::hqszText() const { return ballCaptionsText(m_labels); }
 
 void NumberPanel::toggle(int slot) {
-    if (slot < 0 || slot >= kBallCount) return;
+    if (slot < 0 || slot >= kBallCount)
+        return;
     m_selected[static_cast<std::size_t>(slot)] = !m_selected[static_cast<std::size_t>(slot)];
 }
 
 void NumberPanel::selectAll() { m_selected.fill(true); }
 
 void NumberPanel::invert() {
-    for (auto& selected : m_selected) selected = !selected;
+    for (auto& selected : m_selected)
+        selected = !selected;
 }
 
 void NumberPanel::toggleSort(const draws::DrawHistory& history) {
-    if (m_order == Order::BallValue) sortByTemperature(history);
-    else sortByBallValue();
+    if (m_order == Order::BallValue)
+        sortByTemperature(history);
+    else
+        sortByBallValue();
 }
 
 void NumberPanel::relabel(int row, const std::array<int, 15>& values) {
@@ -93,7 +104,8 @@ void NumberPanel::relabel(int row, const std::array<int, 15>& values) {
     std::array<bool, 15> chosen{};
     for (int i = 0; i < size; ++i) {
         const int value = labelValue(m_labels[static_cast<std::size_t>(first + i)]);
-        if (value >= 0 && value < size && m_selected[static_cast<std::size_t>(first + i)]) chosen[static_cast<std::size_t>(value)] = true;
+        if (value >= 0 && value < size && m_selected[static_cast<std::size_t>(first + i)])
+            chosen[static_cast<std::size_t>(value)] = true;
     }
     for (int i = 0; i < size; ++i) {
         const int value = values[static_cast<std::size_t>(i)];
@@ -108,11 +120,14 @@ void NumberPanel::sortByTemperature(const draws::DrawHistory& history) {
         std::array<long long, 15> heat{};
         for (std::size_t r = history.size(); r-- > 0;) {
             const int value = heatValue(history[r], row);
-            if (value >= 0 && value < size) heat[static_cast<std::size_t>(value)] += static_cast<long long>(r) + 1;
-            if (std::all_of(heat.begin(), heat.begin() + size, [](long long h) { return h != 0; })) break;
+            if (value >= 0 && value < size)
+                heat[static_cast<std::size_t>(value)] += static_cast<long long>(r) + 1;
+            if (std::all_of(heat.begin(), heat.begin() + size, [](long long h) { return h != 0; }))
+                break;
         }
         std::vector<int> order(static_cast<std::size_t>(size));
-        for (int v = 0; v < size; ++v) order[static_cast<std::size_t>(v)] = v;
+        for (int v = 0; v < size; ++v)
+            order[static_cast<std::size_t>(v)] = v;
         std::sort(order.begin(), order.end(), [&](int a, int b) {
             const long long ha = heat[static_cast<std::size_t>(a)], hb = heat[static_cast<std::size_t>(b)];
             return ha != hb ? ha > hb : a > b;
@@ -126,8 +141,10 @@ void NumberPanel::sortByTemperature(const draws::DrawHistory& history) {
 
 void NumberPanel::sortByBallValue() {
     std::array<int, 15> values{};
-    for (int v = 0; v < 15; ++v) values[static_cast<std::size_t>(v)] = v;
-    for (int row = 0; row < panel::kRows; ++row) relabel(row, values);
+    for (int v = 0; v < 15; ++v)
+        values[static_cast<std::size_t>(v)] = v;
+    for (int row = 0; row < panel::kRows; ++row)
+        relabel(row, values);
     m_order = Order::BallValue;
 }
 
@@ -147,7 +164,8 @@ bool NumberPanel::loadItem(std::string_view formText, std::string_view itemText)
     }
     if (shell::startsWith(formText, "末杀")) {
         for (int slot = panel::kLastRowFirstSlot; slot < kBallCount; ++slot)
-            m_selected[static_cast<std::size_t>(slot)] = itemText.find(m_labels[static_cast<std::size_t>(slot)]) == std::string_view::npos;
+            m_selected[static_cast<std::size_t>(slot)] =
+                itemText.find(m_labels[static_cast<std::size_t>(slot)]) == std::string_view::npos;
         return true;
     }
     return false;
@@ -157,7 +175,8 @@ long long NumberPanel::betCount() const {
     long long product = 1;
     for (int row = 0; row < panel::kRows; ++row) {
         long long n = 0;
-        for (int i = 0; i < rowSize(row); ++i) n += m_selected[static_cast<std::size_t>(firstSlot(row) + i)];
+        for (int i = 0; i < rowSize(row); ++i)
+            n += m_selected[static_cast<std::size_t>(firstSlot(row) + i)];
         product *= n;
     }
     return product;
@@ -170,9 +189,12 @@ PanelSelection NumberPanel::selection() const {
     for (int slot = 0; slot < kBallCount; ++slot) {
         const int row = rowOf(slot);
         const int value = labelValue(m_labels[static_cast<std::size_t>(slot)]);
-        if (value < 0 || value >= rowSize(row) || !m_selected[static_cast<std::size_t>(slot)]) continue;
-        if (row < 6) selection.digits[static_cast<std::size_t>(row)][static_cast<std::size_t>(value)] = true;
-        else selection.last[static_cast<std::size_t>(value)] = true;
+        if (value < 0 || value >= rowSize(row) || !m_selected[static_cast<std::size_t>(slot)])
+            continue;
+        if (row < 6)
+            selection.digits[static_cast<std::size_t>(row)][static_cast<std::size_t>(value)] = true;
+        else
+            selection.last[static_cast<std::size_t>(value)] = true;
     }
     return selection;
 }

@@ -16,7 +16,7 @@
 namespace qxc::views {
 
 namespace panel {
-inline constexpr int kRows = 7;             // positions 1..6 and the last position
+inline constexpr int kRows = 7; // positions 1..6 and the last position
 inline constexpr int kLastRowFirstSlot = 60;
 inline constexpr std::string_view kTemperatureCaption = "按温度排序"; // rows in ball-value order
 inline constexpr std::string_view kBallValueCaption = "按球值排序";   // rows in temperature order

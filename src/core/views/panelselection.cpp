@@ -6,7 +6,8 @@ namespace qxc::views {
 
 PanelSelection PanelSelection::everything() {
     PanelSelection selection;
-    for (auto& row : selection.digits) row.fill(true);
+    for (auto& row : selection.digits)
+        row.fill(true);
     selection.last.fill(true);
     return selection;
 }

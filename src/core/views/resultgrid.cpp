@@ -102,10 +102,10 @@ constexpr std::size_t kSlice = 40;
 
 struct TextKey {
     std::array<char, kSlice> bytes;
-    double number;        // the text's value when it reads as a number, else NaN
-    std::uint32_t place;  // the row's place before the sort
-    std::uint8_t length;  // bytes of this slice
-    bool continues;       // the text goes on beyond this slice
+    double number;       // the text's value when it reads as a number, else NaN
+    std::uint32_t place; // the row's place before the sort
+    std::uint8_t length; // bytes of this slice
+    bool continues;      // the text goes on beyond this slice
     bool isNumber() const { return number == number; }
 };
 
@@ -127,9 +127,8 @@ int compareKeys(const TextKey& a, const TextKey& b, bool& tied) {
 }
 
 bool mayBeNumber(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '+' || c == '-';
-    });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '.' || c == '+' || c == '-'; });
 }
 
 // Text of the row at a place, at least `bytes` bytes of it (all when shorter); a
@@ -392,15 +391,14 @@ void ResultGrid::sortByHeader(int column) {
     } else if (m_view && key == StatColumn::Occurrences) {
         order = orderByNumbers(count, ascending, [this](std::size_t i) { return m_view->occurrences(viewItem(i)); });
     } else if (m_view && key == StatColumn::CurrentOmission) {
-        order = orderByNumbers(count, ascending,
-                               [this](std::size_t i) { return m_view->currentOmission(viewItem(i)); });
+        order =
+            orderByNumbers(count, ascending, [this](std::size_t i) { return m_view->currentOmission(viewItem(i)); });
     } else if (m_view) {
         order = orderByTexts(count, ascending, [this, key](std::size_t i, std::size_t bytes) {
             return m_view->text(viewItem(i), key, bytes);
         });
     } else {
-        order = orderByTexts(count, ascending,
-                             [this, key](std::size_t i, std::size_t) { return m_rows[i][key]; });
+        order = orderByTexts(count, ascending, [this, key](std::size_t i, std::size_t) { return m_rows[i][key]; });
     }
 
     if (m_view) {

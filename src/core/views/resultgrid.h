@@ -16,10 +16,9 @@
 
 namespace qxc::views {
 
-
 // Design widths in twips of columns 0..8; column 7 follows the grid's width, column 8 is hidden.
 inline constexpr std::array<int, stats::StatColumnCount> kResultColumnWidthTwips = {300, 2800, 3300, 930, 930,
-                                                                                    930, 930, 2000, 0};
+                                                                                    930, 930,  2000, 0};
 // Below this grid width the legend column keeps 2000 twips and a horizontal scroll
 // bar shows; from it on the legend takes the width beyond it.
 inline constexpr int kLegendThresholdTwips = 10400;
@@ -128,10 +127,10 @@ private:
     void setMark(std::size_t index, bool marked);
     void forgetRowState();
 
-    std::vector<stats::StatRow> m_rows;        // StatRows in display order
-    std::optional<stats::FormView> m_view;     // or a form view, with
-    std::vector<std::uint32_t> m_order;        // its display order (empty: the view's own)
-    std::vector<bool> m_viewMarks;             // and the marks of 选 by view item
+    std::vector<stats::StatRow> m_rows;    // StatRows in display order
+    std::optional<stats::FormView> m_view; // or a form view, with
+    std::vector<std::uint32_t> m_order;    // its display order (empty: the view's own)
+    std::vector<bool> m_viewMarks;         // and the marks of 选 by view item
     bool m_sortAscendingNext = false;
     int m_rangeAnchorRow = 0;
     int m_chartRow = 0;

@@ -11,9 +11,11 @@ namespace {
 long long pieceValue(std::string_view piece) {
     long long value = 0;
     for (char c : piece) {
-        if (c < '0' || c > '9') break;
+        if (c < '0' || c > '9')
+            break;
         value = value * 10 + (c - '0');
-        if (value > 1000000000000LL) return 1000000000000LL;
+        if (value > 1000000000000LL)
+            return 1000000000000LL;
     }
     return value;
 }
@@ -30,7 +32,8 @@ TrendChart trendChart(std::string_view formText, std::string_view itemText, std:
     for (const auto piece : pieces) {
         c.values.push_back(pieceValue(piece));
         sum += c.values.back();
-        if (c.values.back() > c.maxOmission) c.maxOmission = c.values.back();
+        if (c.values.back() > c.maxOmission)
+            c.maxOmission = c.values.back();
     }
     const long long U = static_cast<long long>(pieces.size()) - 1;
     c.occurrences = U;
@@ -52,18 +55,21 @@ TrendChart trendChart(std::string_view formText, std::string_view itemText, std:
         previous = point;
     }
 
-    auto y = [&](long long k) { return k < 0 ? static_cast<double>(kTemplateEndY) : c.points[static_cast<std::size_t>(k)].y; };
+    auto y = [&](long long k) {
+        return k < 0 ? static_cast<double>(kTemplateEndY) : c.points[static_cast<std::size_t>(k)].y;
+    };
     for (long long k = 0; k < U; ++k) {
         const double here = y(k), before = y(k - 1), after = y(k + 1);
         double top = here - 95;
-        if (before > here && after > here) top = here - 195; // a peak: above the point
-        else if (before < here && after < here) top = here;  // a dip: below it
+        if (before > here && after > here)
+            top = here - 195; // a peak: above the point
+        else if (before < here && after < here)
+            top = here; // a dip: below it
         c.labels.push_back({std::to_string(c.values[static_cast<std::size_t>(k)]),
                             c.points[static_cast<std::size_t>(k)].x - 500, top});
     }
     // The last point shows the legend's last text as it stands.
-    c.labels.push_back({std::string(pieces.back()), c.points.back().x - 500,
-                        y(U - 1) > y(U) ? y(U) - 195 : y(U)});
+    c.labels.push_back({std::string(pieces.back()), c.points.back().x - 500, y(U - 1) > y(U) ? y(U) - 195 : y(U)});
     return c;
 }
 
@@ -124,12 +130,14 @@ int pointAt(const TrendChart& chart, double x, double y) {
 void shiftChart(TrendChart& c, int steps) {
     const double dx = -static_cast<double>(chart::kShiftStep) * steps;
     c.anchor.x += dx;
-    for (auto& point : c.points) point.x += dx;
+    for (auto& point : c.points)
+        point.x += dx;
     for (auto& segment : c.segments) {
         segment.from.x += dx;
         segment.to.x += dx;
     }
-    for (auto& label : c.labels) label.left += dx;
+    for (auto& label : c.labels)
+        label.left += dx;
 }
 
 } // namespace qxc::views

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/shell/colour.h"
 #include "core/draws/drawrecord.h"
+#include "core/shell/colour.h"
 
 namespace qxc::views {
 
@@ -44,14 +44,14 @@ inline constexpr ValueCaption kValueCaptions[4] = {
 };
 
 // The shift buttons: "->" moves the drawing left, "<-" right, by kShiftStep.
-inline constexpr LabelPlace kShiftLeftButton{13710, 2940, 405, 375};  // "->", back 0x00FFFF
-inline constexpr LabelPlace kShiftRightButton{120, 2940, 405, 375};   // "<-", back 0xFFC080
+inline constexpr LabelPlace kShiftLeftButton{13710, 2940, 405, 375}; // "->", back 0x00FFFF
+inline constexpr LabelPlace kShiftRightButton{120, 2940, 405, 375};  // "<-", back 0xFFC080
 inline constexpr Rgb kShiftLeftBack = 0x00FFFF, kShiftRightBack = 0xFFC080;
 inline constexpr int kShiftStep = 1800;
 
-inline constexpr Rgb kRising = 0xFF0000;  // segments that do not fall, width 2
-inline constexpr Rgb kFalling = 0xFFFF00; // segments whose end lies lower than their start
-inline constexpr int kSegmentWidth = 2;   // pixels
+inline constexpr Rgb kRising = 0xFF0000;        // segments that do not fall, width 2
+inline constexpr Rgb kFalling = 0xFFFF00;       // segments whose end lies lower than their start
+inline constexpr int kSegmentWidth = 2;         // pixels
 inline constexpr Rgb kAverageColour = 0x00FF00; // dotted, not-xor
 inline constexpr Rgb kValueColour = 0x00FF00;
 inline constexpr int kValueLabelWidth = 1005, kValueLabelHeight = 195;
@@ -83,15 +83,15 @@ struct ChartLabel {
 struct TrendChart {
     std::string title; // form + "->" + item + "--历史遗漏走势图"
     // The four values as shown.
-    long long occurrences = 0; // U: the number of "★"
-    long long maxOmission = 0; // c
-    long long average = 0;     // Int(sum ÷ U); the sum itself when U = 0
-    long long current = 0;     // V(U)
-    std::vector<long long> values; // V(0) .. V(U)
-    float scale = 0;               // f = 4900 ÷ c in single precision; 0 when c = 0
-    double averageY = 0;           // the average line from x = 0 to kOuterWidth at this height (not clamped)
-    ChartPoint anchor;             // the template segment's end point (x0, 2910)
-    bool shiftButtons = false;     // more than kShownPoints points
+    long long occurrences = 0;          // U: the number of "★"
+    long long maxOmission = 0;          // c
+    long long average = 0;              // Int(sum ÷ U); the sum itself when U = 0
+    long long current = 0;              // V(U)
+    std::vector<long long> values;      // V(0) .. V(U)
+    float scale = 0;                    // f = 4900 ÷ c in single precision; 0 when c = 0
+    double averageY = 0;                // the average line from x = 0 to kOuterWidth at this height (not clamped)
+    ChartPoint anchor;                  // the template segment's end point (x0, 2910)
+    bool shiftButtons = false;          // more than kShownPoints points
     std::vector<ChartPoint> points;     // point k = (x0 + 150 (k + 1), 5800 − V(k) f)
     std::vector<ChartSegment> segments; // segment k + 1 of the drawing ends at point k
     std::vector<ChartLabel> labels;     // one per point

@@ -26,8 +26,7 @@ TEST(TargetDraws, TheNewestKCutTo2020100) {
         std::size_t first, count;
         bool cut;
     } cases[] = {
-        {3, 9, 3, false},  {7, 5, 7, false}, {8, 5, 7, true},
-        {30, 5, 7, true},  {0, 12, 0, false},
+        {3, 9, 3, false}, {7, 5, 7, false}, {8, 5, 7, true}, {30, 5, 7, true}, {0, 12, 0, false},
     };
     for (const auto& c : cases) {
         const TargetDraws targets = targetDraws(history, c.k);
@@ -55,8 +54,8 @@ TEST(Backtest, EachTargetAsTheBruteForceTicketOnItsHistoryWouldHaveDone) {
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14},
          0},
         {"with tolerance and kills",
-         {markedRow("位码", "0123-3456-*-*-*-*"), markedRow("末杀3码", "02 05 11 "), markedRow("大小分布●●○○○○", "小大○○○○"),
-          markedRow("出号再现1位", "○○●○○○")},
+         {markedRow("位码", "0123-3456-*-*-*-*"), markedRow("末杀3码", "02 05 11 "),
+          markedRow("大小分布●●○○○○", "小大○○○○"), markedRow("出号再现1位", "○○●○○○")},
          "012345",
          {0, 2, 5, 7, 11, 14},
          1},
@@ -96,7 +95,8 @@ TEST(Backtest, EachTargetAsTheBruteForceTicketOnItsHistoryWouldHaveDone) {
 TEST(Backtest, TheWholeGameWinsEveryTierAsOftenAsThePrizeTableCounts) {
     BacktestRequest request; // nothing chosen, the panel hidden: all 15,000,000 numbers
     request.draws = 2;
-    const draws::DrawHistory history{{"2026127", "513748", "08"}, {"2026128", "938625", "08"}, {"2026129", "0x3456", "99"}};
+    const draws::DrawHistory history{
+        {"2026127", "513748", "08"}, {"2026128", "938625", "08"}, {"2026129", "0x3456", "99"}};
     const auto outcomes = runBacktest(history, request);
     ASSERT_EQ(outcomes.size(), 2u);
     const std::array<std::uint64_t, 6> table{1, 14, 54, 1971, 31590, 1188270};
@@ -107,9 +107,11 @@ TEST(Backtest, TheWholeGameWinsEveryTierAsOftenAsThePrizeTableCounts) {
     // A damaged draw matches nothing where it is damaged ("x" at position 2, last 99):
     // every last value then scores as the last 05 does.
     std::vector<tickets::TicketNumber> lastFive;
-    for (std::uint32_t body = 0; body < 1'000'000; ++body) lastFive.push_back({body, 5});
+    for (std::uint32_t body = 0; body < 1'000'000; ++body)
+        lastFive.push_back({body, 5});
     const auto expected = bruteScore(lastFive, history[2]);
-    for (std::size_t tier = 0; tier < 6; ++tier) EXPECT_EQ(outcomes[1].tiers[tier], 15 * expected.tiers[tier]) << tier;
+    for (std::size_t tier = 0; tier < 6; ++tier)
+        EXPECT_EQ(outcomes[1].tiers[tier], 15 * expected.tiers[tier]) << tier;
     EXPECT_EQ(outcomes[1].won, 15 * expected.won);
     EXPECT_EQ(outcomes[1].tiers[3], 150u); // 5+0: the five usable positions, any digit at position 2
 }
@@ -139,7 +141,8 @@ TEST(Backtest, SummaryAndTheChanceBaseline) {
     const struct {
         long long bets;
         const char* text;
-    } cases[] = {{0, "0.00"}, {1, "0.54"}, {100, "53.58"}, {100'000, "53577.00"}, {3, "1.61"}, {15'000'000, "8036550.00"}};
+    } cases[] = {{0, "0.00"},           {1, "0.54"}, {100, "53.58"},
+                 {100'000, "53577.00"}, {3, "1.61"}, {15'000'000, "8036550.00"}};
     for (const auto& c : cases) {
         const long double exact = static_cast<long double>(c.bets) * 8036550.0L / 15000000.0L;
         EXPECT_EQ(expectedWonCents(c.bets), std::llround(exact * 100)) << c.bets;

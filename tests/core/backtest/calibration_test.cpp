@@ -21,7 +21,8 @@ namespace {
 
 CalibrationTarget withGroups(std::vector<GroupTally> tallies) {
     CalibrationTarget target;
-    for (std::size_t g = 0; g < tallies.size(); ++g) target.groups[g] = tallies[g];
+    for (std::size_t g = 0; g < tallies.size(); ++g)
+        target.groups[g] = tallies[g];
     return target;
 }
 
@@ -44,7 +45,8 @@ TEST(Calibration, EachTargetAsVerificationOfTheRunOnItsHistoryCounts) {
 
             // Ranks by 欲出概率, descending, run order on ties.
             std::vector<std::pair<long long, std::size_t>> keyed;
-            for (std::size_t r = 0; r < rows.size(); ++r) keyed.emplace_back(-std::stoll(rows[r][stats::WantedIndex]), r);
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                keyed.emplace_back(-std::stoll(rows[r][stats::WantedIndex]), r);
             std::sort(keyed.begin(), keyed.end());
             std::array<GroupTally, RankGroupCount> expected{};
             for (std::size_t rank = 1; rank <= keyed.size(); ++rank) {
@@ -101,6 +103,8 @@ TEST(Calibration, RankGroups) {
     const struct {
         std::size_t rank;
         RankGroup group;
-    } cases[] = {{1, Top10}, {10, Top10}, {11, Top100}, {100, Top100}, {101, Top500}, {500, Top500}, {501, Rest}, {3657, Rest}};
-    for (const auto& c : cases) EXPECT_EQ(rankGroupOf(c.rank), c.group) << c.rank;
+    } cases[] = {{1, Top10},    {10, Top10},   {11, Top100}, {100, Top100},
+                 {101, Top500}, {500, Top500}, {501, Rest},  {3657, Rest}};
+    for (const auto& c : cases)
+        EXPECT_EQ(rankGroupOf(c.rank), c.group) << c.rank;
 }

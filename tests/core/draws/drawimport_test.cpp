@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "support/tempdir.h"
 #include "core/draws/historycheck.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
+#include "support/tempdir.h"
 
 namespace qxc::draws {
 namespace {
@@ -72,7 +72,8 @@ TEST(DrawImport, ReadsTheLayoutsOfResultsSites) {
         DrawHistory read;
         for (const ImportedDraw& imported : file.draws)
             read.push_back(imported.draw);
-        std::sort(read.begin(), read.end(), [](const DrawRecord& a, const DrawRecord& b) { return a.period < b.period; });
+        std::sort(read.begin(), read.end(),
+                  [](const DrawRecord& a, const DrawRecord& b) { return a.period < b.period; });
         EXPECT_EQ(read, expected) << layout.name;
 
         const ImportPlan plan = planImport(file, year2026(128));
@@ -91,26 +92,47 @@ TEST(DrawImport, ReportsBadLinesAndStopsAtAGap) {
         std::vector<std::pair<std::size_t, ImportProblemKind>> problems; // line, kind
         std::size_t present;
     } cases[] = {
-        {"gap: 2026129 missing", "2026130 123456 01\n2026131 123456 02\n", {},
-         {{1, ImportProblemKind::AfterGap}, {2, ImportProblemKind::AfterGap}}, 0},
-        {"gap inside the file", "2026129 123456 01\n2026130 123456 02\n2026132 123456 03\n2026133 123456 04\n",
-         {"2026129", "2026130"}, {{3, ImportProblemKind::AfterGap}, {4, ImportProblemKind::AfterGap}}, 0},
-        {"malformed line makes a gap", "2026129 123456 01\n2026130 12a456 02\n2026131 123456 03\n", {"2026129"},
-         {{2, ImportProblemKind::Malformed}, {3, ImportProblemKind::AfterGap}}, 0},
+        {"gap: 2026129 missing",
+         "2026130 123456 01\n2026131 123456 02\n",
+         {},
+         {{1, ImportProblemKind::AfterGap}, {2, ImportProblemKind::AfterGap}},
+         0},
+        {"gap inside the file",
+         "2026129 123456 01\n2026130 123456 02\n2026132 123456 03\n2026133 123456 04\n",
+         {"2026129", "2026130"},
+         {{3, ImportProblemKind::AfterGap}, {4, ImportProblemKind::AfterGap}},
+         0},
+        {"malformed line makes a gap",
+         "2026129 123456 01\n2026130 12a456 02\n2026131 123456 03\n",
+         {"2026129"},
+         {{2, ImportProblemKind::Malformed}, {3, ImportProblemKind::AfterGap}},
+         0},
         {"last number 15", "2026129 123456 15\n", {}, {{1, ImportProblemKind::LastTooLarge}}, 0},
         {"last number 14 is fine", "2026129 123456 14\n", {"2026129"}, {}, 0},
-        {"equal duplicate appended once", "2026129 123456 01\n2026129 123456 01\n2026130 123456 02\n",
-         {"2026129", "2026130"}, {{2, ImportProblemKind::Duplicate}}, 0},
-        {"differing duplicate refused", "2026129 123456 01\n2026129 654321 01\n2026130 123456 02\n", {},
-         {{1, ImportProblemKind::Duplicate}, {2, ImportProblemKind::Duplicate}, {3, ImportProblemKind::AfterGap}}, 0},
+        {"equal duplicate appended once",
+         "2026129 123456 01\n2026129 123456 01\n2026130 123456 02\n",
+         {"2026129", "2026130"},
+         {{2, ImportProblemKind::Duplicate}},
+         0},
+        {"differing duplicate refused",
+         "2026129 123456 01\n2026129 654321 01\n2026130 123456 02\n",
+         {},
+         {{1, ImportProblemKind::Duplicate}, {2, ImportProblemKind::Duplicate}, {3, ImportProblemKind::AfterGap}},
+         0},
         {"present and equal", "2026127 777123 07\n2026128 888123 08\n2026129 123456 01\n", {"2026129"}, {}, 2},
-        {"present and different: reported, kept", "2026128 000000 00\n2026129 123456 01\n", {"2026129"},
-         {{1, ImportProblemKind::Differs}}, 0},
+        {"present and different: reported, kept",
+         "2026128 000000 00\n2026129 123456 01\n",
+         {"2026129"},
+         {{1, ImportProblemKind::Differs}},
+         0},
         {"next year must start at 001", "2027002 123456 01\n", {}, {{1, ImportProblemKind::AfterGap}}, 0},
         {"next year at 001", "2027001 123456 01\n2027002 123456 02\n", {"2027001", "2027002"}, {}, 0},
         {"a whole year skipped", "2028001 123456 01\n", {}, {{1, ImportProblemKind::AfterGap}}, 0},
-        {"wrong field count", "2026129 123456\n2026130 12345 6 01\n", {},
-         {{1, ImportProblemKind::Malformed}, {2, ImportProblemKind::Malformed}}, 0},
+        {"wrong field count",
+         "2026129 123456\n2026130 12345 6 01\n",
+         {},
+         {{1, ImportProblemKind::Malformed}, {2, ImportProblemKind::Malformed}},
+         0},
         {"period of 6 digits", "202612 123456 01\n", {}, {{1, ImportProblemKind::Malformed}}, 0},
         {"header and notes only", "期号 号码\n说明：以下无数据\n\n", {}, {}, 0},
     };
@@ -127,7 +149,8 @@ TEST(DrawImport, ReportsBadLinesAndStopsAtAGap) {
     // The texts name the line and the period.
     const ImportPlan plan = planImport(parseImportFile("2026129 123456 01\n2026131 123456 03\n"), history);
     ASSERT_EQ(plan.problems.size(), 1u);
-    EXPECT_EQ(importProblemText(plan.problems[0]), "第2行 2026131期：前面缺期（2026年缺少第130期，其后的数据没有导入）");
+    EXPECT_EQ(importProblemText(plan.problems[0]),
+              "第2行 2026131期：前面缺期（2026年缺少第130期，其后的数据没有导入）");
     EXPECT_EQ(plan.gap, (PeriodGap{2026, 130, 130}));
 }
 
@@ -141,8 +164,8 @@ TEST(DrawImport, OlderDrawsAndAnEmptyHistory) {
     EXPECT_TRUE(plan.problems.empty());
 
     // An empty history starts with the first complete year of the file.
-    plan = planImport(parseImportFile("2004101 855851 01\n2004102 417693 06\n2005001 123456 14\n2005002 000000 00\n"),
-                      {});
+    plan =
+        planImport(parseImportFile("2004101 855851 01\n2004102 417693 06\n2005001 123456 14\n2005002 000000 00\n"), {});
     EXPECT_EQ(periods(plan.append), (std::vector<std::string>{"2005001", "2005002"}));
     EXPECT_EQ(plan.leftOut, 2u);
     EXPECT_TRUE(plan.problems.empty());
@@ -200,10 +223,18 @@ TEST(DrawImport, DecodesUtf8AndGbk) {
     EXPECT_EQ(importFileText("\xEF\xBB\xBF期号"), "期号");
     EXPECT_EQ(importFileText("期号"), "期号");
     EXPECT_EQ(importFileText(shell::utf8ToGbk("期号")), "期号");
-    EXPECT_EQ(importFileText(std::string("\xFF\xFE\x1F\x67\xF7\x53" "1\0", 8)), "期号1");
-    EXPECT_EQ(importFileText(std::string("\xFE\xFF\x67\x1F\x53\xF7\0" "1", 8)), "期号1");
+    EXPECT_EQ(importFileText(std::string("\xFF\xFE\x1F\x67\xF7\x53"
+                                         "1\0",
+                                         8)),
+              "期号1");
+    EXPECT_EQ(importFileText(std::string("\xFE\xFF\x67\x1F\x53\xF7\0"
+                                         "1",
+                                         8)),
+              "期号1");
     // A lone byte that is neither: no crash, the line is skipped or reported.
-    const ImportFile file = parseImportFile(std::string("2026129 12\xFF" "456 14\n\xC3\n", 20));
+    const ImportFile file = parseImportFile(std::string("2026129 12\xFF"
+                                                        "456 14\n\xC3\n",
+                                                        20));
     EXPECT_EQ(file.draws.size(), 0u);
     EXPECT_EQ(file.problems.size(), 1u);
 }

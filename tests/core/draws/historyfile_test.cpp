@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "support/tempdir.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
+#include "support/tempdir.h"
 
 namespace qxc::draws {
 namespace {
@@ -15,13 +15,11 @@ using qxc::testing::readBytes;
 using qxc::testing::TempDir;
 using qxc::testing::writeBytes;
 
-DrawRecord draw(std::string period, std::string digits, std::string last)
-{
+DrawRecord draw(std::string period, std::string digits, std::string last) {
     return DrawRecord{std::move(period), std::move(digits), std::move(last)};
 }
 
-TEST(HistorySection, DerivesPeriodsFromThePlaceInTheYearsLine)
-{
+TEST(HistorySection, DerivesPeriodsFromThePlaceInTheYearsLine) {
     const struct {
         const char* what;
         std::string_view body;
@@ -50,8 +48,7 @@ TEST(HistorySection, DerivesPeriodsFromThePlaceInTheYearsLine)
 }
 
 // A single huge line is read in one pass, not one walk from the line's start per draw.
-TEST(HistorySection, LongLineIsReadInLinearTime)
-{
+TEST(HistorySection, LongLineIsReadInLinearTime) {
     std::string body = "2006=";
     for (int j = 0; j < 200000; ++j)
         body += "12345614";
@@ -62,8 +59,7 @@ TEST(HistorySection, LongLineIsReadInLinearTime)
     EXPECT_EQ(draws[999].period, "20061000");
 }
 
-TEST(HistoryFile, LoadsSectionHOfAFile)
-{
+TEST(HistoryFile, LoadsSectionHOfAFile) {
     TempDir dir;
     const std::string path = dir.file("qxcdata.h");
     const struct {
@@ -71,7 +67,8 @@ TEST(HistoryFile, LoadsSectionHOfAFile)
         std::string bytes;
         std::size_t draws;
     } cases[] = {
-        {"two years, other sections around", "[x]\r\n2004=00000000\r\n\r\n[h]\r\n2005=11111101\r\n2006=2222220233333303\r\n\r\n[y]\r\n", 3},
+        {"two years, other sections around",
+         "[x]\r\n2004=00000000\r\n\r\n[h]\r\n2005=11111101\r\n2006=2222220233333303\r\n\r\n[y]\r\n", 3},
         {"LF-only line breaks", "[h]\n2006=12345614\n", 0},
         {"CR-only line breaks", "[h]\r2006=12345614\r", 0},
         {"UTF-8 byte-order mark hides the header", "\xEF\xBB\xBF[h]\r\n2006=12345614\r\n", 0},
@@ -86,8 +83,7 @@ TEST(HistoryFile, LoadsSectionHOfAFile)
     EXPECT_TRUE(loadHistory(dir.file("missing")).empty());
 }
 
-TEST(HistoryFile, AppendDrawExtendsTheYearOrStartsANewLine)
-{
+TEST(HistoryFile, AppendDrawExtendsTheYearOrStartsANewLine) {
     TempDir dir;
     const std::string path = dir.file("qxcdata.h");
 
@@ -109,8 +105,7 @@ TEST(HistoryFile, AppendDrawExtendsTheYearOrStartsANewLine)
     EXPECT_EQ(readBytes(path), "[h]\r\n2005=12345607\r\n2006=11111111\r\n\r\n[x]\r\na=1\r\n");
 }
 
-TEST(HistoryFile, AppendDrawRefusesGroupsOfTheWrongLength)
-{
+TEST(HistoryFile, AppendDrawRefusesGroupsOfTheWrongLength) {
     TempDir dir;
     const std::string path = dir.file("qxcdata.h");
     writeBytes(path, "[h]\r\n2005=12345607\r\n");
@@ -123,8 +118,7 @@ TEST(HistoryFile, AppendDrawRefusesGroupsOfTheWrongLength)
 
 // A line that does not split into whole draws is named by its line number and
 // never read in part; the draws of the lines before it stay.
-TEST(HistoryFile, BadLineIsNamedAndEndsTheReading)
-{
+TEST(HistoryFile, BadLineIsNamedAndEndsTheReading) {
     const std::string thousandGroups = [] {
         std::string line = "2007=";
         for (int j = 0; j < 1000; ++j)
@@ -173,8 +167,7 @@ TEST(HistoryFile, BadLineIsNamedAndEndsTheReading)
 
 // One stray byte at the end of a year's line used to shift every draw appended after
 // it; now the file is refused as it is, and nothing is written.
-TEST(HistoryFile, AppendRefusesADamagedFileAndDrawsThatDoNotFollow)
-{
+TEST(HistoryFile, AppendRefusesADamagedFileAndDrawsThatDoNotFollow) {
     TempDir dir;
     const std::string path = dir.file("qxcdata.h");
     const std::string damaged = "[h]\r\n2025=11111101\r\n2026=22222202 \r\n";
@@ -217,8 +210,7 @@ TEST(HistoryFile, AppendRefusesADamagedFileAndDrawsThatDoNotFollow)
 }
 
 // The shipped history reads as sound, every line of it.
-TEST(ShippedHistory, ReadsAsSound)
-{
+TEST(ShippedHistory, ReadsAsSound) {
     const HistoryRead read = readHistoryFile(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
     EXPECT_TRUE(read.ok()) << read.message;
     ASSERT_EQ(read.draws.size(), 3315u);
@@ -226,8 +218,7 @@ TEST(ShippedHistory, ReadsAsSound)
     EXPECT_EQ(read.draws.back().period, "2026128");
 }
 
-TEST(HistoryFileText, WritesOneLinePerYear)
-{
+TEST(HistoryFileText, WritesOneLinePerYear) {
     const DrawHistory draws{draw("2005001", "123456", "07"), draw("2005002", "654321", "09"),
                             draw("2006001", "000000", "14")};
     const auto text = historyFileText(draws);
@@ -244,8 +235,7 @@ TEST(HistoryFileText, WritesOneLinePerYear)
     EXPECT_EQ(historyFileText({}).value(), "[h]\r\n");
 }
 
-TEST(HistoryFileText, RejectsWhatTheFileCannotHold)
-{
+TEST(HistoryFileText, RejectsWhatTheFileCannotHold) {
     const struct {
         const char* what;
         DrawHistory draws;
@@ -254,12 +244,8 @@ TEST(HistoryFileText, RejectsWhatTheFileCannotHold)
         {"year not starting at 001", {draw("2004101", "123456", "01")}, "2004101"},
         {"gap", {draw("2005001", "123456", "01"), draw("2005003", "123456", "01")}, "2005003"},
         {"repeat", {draw("2005001", "123456", "01"), draw("2005001", "123456", "01")}, "2005001"},
-        {"years descending",
-         {draw("2006001", "123456", "01"), draw("2005001", "123456", "01")},
-         "2005001"},
-        {"second year not at 001",
-         {draw("2005001", "123456", "01"), draw("2006002", "123456", "01")},
-         "2006002"},
+        {"years descending", {draw("2006001", "123456", "01"), draw("2005001", "123456", "01")}, "2005001"},
+        {"second year not at 001", {draw("2005001", "123456", "01"), draw("2006002", "123456", "01")}, "2006002"},
         {"short period", {draw("200501", "123456", "01")}, "200501"},
         {"letters in digits", {draw("2005001", "12a456", "01")}, "2005001"},
         {"short last position", {draw("2005001", "123456", "1")}, "2005001"},
@@ -271,9 +257,9 @@ TEST(HistoryFileText, RejectsWhatTheFileCannotHold)
     }
 }
 
-TEST(PlainHistory, ParsesLinesAndNamesTheFirstBadOne)
-{
-    const auto good = parsePlainHistory("\xEF\xBB\xBF" "2004101 855851 01\r\n\r\n2020118  751168\t14\n  \n2020119 000000 00");
+TEST(PlainHistory, ParsesLinesAndNamesTheFirstBadOne) {
+    const auto good = parsePlainHistory("\xEF\xBB\xBF"
+                                        "2004101 855851 01\r\n\r\n2020118  751168\t14\n  \n2020119 000000 00");
     ASSERT_TRUE(good) << good.error();
     const DrawHistory expected{draw("2004101", "855851", "01"), draw("2020118", "751168", "14"),
                                draw("2020119", "000000", "00")};
@@ -283,12 +269,9 @@ TEST(PlainHistory, ParsesLinesAndNamesTheFirstBadOne)
         std::string_view text;
         std::string_view line;
     } bad[] = {
-        {"2020118 751168 15\n", "line 1"},
-        {"2020118 751168 14\n2020119 75116 14\n", "line 2"},
-        {"2020118 751168\n", "line 1"},
-        {"2020118 751168 14 x\n", "line 1"},
-        {"202011 751168 14\n", "line 1"},
-        {"2020000 751168 14\n", "line 1"},
+        {"2020118 751168 15\n", "line 1"},     {"2020118 751168 14\n2020119 75116 14\n", "line 2"},
+        {"2020118 751168\n", "line 1"},        {"2020118 751168 14 x\n", "line 1"},
+        {"202011 751168 14\n", "line 1"},      {"2020000 751168 14\n", "line 1"},
         {"\n\n2020118 7511a8 14\n", "line 3"},
     };
     for (const auto& c : bad) {
@@ -298,8 +281,7 @@ TEST(PlainHistory, ParsesLinesAndNamesTheFirstBadOne)
     }
 }
 
-TEST(PlainHistory, FromFirstCompleteYearDropsAPartialFirstYear)
-{
+TEST(PlainHistory, FromFirstCompleteYearDropsAPartialFirstYear) {
     const DrawHistory partial{draw("2004101", "855851", "01"), draw("2004102", "417693", "06"),
                               draw("2005001", "114554", "04")};
     EXPECT_EQ(fromFirstCompleteYear(partial), DrawHistory{draw("2005001", "114554", "04")});
@@ -311,8 +293,7 @@ TEST(PlainHistory, FromFirstCompleteYearDropsAPartialFirstYear)
 }
 
 // The shipped history file is the import of the public plain history.
-TEST(ShippedHistory, IsTheImportOfThePlainHistory)
-{
+TEST(ShippedHistory, IsTheImportOfThePlainHistory) {
     const std::string plainPath = QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt";
     const auto plainBytes = shell::readFileBytes(plainPath);
     ASSERT_TRUE(plainBytes) << plainPath;

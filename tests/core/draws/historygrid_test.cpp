@@ -14,8 +14,8 @@ DrawHistory history(const std::vector<std::pair<std::string, std::string>>& numb
     DrawHistory draws;
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         std::string sequence = std::to_string(i + 1);
-        draws.push_back(draw("2020" + std::string(3 - sequence.size(), '0') + sequence, numbers[i].first,
-                             numbers[i].second));
+        draws.push_back(
+            draw("2020" + std::string(3 - sequence.size(), '0') + sequence, numbers[i].first, numbers[i].second));
     }
     return draws;
 }
@@ -42,18 +42,15 @@ TEST(HistoryGrid, HitCellsShowTheirColumnsValue) {
 TEST(HistoryGrid, AbsenceCountsRunBelowEachColumnsNewestHit) {
     // Position 1 holds 1, 2, 1, 3, 3: digit 1 was last hit in row 3, digit 2 in row 2,
     // digit 3 in the newest row, digit 0 never.
-    const HistoryGrid grid(history({{"100000", "00"},
-                                    {"200000", "00"},
-                                    {"100000", "00"},
-                                    {"300000", "00"},
-                                    {"300000", "05"}}));
+    const HistoryGrid grid(
+        history({{"100000", "00"}, {"200000", "00"}, {"100000", "00"}, {"300000", "00"}, {"300000", "05"}}));
     const struct {
         int digit;
         std::vector<std::string> texts; // rows 1..5 of the column
     } cases[] = {
         {1, {"1", "", "1", "1", "2"}},
         {2, {"", "2", "1", "2", "3"}},
-        {3, {"", "", "", "3", "3"}}, // the newest draw is a hit: no counts at all
+        {3, {"", "", "", "3", "3"}},    // the newest draw is a hit: no counts at all
         {0, {"1", "2", "3", "4", "5"}}, // never drawn: counts from the first row
     };
     for (const auto& c : cases)
@@ -210,8 +207,7 @@ TEST(HistoryGrid, HeadersWidthsAndCaption) {
     EXPECT_EQ(historyCaption("4.0.0.32", 3012), "中国体育彩票七星彩Velqor V4.0.0.32--共有历史数据 3012 期");
 }
 
-TEST(HistoryGridWidth, WidensOverTheNewest19PeriodsAndNarrowsOverOthers)
-{
+TEST(HistoryGridWidth, WidensOverTheNewest19PeriodsAndNarrowsOverOthers) {
     const int wide = kWideWidthTwips;
     const int narrow = kNarrowWidthTwips;
     const int other = 5000; // some width the grid has now

@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "support/tempdir.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
 #include "core/shell/textfile.h"
+#include "support/tempdir.h"
 
 namespace qxc::draws {
 namespace {
 
-TEST(ManualEntry, NextPeriodAndInputBoxTexts)
-{
+TEST(ManualEntry, NextPeriodAndInputBoxTexts) {
     EXPECT_EQ(nextPeriodText({{"2006152", "123456", "14"}}), "2006153");
     // The sequence does not roll over into the next year by itself.
     EXPECT_EQ(nextPeriodText({{"2006999", "123456", "14"}}), "2007000");
@@ -23,8 +22,7 @@ TEST(ManualEntry, NextPeriodAndInputBoxTexts)
     EXPECT_EQ(manualEntryPreset("2006153"), "2006153 ");
 }
 
-TEST(ManualEntry, VerdictOnTheAnswer)
-{
+TEST(ManualEntry, VerdictOnTheAnswer) {
     const auto ignored = ManualEntryVerdict::Ignored;
     const auto refused = ManualEntryVerdict::Refused;
     const auto accepted = ManualEntryVerdict::Accepted;
@@ -34,17 +32,17 @@ TEST(ManualEntry, VerdictOnTheAnswer)
     } cases[] = {
         {"2006153 123456 14", accepted},
         {"2006153 123456 00", accepted},
-        {"2006153-000000-09", accepted}, // any separator
+        {"2006153-000000-09", accepted},   // any separator
         {"2006153，123456，14", accepted}, // a Chinese comma is one character
-        {"", ignored},                    // a cancelled box
-        {"2006153 ", ignored},            // the preset, untouched
-        {"2006153 123456 1", ignored},    // 16 characters
-        {"2006153 123456 140", ignored},  // 18 characters
-        {"2006153 123456 15", refused},   // last position beyond 14
+        {"", ignored},                     // a cancelled box
+        {"2006153 ", ignored},             // the preset, untouched
+        {"2006153 123456 1", ignored},     // 16 characters
+        {"2006153 123456 140", ignored},   // 18 characters
+        {"2006153 123456 15", refused},    // last position beyond 14
         {"2006153 123456 99", refused},
         {"2006153 12345a 14", refused},
-        {"2006153 1234567 4", refused},  // digits slipped one place
-        {"200615 1234567 14", refused},  // period of six digits
+        {"2006153 1234567 4", refused}, // digits slipped one place
+        {"200615 1234567 14", refused}, // period of six digits
         {"2006153 123456 1 ", refused},
         {"2006153 123456  4", refused},
         {"２００６１５３ 123456 14", refused}, // full-width digits are 17 characters, not digits
@@ -64,8 +62,7 @@ TEST(ManualEntry, VerdictOnTheAnswer)
 
 // The file keeps draws by position only: a period that does not follow the newest
 // one would come back with another period at the next start.
-TEST(ManualEntry, PeriodMustFollowTheNewestDraw)
-{
+TEST(ManualEntry, PeriodMustFollowTheNewestDraw) {
     const DrawHistory history{{"2006152", "111111", "01"}};
     const struct {
         const char* period;
@@ -92,8 +89,7 @@ TEST(ManualEntry, PeriodMustFollowTheNewestDraw)
 }
 
 // An accepted entry appends to its year's line, or opens the year's line.
-TEST(ManualEntry, AcceptedDrawGoesToTheEndOfItsYearsLine)
-{
+TEST(ManualEntry, AcceptedDrawGoesToTheEndOfItsYearsLine) {
     qxc::testing::TempDir dir;
     const std::string file = dir.file("qxcdata.h");
     ASSERT_TRUE(shell::writeFileAtomic(file, "[h]\r\n2006=11111101\r\n"));

@@ -8,11 +8,11 @@
 #include <random>
 #include <sys/resource.h>
 
-#include "support/tempdir.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
+#include "support/tempdir.h"
 
 namespace qxc::draws {
 namespace {
@@ -22,8 +22,7 @@ using qxc::testing::writeBytes;
 using shell::writeFileAtomic;
 
 // The digits as the results page writes them: each followed by a comma.
-std::string commaDigits(std::string_view digits)
-{
+std::string commaDigits(std::string_view digits) {
     std::string text;
     for (const char c : digits) {
         text += c;
@@ -35,27 +34,21 @@ std::string commaDigits(std::string_view digits)
 // One row of the results table. The digits follow the "fred" class by the six
 // characters the scanner skips ('f', 'r', 'e', 'd', '"', '>'); the last position
 // sits in the first <font> that opens 20 characters after them.
-std::string pageRow(std::string_view period, std::string_view digitsField, std::string_view lastField)
-{
+std::string pageRow(std::string_view period, std::string_view digitsField, std::string_view lastField) {
     return "<tr><td class=\"qh\">" + std::string(period) + "</td><td>2026-11-08</td><td><span class=\"fred\">" +
            std::string(digitsField) + "</span><font color=\"#0000FF\">" + std::string(lastField) +
            "</font></td></tr>\r\n";
 }
 
-std::string pageRow(const DrawRecord& draw)
-{
-    return pageRow(draw.period, commaDigits(draw.digits), draw.last);
-}
+std::string pageRow(const DrawRecord& draw) { return pageRow(draw.period, commaDigits(draw.digits), draw.last); }
 
-std::string pageHead()
-{
+std::string pageHead() {
     return "<html><head><title>七星彩开奖号码分布</title></head><body><table>\r\n"
            "<tr><th>期号</th><th>日期</th><th>开奖号码</th></tr>\r\n";
 }
 
 // A results page listing draws newest first, as the site does.
-std::string resultsPage(DrawHistory::const_iterator first, DrawHistory::const_iterator last)
-{
+std::string resultsPage(DrawHistory::const_iterator first, DrawHistory::const_iterator last) {
     std::string page = pageHead();
     for (auto it = last; it != first;)
         page += pageRow(*--it);
@@ -63,8 +56,7 @@ std::string resultsPage(DrawHistory::const_iterator first, DrawHistory::const_it
 }
 
 // Every draw the scan gives must be one the history file can hold.
-void expectWellFormed(const DrawHistory& draws)
-{
+void expectWellFormed(const DrawHistory& draws) {
     for (const DrawRecord& draw : draws) {
         ASSERT_EQ(draw.period.size(), 7u);
         ASSERT_EQ(draw.digits.size(), 6u);
@@ -78,8 +70,7 @@ void expectWellFormed(const DrawHistory& draws)
 // The real draws, from the first complete year on (the file cannot hold 2004).
 class RealPageScan : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
         ASSERT_TRUE(text);
         auto parsed = parsePlainHistory(*text);
@@ -89,16 +80,14 @@ protected:
     }
 
     // The index of period in the real history.
-    std::size_t at(std::string_view period) const
-    {
-        const auto it = std::find_if(m_real.begin(), m_real.end(),
-                                     [period](const DrawRecord& d) { return d.period == period; });
+    std::size_t at(std::string_view period) const {
+        const auto it =
+            std::find_if(m_real.begin(), m_real.end(), [period](const DrawRecord& d) { return d.period == period; });
         EXPECT_NE(it, m_real.end()) << period;
         return static_cast<std::size_t>(it - m_real.begin());
     }
     // The index of the last draw of year.
-    std::size_t lastOf(std::string_view year) const
-    {
+    std::size_t lastOf(std::string_view year) const {
         std::size_t index = 0;
         for (std::size_t i = 0; i < m_real.size(); ++i) {
             if (m_real[i].period.compare(0, 4, year) == 0)
@@ -111,8 +100,7 @@ protected:
     DrawHistory m_real;
 };
 
-TEST_F(RealPageScan, FindsTheDrawsAfterTheNewestAndAppendsThemToTheFile)
-{
+TEST_F(RealPageScan, FindsTheDrawsAfterTheNewestAndAppendsThemToTheFile) {
     const std::size_t newest = m_real.size() - 3;
     const DrawHistory known = prefix(newest);
     // The page lists the newest 40 draws, the three unknown ones among them.
@@ -133,8 +121,7 @@ TEST_F(RealPageScan, FindsTheDrawsAfterTheNewestAndAppendsThemToTheFile)
     EXPECT_EQ(loadHistory(file), m_real);
 }
 
-TEST_F(RealPageScan, NewYearContinuesInANewLineFrom001)
-{
+TEST_F(RealPageScan, NewYearContinuesInANewLineFrom001) {
     const std::size_t endOf2025 = lastOf("2025");
     const DrawHistory known = prefix(endOf2025 + 1);
     const std::size_t through = at("2026003");
@@ -158,8 +145,7 @@ TEST_F(RealPageScan, NewYearContinuesInANewLineFrom001)
 
 // Years pass without an update: the rest of the old year, a whole year, and the
 // current one, each written once.
-TEST_F(RealPageScan, SeveralYearsAtOnceWriteOnceEach)
-{
+TEST_F(RealPageScan, SeveralYearsAtOnceWriteOnceEach) {
     const std::size_t newest = lastOf("2024") - 5;
     const DrawHistory known = prefix(newest + 1);
     const std::string page = resultsPage(m_real.begin() + newest - 5, m_real.end());
@@ -180,8 +166,7 @@ TEST_F(RealPageScan, SeveralYearsAtOnceWriteOnceEach)
 
 // A page that stops before the year's end: the year ends at its gap, and the next
 // year is still searched from 001.
-TEST_F(RealPageScan, GapEndsTheYearButNotTheNextOne)
-{
+TEST_F(RealPageScan, GapEndsTheYearButNotTheNextOne) {
     const std::size_t endOf2025 = lastOf("2025");
     const DrawHistory known = prefix(endOf2025 - 5);
     std::string page = pageHead();
@@ -202,8 +187,7 @@ TEST_F(RealPageScan, GapEndsTheYearButNotTheNextOne)
     EXPECT_EQ(scan.years[1].year, "2026");
 }
 
-TEST_F(RealPageScan, NothingNewFindsNothing)
-{
+TEST_F(RealPageScan, NothingNewFindsNothing) {
     const std::string page = resultsPage(m_real.end() - 30, m_real.end());
     const struct {
         const char* what;
@@ -225,8 +209,7 @@ TEST_F(RealPageScan, NothingNewFindsNothing)
 // The page as downloaded: GBK bytes with Chinese text around the markers. Offsets
 // count characters: a ">" 19 characters after the digits' start (beyond 20 bytes
 // in UTF-8) must not be taken for the one before the last position.
-TEST_F(RealPageScan, ReadsTheDownloadedGbkFileCountingCharacters)
-{
+TEST_F(RealPageScan, ReadsTheDownloadedGbkFileCountingCharacters) {
     const DrawRecord& next = m_real.back();
     const DrawHistory known = prefix(m_real.size() - 1);
     const std::string page = pageHead() + "<tr><td>" + next.period + "</td><td><b class=\"fred\">" +
@@ -238,8 +221,7 @@ TEST_F(RealPageScan, ReadsTheDownloadedGbkFileCountingCharacters)
     EXPECT_FALSE(scanResultsPageFile(dir.file("missing.txt"), known, 2026).found());
 }
 
-TEST(PageScan, LastPositionOfOneDigitGetsALeadingZero)
-{
+TEST(PageScan, LastPositionOfOneDigitGetsALeadingZero) {
     const DrawHistory known{{"2026001", "123456", "14"}};
     const std::string page = pageRow("2026002", "3,3,3,4,1,7,", "8") + pageRow("2026003", "9,0,9,0,9,0,", "12");
     const PageScan scan = scanResultsPage(page, known, 2026);
@@ -250,8 +232,7 @@ TEST(PageScan, LastPositionOfOneDigitGetsALeadingZero)
 
 // The wanted period's row is damaged: the scan stops there, keeping the draw before
 // and dropping the (good) one after.
-TEST(PageScan, DamagedRowEndsTheYear)
-{
+TEST(PageScan, DamagedRowEndsTheYear) {
     const struct {
         const char* what;
         std::string row;
@@ -269,8 +250,7 @@ TEST(PageScan, DamagedRowEndsTheYear)
         {"last position not a number", pageRow("2026003", "3,3,3,4,1,7,", "1e")},
         {"no </font> after the last position",
          "<td>2026003</td><td class=\"fred\">3,3,3,4,1,7,</td><td><font color=red>08</b>"},
-        {"</font> before the next \">\"",
-         "<td>2026003</td><td class=\"fred\">3,3,3,4,1,7,</td>..........</font>08>"},
+        {"</font> before the next \">\"", "<td>2026003</td><td class=\"fred\">3,3,3,4,1,7,</td>..........</font>08>"},
         {"period cell not closed", "<td>2026003 </td>" + pageRow("x", "3,3,3,4,1,7,", "08")},
         {"period of eight characters", pageRow("20260003", "3,3,3,4,1,7,", "08")},
     };
@@ -278,16 +258,14 @@ TEST(PageScan, DamagedRowEndsTheYear)
     for (const auto& c : cases) {
         // The damaged row is followed by no further "fred" except in the good row of
         // 2026004, which belongs to that period.
-        const std::string page = pageRow("2026002", "1,1,1,1,1,1,", "01") + c.row + "\r\n" +
-                                 pageRow("2026004", "2,2,2,2,2,2,", "02");
+        const std::string page =
+            pageRow("2026002", "1,1,1,1,1,1,", "01") + c.row + "\r\n" + pageRow("2026004", "2,2,2,2,2,2,", "02");
         const PageScan scan = scanResultsPage(page, known, 2026);
-        EXPECT_EQ(scan.draws, (DrawHistory{{"2026002", "111111", "01"}}))
-            << c.what;
+        EXPECT_EQ(scan.draws, (DrawHistory{{"2026002", "111111", "01"}})) << c.what;
     }
 }
 
-TEST(PageScan, MarkerAtTheVeryEndOrCutOffFindsNothing)
-{
+TEST(PageScan, MarkerAtTheVeryEndOrCutOffFindsNothing) {
     const DrawHistory known{{"2026001", "123456", "14"}};
     const std::string full = pageRow("2026002", "3,3,3,4,1,7,", "08");
     // Every cut of a good row short of its "</font>" is a truncated download.
@@ -299,8 +277,7 @@ TEST(PageScan, MarkerAtTheVeryEndOrCutOffFindsNothing)
     EXPECT_TRUE(scanResultsPage(std::string_view(full).substr(0, fontEnd + 7), known, 2026).found());
 }
 
-TEST(PageScan, HistoryWithoutUsableNewestDraw)
-{
+TEST(PageScan, HistoryWithoutUsableNewestDraw) {
     const std::string page = pageRow("2026001", "1,2,3,4,5,6,", "07") + pageRow("2026002", "6,5,4,3,2,1,", "00");
     // An empty history looks for the current year from 001.
     EXPECT_EQ(scanResultsPage(page, {}, 2026).draws,
@@ -312,11 +289,11 @@ TEST(PageScan, HistoryWithoutUsableNewestDraw)
 // Good pages damaged at random with pieces of the markers and arbitrary bytes: the
 // scan never fails, and what it yields continues the history without a gap and is
 // well formed.
-TEST(PageScan, DamagedPagesYieldOnlyWellFormedConsecutiveDraws)
-{
+TEST(PageScan, DamagedPagesYieldOnlyWellFormedConsecutiveDraws) {
     const std::vector<std::string> pieces = {
-        ">", "<", ">2026003<", ">2027001<", "fred\">", "fred", "</font>", ",", "1", "9", "14", "15", "",
-        "\x80", "\xff", "\xa3\xb1", "号", " ", "3,3,3,4,1,7,", "\xed", "\xed\xb2\x80"};
+        ">",    "<",        ">2026003<", ">2027001<", "fred\">",      "fred", "</font>",
+        ",",    "1",        "9",         "14",        "15",           "",     "\x80",
+        "\xff", "\xa3\xb1", "号",        " ",         "3,3,3,4,1,7,", "\xed", "\xed\xb2\x80"};
     const std::string good = pageRow("2026002", "1,1,1,1,1,1,", "01") + pageRow("2026003", "2,2,2,2,2,2,", "2") +
                              pageRow("2027001", "3,3,3,3,3,3,", "14");
     std::mt19937 random(20261108);
@@ -347,8 +324,7 @@ TEST(PageScan, DamagedPagesYieldOnlyWellFormedConsecutiveDraws)
 // Markers far from what they point at: every period of the year finds the one
 // "fred" at the end of a long filler. The scan must walk the filler once, not once
 // per period (the test would take minutes otherwise).
-TEST(PageScan, HugePageWithMarkersAtTheEnd)
-{
+TEST(PageScan, HugePageWithMarkersAtTheEnd) {
     std::string page;
     for (int seq = 2; seq <= 999; ++seq)
         page += ">2026" + shell::zeroPadded(seq, 3) + "<";
@@ -364,18 +340,17 @@ TEST(PageScan, HugePageWithMarkersAtTheEnd)
     expectWellFormed(scan.draws);
 }
 
-TEST(PagePlausibility, MostDrawsByDate)
-{
+TEST(PagePlausibility, MostDrawsByDate) {
     const struct {
         int year;
         shell::LocalTime today;
         int most;
     } cases[] = {
-        {2026, {2026, 1, 1}, 3},      // 1 x 3 / 7 + 3
-        {2026, {2026, 11, 8}, 136},   // day 312
-        {2024, {2024, 12, 31}, 159},  // day 366 of a leap year
-        {2025, {2026, 1, 1}, 160},    // a past year
-        {2027, {2026, 12, 31}, 0},    // a later year than today's
+        {2026, {2026, 1, 1}, 3},     // 1 x 3 / 7 + 3
+        {2026, {2026, 11, 8}, 136},  // day 312
+        {2024, {2024, 12, 31}, 159}, // day 366 of a leap year
+        {2025, {2026, 1, 1}, 160},   // a past year
+        {2027, {2026, 12, 31}, 0},   // a later year than today's
     };
     for (const auto& c : cases)
         EXPECT_EQ(mostDrawsByDate(c.year, c.today), c.most) << c.year << "-" << c.today.month << "-" << c.today.day;
@@ -383,8 +358,7 @@ TEST(PagePlausibility, MostDrawsByDate)
 
 // A page that offers periods the calendar rules out is refused as a whole: nothing is
 // found and nothing written.
-TEST(PagePlausibility, PeriodsNotYetDrawnRefuseThePage)
-{
+TEST(PagePlausibility, PeriodsNotYetDrawnRefuseThePage) {
     const shell::LocalTime today{2026, 11, 8};
     const DrawHistory known{{"2026128", "123456", "14"}};
     const auto pageOf = [](int from, int to, std::string_view digits) {
@@ -426,8 +400,7 @@ TEST(PagePlausibility, PeriodsNotYetDrawnRefuseThePage)
 
 // The update's history may be older than the file (another program appended in the
 // meantime): draws that do not follow the file's newest one are not written again.
-TEST(ApplyScannedDraws, DrawsThatDoNotFollowTheFilesNewestAreRefused)
-{
+TEST(ApplyScannedDraws, DrawsThatDoNotFollowTheFilesNewestAreRefused) {
     TempDir dir;
     const std::string file = dir.file("qxcdata.h");
     ASSERT_TRUE(writeFileAtomic(file, "[h]\r\n2026=1111110122222202\r\n"));
@@ -439,8 +412,7 @@ TEST(ApplyScannedDraws, DrawsThatDoNotFollowTheFilesNewestAreRefused)
     EXPECT_EQ(shell::ReadTextFile(file), "[h]\r\n2026=1111110122222202\r\n");
 }
 
-TEST(AppendScannedDraws, FailedWriteStopsBeforeLaterYears)
-{
+TEST(AppendScannedDraws, FailedWriteStopsBeforeLaterYears) {
     TempDir dir;
     PageScan scan;
     scan.years = {{"2025", "1111110122222202"}, {"2026", "33333303"}};
@@ -456,21 +428,18 @@ TEST(AppendScannedDraws, FailedWriteStopsBeforeLaterYears)
     EXPECT_EQ(shell::ReadTextFile(file), "[h]\r\n2025=000000001111110122222202\r\n2026=33333303\r\n");
 }
 
-
 // Files may grow only up to a size while this lives: a write beyond it fails as on a
 // full disk (EFBIG), instead of the signal that would end the test.
 class FileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
+    explicit FileSizeLimit(rlim_t bytes) {
         m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &m_old);
         rlimit limit = m_old;
         limit.rlim_cur = bytes;
         m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
-    ~FileSizeLimit()
-    {
+    ~FileSizeLimit() {
         ::setrlimit(RLIMIT_FSIZE, &m_old);
         std::signal(SIGXFSZ, m_oldHandler);
     }
@@ -487,10 +456,11 @@ private:
 // Three years of gains after the file's one draw of 2024. The update returns exactly
 // the draws of the years the file took, and stops at the first year it refuses:
 // a later year is not written, or the file would skip the refused one.
-TEST(ApplyScannedDraws, ReturnsTheDrawsOfTheYearsWrittenAndStopsAtARefusedYear)
-{
+TEST(ApplyScannedDraws, ReturnsTheDrawsOfTheYearsWrittenAndStopsAtARefusedYear) {
     PageScan scan;
-    scan.draws = {{"2024002", "111111", "01"}, {"2025001", "222222", "02"}, {"2025002", "333333", "03"},
+    scan.draws = {{"2024002", "111111", "01"},
+                  {"2025001", "222222", "02"},
+                  {"2025002", "333333", "03"},
                   {"2026001", "444444", "04"}};
     scan.years = {{"2024", "11111101"}, {"2025", "2222220233333303"}, {"2026", "44444404"}};
     const std::string before = "[h]\r\n2024=00000000\r\n";

@@ -7,8 +7,7 @@
 namespace qxc::shell {
 namespace {
 
-TEST(AppDir, RootEndsWithOneSlashAndPathsUseSlashes)
-{
+TEST(AppDir, RootEndsWithOneSlashAndPathsUseSlashes) {
     EXPECT_EQ(AppDir("/opt/qxc").root(), "/opt/qxc/");
     EXPECT_EQ(AppDir("/opt/qxc/").root(), "/opt/qxc/");
     EXPECT_EQ(AppDir("").root(), "./");
@@ -19,8 +18,7 @@ TEST(AppDir, RootEndsWithOneSlashAndPathsUseSlashes)
     EXPECT_EQ(dir.path("temp.txt"), "/opt/qxc/temp.txt");
 }
 
-TEST(AppDir, OfExecutableIsTheFolderOfTheRunningProgram)
-{
+TEST(AppDir, OfExecutableIsTheFolderOfTheRunningProgram) {
     const auto executable = std::filesystem::read_symlink("/proc/self/exe");
     EXPECT_EQ(AppDir::ofExecutable().root(), executable.parent_path().string() + "/");
 }

@@ -5,19 +5,21 @@
 namespace qxc::shell {
 namespace {
 
-TEST(CodePoints, CountsCharactersNotBytes)
-{
+TEST(CodePoints, CountsCharactersNotBytes) {
     EXPECT_EQ(charCount(""), 0u);
     EXPECT_EQ(charCount("abc"), 3u);
     EXPECT_EQ(charCount("○●●○○●"), 6u);
     EXPECT_EQ(charCount("𠀀a"), 2u);
     // An escape from the codec counts as one character, a stray byte as one.
-    EXPECT_EQ(charCount("\xED\xB3\xBF" "a"), 2u);
-    EXPECT_EQ(charCount("\xE4\xB8" "a\xFF"), 4u);
+    EXPECT_EQ(charCount("\xED\xB3\xBF"
+                        "a"),
+              2u);
+    EXPECT_EQ(charCount("\xE4\xB8"
+                        "a\xFF"),
+              4u);
 }
 
-TEST(CodePoints, CutsByCharacterPosition)
-{
+TEST(CodePoints, CutsByCharacterPosition) {
     const std::string_view form = "组合○●●○○●末";
     const struct {
         std::size_t start, count;
@@ -25,9 +27,9 @@ TEST(CodePoints, CutsByCharacterPosition)
     } cases[] = {
         {1, 2, "组合"},
         {3, 6, "○●●○○●"},
-        {9, 5, "末"},  // shortened at the end
-        {10, 1, ""},   // beyond the end
-        {0, 3, ""},    // there is no character 0
+        {9, 5, "末"}, // shortened at the end
+        {10, 1, ""},  // beyond the end
+        {0, 3, ""},   // there is no character 0
         {4, std::string_view::npos, "●●○○●末"},
     };
     for (const auto& c : cases)
@@ -43,8 +45,7 @@ TEST(CodePoints, CutsByCharacterPosition)
     EXPECT_EQ(charAt(form, 0), "");
 }
 
-TEST(CodePoints, SplitsIntoCharacters)
-{
+TEST(CodePoints, SplitsIntoCharacters) {
     const auto chars = splitChars("a七\xFF𠀀");
     ASSERT_EQ(chars.size(), 4u);
     EXPECT_EQ(chars[0], "a");

@@ -16,8 +16,7 @@ using qxc::testing::TempDir;
 using namespace std::chrono_literals;
 
 // Whether a separate process gets the lock within wait.
-bool otherProcessGets(const AppDir& dir, std::chrono::milliseconds wait)
-{
+bool otherProcessGets(const AppDir& dir, std::chrono::milliseconds wait) {
     const pid_t child = ::fork();
     if (child == 0)
         ::_exit(DataLock(dir, wait).held() ? 0 : 1);
@@ -26,8 +25,7 @@ bool otherProcessGets(const AppDir& dir, std::chrono::milliseconds wait)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TEST(DataLock, ExcludesOtherProcessesAndIsReentrantWithinOne)
-{
+TEST(DataLock, ExcludesOtherProcessesAndIsReentrantWithinOne) {
     TempDir dir;
     std::filesystem::create_directories(dir.file("data/qxc"));
     const AppDir appDir(dir.path());
@@ -43,8 +41,7 @@ TEST(DataLock, ExcludesOtherProcessesAndIsReentrantWithinOne)
     EXPECT_TRUE(otherProcessGets(appDir, 0ms));
 }
 
-TEST(DataLock, NoFolderToLockInDoesNotStopTheProgram)
-{
+TEST(DataLock, NoFolderToLockInDoesNotStopTheProgram) {
     TempDir dir;
     EXPECT_TRUE(DataLock(AppDir(dir.file("missing"))).held());
 }

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <random>
 
-#include "support/tempdir.h"
 #include "../../support/releasesigning.h"
+#include "support/tempdir.h"
 
 namespace qxc::shell {
 namespace {
@@ -16,8 +16,7 @@ using qxc::testing::readBytes;
 using qxc::testing::TempDir;
 using qxc::testing::writeBytes;
 
-std::string randomBytes(std::size_t size, unsigned seed)
-{
+std::string randomBytes(std::size_t size, unsigned seed) {
     std::mt19937 random(seed);
     std::string bytes(size, '\0');
     for (char& c : bytes)
@@ -25,8 +24,7 @@ std::string randomBytes(std::size_t size, unsigned seed)
     return bytes;
 }
 
-TEST(Gunzip, UnpacksOneOrMoreMembers)
-{
+TEST(Gunzip, UnpacksOneOrMoreMembers) {
     const std::string binary = randomBytes(3 << 20, 7); // larger than any buffer inside
     const std::string text = std::string(200000, 'a') + "版本";
     const struct {
@@ -47,8 +45,7 @@ TEST(Gunzip, UnpacksOneOrMoreMembers)
     }
 }
 
-TEST(Gunzip, RefusesWhatIsNotOneWholeStream)
-{
+TEST(Gunzip, RefusesWhatIsNotOneWholeStream) {
     const std::string packed = gzipMember(std::string(5000, 'x') + randomBytes(5000, 3));
     std::string flippedData = packed;
     flippedData[packed.size() / 2] = static_cast<char>(flippedData[packed.size() / 2] ^ 0x40);
@@ -78,8 +75,7 @@ TEST(Gunzip, RefusesWhatIsNotOneWholeStream)
         ASSERT_FALSE(gunzip(std::string_view(packed).substr(0, length))) << "cut at " << length;
 }
 
-TEST(Gunzip, RefusesOutputBeyondTheLimit)
-{
+TEST(Gunzip, RefusesOutputBeyondTheLimit) {
     const std::string content(1 << 20, 'z');
     const std::string packed = gzipMember(content);
     EXPECT_TRUE(gunzip(packed, content.size()));
@@ -99,8 +95,7 @@ TEST(Gunzip, RefusesOutputBeyondTheLimit)
 }
 
 // The files in folder other than the given ones.
-std::vector<std::string> strayFiles(const std::string& folder, std::initializer_list<std::string> known)
-{
+std::vector<std::string> strayFiles(const std::string& folder, std::initializer_list<std::string> known) {
     std::vector<std::string> stray;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
@@ -110,8 +105,7 @@ std::vector<std::string> strayFiles(const std::string& folder, std::initializer_
     return stray;
 }
 
-TEST(DecompFile, WritesTheTargetOrLeavesItAsItWas)
-{
+TEST(DecompFile, WritesTheTargetOrLeavesItAsItWas) {
     TempDir dir;
     const std::string source = dir.file("temp.txt");
     const std::string target = dir.file("temp.ini");

@@ -5,8 +5,7 @@
 namespace qxc::shell {
 namespace {
 
-TEST(ElapsedText, SplitsTheDifferenceIntoChineseUnits)
-{
+TEST(ElapsedText, SplitsTheDifferenceIntoChineseUnits) {
     const LocalTime start{2024, 5, 1, 10, 0, 0, 0};
     const struct {
         const char* what;
@@ -24,16 +23,14 @@ TEST(ElapsedText, SplitsTheDifferenceIntoChineseUnits)
         EXPECT_EQ(ElapsedText(start, c.end), c.expected) << c.what;
 }
 
-TEST(ElapsedText, CountsAcrossMidnightMonthsAndLeapDays)
-{
+TEST(ElapsedText, CountsAcrossMidnightMonthsAndLeapDays) {
     EXPECT_EQ(ElapsedText({2023, 12, 31, 23, 59, 59, 900}, {2024, 1, 1, 0, 0, 0, 100}), "0 小时 0 分 0 秒 200 毫秒");
     EXPECT_EQ(ElapsedText({2024, 2, 28, 12, 0, 0, 0}, {2024, 3, 1, 12, 0, 0, 0}), "48 小时 0 分 0 秒 0 毫秒");
     EXPECT_EQ(ElapsedText({2023, 2, 28, 12, 0, 0, 0}, {2023, 3, 1, 12, 0, 0, 0}), "24 小时 0 分 0 秒 0 毫秒");
     EXPECT_EQ(ElapsedText({2100, 2, 28, 0, 0, 0, 0}, {2100, 3, 1, 0, 0, 0, 0}), "24 小时 0 分 0 秒 0 毫秒");
 }
 
-TEST(ElapsedText, LocalNowGivesAPlausibleTime)
-{
+TEST(ElapsedText, LocalNowGivesAPlausibleTime) {
     const LocalTime now = localNow();
     EXPECT_GE(now.year, 2024);
     EXPECT_GE(now.month, 1);

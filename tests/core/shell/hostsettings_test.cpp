@@ -7,20 +7,35 @@
 namespace qxc::shell {
 namespace {
 
-TEST(HostSettings, OnlyAPlainHostWithAnOptionalPortCounts)
-{
+TEST(HostSettings, OnlyAPlainHostWithAnOptionalPortCounts) {
     for (const char* host : {"example.com", "127.0.0.1:8443", "localhost", "a-b.c.example:1", "h:65535", "XN--H.cn"})
         EXPECT_TRUE(isPlainHost(host)) << host;
-    for (const char* host : {"", ":8443", "example.com:", "example.com:0", "example.com:65536", "example.com:84a",
-                             "example.com:123456", "example.com/path", "user@example.com", "evil.com#@good.com",
-                             "https://example.com", "exa mple.com", " example.com", "example.com ", "-x.com",
-                             ".example.com", "[::1]:443", "example.com:443:1", "例子.中国", "example.com\r\n",
-                             "example.com?x=1", "a\\b"})
+    for (const char* host : {"",
+                             ":8443",
+                             "example.com:",
+                             "example.com:0",
+                             "example.com:65536",
+                             "example.com:84a",
+                             "example.com:123456",
+                             "example.com/path",
+                             "user@example.com",
+                             "evil.com#@good.com",
+                             "https://example.com",
+                             "exa mple.com",
+                             " example.com",
+                             "example.com ",
+                             "-x.com",
+                             ".example.com",
+                             "[::1]:443",
+                             "example.com:443:1",
+                             "例子.中国",
+                             "example.com\r\n",
+                             "example.com?x=1",
+                             "a\\b"})
         EXPECT_FALSE(isPlainHost(host)) << host;
 }
 
-TEST(HostSettings, UrlsAreBuiltOnlyOnPlainHosts)
-{
+TEST(HostSettings, UrlsAreBuiltOnlyOnPlainHosts) {
     EXPECT_EQ(httpsUrl("127.0.0.1:8443", kResultsHistoryPath), "https://127.0.0.1:8443/plot/7xc-hmfb-1000-9.html");
     EXPECT_EQ(httpsUrl("example.com", "/soft/gx.rar"), "https://example.com/soft/gx.rar");
     EXPECT_EQ(httpsUrl("", kPrizePagePath), "");
@@ -36,8 +51,7 @@ TEST(HostSettings, UrlsAreBuiltOnlyOnPlainHosts)
         EXPECT_FALSE(isUsableSiteUrl(url)) << url;
 }
 
-TEST(HostSettings, ReadFromSectionS)
-{
+TEST(HostSettings, ReadFromSectionS) {
     const AppDir appDir("/opt/qxc");
     const std::string key = encodeBase64(std::string(32, 'k'));
     const std::string text = "[s]\r\nc1=1\r\nresults_host=127.0.0.1:8443\r\nprize_host=evil.com/x\r\n"
@@ -54,14 +68,12 @@ TEST(HostSettings, ReadFromSectionS)
 
     // Nothing set: every host empty, the default timeout.
     const HostSettings empty = hostSettings("", appDir);
-    EXPECT_EQ(empty.resultsHost + empty.prizeHost + empty.updateHost + empty.siteUrl + empty.updateKey +
-                  empty.caFile,
+    EXPECT_EQ(empty.resultsHost + empty.prizeHost + empty.updateHost + empty.siteUrl + empty.updateKey + empty.caFile,
               "");
     EXPECT_EQ(empty.netTimeoutSeconds, kDefaultNetTimeoutSeconds);
 }
 
-TEST(HostSettings, UnusableKeysAndTimeouts)
-{
+TEST(HostSettings, UnusableKeysAndTimeouts) {
     const AppDir appDir("/opt/qxc");
     const auto with = [&](std::string_view key, std::string_view value) {
         return hostSettings("[s]\r\n" + std::string(key) + "=" + std::string(value) + "\r\n", appDir);
@@ -89,28 +101,28 @@ TEST(HostSettings, UnusableKeysAndTimeouts)
     const struct {
         const char* value;
         int expected;
-    } timeouts[] = {{"", 60}, {"abc", 60}, {"0", 60}, {"-5", 60}, {"0.5", 60}, {"1", 1},
-                    {"90", 90}, {"30.9", 30}, {"3600", 3600}, {"99999", 3600}};
+    } timeouts[] = {{"", 60}, {"abc", 60}, {"0", 60},    {"-5", 60},     {"0.5", 60},
+                    {"1", 1}, {"90", 90},  {"30.9", 30}, {"3600", 3600}, {"99999", 3600}};
     for (const auto& t : timeouts)
         EXPECT_EQ(with("net_timeout", t.value).netTimeoutSeconds, t.expected) << t.value;
 }
 
-TEST(HostSettings, MessageNamesThePageAndTheKeyToFill)
-{
-    for (const HostSetting setting : {HostSetting::Results, HostSetting::Prize, HostSetting::Update, HostSetting::Site}) {
+TEST(HostSettings, MessageNamesThePageAndTheKeyToFill) {
+    for (const HostSetting setting :
+         {HostSetting::Results, HostSetting::Prize, HostSetting::Update, HostSetting::Site}) {
         const std::string message = missingHostMessage(setting);
         EXPECT_NE(message.find("“网络设置”"), std::string::npos) << message;
         EXPECT_NE(message.find(hostSettingKey(setting)), std::string::npos) << message;
         EXPECT_NE(message.find("data\\qxc\\sz.ini"), std::string::npos) << message;
     }
     EXPECT_EQ(missingHostMessage(HostSetting::Update),
-              "对不起，还没有设置升级服务器，请在“网络设置”中填写（即data\\qxc\\sz.ini的[s]段中的update_host（主机名，可带端口号））后再试！");
+              "对不起，还没有设置升级服务器，请在“网络设置”中填写（即data\\qxc\\sz.ini的[s]段中的update_"
+              "host（主机名，可带端口号））后再试！");
 }
 
 // The page accepts exactly what reading the settings keeps: a value it accepts is
 // read back unchanged, a value it refuses is dropped when read.
-TEST(HostSettings, PageChecksAgreeWithReading)
-{
+TEST(HostSettings, PageChecksAgreeWithReading) {
     const AppDir dir("/tmp/qxc-app/");
     const struct {
         std::string_view key;
@@ -143,13 +155,20 @@ TEST(HostSettings, PageChecksAgreeWithReading)
         const std::string text = "[s]\r\n" + std::string(c.key) + "=" + std::string(c.value) + "\r\n";
         const HostSettings read = hostSettings(text, dir);
         std::string kept;
-        if (c.key == kResultsHostKey) kept = read.resultsHost;
-        if (c.key == kPrizeHostKey) kept = read.prizeHost;
-        if (c.key == kUpdateHostKey) kept = read.updateHost;
-        if (c.key == kSiteUrlKey) kept = read.siteUrl;
-        if (c.key == kUpdateKeyKey) kept = read.updateKey;
-        if (c.key == kNetTimeoutKey) kept = std::to_string(read.netTimeoutSeconds);
-        if (c.key == kCaFileKey) kept = read.caFile.empty() ? "" : std::string(c.value);
+        if (c.key == kResultsHostKey)
+            kept = read.resultsHost;
+        if (c.key == kPrizeHostKey)
+            kept = read.prizeHost;
+        if (c.key == kUpdateHostKey)
+            kept = read.updateHost;
+        if (c.key == kSiteUrlKey)
+            kept = read.siteUrl;
+        if (c.key == kUpdateKeyKey)
+            kept = read.updateKey;
+        if (c.key == kNetTimeoutKey)
+            kept = std::to_string(read.netTimeoutSeconds);
+        if (c.key == kCaFileKey)
+            kept = read.caFile.empty() ? "" : std::string(c.value);
         if (c.usable)
             EXPECT_EQ(kept, c.value) << c.key;
         else if (c.key != kNetTimeoutKey)

@@ -14,8 +14,7 @@ using qxc::testing::readBytes;
 using qxc::testing::TempDir;
 using qxc::testing::writeBytes;
 
-TEST(IniValue, FindsTheKeyOfTheAskedSectionOnly)
-{
+TEST(IniValue, FindsTheKeyOfTheAskedSectionOnly) {
     const struct {
         const char* what;
         std::string_view text;
@@ -43,8 +42,7 @@ TEST(IniValue, FindsTheKeyOfTheAskedSectionOnly)
         EXPECT_EQ(iniValue(c.text, c.section, c.key), c.expected) << c.what;
 }
 
-TEST(WithIniValue, ReplacesInsertsOrAppendsTheKeyLine)
-{
+TEST(WithIniValue, ReplacesInsertsOrAppendsTheKeyLine) {
     const struct {
         const char* what;
         std::string_view text, key, value, expected;
@@ -56,8 +54,7 @@ TEST(WithIniValue, ReplacesInsertsOrAppendsTheKeyLine)
          "[s]\r\nc1=0\r\nc3=1\r\n\r\n[t]\r\nx=1\r\n"},
         {"before the next header", "[s]\r\nc1=0\r\n[t]\r\nc3=0\r\n", "c3", "1",
          "[s]\r\nc1=0\r\nc3=1\r\n[t]\r\nc3=0\r\n"},
-        {"key of an earlier section untouched", "[t]\r\nc3=0\r\n[s]\r\n", "c3", "1",
-         "[t]\r\nc3=0\r\n[s]\r\nc3=1\r\n"},
+        {"key of an earlier section untouched", "[t]\r\nc3=0\r\n[s]\r\n", "c3", "1", "[t]\r\nc3=0\r\n[s]\r\nc3=1\r\n"},
         {"header line is not the section's end", "[s]\r\n", "c1", "1", "[s]\r\nc1=1\r\n"},
         {"end of file without line break", "[s]\r\nc1=0", "c3", "1", "[s]\r\nc1=0\r\nc3=1\r\n"},
         {"trailing blank lines stay after", "[s]\r\nc1=0\r\n\r\n", "c3", "1", "[s]\r\nc1=0\r\nc3=1\r\n\r\n"},
@@ -73,8 +70,7 @@ TEST(WithIniValue, ReplacesInsertsOrAppendsTheKeyLine)
     }
 }
 
-TEST(WithIniValue, AWrittenValueReadsBack)
-{
+TEST(WithIniValue, AWrittenValueReadsBack) {
     std::string text;
     const std::pair<std::string_view, std::string_view> writes[] = {
         {"c1", "1"}, {"c10", "5"}, {"f1", "10|20=x"}, {"随1", "0123456789"}, {"c1", "0"}, {"xt", ""},
@@ -87,8 +83,7 @@ TEST(WithIniValue, AWrittenValueReadsBack)
     EXPECT_EQ(text, "[s]\r\nc1=0\r\nc10=5\r\nf1=10|20=x\r\n随1=0123456789\r\nxt=\r\n[system]\r\nuser=张三\r\n");
 }
 
-TEST(IniSection, GivesTheBodyWithoutHeaderAndTrailingBreaks)
-{
+TEST(IniSection, GivesTheBodyWithoutHeaderAndTrailingBreaks) {
     const struct {
         const char* what;
         std::string_view text, section, expected;
@@ -117,8 +112,7 @@ protected:
     std::string path = dir.file("sz.ini");
 };
 
-TEST_F(IniFile, ReadsGbkFileWithChineseKeysAndSections)
-{
+TEST_F(IniFile, ReadsGbkFileWithChineseKeysAndSections) {
     ASSERT_FALSE(fixture.empty());
     writeBytes(path, fixture);
     EXPECT_EQ(ReadIniValue("s", "c4", path), "按温度排序");
@@ -131,21 +125,20 @@ TEST_F(IniFile, ReadsGbkFileWithChineseKeysAndSections)
 }
 
 // Rewriting keeps every other byte of the file, damaged bytes included.
-TEST_F(IniFile, WriteKeepsEveryOtherByte)
-{
+TEST_F(IniFile, WriteKeepsEveryOtherByte) {
     writeBytes(path, fixture);
     ASSERT_TRUE(WriteIniValue("s", "随2", "9876543210", path));
     ASSERT_TRUE(WriteIniValue("更新", "qxc", "4.0.0.34", path));
     ASSERT_TRUE(WriteIniValue("system", "user", "张三", path));
-    const std::string expected =
-        "[s]\r\nc1=1\r\nc4=\xB0\xB4\xCE\xC2\xB6\xC8\xC5\xC5\xD0\xF2\r\n\xCB\xE6" "1=0123456789-9876543210\r\n"
-        "bad=\x80\xFF\x81\r\n\xCB\xE6" "2=9876543210\r\n\r\n[\xB8\xFC\xD0\xC2]\r\nqxc=4.0.0.34\r\n"
-        "[system]\r\nuser=\xD5\xC5\xC8\xFD\r\n";
+    const std::string expected = "[s]\r\nc1=1\r\nc4=\xB0\xB4\xCE\xC2\xB6\xC8\xC5\xC5\xD0\xF2\r\n\xCB\xE6"
+                                 "1=0123456789-9876543210\r\n"
+                                 "bad=\x80\xFF\x81\r\n\xCB\xE6"
+                                 "2=9876543210\r\n\r\n[\xB8\xFC\xD0\xC2]\r\nqxc=4.0.0.34\r\n"
+                                 "[system]\r\nuser=\xD5\xC5\xC8\xFD\r\n";
     EXPECT_EQ(readBytes(path), expected);
 }
 
-TEST_F(IniFile, MissingOrEmptyFile)
-{
+TEST_F(IniFile, MissingOrEmptyFile) {
     EXPECT_EQ(ReadIniValue("s", "c1", path), "");
     EXPECT_EQ(ReadIniSection("s", path), "");
     ASSERT_TRUE(WriteIniValue("s", "c1", "1", path));
@@ -162,8 +155,7 @@ TEST_F(IniFile, MissingOrEmptyFile)
 // A UTF-8 byte-order mark is not text in GBK: its last byte and the "[" after it read
 // as one character, so the section is not found and a write appends a new one after
 // the old bytes, which stay as they were.
-TEST_F(IniFile, ByteOrderMarkHidesTheFirstHeader)
-{
+TEST_F(IniFile, ByteOrderMarkHidesTheFirstHeader) {
     const std::string bytes = "\xEF\xBB\xBF[s]\r\nc1=0\r\n";
     writeBytes(path, bytes);
     EXPECT_EQ(ReadIniValue("s", "c1", path), "");
@@ -175,8 +167,7 @@ TEST_F(IniFile, ByteOrderMarkHidesTheFirstHeader)
 
 // About 100 MB of damaged bytes without a section header: nothing is found, nothing
 // is lost, and a write appends its section after all of them.
-TEST_F(IniFile, HugeDamagedFile)
-{
+TEST_F(IniFile, HugeDamagedFile) {
     std::string bytes(100 * 1024 * 1024, '\0');
     std::uint32_t state = 2024;
     for (char& byte : bytes) {

@@ -9,16 +9,15 @@
 namespace qxc::shell {
 namespace {
 
-TEST(SettingKeys, EveryKeyOnceInStartUpOrder)
-{
+TEST(SettingKeys, EveryKeyOnceInStartUpOrder) {
     std::vector<std::string> keys;
     for (const SettingKey& entry : settingKeys())
         keys.emplace_back(entry.key);
-    const std::vector<std::string> expected{"user", "c1",  "c3",  "ch4", "xt", "rc", "c4",  "f3",  "t3",
-                                            "f1",   "zst", "hqxz", "hqsz", "xm", "随1", "随2", "随3",
-                                            "随4",  "随5", "随6", "随7", "随8", "随9", "随10", "w",
-                                            "results_host", "prize_host", "update_host", "site_url",
-                                            "update_key", "ca_file", "net_timeout"};
+    const std::vector<std::string> expected{
+        "user", "c1",           "c3",         "ch4",         "xt",       "rc",         "c4",      "f3",
+        "t3",   "f1",           "zst",        "hqxz",        "hqsz",     "xm",         "随1",     "随2",
+        "随3",  "随4",          "随5",        "随6",         "随7",      "随8",        "随9",     "随10",
+        "w",    "results_host", "prize_host", "update_host", "site_url", "update_key", "ca_file", "net_timeout"};
     EXPECT_EQ(keys, expected);
 
     for (const SettingKey& entry : settingKeys()) {
@@ -29,10 +28,9 @@ TEST(SettingKeys, EveryKeyOnceInStartUpOrder)
     EXPECT_EQ(findSettingKey("C1"), nullptr);
 }
 
-TEST(SettingKeys, ExitOrderAgreesWithTheTable)
-{
+TEST(SettingKeys, ExitOrderAgreesWithTheTable) {
     const std::vector<std::string_view> order(exitKeyOrder().begin(), exitKeyOrder().end());
-    const std::vector<std::string_view> expected{"c4", "ch4", "t3",  "xm", "xt",   "f1",  "f3",
+    const std::vector<std::string_view> expected{"c4", "ch4", "t3",  "xm", "xt",   "f1",   "f3",
                                                  "c1", "c3",  "zst", "w",  "hqxz", "hqsz", "rc"};
     EXPECT_EQ(order, expected);
 
@@ -47,13 +45,13 @@ TEST(SettingKeys, ExitOrderAgreesWithTheTable)
     EXPECT_EQ(written, 14);
 }
 
-TEST(SettingKeys, Defaults)
-{
+TEST(SettingKeys, Defaults) {
     const struct {
         std::string_view key, value;
     } cases[] = {
-        {"c1", "0"}, {"c3", "0"}, {"ch4", "0"}, {"xt", "50"}, {"rc", "0"}, {"t3", "1"}, {"xm", "0"},
-        {"c4", "按温度排序"}, {"user", ""}, {"f3", ""}, {"w", ""}, {"随1", ""},
+        {"c1", "0"},          {"c3", "0"},         {"ch4", "0"},     {"xt", "50"},
+        {"rc", "0"},          {"t3", "1"},         {"xm", "0"},      {"c4", "按温度排序"},
+        {"user", ""},         {"f3", ""},          {"w", ""},        {"随1", ""},
         {"results_host", ""}, {"update_host", ""}, {"site_url", ""}, {"net_timeout", "60"},
     };
     for (const auto& c : cases) {

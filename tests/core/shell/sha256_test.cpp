@@ -5,8 +5,7 @@
 namespace qxc::shell {
 namespace {
 
-TEST(Sha256, KnownDigestsWholeAndInPieces)
-{
+TEST(Sha256, KnownDigestsWholeAndInPieces) {
     // FIPS 180-4 examples.
     EXPECT_EQ(sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
@@ -18,8 +17,7 @@ TEST(Sha256, KnownDigestsWholeAndInPieces)
     EXPECT_EQ(pieces.hex(), sha256Hex(million));
 }
 
-TEST(Sha256, HexFormIsSixtyFourLowerCaseDigits)
-{
+TEST(Sha256, HexFormIsSixtyFourLowerCaseDigits) {
     EXPECT_TRUE(isSha256Hex(sha256Hex("x")));
     for (const std::string& bad : {std::string(), std::string(63, 'a'), std::string(65, 'a'), std::string(64, 'A'),
                                    std::string(64, 'g'), std::string(63, 'a') + " "})

@@ -2,19 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "../../support/releasesigning.h"
 #include "core/shell/base64.h"
 #include "support/tempdir.h"
-#include "../../support/releasesigning.h"
 
 namespace qxc::shell {
 namespace {
 
 using qxc::testing::TestKeyPair;
 
-TEST(Base64, RoundTripAndStrictDecoding)
-{
+TEST(Base64, RoundTripAndStrictDecoding) {
     for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
-                                    std::string("foob"), std::string("\0\xff\x80 binary", 10)}) {
+                                     std::string("foob"), std::string("\0\xff\x80 binary", 10)}) {
         const std::string text = encodeBase64(bytes);
         EXPECT_EQ(text.size() % 4, 0u);
         EXPECT_EQ(decodeBase64(text), bytes) << text;
@@ -22,13 +21,12 @@ TEST(Base64, RoundTripAndStrictDecoding)
     EXPECT_EQ(encodeBase64("foobar"), "Zm9vYmFy");
     EXPECT_EQ(decodeBase64("  Zm9vYg==\r\n"), "foob");
 
-    for (const char* bad : {"Zm9vYg=", "Zm9vYg", "Zm9v Yg==", "Zm9vYg=a", "Zm=vYg==", "Zm9vYh==", "Zm9v!mFy",
-                            "====", "Zm9vYmFy\x80"})
+    for (const char* bad :
+         {"Zm9vYg=", "Zm9vYg", "Zm9v Yg==", "Zm9vYg=a", "Zm=vYg==", "Zm9vYh==", "Zm9v!mFy", "====", "Zm9vYmFy\x80"})
         EXPECT_FALSE(decodeBase64(bad)) << bad;
 }
 
-TEST(Signature, VerifiesOnlyTheSignedDataUnderTheRightKey)
-{
+TEST(Signature, VerifiesOnlyTheSignedDataUnderTheRightKey) {
     const TestKeyPair release;
     const TestKeyPair other;
     const std::string key = release.publicKeyBase64();
@@ -67,8 +65,7 @@ TEST(Signature, VerifiesOnlyTheSignedDataUnderTheRightKey)
         EXPECT_FALSE(verifySignature(c.data, c.signature, c.key)) << c.what;
 }
 
-TEST(Signature, FilesAreVerifiedWhole)
-{
+TEST(Signature, FilesAreVerifiedWhole) {
     const TestKeyPair release;
     qxc::testing::TempDir dir;
     const std::string data = std::string(100000, 'p') + "end";

@@ -20,16 +20,14 @@ using qxc::testing::readBytes;
 using qxc::testing::TempDir;
 using qxc::testing::writeBytes;
 
-std::size_t entriesIn(const std::string& folder)
-{
+std::size_t entriesIn(const std::string& folder) {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder))
         ++count;
     return count;
 }
 
-TEST(TextFile, ReadsBytesAndDecodesGbk)
-{
+TEST(TextFile, ReadsBytesAndDecodesGbk) {
     TempDir dir;
     const std::string bytes = "\xC6\xDF\xD0\xC7\xB2\xCA\r\n\xFF";
     writeBytes(dir.file("t"), bytes);
@@ -43,8 +41,7 @@ TEST(TextFile, ReadsBytesAndDecodesGbk)
     EXPECT_EQ(fileLength(dir.file("missing")), -1);
 }
 
-TEST(TextFile, AtomicWriteReplacesTheFileAndLeavesNothingElse)
-{
+TEST(TextFile, AtomicWriteReplacesTheFileAndLeavesNothingElse) {
     TempDir dir;
     const std::string path = dir.file("sz.ini");
     writeBytes(path, "old contents");
@@ -69,8 +66,7 @@ TEST(TextFile, AtomicWriteReplacesTheFileAndLeavesNothingElse)
     EXPECT_EQ(fileLength(dir.file("new")), 0);
 }
 
-TEST(TextFile, FailedAtomicWriteLeavesTheOldStateAndNoTemporaryFile)
-{
+TEST(TextFile, FailedAtomicWriteLeavesTheOldStateAndNoTemporaryFile) {
     TempDir dir;
     EXPECT_FALSE(writeFileAtomic(dir.file("no-such-folder/file"), "x"));
 
@@ -83,8 +79,7 @@ TEST(TextFile, FailedAtomicWriteLeavesTheOldStateAndNoTemporaryFile)
 
 // A file written piece by piece holds the pieces in order, converted to GBK; one that
 // gives up half-way leaves the old file and no temporary file.
-TEST(TextFile, StreamedWriteIsAtomicToo)
-{
+TEST(TextFile, StreamedWriteIsAtomicToo) {
     TempDir dir;
     const std::string path = dir.file("data");
     ASSERT_TRUE(writeTextFileStreamed(path, [](const ByteSink& sink) {
@@ -99,8 +94,7 @@ TEST(TextFile, StreamedWriteIsAtomicToo)
 }
 
 // A process killed half-way through a write leaves the old file whole.
-TEST(TextFile, KilledWriterLeavesTheOldFileWhole)
-{
+TEST(TextFile, KilledWriterLeavesTheOldFileWhole) {
     TempDir dir;
     const std::string path = dir.file("qxcdata.h");
     const std::string old = "[h]\r\n2006=12345614\r\n";
@@ -123,8 +117,7 @@ TEST(TextFile, KilledWriterLeavesTheOldFileWhole)
     EXPECT_EQ(readBytes(path), old);
 }
 
-TEST(TextFile, FoldersAndRemoval)
-{
+TEST(TextFile, FoldersAndRemoval) {
     TempDir dir;
     const std::string folder = dir.file("data");
     EXPECT_TRUE(makeFolder(folder));
@@ -143,8 +136,7 @@ TEST(TextFile, FoldersAndRemoval)
 
 // A file written over a link gets the usual mode, never that of the link's target
 // (a secret file's 0600, an executable's bits); a file written over a file keeps its.
-TEST(TextFile, NewFileTakesTheModeOfTheFileItReplacesNotOfALinksTarget)
-{
+TEST(TextFile, NewFileTakesTheModeOfTheFileItReplacesNotOfALinksTarget) {
     TempDir dir;
     const std::string target = dir.file("target");
     writeBytes(target, "secret");
@@ -167,8 +159,7 @@ TEST(TextFile, NewFileTakesTheModeOfTheFileItReplacesNotOfALinksTarget)
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
-TEST(TextFile, TemporaryFileNames)
-{
+TEST(TextFile, TemporaryFileNames) {
     const struct {
         std::string_view entry;
         std::string_view owner;

@@ -17,7 +17,8 @@ DrawHistory historyWithADamagedDigit(int draws, unsigned seed) {
     for (int i = 0; i < draws; ++i) {
         DrawRecord record;
         record.period = "2020" + qxc::shell::zeroPadded(i + 1, 3);
-        for (int p = 0; p < 6; ++p) record.digits += static_cast<char>('0' + static_cast<int>(rng() % 10));
+        for (int p = 0; p < 6; ++p)
+            record.digits += static_cast<char>('0' + static_cast<int>(rng() % 10));
         record.last = qxc::shell::zeroPadded(static_cast<long long>(rng() % 15), 2);
         history.push_back(record);
     }
@@ -28,7 +29,8 @@ DrawHistory historyWithADamagedDigit(int draws, unsigned seed) {
 std::vector<int> agesOf(const Word* bits, int draws) {
     std::vector<int> ages;
     for (int age = 0; age < draws; ++age)
-        if (testBit(bits, age)) ages.push_back(age);
+        if (testBit(bits, age))
+            ages.push_back(age);
     return ages;
 }
 
@@ -38,7 +40,8 @@ TEST(SmallDivisor, ExactForEveryIndexAndDivisorTheScanUses) {
     for (std::size_t divisor = 1; divisor <= 256; ++divisor) {
         const detail::SmallDivisor small(divisor);
         for (std::size_t i = 0; i < 65536; ++i)
-            if (small.quotient(i) != i / divisor) FAIL() << i << " / " << divisor;
+            if (small.quotient(i) != i / divisor)
+                FAIL() << i << " / " << divisor;
     }
 }
 
@@ -51,8 +54,8 @@ TEST(HitTables, TablesRebuiltInPlaceMatchTheDraws) {
     HitTables tables(bits);
     const int D = bits.draws();
 
-    const std::vector<std::pair<std::uint8_t, int>> residueKeys = {
-        {0b111111, 9}, {0b000011, 9}, {0b101010, 2}, {0b111111, 2}, {0b010001, 7}, {0b111100, 5}};
+    const std::vector<std::pair<std::uint8_t, int>> residueKeys = {{0b111111, 9}, {0b000011, 9}, {0b101010, 2},
+                                                                   {0b111111, 2}, {0b010001, 7}, {0b111100, 5}};
     for (const auto& [mask, d] : residueKeys) {
         const BitTable& sums = tables.residueSums(mask, d);
         for (int t = 0; t <= 48; ++t) {
@@ -61,12 +64,14 @@ TEST(HitTables, TablesRebuiltInPlaceMatchTheDraws) {
                 int total = 0;
                 bool digits = true;
                 for (int p = 0; p < 6; ++p) {
-                    if (!(mask & (1u << p))) continue;
+                    if (!(mask & (1u << p)))
+                        continue;
                     const int digit = bits.digitAt(age, p);
                     digits = digits && digit >= 0;
                     total += digit >= 0 ? digit % d : 0;
                 }
-                if (digits && total == t) expected.push_back(age);
+                if (digits && total == t)
+                    expected.push_back(age);
             }
             ASSERT_EQ(agesOf(sums.row(static_cast<std::size_t>(t)), D), expected)
                 << "mask " << int(mask) << " d " << d << " t " << t;
@@ -82,7 +87,8 @@ TEST(HitTables, TablesRebuiltInPlaceMatchTheDraws) {
                 std::vector<int> expected;
                 for (int age = 0; age < D; ++age) {
                     const int digit = bits.digitAt(age, p);
-                    if (digit >= 0 && (sets[i] & (1u << digit))) expected.push_back(age);
+                    if (digit >= 0 && (sets[i] & (1u << digit)))
+                        expected.push_back(age);
                 }
                 ASSERT_EQ(agesOf(unions.row(static_cast<std::size_t>(p) * sets.size() + i), D), expected)
                     << "m " << m << " p " << p << " set " << i;
@@ -104,9 +110,11 @@ TEST(HitTables, TablesRebuiltInPlaceMatchTheDraws) {
                     for (int q = 0; q < 6; ++q) {
                         const int digit = bits.digitAt(age, q);
                         const std::string group = groupWindow(orders[static_cast<std::size_t>(q)], start, width);
-                        if (digit >= 0 && group.find(static_cast<char>('0' + digit)) != std::string::npos) ++inGroup;
+                        if (digit >= 0 && group.find(static_cast<char>('0' + digit)) != std::string::npos)
+                            ++inGroup;
                     }
-                    if (inGroup == j) expected.push_back(age);
+                    if (inGroup == j)
+                        expected.push_back(age);
                 }
                 ASSERT_EQ(agesOf(counts.row(static_cast<std::size_t>((start - 1) * 7 + j)), D), expected)
                     << "width " << width << " start " << start << " j " << j;

@@ -12,7 +12,8 @@ namespace {
 
 const PatternForm& formNamed(const std::string& text) {
     for (const auto& form : catalogueForms())
-        if (form.text == text) return form;
+        if (form.text == text)
+            return form;
     ADD_FAILURE() << "no form " << text;
     static PatternForm none;
     return none;
@@ -26,21 +27,23 @@ TEST(Catalogue, FormCountsPerFamilyInRunOrder) {
 
     // Families appear in contiguous blocks, in this order, with these sizes.
     const std::vector<std::pair<std::string, int>> blocks = {
-        {"重号", 2},     {"三重", 1},       {"特征连码", 2},   {"出号再现", 2}, {"不定位", 27},
+        {"重号", 2},         {"三重", 1},         {"特征连码", 2},     {"出号再现", 2},     {"不定位", 27},
         {"极限遗漏1位", 30}, {"极限遗漏2位", 75}, {"粘连遗漏3位", 80}, {"粘连遗漏4位", 30}, {"粘连遗漏5位", 12},
-        {"末杀", 14},     {"二码跨度", 15},   {"奇偶分布", 42}, {"大小分布", 42}, {"质合分布", 42},
-        {"和除", 2337},   {"除", 456},       {"隔", 168},      {"随机", 280}};
+        {"末杀", 14},        {"二码跨度", 15},    {"奇偶分布", 42},    {"大小分布", 42},    {"质合分布", 42},
+        {"和除", 2337},      {"除", 456},         {"隔", 168},         {"随机", 280}};
     std::size_t at = 0;
     for (const auto& [prefix, count] : blocks) {
         for (int i = 0; i < count; ++i, ++at) {
             ASSERT_LT(at, forms.size());
-            ASSERT_EQ(forms[at].text.rfind(prefix, 0), 0u) << "form " << at << " " << forms[at].text << " in " << prefix;
+            ASSERT_EQ(forms[at].text.rfind(prefix, 0), 0u)
+                << "form " << at << " " << forms[at].text << " in " << prefix;
         }
     }
     EXPECT_EQ(at, forms.size());
 
     std::set<std::string> texts;
-    for (const auto& form : forms) texts.insert(form.text);
+    for (const auto& form : forms)
+        texts.insert(form.text);
     EXPECT_EQ(texts.size(), forms.size()) << "form texts are unique";
 }
 
@@ -73,7 +76,8 @@ TEST(Catalogue, FormTextsInOrder) {
         {3377, "随机1分组2码出0-0"},
         {3656, "随机10分组5码出4-5"},
     };
-    for (const auto& [index, text] : expected) EXPECT_EQ(forms[index].text, text) << index;
+    for (const auto& [index, text] : expected)
+        EXPECT_EQ(forms[index].text, text) << index;
 }
 
 TEST(Catalogue, CandidatesItemsAndBets) {
@@ -98,7 +102,8 @@ TEST(Catalogue, CandidatesItemsAndBets) {
         {"粘连遗漏4位4码●●●●○○", 2401, "0123-0123-0123-0123-*-*", "6789-6789-6789-6789-*-*", 384000},
         {"粘连遗漏5位4码●●●●●○", 16807, "0123-0123-0123-0123-0123-*", "6789-6789-6789-6789-6789-*", 153600},
         {"末杀3码", 455, "00 01 02 ", "12 13 14 ", 12000000},
-        {"末杀14码", 15, "00 01 02 03 04 05 06 07 08 09 10 11 12 13 ", "01 02 03 04 05 06 07 08 09 10 11 12 13 14 ", 1000000},
+        {"末杀14码", 15, "00 01 02 03 04 05 06 07 08 09 10 11 12 13 ", "01 02 03 04 05 06 07 08 09 10 11 12 13 14 ",
+         1000000},
         {"二码跨度●○○○○●", 10, "0", "9", 1500000},
         {"奇偶分布●●●○○○", 8, "偶偶偶○○○", "奇奇奇○○○", 1875000},
         {"大小分布○●○●○●", 8, "○小○小○小", "○大○大○大", 1875000},
@@ -138,9 +143,9 @@ TEST(Catalogue, DivisorsByFamily) {
     EXPECT_EQ(divisor(Family::PositionRuns), 20000);
     EXPECT_EQ(divisor(Family::SumModulo), 0);
     EXPECT_EQ(divisor(Family::ResidueSum), 0);
-    for (auto family : {Family::RepeatDigit, Family::TripleDigit, Family::RunInNumber, Family::RepeatFromPrevious,
-                        Family::UnplacedDigits, Family::LastExcluded, Family::PositionSpan, Family::OddEven,
-                        Family::Grouping})
+    for (auto family :
+         {Family::RepeatDigit, Family::TripleDigit, Family::RunInNumber, Family::RepeatFromPrevious,
+          Family::UnplacedDigits, Family::LastExcluded, Family::PositionSpan, Family::OddEven, Family::Grouping})
         EXPECT_EQ(divisor(family), 10000);
 }
 
@@ -180,7 +185,8 @@ TEST(Catalogue, EveryFormIsRecognisedFromItsText) {
             EXPECT_EQ(recognized->family, form.family) << form.text;
             EXPECT_EQ(recognized->size, form.size) << form.text;
             break;
-        default: EXPECT_EQ(recognized->family, form.family) << form.text;
+        default:
+            EXPECT_EQ(recognized->family, form.family) << form.text;
         }
     }
     EXPECT_EQ(recognizeForm("随机10分组5码出4-5")->grouping, "随机10");
@@ -197,14 +203,16 @@ TEST(Getfsh, SubsetsOfLastNumbers) {
     EXPECT_EQ(getfsh(3)[1], "00 01 03 ");
     EXPECT_EQ(getfsh(2).back(), "13 14 ");
     for (int m = 1; m <= 14; ++m)
-        for (const auto& line : getfsh(m)) ASSERT_EQ(line.size(), static_cast<std::size_t>(3 * m));
+        for (const auto& line : getfsh(m))
+            ASSERT_EQ(line.size(), static_cast<std::size_t>(3 * m));
     EXPECT_TRUE(getfsh(0).empty());
     EXPECT_TRUE(getfsh(15).empty());
 }
 
 TEST(Groupings, OrdersWindowsAndDamagedValues) {
     const auto fixed = groupingOrders(2, {});
-    for (const auto& order : fixed) EXPECT_EQ(order, "02468135790246813579");
+    for (const auto& order : fixed)
+        EXPECT_EQ(order, "02468135790246813579");
     EXPECT_EQ(groupWindow(fixed[0], 10, 4), "9024");
 
     RandomGroupings stored;

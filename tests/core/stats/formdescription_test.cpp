@@ -44,13 +44,16 @@ TEST(FormDescription, EveryReadingGivesTheCataloguesDescription) {
             EXPECT_EQ(ticket->size, form.size) << form.text;
             EXPECT_EQ(ticket->mask, form.mask) << form.text;
             break;
-        case Family::PositionSpan: EXPECT_EQ(ticket->mask, form.mask) << form.text; break;
+        case Family::PositionSpan:
+            EXPECT_EQ(ticket->mask, form.mask) << form.text;
+            break;
         case Family::UnplacedDigits:
         case Family::Grouping:
             EXPECT_EQ(ticket->low, form.low) << form.text;
             EXPECT_EQ(ticket->high, form.high) << form.text;
             break;
-        default: break;
+        default:
+            break;
         }
 
         const auto matching = recognizeForm(form.text);

@@ -14,10 +14,10 @@
 #include "support/randomdraws.h"
 
 using namespace qxc::stats;
-using qxc::testing::randomDraws;
-using qxc::testing::seededGroupings;
 using qxc::draws::DrawHistory;
 using qxc::draws::DrawRecord;
+using qxc::testing::randomDraws;
+using qxc::testing::seededGroupings;
 namespace shell = qxc::shell;
 
 namespace {
@@ -32,22 +32,27 @@ struct RefItem {
 
 std::vector<std::string> pieces(const std::string& text, std::size_t k) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; k > 0 && i + k <= text.size(); i += k) out.push_back(text.substr(i, k));
+    for (std::size_t i = 0; k > 0 && i + k <= text.size(); i += k)
+        out.push_back(text.substr(i, k));
     return out;
 }
 
-int digitAt(const std::string& form, std::size_t character) { return std::stoi(std::string(shell::charAt(form, character))); }
+int digitAt(const std::string& form, std::size_t character) {
+    return std::stoi(std::string(shell::charAt(form, character)));
+}
 
 std::vector<int> marks(const std::string& form, std::size_t first) {
     std::vector<int> out;
     for (std::size_t p = 0; p < 6; ++p)
-        if (shell::charAt(form, first + p) == "●") out.push_back(static_cast<int>(p));
+        if (shell::charAt(form, first + p) == "●")
+            out.push_back(static_cast<int>(p));
     return out;
 }
 
 std::string sixFields(const std::vector<std::pair<int, std::string>>& set) {
     std::vector<std::string> fields(6, "*");
-    for (const auto& [p, text] : set) fields[static_cast<std::size_t>(p)] = text;
+    for (const auto& [p, text] : set)
+        fields[static_cast<std::size_t>(p)] = text;
     return shell::join(fields, "-");
 }
 
@@ -74,21 +79,25 @@ std::vector<RefItem> referenceItems(const std::string& form, const RandomGroupin
         for (const auto& p : pieces(CombinationString("复式", j), static_cast<std::size_t>(j)))
             items.push_back({p, j == 1 ? 1713975 : 101550});
     } else if (form == "三重") {
-        for (int d = 0; d < 10; ++d) items.push_back({std::to_string(d), 237750});
+        for (int d = 0; d < 10; ++d)
+            items.push_back({std::to_string(d), 237750});
     } else if (starts("特征连码")) {
         const int k = digitAt(form, 5);
-        for (int v = 0; v < (k == 2 ? 100 : 1000); ++v) items.push_back({shell::zeroPadded(v, k), k == 2 ? 741015 : 59985});
+        for (int v = 0; v < (k == 2 ? 100 : 1000); ++v)
+            items.push_back({shell::zeroPadded(v, k), k == 2 ? 741015 : 59985});
     } else if (starts("出号再现")) {
         if (form == "出号再现1位")
             for (int p = 0; p < 6; ++p) {
                 std::string text;
-                for (int c = 0; c < 7; ++c) text += c == p ? "●" : "○";
+                for (int c = 0; c < 7; ++c)
+                    text += c == p ? "●" : "○";
                 items.push_back({text, 1000000});
             }
         else
             for (const auto& set : pieces(CombinationString("读入奇偶和尾", 2), 2)) {
                 std::string text;
-                for (int c = 0; c < 7; ++c) text += set.find(static_cast<char>('1' + c)) != std::string::npos ? "●" : "○";
+                for (int c = 0; c < 7; ++c)
+                    text += set.find(static_cast<char>('1' + c)) != std::string::npos ? "●" : "○";
                 items.push_back({text, 100000});
             }
     } else if (starts("不定位")) {
@@ -100,7 +109,8 @@ std::vector<RefItem> referenceItems(const std::string& form, const RandomGroupin
         const auto marked = marks(form, 9);
         const auto sets = pieces(CombinationString("复式", m), static_cast<std::size_t>(m));
         if (digitAt(form, 5) == 1)
-            for (const auto& s : sets) items.push_back({sixFields({{marked.front(), s}}), m * 1500000LL});
+            for (const auto& s : sets)
+                items.push_back({sixFields({{marked.front(), s}}), m * 1500000LL});
         else
             for (const auto& s : sets)
                 for (const auto& t : sets)
@@ -111,54 +121,66 @@ std::vector<RefItem> referenceItems(const std::string& form, const RandomGroupin
         std::vector<std::string> runs;
         for (int s = 0; s + m <= 10; ++s) {
             std::string run;
-            for (int d = s; d < s + m; ++d) run += static_cast<char>('0' + d);
+            for (int d = s; d < s + m; ++d)
+                run += static_cast<char>('0' + d);
             runs.push_back(run);
         }
         long long bets = 15;
-        for (int i = 0; i < 6; ++i) bets *= i < k ? m : 10;
+        for (int i = 0; i < 6; ++i)
+            bets *= i < k ? m : 10;
         std::vector<std::string> chosen;
-        product(std::vector<std::vector<std::string>>(static_cast<std::size_t>(k), runs), 0, chosen, [&](const auto& c) {
-            std::vector<std::pair<int, std::string>> set;
-            for (int i = 0; i < k; ++i) set.push_back({marked[static_cast<std::size_t>(i)], c[static_cast<std::size_t>(i)]});
-            items.push_back({sixFields(set), bets});
-        });
+        product(std::vector<std::vector<std::string>>(static_cast<std::size_t>(k), runs), 0, chosen,
+                [&](const auto& c) {
+                    std::vector<std::pair<int, std::string>> set;
+                    for (int i = 0; i < k; ++i)
+                        set.push_back({marked[static_cast<std::size_t>(i)], c[static_cast<std::size_t>(i)]});
+                    items.push_back({sixFields(set), bets});
+                });
     } else if (starts("末")) {
         const int m = std::stoi(std::string(shell::midChars(form, 3, length - 3)));
-        for (const auto& line : getfsh(m)) items.push_back({line, 15000000LL - m * 1000000LL});
+        for (const auto& line : getfsh(m))
+            items.push_back({line, 15000000LL - m * 1000000LL});
     } else if (starts("二码跨度")) {
-        for (int s = 0; s < 10; ++s) items.push_back({std::to_string(s), 1500000});
+        for (int s = 0; s < 10; ++s)
+            items.push_back({std::to_string(s), 1500000});
     } else if (starts("奇偶分布") || starts("大小分布") || starts("质合分布")) {
         const std::string one(shell::charAt(form, 1)), zero(shell::charAt(form, 2));
         const auto marked = marks(form, 5);
         const std::size_t n = marked.size();
         for (const auto& pattern : pieces(CombinationString("奇偶分布项目", static_cast<int>(n)), n)) {
             std::vector<std::string> text(7, "○");
-            for (std::size_t j = 0; j < n; ++j) text[static_cast<std::size_t>(marked[j])] = pattern[j] == '1' ? one : zero;
+            for (std::size_t j = 0; j < n; ++j)
+                text[static_cast<std::size_t>(marked[j])] = pattern[j] == '1' ? one : zero;
             items.push_back({shell::join(text, ""), 15000000LL >> n});
         }
     } else if (starts("和除")) {
         const int M = std::stoi(std::string(shell::midChars(form, 3, 2)));
         const auto table = shell::split(SumModuloTable(M, static_cast<int>(marks(form, 5).size())), "|");
-        for (int r = 0; r < M; ++r) items.push_back({std::to_string(r), 15LL * std::stoll(table[static_cast<std::size_t>(r)])});
+        for (int r = 0; r < M; ++r)
+            items.push_back({std::to_string(r), 15LL * std::stoll(table[static_cast<std::size_t>(r)])});
     } else if (starts("除")) {
         std::string text;
         ResidueSumTable(text, digitAt(form, 2), static_cast<int>(marks(form, 4).size()));
         const auto table = shell::split(text, "|");
         for (std::size_t t = 0; t + 1 < table.size(); ++t)
-            if (table[t] != "0") items.push_back({std::to_string(t), 15LL * std::stoll(table[t])});
+            if (table[t] != "0")
+                items.push_back({std::to_string(t), 15LL * std::stoll(table[t])});
     } else if (form.find("码出") != std::string::npos) {
         const int k = digitAt(form, shell::charCount(form.substr(0, form.find("组"))) + 2);
         const int a = digitAt(form, length - 2), b = digitAt(form, length);
         static const std::vector<std::string> steps = {"0123456789", "0246813579", "0369147258",
                                                        "0481592637", "0516273849", "0617283945"};
         std::vector<std::string> orders(6);
-        if (starts("隔")) orders.assign(6, steps[static_cast<std::size_t>(digitAt(form, 2) - 1)]);
-        else orders = shell::split(groupings[static_cast<std::size_t>(std::stoi(form.substr(6)) - 1)], "-");
+        if (starts("隔"))
+            orders.assign(6, steps[static_cast<std::size_t>(digitAt(form, 2) - 1)]);
+        else
+            orders = shell::split(groupings[static_cast<std::size_t>(std::stoi(form.substr(6)) - 1)], "-");
         for (int j = 0; j < 10; ++j) {
             std::vector<std::string> groups;
             for (const auto& order : orders) {
                 std::string group;
-                for (int i = 0; i < k; ++i) group += order[static_cast<std::size_t>((j + i) % 10)];
+                for (int i = 0; i < k; ++i)
+                    group += order[static_cast<std::size_t>((j + i) % 10)];
                 groups.push_back(group);
             }
             items.push_back({shell::join(groups, "-"), 15LL * GroupHitCount(k, std::to_string(a) + std::to_string(b))});
@@ -178,7 +200,8 @@ std::vector<RefItem> referenceItems(const std::string& form, const RandomGroupin
             std::vector<std::string> windows;
             for (int s = 0; s < 10; ++s) {
                 std::string window;
-                for (int i = 0; i < w; ++i) window += static_cast<char>('0' + (s + i) % 10);
+                for (int i = 0; i < w; ++i)
+                    window += static_cast<char>('0' + (s + i) % 10);
                 windows.push_back(window);
             }
             lists.push_back(windows);
@@ -220,14 +243,43 @@ FormView viewOf(const std::string& form, const DrawHistory& history, int window,
 
 // One form of every family and the awkward variants of each (impossible residues,
 // wrapping windows, the outermost positions, a random grouping).
-const std::vector<std::string> kForms = {
-    "重号1码", "重号2码", "三重", "特征连码2", "特征连码3", "出号再现1位", "出号再现2位", "不定位3码出1-2",
-    "不定位1码出0-0", "不定位6码出2-5", "极限遗漏1位3码○○●○○○", "极限遗漏1位5码●○○○○○",
-    "极限遗漏2位2码●○○○●○", "粘连遗漏3位2码●○●○○●", "粘连遗漏4位4码○●●●●○", "粘连遗漏5位5码●●●●●○",
-    "末杀1码", "末杀2码", "末杀13码", "二码跨度○●○○●○", "二码跨度●○○○○●", "奇偶分布●●●○○○",
-    "大小分布●○●○●●", "质合分布●●●●●●", "和除10●●○○○○", "和除29●●○○○○", "和除50●●●●●●",
-    "除3和●●○○○○", "除9和●●●●●●", "除2和○○○●●●", "隔1分组3码出1-2", "隔6分组5码出0-0", "隔2分组2码出2-2",
-    "随机3分组4码出2-3", "随机10分组5码出4-5", "位码3*5**2", "位码**1*9*"};
+const std::vector<std::string> kForms = {"重号1码",
+                                         "重号2码",
+                                         "三重",
+                                         "特征连码2",
+                                         "特征连码3",
+                                         "出号再现1位",
+                                         "出号再现2位",
+                                         "不定位3码出1-2",
+                                         "不定位1码出0-0",
+                                         "不定位6码出2-5",
+                                         "极限遗漏1位3码○○●○○○",
+                                         "极限遗漏1位5码●○○○○○",
+                                         "极限遗漏2位2码●○○○●○",
+                                         "粘连遗漏3位2码●○●○○●",
+                                         "粘连遗漏4位4码○●●●●○",
+                                         "粘连遗漏5位5码●●●●●○",
+                                         "末杀1码",
+                                         "末杀2码",
+                                         "末杀13码",
+                                         "二码跨度○●○○●○",
+                                         "二码跨度●○○○○●",
+                                         "奇偶分布●●●○○○",
+                                         "大小分布●○●○●●",
+                                         "质合分布●●●●●●",
+                                         "和除10●●○○○○",
+                                         "和除29●●○○○○",
+                                         "和除50●●●●●●",
+                                         "除3和●●○○○○",
+                                         "除9和●●●●●●",
+                                         "除2和○○○●●●",
+                                         "隔1分组3码出1-2",
+                                         "隔6分组5码出0-0",
+                                         "隔2分组2码出2-2",
+                                         "随机3分组4码出2-3",
+                                         "随机10分组5码出4-5",
+                                         "位码3*5**2",
+                                         "位码**1*9*"};
 
 struct HistoryCase {
     const char* name;
@@ -283,13 +335,15 @@ TEST(FormView, MillionItemPositionCodeMatchesTheReferenceOnSampledRows) {
     // Row i takes window (i / 10^(5−p)) mod 10 at position p + 1.
     std::mt19937 rng(3);
     std::vector<std::size_t> sample = {0, 1, 9, 10, 99999, 100000, 999999};
-    for (int n = 0; n < 200; ++n) sample.push_back(rng() % 1000000);
+    for (int n = 0; n < 200; ++n)
+        sample.push_back(rng() % 1000000);
     for (std::size_t i : sample) {
         std::vector<std::string> fields;
         std::size_t rest = i;
         for (int p = 5; p >= 0; --p) {
             std::string window;
-            for (int j = 0; j <= p; ++j) window += static_cast<char>('0' + (rest % 10 + static_cast<std::size_t>(j)) % 10);
+            for (int j = 0; j <= p; ++j)
+                window += static_cast<char>('0' + (rest % 10 + static_cast<std::size_t>(j)) % 10);
             fields.insert(fields.begin(), window);
             rest /= 10;
         }
@@ -301,7 +355,8 @@ TEST(FormView, MillionItemPositionCodeMatchesTheReferenceOnSampledRows) {
 TEST(FormView, DamagedDrawsGiveTheReferenceRows) {
     auto history = randomDraws(80, 12);
     history[79].digits[2] = 'x';
-    history[70].digits = "12\xE4\xB8\x80" "3";
+    history[70].digits = "12\xE4\xB8\x80"
+                         "3";
     history[60].last = "1a";
     history[50].last = "15";
     history[40].digits = "123";
@@ -311,14 +366,16 @@ TEST(FormView, DamagedDrawsGiveTheReferenceRows) {
         const FormView view = viewOf(form, history, 2, groupings);
         ASSERT_EQ(view.rowCount(), items.size()) << form;
         for (std::size_t i = 0; i < items.size(); ++i)
-            ASSERT_EQ(statRowLine(view.row(i)), statRowLine(referenceRow(form, items[i], history, 2))) << form << " " << i;
+            ASSERT_EQ(statRowLine(view.row(i)), statRowLine(referenceRow(form, items[i], history, 2)))
+                << form << " " << i;
     }
 }
 
 // The example HitString 0010000: one hit at draw 3 of 7.
 TEST(FormView, WantedIndexSumsTheNewestRunsOrAllOfThem) {
     DrawHistory history = randomDraws(7, 1);
-    for (auto& draw : history) draw.digits = "111111";
+    for (auto& draw : history)
+        draw.digits = "111111";
     history[2].digits = "000003"; // 二码跨度●○○○○● item 7: 0 − 3 + 10
     for (const auto& [window, wanted] : {std::pair{1, "600"}, std::pair{2, "900"}, std::pair{9, "900"}}) {
         const auto rows = viewOf("二码跨度●○○○○●", history, window, {}).rows();
@@ -352,7 +409,8 @@ TEST(FormView, RowsSpecificToTheView) {
     EXPECT_EQ(again.front()[BetsNeeded], "1000000");
     EXPECT_EQ(viewOf("出号再现2位", history, 1, {}).rows().front()[BetsNeeded], "100000");
     DrawHistory single = {{"2020001", "123456", "01"}};
-    for (const auto& row : viewOf("出号再现1位", single, 1, {}).rows()) EXPECT_EQ(row[Occurrences], "0");
+    for (const auto& row : viewOf("出号再现1位", single, 1, {}).rows())
+        EXPECT_EQ(row[Occurrences], "0");
     // The view divides by 10000 also where the run uses 20000 or 30000; no order key.
     const auto one = viewOf("极限遗漏1位1码●○○○○○", history, 1, {}).rows();
     ASSERT_EQ(one.size(), 10u);
@@ -477,11 +535,13 @@ TEST(FormView, AllFormsShowsTheResultFile) {
     const auto dir = std::filesystem::temp_directory_path() / ("qxc-formview-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "all").string();
-    ASSERT_TRUE(shell::writeTextFile(path, "|重号1码|3|1|2|3|4|5★|00003\r\n|三重|7|1|2|3|4||00002\r\n|b|c|1|2|3|4|5|00001\r\n"));
+    ASSERT_TRUE(shell::writeTextFile(
+        path, "|重号1码|3|1|2|3|4|5★|00003\r\n|三重|7|1|2|3|4||00002\r\n|b|c|1|2|3|4|5|00001\r\n"));
     FormViewInput input;
     input.resultFilePath = path;
     std::size_t progressCalls = 0;
-    const FormView view = computeFormView(dispatchForm("★全部形态"), input, [&](std::size_t, std::size_t) { ++progressCalls; });
+    const FormView view =
+        computeFormView(dispatchForm("★全部形态"), input, [&](std::size_t, std::size_t) { ++progressCalls; });
     ASSERT_EQ(view.rowCount(), 3u);
     EXPECT_EQ(progressCalls, 3u);
     EXPECT_EQ(view.row(0)[Legend], "5★");

@@ -14,7 +14,8 @@ long long listSum(const std::string& list) {
     auto pieces = qxc::shell::split(list, "|");
     EXPECT_TRUE(pieces.back().empty()) << "a list text ends with |";
     pieces.pop_back();
-    for (const auto& piece : pieces) total += std::stoll(piece);
+    for (const auto& piece : pieces)
+        total += std::stoll(piece);
     return total;
 }
 
@@ -32,11 +33,14 @@ TEST(CombinationString, KnownTextsAndLengths) {
     EXPECT_TRUE(pairs.ends_with("6869787989"));
 
     const int positionLengths[] = {30, 60, 60, 30, 6};
-    for (int k = 2; k <= 6; ++k) EXPECT_EQ(CombinationString("读入奇偶和尾", k).size(), positionLengths[k - 2]);
+    for (int k = 2; k <= 6; ++k)
+        EXPECT_EQ(CombinationString("读入奇偶和尾", k).size(), positionLengths[k - 2]);
     const int patternLengths[] = {24, 64, 160, 384, 896};
-    for (int k = 3; k <= 7; ++k) EXPECT_EQ(CombinationString("奇偶分布项目", k).size(), patternLengths[k - 3]);
+    for (int k = 3; k <= 7; ++k)
+        EXPECT_EQ(CombinationString("奇偶分布项目", k).size(), patternLengths[k - 3]);
     const int digitLengths[] = {10, 90, 360, 840, 1260, 1260, 840};
-    for (int k = 1; k <= 7; ++k) EXPECT_EQ(CombinationString("复式", k).size(), digitLengths[k - 1]);
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_EQ(CombinationString("复式", k).size(), digitLengths[k - 1]);
 }
 
 TEST(CombinationString, OutOfRangeIsEmpty) {
@@ -56,11 +60,13 @@ TEST(GroupHitCount, TableRowsAndTotals) {
                 {"12", {638976, 626661, 497664, 328125}},
                 {"55", {1536, 10206, 36864, 93750}}};
     for (const auto& row : rows)
-        for (int p = 2; p <= 5; ++p) EXPECT_EQ(GroupHitCount(p, row.key), row.counts[p - 2]) << row.key << " p=" << p;
+        for (int p = 2; p <= 5; ++p)
+            EXPECT_EQ(GroupHitCount(p, row.key), row.counts[p - 2]) << row.key << " p=" << p;
     // The single-count keys 00..55 plus "66" partition the bodies.
     for (int p = 2; p <= 5; ++p) {
         long long total = p * p * p * p * p * p;
-        for (const char* key : {"00", "11", "22", "33", "44", "55"}) total += GroupHitCount(p, key);
+        for (const char* key : {"00", "11", "22", "33", "44", "55"})
+            total += GroupHitCount(p, key);
         EXPECT_EQ(total, 1000000) << "p=" << p;
     }
     EXPECT_EQ(GroupHitCount(1, "00"), 0);
@@ -68,13 +74,12 @@ TEST(GroupHitCount, TableRowsAndTotals) {
 }
 
 TEST(DistinctHitCount, ExactCountsAndDomain) {
-    const std::vector<std::vector<int>> exact = {
-        {531441, 468559},
-        {262144, 538594, 199262},
-        {117649, 433485, 374406, 74460},
-        {46656, 283972, 441012, 205200, 23160},
-        {15625, 155155, 399620, 335400, 88800, 5400},
-        {4096, 69174, 292530, 409200, 196200, 28080, 720}};
+    const std::vector<std::vector<int>> exact = {{531441, 468559},
+                                                 {262144, 538594, 199262},
+                                                 {117649, 433485, 374406, 74460},
+                                                 {46656, 283972, 441012, 205200, 23160},
+                                                 {15625, 155155, 399620, 335400, 88800, 5400},
+                                                 {4096, 69174, 292530, 409200, 196200, 28080, 720}};
     for (int p = 1; p <= 6; ++p) {
         long long total = 0;
         for (int j = 0; j <= p; ++j) {
@@ -98,14 +103,18 @@ TEST(SumModuloTable, KnownRowsAndTotals) {
     const auto m50 = SumModuloTable(50, 6);
     EXPECT_TRUE(m50.starts_with("127|62|42|62|127|252|462|792|1287|2002|")) << m50;
     EXPECT_TRUE(m50.ends_with("|792|462|252|")) << m50;
-    for (int k = 2; k <= 6; ++k) EXPECT_EQ(SumModuloTable(10, k), "100000|100000|100000|100000|100000|100000|100000|100000|100000|100000|");
+    for (int k = 2; k <= 6; ++k)
+        EXPECT_EQ(SumModuloTable(10, k), "100000|100000|100000|100000|100000|100000|100000|100000|100000|100000|");
 
     std::string m50k2;
-    for (int s = 0; s <= 18; ++s) m50k2 += std::to_string(10000 * (s <= 9 ? s + 1 : 19 - s)) + "|";
-    for (int s = 19; s < 50; ++s) m50k2 += "0|";
+    for (int s = 0; s <= 18; ++s)
+        m50k2 += std::to_string(10000 * (s <= 9 ? s + 1 : 19 - s)) + "|";
+    for (int s = 19; s < 50; ++s)
+        m50k2 += "0|";
     EXPECT_EQ(SumModuloTable(50, 2), m50k2);
     const auto m29 = sumModuloCounts(29, 2);
-    for (int r = 19; r <= 28; ++r) EXPECT_EQ(m29[r], 0);
+    for (int r = 19; r <= 28; ++r)
+        EXPECT_EQ(m29[r], 0);
 
     for (int m = 10; m <= 50; ++m)
         for (int k = 2; k <= 6; ++k) {
@@ -137,7 +146,8 @@ TEST(ResidueSumTable, KnownRowsAndShape) {
             EXPECT_EQ(entryCount(out), static_cast<std::size_t>(6 * (d - 1) + 1));
             EXPECT_EQ(listSum(out), 1000000);
             const auto counts = residueSumCounts(d, k);
-            for (std::size_t s = static_cast<std::size_t>(k * (d - 1)) + 1; s < counts.size(); ++s) EXPECT_EQ(counts[s], 0);
+            for (std::size_t s = static_cast<std::size_t>(k * (d - 1)) + 1; s < counts.size(); ++s)
+                EXPECT_EQ(counts[s], 0);
         }
     out = "stale";
     ResidueSumTable(out, 10, 2);

@@ -2,12 +2,12 @@
 
 #include <set>
 
-#include "support/tempdir.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statrow.h"
+#include "support/tempdir.h"
 
 using namespace qxc::stats;
 
@@ -43,8 +43,8 @@ TEST(RandomGroupings, RepairMakesOnlyTheMissingOrInvalidOnes) {
     EXPECT_EQ(readRandomGroupings(settings), before);
 
     // 随1 damaged, 随4 empty, 随7..随10 never written.
-    std::string text = "[s]\r\nt3=5\r\n随1=" + before[0].substr(0, 64) + "x\r\n随2=" + before[1] + "\r\n随3=" + before[2] +
-                       "\r\n随4=\r\n随5=" + before[4] + "\r\n随6=" + before[5] + "\r\n";
+    std::string text = "[s]\r\nt3=5\r\n随1=" + before[0].substr(0, 64) + "x\r\n随2=" + before[1] +
+                       "\r\n随3=" + before[2] + "\r\n随4=\r\n随5=" + before[4] + "\r\n随6=" + before[5] + "\r\n";
     ASSERT_TRUE(qxc::shell::writeTextFile(settings, text));
     EXPECT_TRUE(randomGroupingsMissing(settings));
     bool written = false;
@@ -52,8 +52,10 @@ TEST(RandomGroupings, RepairMakesOnlyTheMissingOrInvalidOnes) {
     EXPECT_TRUE(written);
     EXPECT_FALSE(randomGroupingsMissing(settings));
     const RandomGroupings after = readRandomGroupings(settings);
-    for (const std::size_t kept : {1u, 2u, 4u, 5u}) EXPECT_EQ(after[kept], before[kept]) << "随" << kept + 1;
-    for (const auto& value : after) EXPECT_TRUE(isValidGrouping(value)) << value;
+    for (const std::size_t kept : {1u, 2u, 4u, 5u})
+        EXPECT_EQ(after[kept], before[kept]) << "随" << kept + 1;
+    for (const auto& value : after)
+        EXPECT_TRUE(isValidGrouping(value)) << value;
     EXPECT_NE(after[0].substr(0, 64), before[0].substr(0, 64));
     EXPECT_EQ(qxc::shell::ReadIniValue("s", "t3", settings), "5");
 }
@@ -70,7 +72,8 @@ TEST(RandomGroupings, EveryPositionIsAUniformPermutation) {
                     ++placeCounts[static_cast<std::size_t>(value[field * 11 + place] - '0')][place];
     const double expected = rounds * 10.0 * 6.0 / 10.0;
     for (const auto& digit : placeCounts)
-        for (int count : digit) EXPECT_NEAR(count, expected, expected * 0.08);
+        for (int count : digit)
+            EXPECT_NEAR(count, expected, expected * 0.08);
 }
 
 TEST(RandomGroupings, ValidityOfStoredValues) {

@@ -11,10 +11,10 @@
 #include "support/randomdraws.h"
 
 using namespace qxc::stats;
-using qxc::testing::randomDraws;
-using qxc::testing::seededGroupings;
 using qxc::draws::DrawHistory;
 using qxc::draws::DrawRecord;
+using qxc::testing::randomDraws;
+using qxc::testing::seededGroupings;
 
 namespace {
 
@@ -27,11 +27,13 @@ std::vector<StatRow> referenceRun(const DrawHistory& history, int window, const 
     auto previousOf = [&](int r) { return r >= 2 ? &history[static_cast<std::size_t>(r - 2)] : nullptr; };
 
     for (const auto& form : catalogueForms()) {
-        if (form.family == Family::Grouping && !groupingUsable(form.grouping, groupings)) continue;
+        if (form.family == Family::Grouping && !groupingUsable(form.grouping, groupings))
+            continue;
         const auto orders = groupingOrders(form.grouping, groupings);
         const auto recognized = recognizeForm(form.text);
         EXPECT_TRUE(recognized) << form.text;
-        if (!recognized) continue;
+        if (!recognized)
+            continue;
         const bool sum = form.family == Family::SumModulo || form.family == Family::ResidueSum;
         const bool shortFromN = form.family == Family::RunInNumber || form.family == Family::PositionSpan ||
                                 form.family == Family::OddEven || form.family == Family::BigSmall ||
@@ -49,25 +51,31 @@ std::vector<StatRow> referenceRun(const DrawHistory& history, int window, const 
             long long score = 0;
             bool full = false;
             for (int r = D; r >= lowest; --r) {
-                if (!matcher.matches(history[static_cast<std::size_t>(r - 1)], previousOf(r))) continue;
+                if (!matcher.matches(history[static_cast<std::size_t>(r - 1)], previousOf(r)))
+                    continue;
                 ++hits;
-                if (hits == 1) current = D - r;
+                if (hits == 1)
+                    current = D - r;
                 if (hits == window) {
                     score = D - r - window + 1;
                     full = true;
                     break;
                 }
             }
-            if (!full) score = shortFromN ? D - window + 1 : D - hits;
-            if (sum) score = score * sums.entries[i] / 20000;
+            if (!full)
+                score = shortFromN ? D - window + 1 : D - hits;
+            if (sum)
+                score = score * sums.entries[i] / 20000;
             if (score > bestScore || (score == bestScore && current > bestCurrent)) {
                 bestScore = score;
                 bestCurrent = current;
                 bestIndex = static_cast<long long>(i);
             }
-            if (form.family == Family::UnplacedDigits && bestScore >= D) break;
+            if (form.family == Family::UnplacedDigits && bestScore >= D)
+                break;
         }
-        if ((form.family == Family::UnplacedDigits || form.family == Family::Grouping) && bestScore == 0) continue;
+        if ((form.family == Family::UnplacedDigits || form.family == Family::Grouping) && bestScore == 0)
+            continue;
         const std::size_t chosen = bestIndex < 0 ? 0 : static_cast<std::size_t>(bestIndex);
         const std::string item = itemText(form, chosen, orders);
         const ItemMatcher matcher(*recognized, item);
@@ -84,7 +92,8 @@ std::vector<StatRow> referenceRun(const DrawHistory& history, int window, const 
         row[Occurrences] = std::to_string(stats.occurrences);
         row[CurrentOmission] = std::to_string(stats.currentOmission);
         row[Legend] = stats.legend;
-        if (sum && (stats.occurrences == 0 || !sumLegends.insert(stats.legend).second)) continue;
+        if (sum && (stats.occurrences == 0 || !sumLegends.insert(stats.legend).second))
+            continue;
         rows.push_back(row);
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -121,18 +130,20 @@ TEST_P(StatisticsRunAgainstReference, SameRows) {
     expectSameRows(fast.rows, referenceRun(history, c.window, groupings));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RandomHistories, StatisticsRunAgainstReference,
-    ::testing::Values(RunCase{"OneDraw", 1, 1, 10, 15, 1}, RunCase{"Uniform40Window1", 40, 2, 10, 15, 1},
-                      RunCase{"Uniform64Window3", 64, 3, 10, 15, 3}, RunCase{"Uniform150Window5", 150, 4, 10, 15, 5},
-                      RunCase{"NarrowDigits130Window2", 130, 5, 3, 3, 2},
-                      RunCase{"WindowBeyondHistory", 12, 6, 10, 15, 20}),
-    [](const ::testing::TestParamInfo<RunCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(RandomHistories, StatisticsRunAgainstReference,
+                         ::testing::Values(RunCase{"OneDraw", 1, 1, 10, 15, 1},
+                                           RunCase{"Uniform40Window1", 40, 2, 10, 15, 1},
+                                           RunCase{"Uniform64Window3", 64, 3, 10, 15, 3},
+                                           RunCase{"Uniform150Window5", 150, 4, 10, 15, 5},
+                                           RunCase{"NarrowDigits130Window2", 130, 5, 3, 3, 2},
+                                           RunCase{"WindowBeyondHistory", 12, 6, 10, 15, 20}),
+                         [](const ::testing::TestParamInfo<RunCase>& param) { return std::string(param.param.name); });
 
 TEST(StatisticsRun, DamagedCharactersGiveTheSameRowsAsTheReference) {
     auto history = randomDraws(90, 7);
     history[89].digits[2] = 'x';
-    history[80].digits = "12\xE4\xB8\x80" "3";
+    history[80].digits = "12\xE4\xB8\x80"
+                         "3";
     history[70].last = "1a";
     history[60].last = "15";
     history[50].digits = "123";
@@ -176,7 +187,8 @@ TEST(StatisticsRun, RowRulesOrderKeysAndProgress) {
         }
 
     ASSERT_FALSE(progress.empty());
-    for (std::size_t i = 1; i < progress.size(); ++i) ASSERT_GE(progress[i], progress[i - 1]);
+    for (std::size_t i = 1; i < progress.size(); ++i)
+        ASSERT_GE(progress[i], progress[i - 1]);
     EXPECT_LE(progress.back(), kRunProgressMaximum);
     EXPECT_GE(progress.size(), rows.size());
 }
@@ -188,9 +200,10 @@ TEST(StatisticsRun, EmptyHistoryOrWindowBelowOneGivesNoRows) {
 }
 
 TEST(WindowFromText, LeadingNumberRoundedHalfToEven) {
-    const std::pair<const char*, int> cases[] = {{"1", 1}, {"10", 10}, {"", 0}, {"abc", 0}, {"0", 0},
+    const std::pair<const char*, int> cases[] = {{"1", 1},   {"10", 10}, {"", 0},    {"abc", 0}, {"0", 0},
                                                  {"2.5", 2}, {"3.5", 4}, {"7次", 7}, {"-3", -3}};
-    for (const auto& [text, window] : cases) EXPECT_EQ(windowFromText(text), window) << text;
+    for (const auto& [text, window] : cases)
+        EXPECT_EQ(windowFromText(text), window) << text;
 }
 
 TEST(OmissionStats, RunsAndLegend) {
@@ -212,9 +225,11 @@ TEST(OmissionStats, RunsAndLegend) {
         const int draws = static_cast<int>(rng() % 190);
         std::string hits;
         std::vector<Word> bits(static_cast<std::size_t>((draws + 63) / 64), 0);
-        for (int r = 1; r <= draws; ++r) hits += (rng() % (round % 3 == 0 ? 2 : 9) == 0) ? '1' : '0';
+        for (int r = 1; r <= draws; ++r)
+            hits += (rng() % (round % 3 == 0 ? 2 : 9) == 0) ? '1' : '0';
         for (int age = 0; age < draws; ++age)
-            if (hits[static_cast<std::size_t>(draws - 1 - age)] == '1') setBit(bits.data(), age);
+            if (hits[static_cast<std::size_t>(draws - 1 - age)] == '1')
+                setBit(bits.data(), age);
         const auto expected = omissionStats(hits);
         const auto fromBits = omissionSummary(bits.data(), draws);
         ASSERT_EQ(fromBits.legend, expected.legend) << hits;

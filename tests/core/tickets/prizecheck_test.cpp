@@ -10,18 +10,21 @@ using namespace qxc::tickets;
 
 namespace {
 
-const draws::DrawHistory kHistory = {{"2020117", "000000", "00"}, {"2020118", "123456", "07"}, {"2020119", "999999", "14"}};
+const draws::DrawHistory kHistory = {
+    {"2020117", "000000", "00"}, {"2020118", "123456", "07"}, {"2020119", "999999", "14"}};
 
 TicketContents ticketOf(const std::vector<std::string>& numbers) {
     std::string text = "中国体育彩票七星彩投注单\r\n============================\r\n投注期号：第2020118期\r\n"
                        "============================\r\n";
-    for (const auto& number : numbers) text += number + "\r\n";
+    for (const auto& number : numbers)
+        text += number + "\r\n";
     return parseTicket(shell::utf8ToGbk(text));
 }
 
 TicketNumber number(std::string_view text) {
     std::uint32_t body = 0;
-    for (char c : text.substr(0, 6)) body = body * 10 + static_cast<std::uint32_t>(c - '0');
+    for (char c : text.substr(0, 6))
+        body = body * 10 + static_cast<std::uint32_t>(c - '0');
     return {body, static_cast<std::uint8_t>((text[7] - '0') * 10 + (text[8] - '0'))};
 }
 
@@ -33,21 +36,23 @@ TEST(PrizeCheck, TiersAndLabels) {
         const char* label;
     } cases[] = {
         {"123456+07", "喜中一等奖"}, {"123456+03", "喜中二等奖"}, {"123450+07", "命中3000元"},
-        {"023456+03", "命中500元"},  {"120056+07", "命中500元"},  // 4+1: the official table pays 500
+        {"023456+03", "命中500元"},  {"120056+07", "命中500元"}, // 4+1: the official table pays 500
         {"120056+01", "命中30元"},   {"923056+01", "命中30元"},   {"100056+07", "命中30元"}, // 3+1: 30
         {"100056+01", "命中5元"},    {"900006+07", "命中5元"},    {"789012+07", "命中5元"},
         {"789012+05", ""},           {"012345+05", ""},           {"120000+01", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(prizeLabel(prizeTier(number(c.number), "123456", "07")), c.label) << c.number;
-    EXPECT_EQ(prizeTier(number("123456+07"), "12345x", "07"), PrizeTier::Yuan3000); // a damaged draw digit matches nothing
+    EXPECT_EQ(prizeTier(number("123456+07"), "12345x", "07"),
+              PrizeTier::Yuan3000); // a damaged draw digit matches nothing
 }
 
 // Over all 15,000,000 numbers, one draw: the winners of each tier of the official table.
 TEST(PrizeCheck, WinnersAmongAllNumbersFollowTheOfficialTable) {
     std::map<PrizeTier, long long> winners;
     for (std::uint32_t body = 0; body < 1'000'000; ++body)
-        for (std::uint8_t last = 0; last < 15; ++last) ++winners[prizeTier({body, last}, "751168", "14")];
+        for (std::uint8_t last = 0; last < 15; ++last)
+            ++winners[prizeTier({body, last}, "751168", "14")];
     EXPECT_EQ(winners[PrizeTier::First], 1);
     EXPECT_EQ(winners[PrizeTier::Second], 14);
     EXPECT_EQ(winners[PrizeTier::Yuan3000], 54);
@@ -77,10 +82,14 @@ TEST(PrizeCheck, SumAndMessages) {
     EXPECT_EQ(checkedLineText(ticket, check, first), "100056+01命中5元");
     EXPECT_EQ(checkedLineText(ticket, check, first + 1), "123456+03喜中二等奖");
     EXPECT_EQ(checkedLineText(ticket, check, first + 2), "120056+07命中500元");
-    EXPECT_EQ(checkedLineColours(ticket, check, first + 1),
-              (std::vector<ColourSpan>{{0, 14, kCheckedText}, {0, 1, kCheckedMatch}, {1, 1, kCheckedMatch},
-                                       {2, 1, kCheckedMatch}, {3, 1, kCheckedMatch}, {4, 1, kCheckedMatch},
-                                       {5, 1, kCheckedMatch}, {9, 5, kBigPrizeLabel}}));
+    EXPECT_EQ(checkedLineColours(ticket, check, first + 1), (std::vector<ColourSpan>{{0, 14, kCheckedText},
+                                                                                     {0, 1, kCheckedMatch},
+                                                                                     {1, 1, kCheckedMatch},
+                                                                                     {2, 1, kCheckedMatch},
+                                                                                     {3, 1, kCheckedMatch},
+                                                                                     {4, 1, kCheckedMatch},
+                                                                                     {5, 1, kCheckedMatch},
+                                                                                     {9, 5, kBigPrizeLabel}}));
     EXPECT_EQ(checkedLineColours(ticket, check, first + 2).back(), (ColourSpan{9, 6, kPrizeLabel}));
     EXPECT_TRUE(checkedLineColours(ticket, check, 0).empty()); // the head stays black
 
@@ -118,7 +127,8 @@ TEST(PrizeCheck, TierCountsAndWinnerJumps) {
     EXPECT_EQ(winners.tierSummary, "一等奖0注，二等奖1注，三等奖1注，四等奖1注，五等奖0注，六等奖2注，共中奖3510元");
 
     std::vector<std::size_t> forward, backward;
-    for (auto at = nextWinner(winners, kBeforeFirstLine); at; at = nextWinner(winners, *at)) forward.push_back(*at);
+    for (auto at = nextWinner(winners, kBeforeFirstLine); at; at = nextWinner(winners, *at))
+        forward.push_back(*at);
     for (auto at = previousWinner(winners, winners.tiers.size()); at; at = previousWinner(winners, *at))
         backward.insert(backward.begin(), *at);
     EXPECT_EQ(forward.size(), 5u);

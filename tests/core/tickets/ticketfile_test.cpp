@@ -39,7 +39,9 @@ TicketHeader header(std::size_t count) {
 }
 
 NumberAt sequence() {
-    return [](std::size_t i) { return TicketNumber{static_cast<std::uint32_t>(100000 + i), static_cast<std::uint8_t>(i % 15)}; };
+    return [](std::size_t i) {
+        return TicketNumber{static_cast<std::uint32_t>(100000 + i), static_cast<std::uint8_t>(i % 15)};
+    };
 }
 
 } // namespace
@@ -49,22 +51,21 @@ TEST(TicketFile, FormatLineByLine) {
     h.kind = TicketKind::Random;
     h.panelCondition = "0123456789-1-2-3-4-5+05 07 ";
     h.conditionLines = {"组号条件：位码--1-2-3-4-5-6", "附加条件：末位杀码03 "};
-    const std::string expected =
-        "中国体育彩票七星彩投注单\r\n"
-        "============================\r\n"
-        "投注彩种：中国体育彩票七星彩\r\n"
-        "投注期号：第2006154期\r\n"
-        "投注方式：根据指定条件进行随机投注\r\n"
-        "组号条件：号码0123456789-1-2-3-4-5+05 07 \r\n"
-        "组号条件：位码--1-2-3-4-5-6\r\n"
-        "附加条件：末位杀码03 \r\n"
-        "投注金额：7注×2元/注=14元\r\n"
-        "投单制作：张三\r\n"
-        "技术支持：中国体育彩票七星彩Velqor\r\n"
-        "制单时间：2006-10-05 14:03:07\r\n"
-        "============================\r\n"
-        "100000+00\r\n100001+01\r\n100002+02\r\n100003+03\r\n100004+04\r\n\r\n"
-        "100005+05\r\n100006+06\r\n";
+    const std::string expected = "中国体育彩票七星彩投注单\r\n"
+                                 "============================\r\n"
+                                 "投注彩种：中国体育彩票七星彩\r\n"
+                                 "投注期号：第2006154期\r\n"
+                                 "投注方式：根据指定条件进行随机投注\r\n"
+                                 "组号条件：号码0123456789-1-2-3-4-5+05 07 \r\n"
+                                 "组号条件：位码--1-2-3-4-5-6\r\n"
+                                 "附加条件：末位杀码03 \r\n"
+                                 "投注金额：7注×2元/注=14元\r\n"
+                                 "投单制作：张三\r\n"
+                                 "技术支持：中国体育彩票七星彩Velqor\r\n"
+                                 "制单时间：2006-10-05 14:03:07\r\n"
+                                 "============================\r\n"
+                                 "100000+00\r\n100001+01\r\n100002+02\r\n100003+03\r\n100004+04\r\n\r\n"
+                                 "100005+05\r\n100006+06\r\n";
     EXPECT_EQ(ticketFileBytes(h, sequence()), shell::utf8ToGbk(expected));
 
     // Five numbers end with one empty line; none end with the rule line.
@@ -144,9 +145,10 @@ TEST_F(TicketFiles, NameCounterRunsPerPeriodAndKind) {
 }
 
 TEST(TicketFile, OnlyPlainNamesStandForFiles) {
-    for (const char* name : {"2006154期完全投注单-1", "abc", "a.b", "期"}) EXPECT_TRUE(isPlainTicketName(name)) << name;
-    for (const char* name : {"", ".", "..", "../x", "..\\x", "a/b", "a\\b", "/etc/passwd", "C:x", "c:\\x", "x..y",
-                             "a\nb", "a\tb"})
+    for (const char* name : {"2006154期完全投注单-1", "abc", "a.b", "期"})
+        EXPECT_TRUE(isPlainTicketName(name)) << name;
+    for (const char* name :
+         {"", ".", "..", "../x", "..\\x", "a/b", "a\\b", "/etc/passwd", "C:x", "c:\\x", "x..y", "a\nb", "a\tb"})
         EXPECT_FALSE(isPlainTicketName(name)) << name;
     EXPECT_FALSE(ticketPath(shell::AppDir("/tmp"), "../../x"));
 }
@@ -160,12 +162,9 @@ TEST_F(TicketFiles, ClearingUncheckedEntriesNeverDeletesOutsideTheTicketFolder) 
     std::ofstream(m_dir / "data" / "qxc" / "old.t") << "x";
     std::ofstream(m_dir / "data" / "qxc" / "kept.t") << "x";
 
-    const std::vector<TicketListEntry> list = {{"../victim", false},
-                                               {"..\\victim", false},
-                                               {(m_dir / "top").string(), false},
-                                               {"old", false},
-                                               {"kept", true},
-                                               {"gone-already", false}};
+    const std::vector<TicketListEntry> list = {
+        {"../victim", false}, {"..\\victim", false}, {(m_dir / "top").string(), false},
+        {"old", false},       {"kept", true},        {"gone-already", false}};
     const auto left = clearUncheckedTickets(appDir(), list);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].name, "kept");
@@ -189,8 +188,8 @@ TEST(TicketFile, LongLinesAreCut) {
         {"one line of digits", longLine + "123456+07", 1, 0, 0},
         {"a long line between numbers", "====\r\n111111+01\r\n" + longLine + "\r\n222222+02\r\n", 4, 1, 2},
         {"a rule after the cut", "111111+01\r\n" + longLine + "=\r\n222222+02", 3, 2, 1},
-        {"exactly as long as a line may be", "====\r\n" + std::string(kMaxTicketLineBytes - 9, 'x') + "123456+07\r\n", 2,
-         1, 1},
+        {"exactly as long as a line may be", "====\r\n" + std::string(kMaxTicketLineBytes - 9, 'x') + "123456+07\r\n",
+         2, 1, 1},
     };
     for (const auto& c : cases) {
         const auto contents = parseTicket(c.bytes);

@@ -30,7 +30,8 @@ const draws::DrawRecord kLatest{"2006153", "123456", "07"};
 // Every number of the enumeration as text, generation order.
 std::vector<std::string> texts(const GeneratedNumbers& numbers) {
     std::vector<std::string> result;
-    for (std::size_t i = 0; i < numbers.size(); ++i) result.push_back(numberText(numbers.at(i)));
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        result.push_back(numberText(numbers.at(i)));
     return result;
 }
 
@@ -45,8 +46,8 @@ GeneratedNumbers generate(const std::vector<StatRow>& rows, bool panelShown = fa
 class TicketCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("qxc-gen-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("qxc-gen-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data" / "qxc");
     }
@@ -59,7 +60,8 @@ protected:
 
 TEST(TicketGeneration, PanelWithOneBallPerPositionGivesOneNumber) {
     views::PanelSelection panel{};
-    for (auto& position : panel.digits) position[1] = true;
+    for (auto& position : panel.digits)
+        position[1] = true;
     panel.last[5] = true;
     const auto numbers = generate({}, true, panel);
     EXPECT_EQ(texts(numbers), std::vector<std::string>{"111111+05"});
@@ -73,9 +75,9 @@ TEST(TicketGeneration, PanelWithOneBallPerPositionGivesOneNumber) {
 
 TEST(TicketGeneration, LastKillsAndOrderOfGeneration) {
     // Two 奇偶分布 items are both required; the kill removes 03 and 07 everywhere.
-    const auto numbers = generate({chosen("奇偶分布●●●●●●", "奇奇奇奇奇奇"), chosen("大小分布●●●●●●", "大大大大大大"),
-                                   chosen("位码", "5-7-9-*-*-*"), chosen("位码", "*-*-*-79-9-5"),
-                                   chosen("末杀2码", "03 07 ")});
+    const auto numbers =
+        generate({chosen("奇偶分布●●●●●●", "奇奇奇奇奇奇"), chosen("大小分布●●●●●●", "大大大大大大"),
+                  chosen("位码", "5-7-9-*-*-*"), chosen("位码", "*-*-*-79-9-5"), chosen("末杀2码", "03 07 ")});
     const auto all = texts(numbers);
     ASSERT_EQ(all.size(), 2u * 13u);
     EXPECT_EQ(all.front(), "579795+00");
@@ -105,7 +107,8 @@ TEST(TicketGeneration, AgreesWithTheHitRulesOfEveryFamily) {
     };
     for (const auto& combination : combinations) {
         std::vector<StatRow> rows;
-        for (const auto& [form, item] : combination) rows.push_back(chosen(form, item));
+        for (const auto& [form, item] : combination)
+            rows.push_back(chosen(form, item));
         const auto numbers = generate(rows);
 
         // Every number is a body and a last position; the kills look at the last
@@ -117,16 +120,20 @@ TEST(TicketGeneration, AgreesWithTheHitRulesOfEveryFamily) {
             const draws::DrawRecord draw{"", digits, "00"};
             bool all = true;
             for (const auto& [form, item] : combination)
-                if (!form.starts_with("末")) all = all && stats::itemMatches(form, item, draw, &kLatest);
-            if (all) bodies.push_back(body);
+                if (!form.starts_with("末"))
+                    all = all && stats::itemMatches(form, item, draw, &kLatest);
+            if (all)
+                bodies.push_back(body);
         }
         std::vector<std::uint8_t> lasts;
         for (int last = 0; last < 15; ++last) {
             const draws::DrawRecord draw{"", "000000", shell::zeroPadded(last, 2)};
             bool all = true;
             for (const auto& [form, item] : combination)
-                if (form.starts_with("末")) all = all && stats::itemMatches(form, item, draw, &kLatest);
-            if (all) lasts.push_back(static_cast<std::uint8_t>(last));
+                if (form.starts_with("末"))
+                    all = all && stats::itemMatches(form, item, draw, &kLatest);
+            if (all)
+                lasts.push_back(static_cast<std::uint8_t>(last));
         }
         EXPECT_FALSE(bodies.empty()) << combination.front().first;
         EXPECT_EQ(numbers.bodies, bodies) << combination.front().first;
@@ -175,9 +182,13 @@ TEST(TicketGeneration, ConditionLinesComeInTheFamilyOrder) {
 
 TEST(TicketGeneration, DamagedItemsNeverCrashAndMatchNothingTheyCannotMean) {
     // Missing parts, no numbers, a zero modulus: such items allow no number at all.
-    for (const auto& [form, item] : std::vector<std::pair<std::string, std::string>>{
-             {"位码", "1-2"}, {"和除00●●○○○○", "0"}, {"和除17●●○○○○", "x"}, {"二码跨度○○○○○○", "0"},
-             {"除0和●●○○○○", "0"}, {"不定位3码出x-y", "123"}, {"出号再现1位", "●○○○○○"}}) {
+    for (const auto& [form, item] : std::vector<std::pair<std::string, std::string>>{{"位码", "1-2"},
+                                                                                     {"和除00●●○○○○", "0"},
+                                                                                     {"和除17●●○○○○", "x"},
+                                                                                     {"二码跨度○○○○○○", "0"},
+                                                                                     {"除0和●●○○○○", "0"},
+                                                                                     {"不定位3码出x-y", "123"},
+                                                                                     {"出号再现1位", "●○○○○○"}}) {
         const auto items = chosenItems({chosen(form, item)}, "");
         TicketCandidates candidates = ticketCandidates(false, views::PanelSelection::everything());
         EXPECT_EQ(enumerateNumbers(candidates, items).size(), 0u) << form << " " << item;
@@ -206,7 +217,8 @@ TEST(TicketGeneration, RandomCountAndDistinctIndices) {
     EXPECT_EQ(randomCountFromText(""), 0u);
 
     std::mt19937_64 random(7);
-    for (const auto& [n, count] : std::vector<std::pair<std::size_t, std::size_t>>{{10, 3}, {10, 9}, {10, 10}, {1000, 600}, {1, 1}}) {
+    for (const auto& [n, count] :
+         std::vector<std::pair<std::size_t, std::size_t>>{{10, 3}, {10, 9}, {10, 10}, {1000, 600}, {1, 1}}) {
         const auto indices = drawDistinctIndices(n, count, random);
         ASSERT_EQ(indices.size(), count);
         EXPECT_TRUE(std::is_sorted(indices.begin(), indices.end()));
@@ -216,7 +228,8 @@ TEST(TicketGeneration, RandomCountAndDistinctIndices) {
     // Every index is drawn, over many runs (no index is out of reach).
     std::set<std::size_t> seen;
     for (int run = 0; run < 200; ++run)
-        for (auto i : drawDistinctIndices(20, 3, random)) seen.insert(i);
+        for (auto i : drawDistinctIndices(20, 3, random))
+            seen.insert(i);
     EXPECT_EQ(seen.size(), 20u);
 }
 
@@ -266,7 +279,8 @@ TEST_F(TicketCommand, FullAndRandomTicketsWithTheirMessages) {
     ASSERT_TRUE(fewTicket);
     std::vector<std::string> lines;
     for (std::size_t i = fewTicket->bodyStart(); i < fewTicket->lineCount(); ++i)
-        if (fewTicket->number(i)) lines.push_back(fewTicket->line(i));
+        if (fewTicket->number(i))
+            lines.push_back(fewTicket->line(i));
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
     EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), 7u);

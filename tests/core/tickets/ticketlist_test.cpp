@@ -61,7 +61,8 @@ TEST_F(TicketList, ClearingNeverDeletesAFileACheckedEntryNames) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> expected;
-        for (const auto& name : c.deleted) expected.push_back(ticket(name).string());
+        for (const auto& name : c.deleted)
+            expected.push_back(ticket(name).string());
         EXPECT_EQ(ticketFilesToClear(appDir(), c.list), expected) << c.what;
     }
 

@@ -25,7 +25,8 @@ std::vector<TicketNumber> generated(const std::vector<stats::StatRow>& rows, con
     const GeneratedNumbers numbers =
         generateNumbers(ticketCandidates(true, panel), chosenItems(rows, kNewest.digits), tolerance);
     std::vector<TicketNumber> all;
-    for (std::size_t i = 0; i < numbers.size(); ++i) all.push_back(numbers.at(i));
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        all.push_back(numbers.at(i));
     return all;
 }
 
@@ -83,7 +84,8 @@ TEST(Tolerance, ManyDistinctPerPositionItems) {
     for (int i = 0; i < 70; ++i) {
         std::string parts;
         for (int p = 0; p < 6; ++p) {
-            if (p > 0) parts += "-";
+            if (p > 0)
+                parts += "-";
             parts += p == i % 6 || p == (i / 6) % 6 ? std::string{digits[static_cast<std::size_t>(i % 4)],
                                                                   digits[static_cast<std::size_t>((i / 4) % 4)]}
                                                     : "*";
@@ -139,7 +141,8 @@ TEST(Tolerance, TicketFileGainsTheToleranceLineAfterTheConditions) {
             EXPECT_NE(text.find("组号条件：号码123456-123456-123456-123456-123456-123456+05 \r\n"), std::string::npos);
         } else {
             EXPECT_NE(text.find("附加条件：末位杀码07 \r\n容错：2\r\n投注金额："), std::string::npos) << text;
-            EXPECT_NE(text.find("组号条件：号码123456-123456-123456-123456-123456-123456+05 07 \r\n"), std::string::npos);
+            EXPECT_NE(text.find("组号条件：号码123456-123456-123456-123456-123456-123456+05 07 \r\n"),
+                      std::string::npos);
         }
     }
     fs::remove_all(dir);

@@ -39,7 +39,8 @@ TEST(Verification, EachRowAgainstTheNewestDraw) {
         {"不认识的形态", "1", true}, // an unrecognised form counts as a hit
     };
     std::vector<StatRow> rows;
-    for (const auto& c : cases) rows.push_back(row(c.form, c.item));
+    for (const auto& c : cases)
+        rows.push_back(row(c.form, c.item));
     const auto result = tickets::verifyRows(rows, kHistory);
     ASSERT_TRUE(result);
     std::size_t hits = 0;
@@ -48,7 +49,8 @@ TEST(Verification, EachRowAgainstTheNewestDraw) {
         hits += cases[i].hit;
     }
     EXPECT_EQ(result->hitCount, hits);
-    EXPECT_EQ(result->message, "第2020118期开奖号码：123456+07\n当前共有12个组合，命中" + std::to_string(hits) + "个！");
+    EXPECT_EQ(result->message,
+              "第2020118期开奖号码：123456+07\n当前共有12个组合，命中" + std::to_string(hits) + "个！");
 }
 
 TEST(Verification, TheEmptyRowOfTheNoDataGridIsOneHit) {

@@ -15,14 +15,13 @@ using qxc::testing::TestKeyPair;
 const std::string kProgramHash = shell::sha256Hex("program");
 const std::string kUpdaterHash = shell::sha256Hex("updater");
 
-Manifest release()
-{
+Manifest release() {
     return {"4.0.0.33",
-            {{FileRole::Program, "qxc.rar", 1882312, kProgramHash}, {FileRole::Updater, "Update.rar", 201744, kUpdaterHash}}};
+            {{FileRole::Program, "qxc.rar", 1882312, kProgramHash},
+             {FileRole::Updater, "Update.rar", 201744, kUpdaterHash}}};
 }
 
-TEST(Manifest, TextReadsBackAsWritten)
-{
+TEST(Manifest, TextReadsBackAsWritten) {
     const std::string text = manifestText(release());
     EXPECT_EQ(text, "version 4.0.0.33\nprogram qxc.rar 1882312 " + kProgramHash + "\nupdater Update.rar 201744 " +
                         kUpdaterHash + "\n");
@@ -47,15 +46,13 @@ TEST(Manifest, TextReadsBackAsWritten)
     EXPECT_TRUE(parseManifest("version 4.0.0.33\n").ok());
 }
 
-std::string upper(std::string text)
-{
+std::string upper(std::string text) {
     for (char& c : text)
         c = (c >= 'a' && c <= 'f') ? static_cast<char>(c - 'a' + 'A') : c;
     return text;
 }
 
-TEST(Manifest, AnythingButTheFormIsUnusable)
-{
+TEST(Manifest, AnythingButTheFormIsUnusable) {
     const std::string file = " qxc.rar 10 " + kProgramHash + "\n";
     const std::string head = "version 4.0.0.33\n";
     const struct {
@@ -93,8 +90,7 @@ TEST(Manifest, AnythingButTheFormIsUnusable)
     EXPECT_TRUE(parseManifest(head + "program" + file + "updater" + file).ok());
 }
 
-TEST(Manifest, OnlyASignatureOfTheReleaseKeyOverTheDomainAndTheWholeTextCounts)
-{
+TEST(Manifest, OnlyASignatureOfTheReleaseKeyOverTheDomainAndTheWholeTextCounts) {
     const TestKeyPair key;
     const TestKeyPair stranger;
     const std::string text = manifestText(release());

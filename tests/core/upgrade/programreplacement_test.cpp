@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "../../support/spawn.h"
-#include "support/tempdir.h"
 #include "core/shell/sha256.h"
 #include "core/upgrade/upgrade.h"
+#include "support/tempdir.h"
 
 extern char** environ;
 
@@ -27,35 +27,30 @@ namespace qxc::upgrade {
 namespace {
 
 using namespace std::chrono_literals;
-using qxc::testing::spawn;
 using qxc::testing::readBytes;
+using qxc::testing::spawn;
 using qxc::testing::TempDir;
 using qxc::testing::writeBytes;
 
-mode_t modeOf(const std::string& path)
-{
+mode_t modeOf(const std::string& path) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0)
         return 0;
     return status.st_mode & 07777;
 }
 
-bool exists(const std::string& path)
-{
+bool exists(const std::string& path) {
     struct stat status {};
     return ::lstat(path.c_str(), &status) == 0;
 }
 
-void writeFile(const std::string& path, std::string_view bytes, mode_t mode)
-{
+void writeFile(const std::string& path, std::string_view bytes, mode_t mode) {
     writeBytes(path, bytes);
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
 }
 
-
 // Waits for pid to end (it must end by itself within 20 s); its exit code, or -1.
-int reap(pid_t pid)
-{
+int reap(pid_t pid) {
     int status = 0;
     for (int i = 0; i < 2000; ++i) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
@@ -71,16 +66,14 @@ int reap(pid_t pid)
     return -1;
 }
 
-void killAndReap(pid_t pid)
-{
+void killAndReap(pid_t pid) {
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
 }
 
 // Waits (generously, not a speed assertion) until path exists.
-bool appears(const std::string& path)
-{
+bool appears(const std::string& path) {
     for (int i = 0; i < 2000; ++i) {
         if (exists(path))
             return true;
@@ -94,8 +87,7 @@ class ReplaceProgram : public ::testing::Test {
 protected:
     ReplaceProgram() : m_files(programFiles(shell::AppDir(m_dir.path()), "qxc")) {}
 
-    ProgramStarter recordingStarter(std::optional<std::string> failure = std::nullopt)
-    {
+    ProgramStarter recordingStarter(std::optional<std::string> failure = std::nullopt) {
         return [this, failure](const std::string& program, const std::string& folder) -> Result<pid_t> {
             m_calls.push_back({program, folder});
             // What the folder looks like while the new program starts.
@@ -112,8 +104,7 @@ protected:
 
     // Files of the folder other than the program, its new file, its hash and its
     // backup: a replacement leaves none behind.
-    std::vector<std::string> strayFiles() const
-    {
+    std::vector<std::string> strayFiles() const {
         std::vector<std::string> stray;
         for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
             const std::string path = entry.path().string();
@@ -131,8 +122,7 @@ protected:
     std::string m_backupWhileStarting;
 };
 
-TEST(ProgramFiles, AreTheProgramItsNewFileAndItsBackupInAppDir)
-{
+TEST(ProgramFiles, AreTheProgramItsNewFileAndItsBackupInAppDir) {
     const auto files = programFiles(shell::AppDir("/opt/七星彩"), "qxc");
     EXPECT_EQ(files.folder, "/opt/七星彩/");
     EXPECT_EQ(files.program, "/opt/七星彩/qxc");
@@ -141,8 +131,7 @@ TEST(ProgramFiles, AreTheProgramItsNewFileAndItsBackupInAppDir)
     EXPECT_EQ(files.newProgramHash, "/opt/七星彩/" + newProgramHashFileName("qxc"));
 }
 
-TEST(NewProgramHash, IsSixtyFourHexDigitsInARegularFile)
-{
+TEST(NewProgramHash, IsSixtyFourHexDigitsInARegularFile) {
     TempDir dir;
     const std::string hash = shell::sha256Hex("new");
     const struct {
@@ -175,8 +164,7 @@ TEST(NewProgramHash, IsSixtyFourHexDigitsInARegularFile)
     EXPECT_FALSE(readNewProgramHash(dir.file("fifo")).ok()); // and does not wait for a writer
 }
 
-TEST(NewProgramProblem, OnlyANonEmptyRegularFileWithOneNameIsUsable)
-{
+TEST(NewProgramProblem, OnlyANonEmptyRegularFileWithOneNameIsUsable) {
     TempDir dir;
     EXPECT_TRUE(newProgramProblem(dir.file("missing")).has_value());
     writeBytes(dir.file("empty"), "");
@@ -191,8 +179,7 @@ TEST(NewProgramProblem, OnlyANonEmptyRegularFileWithOneNameIsUsable)
     EXPECT_TRUE(newProgramProblem(dir.file("hard")).has_value());
 }
 
-TEST_F(ReplaceProgram, PutsTheNewProgramInPlaceAndStartsItInAppDir)
-{
+TEST_F(ReplaceProgram, PutsTheNewProgramInPlaceAndStartsItInAppDir) {
     writeFile(m_files.program, "old", 0755);
     writeFile(m_files.newProgram, "new", 0644);
 
@@ -213,8 +200,7 @@ TEST_F(ReplaceProgram, PutsTheNewProgramInPlaceAndStartsItInAppDir)
     EXPECT_FALSE(exists(m_files.backup));
 }
 
-TEST_F(ReplaceProgram, ReplacesABackupLeftByAnEarlierAttempt)
-{
+TEST_F(ReplaceProgram, ReplacesABackupLeftByAnEarlierAttempt) {
     writeFile(m_files.program, "old", 0755);
     writeFile(m_files.newProgram, "new", 0700);
     writeFile(m_files.backup, "older", 0755);
@@ -228,20 +214,21 @@ TEST_F(ReplaceProgram, ReplacesABackupLeftByAnEarlierAttempt)
     EXPECT_FALSE(exists(m_files.backup));
 }
 
-TEST_F(ReplaceProgram, RefusesAMissingEmptyOrIrregularNewProgramAndChangesNothing)
-{
+TEST_F(ReplaceProgram, RefusesAMissingEmptyOrIrregularNewProgramAndChangesNothing) {
     writeFile(m_files.program, "old", 0755);
     const auto missing = replaceProgram(m_files, shell::sha256Hex("new"), recordingStarter());
     EXPECT_EQ(missing.failure, ReplacementFailure::NoNewProgram);
     EXPECT_NE(missing.message.find(m_files.newProgram), std::string::npos) << missing.message;
 
     writeFile(m_files.newProgram, "", 0755);
-    EXPECT_EQ(replaceProgram(m_files, shell::sha256Hex("new"), recordingStarter()).failure, ReplacementFailure::NoNewProgram);
+    EXPECT_EQ(replaceProgram(m_files, shell::sha256Hex("new"), recordingStarter()).failure,
+              ReplacementFailure::NoNewProgram);
     EXPECT_TRUE(exists(m_files.newProgram));
 
     std::filesystem::remove(m_files.newProgram);
     std::filesystem::create_directory(m_files.newProgram);
-    EXPECT_EQ(replaceProgram(m_files, shell::sha256Hex("new"), recordingStarter()).failure, ReplacementFailure::NoNewProgram);
+    EXPECT_EQ(replaceProgram(m_files, shell::sha256Hex("new"), recordingStarter()).failure,
+              ReplacementFailure::NoNewProgram);
 
     EXPECT_TRUE(m_calls.empty());
     EXPECT_EQ(readBytes(m_files.program), "old");
@@ -251,8 +238,7 @@ TEST_F(ReplaceProgram, RefusesAMissingEmptyOrIrregularNewProgramAndChangesNothin
 
 // Only the file the release names is installed; anything else leaves the folder as
 // it was, and the program is not started.
-TEST_F(ReplaceProgram, RefusesAnythingButTheFileTheReleaseNames)
-{
+TEST_F(ReplaceProgram, RefusesAnythingButTheFileTheReleaseNames) {
     const std::string released = "#!/bin/sh\n# the released program\n";
     const std::string hash = shell::sha256Hex(released);
     const struct {
@@ -274,8 +260,7 @@ TEST_F(ReplaceProgram, RefusesAnythingButTheFileTheReleaseNames)
              std::filesystem::create_hard_link(m_dir.file("target"), m_files.newProgram);
          },
          ReplacementFailure::NoNewProgram},
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(m_files.newProgram.c_str(), 0600), 0); },
-         ReplacementFailure::NoNewProgram},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(m_files.newProgram.c_str(), 0600), 0); }, ReplacementFailure::NoNewProgram},
     };
     for (const auto& c : cases) {
         writeFile(m_files.program, "old", 0755);
@@ -304,8 +289,7 @@ TEST_F(ReplaceProgram, RefusesAnythingButTheFileTheReleaseNames)
 
 // The program put in place is a copy of the bytes checked, made from the descriptor
 // they were read from: the new file's own inode never becomes the program.
-TEST_F(ReplaceProgram, InstallsACopyOfTheCheckedBytesAndRemovesTheRest)
-{
+TEST_F(ReplaceProgram, InstallsACopyOfTheCheckedBytesAndRemovesTheRest) {
     writeFile(m_files.program, "old", 0755);
     writeFile(m_files.newProgram, "new", 0644);
     writeBytes(m_files.newProgramHash, newProgramHashText(newProgramHash()));
@@ -324,8 +308,7 @@ TEST_F(ReplaceProgram, InstallsACopyOfTheCheckedBytesAndRemovesTheRest)
     EXPECT_EQ(strayFiles(), std::vector<std::string>{});
 }
 
-TEST_F(ReplaceProgram, PutsTheOldProgramBackWhenTheNewOneDoesNotStart)
-{
+TEST_F(ReplaceProgram, PutsTheOldProgramBackWhenTheNewOneDoesNotStart) {
     writeFile(m_files.program, "old", 0750);
     writeFile(m_files.newProgram, "new", 0644);
 
@@ -340,10 +323,10 @@ TEST_F(ReplaceProgram, PutsTheOldProgramBackWhenTheNewOneDoesNotStart)
     EXPECT_FALSE(exists(m_files.newProgram));
 }
 
-TEST_F(ReplaceProgram, WithoutAnOldProgramAFailedNewOneGoesBackToItsOwnName)
-{
+TEST_F(ReplaceProgram, WithoutAnOldProgramAFailedNewOneGoesBackToItsOwnName) {
     writeFile(m_files.newProgram, "new", 0644);
-    EXPECT_EQ(replaceProgram(m_files, newProgramHash(), recordingStarter("No such file")).failure, ReplacementFailure::StartFailed);
+    EXPECT_EQ(replaceProgram(m_files, newProgramHash(), recordingStarter("No such file")).failure,
+              ReplacementFailure::StartFailed);
     EXPECT_FALSE(exists(m_files.program));
     EXPECT_EQ(readBytes(m_files.newProgram), "new");
 
@@ -354,8 +337,7 @@ TEST_F(ReplaceProgram, WithoutAnOldProgramAFailedNewOneGoesBackToItsOwnName)
     EXPECT_FALSE(exists(m_files.backup));
 }
 
-TEST(WaitForProgramExit, ReturnsOnceTheProgramIsGone)
-{
+TEST(WaitForProgramExit, ReturnsOnceTheProgramIsGone) {
     int asked = 0;
     EXPECT_TRUE(waitForProgramExit([&] { return ++asked < 4; }, 10s, 1ms));
     EXPECT_EQ(asked, 4);
@@ -365,8 +347,7 @@ TEST(WaitForProgramExit, ReturnsOnceTheProgramIsGone)
     EXPECT_EQ(asked, 1);
 }
 
-TEST(WaitForProgramExit, GivesUpWhenTheProgramNeverExits)
-{
+TEST(WaitForProgramExit, GivesUpWhenTheProgramNeverExits) {
     int asked = 0;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(waitForProgramExit([&] { return ++asked, true; }, 200ms, 20ms));
@@ -374,8 +355,7 @@ TEST(WaitForProgramExit, GivesUpWhenTheProgramNeverExits)
     EXPECT_GE(asked, 2);
 }
 
-TEST(IsProgramRunning, SeesAProcessByItsExecutableUntilItEnds)
-{
+TEST(IsProgramRunning, SeesAProcessByItsExecutableUntilItEnds) {
     TempDir dir;
     const std::string program = dir.file("qxc");
     std::filesystem::copy_file("/bin/sleep", program);
@@ -397,8 +377,7 @@ TEST(IsProgramRunning, SeesAProcessByItsExecutableUntilItEnds)
     EXPECT_FALSE(isProgramRunning(program));
 }
 
-TEST(IsProgramRunning, SeesTheProgramThroughASymbolicLinkToItsFolder)
-{
+TEST(IsProgramRunning, SeesTheProgramThroughASymbolicLinkToItsFolder) {
     TempDir dir;
     std::filesystem::create_directory(dir.file("real"));
     std::filesystem::create_directory_symlink(dir.file("real"), dir.file("link"));
@@ -411,23 +390,25 @@ TEST(IsProgramRunning, SeesTheProgramThroughASymbolicLinkToItsFolder)
     EXPECT_FALSE(isProgramRunning(dir.file("link/qxc")));
 }
 
-TEST(StartDetached, StartsInItsOwnSessionAndFolderWithNothingInherited)
-{
+TEST(StartDetached, StartsInItsOwnSessionAndFolderWithNothingInherited) {
     TempDir dir;
     // A descriptor the caller did not mark close-on-exec.
     const int leaked = ::open("/dev/null", O_RDONLY);
     ASSERT_GE(leaked, 3);
     const std::string program = dir.file("report.sh");
-    writeFile(program,
-              "#!/bin/sh\n"
-              "in=$(readlink /proc/$$/fd/0)\n"
-              "out=$(readlink /proc/$$/fd/1)\n"
-              "err=$(readlink /proc/$$/fd/2)\n"
-              "if [ -e /proc/$$/fd/" + std::to_string(leaked) + " ]; then leak=yes; else leak=no; fi\n"
-              "sid=$(cut -d' ' -f6 /proc/$$/stat)\n"
-              "printf '%s\\n' \"$(pwd -P)\" \"$in\" \"$out\" \"$err\" \"$leak\" \"$sid\" \"$$\" \"$#\" > report.tmp\n"
-              "mv report.tmp report\n",
-              0755);
+    writeFile(
+        program,
+        "#!/bin/sh\n"
+        "in=$(readlink /proc/$$/fd/0)\n"
+        "out=$(readlink /proc/$$/fd/1)\n"
+        "err=$(readlink /proc/$$/fd/2)\n"
+        "if [ -e /proc/$$/fd/" +
+            std::to_string(leaked) +
+            " ]; then leak=yes; else leak=no; fi\n"
+            "sid=$(cut -d' ' -f6 /proc/$$/stat)\n"
+            "printf '%s\\n' \"$(pwd -P)\" \"$in\" \"$out\" \"$err\" \"$leak\" \"$sid\" \"$$\" \"$#\" > report.tmp\n"
+            "mv report.tmp report\n",
+        0755);
 
     const auto started = startDetached(program, dir.path());
     ::close(leaked);
@@ -454,8 +435,7 @@ TEST(StartDetached, StartsInItsOwnSessionAndFolderWithNothingInherited)
     EXPECT_EQ(lines[7], "0") << "no arguments";
 }
 
-TEST(StartDetached, ReportsAProgramThatCannotBeExecuted)
-{
+TEST(StartDetached, ReportsAProgramThatCannotBeExecuted) {
     TempDir dir;
     EXPECT_FALSE(startDetached(dir.file("missing"), dir.path()).ok());
     writeFile(dir.file("text"), "not a program\n", 0755);
@@ -468,8 +448,7 @@ TEST(StartDetached, ReportsAProgramThatCannotBeExecuted)
     EXPECT_FALSE(startDetached(dir.file("good"), dir.file("no-such-folder")).ok());
 }
 
-TEST(ReplaceProgramAndStart, RestoresTheOldProgramWhenTheNewOneCannotBeExecuted)
-{
+TEST(ReplaceProgramAndStart, RestoresTheOldProgramWhenTheNewOneCannotBeExecuted) {
     TempDir dir;
     const auto files = programFiles(shell::AppDir(dir.path()), "qxc");
     writeFile(files.program, "#!/bin/sh\necho old > \"$(dirname \"$0\")/old\"\n", 0755);

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "support/tempdir.h"
 #include "../../support/releasesigning.h"
 #include "core/shell/base64.h"
 #include "core/shell/sha256.h"
+#include "support/tempdir.h"
 
 namespace qxc::upgrade {
 namespace {
@@ -19,8 +19,7 @@ using qxc::testing::readBytes;
 using qxc::testing::TempDir;
 using qxc::testing::writeBytes;
 
-TEST(Upgrade, ServerPathsAndLocalFiles)
-{
+TEST(Upgrade, ServerPathsAndLocalFiles) {
     EXPECT_EQ(programArchiveName("qxc"), "qxc.rar");
     EXPECT_EQ(serverPath(programArchiveName("qxc")), "/soft/qxc.rar");
     // A renamed program cannot change the shape of the path.
@@ -44,8 +43,7 @@ TEST(Upgrade, ServerPathsAndLocalFiles)
     EXPECT_EQ(newProgramHashFileName("qxc"), newProgramFileName("qxc") + ".sha256");
 }
 
-TEST(Upgrade, OfferedVersionIsTheManifestsWhenItNamesThisProgram)
-{
+TEST(Upgrade, OfferedVersionIsTheManifestsWhenItNamesThisProgram) {
     Manifest manifest;
     manifest.version = "4.0.0.33";
     manifest.files = {{FileRole::Program, "qxc.rar", 10, std::string(64, 'a')},
@@ -56,8 +54,7 @@ TEST(Upgrade, OfferedVersionIsTheManifestsWhenItNamesThisProgram)
     EXPECT_EQ(offeredVersion(Manifest{}, "qxc"), "");
 }
 
-TEST(Upgrade, FourPartVersions)
-{
+TEST(Upgrade, FourPartVersions) {
     EXPECT_EQ(parseVersion("4.0.0.32"), (Version{{4, 0, 0, 32}}));
     EXPECT_EQ(parseVersion("65535.0.0.0"), (Version{{65535, 0, 0, 0}}));
     for (const char* bad : {"", "4.0.0", "4.0.0.32.1", "4..0.32", "4.0.0.", ".4.0.0", "4.0.0.x", " 4.0.0.32",
@@ -69,8 +66,7 @@ TEST(Upgrade, FourPartVersions)
     EXPECT_EQ(*parseVersion("4.0.0.032"), *parseVersion("4.0.0.32"));
 }
 
-TEST(Upgrade, Decision)
-{
+TEST(Upgrade, Decision) {
     const struct {
         const char* offered;
         UpgradeDecision decision;
@@ -94,8 +90,7 @@ TEST(Upgrade, Decision)
     }
 }
 
-TEST(Upgrade, KeyFromTheSettingsOverridesTheBuiltInOne)
-{
+TEST(Upgrade, KeyFromTheSettingsOverridesTheBuiltInOne) {
     shell::HostSettings settings;
     EXPECT_EQ(releaseKey(settings), builtInReleaseKey());
     settings.updateKey = shell::encodeBase64(std::string(32, 'k'));
@@ -106,23 +101,22 @@ TEST(Upgrade, KeyFromTheSettingsOverridesTheBuiltInOne)
 // manifest's entry for the role it was fetched for.
 class UnpackCheckedTest : public ::testing::Test {
 protected:
-    ManifestFile entry(FileRole role, std::string_view content) const
-    {
+    ManifestFile entry(FileRole role, std::string_view content) const {
         return {role, role == FileRole::Program ? "qxc.rar" : "Update.rar", content.size(), shell::sha256Hex(content)};
     }
-    VerifiedUnpack unpack(std::string_view archive, const ManifestFile& expected)
-    {
+    VerifiedUnpack unpack(std::string_view archive, const ManifestFile& expected) {
         writeBytes(m_dir.file("temp.txt"), archive);
         return unpackChecked(m_dir.file("temp.txt"), expected, m_dir.file("qxcbak"), true);
     }
     std::string target() const { return readBytes(m_dir.file("qxcbak")); }
 
     TempDir m_dir;
-    const std::string m_program = "\x7f" "ELF the new program " + std::string(50000, 'p');
+    const std::string m_program = "\x7f"
+                                  "ELF the new program " +
+                                  std::string(50000, 'p');
 };
 
-TEST_F(UnpackCheckedTest, TheFileTheManifestNamesIsUnpackedAsAProgram)
-{
+TEST_F(UnpackCheckedTest, TheFileTheManifestNamesIsUnpackedAsAProgram) {
     const VerifiedUnpack result = unpack(gzipMember(m_program), entry(FileRole::Program, m_program));
     ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(target(), m_program);
@@ -131,10 +125,13 @@ TEST_F(UnpackCheckedTest, TheFileTheManifestNamesIsUnpackedAsAProgram)
     EXPECT_NE(info.st_mode & S_IXUSR, 0u);
 }
 
-TEST_F(UnpackCheckedTest, AnyOtherFileIsRefusedAndNothingIsWritten)
-{
-    const std::string updater = "\x7f" "ELF the updater " + std::string(20000, 'u');
-    const std::string olderProgram = "\x7f" "ELF the older program " + std::string(50000, 'o');
+TEST_F(UnpackCheckedTest, AnyOtherFileIsRefusedAndNothingIsWritten) {
+    const std::string updater = "\x7f"
+                                "ELF the updater " +
+                                std::string(20000, 'u');
+    const std::string olderProgram = "\x7f"
+                                     "ELF the older program " +
+                                     std::string(50000, 'o');
     const std::string archive = gzipMember(m_program);
     std::string tampered = m_program;
     tampered[100] = 'X';
@@ -172,8 +169,7 @@ TEST_F(UnpackCheckedTest, AnyOtherFileIsRefusedAndNothingIsWritten)
     EXPECT_EQ(target(), "old");
 }
 
-TEST_F(UnpackCheckedTest, AFileThatCannotBeWrittenSaysSo)
-{
+TEST_F(UnpackCheckedTest, AFileThatCannotBeWrittenSaysSo) {
     std::filesystem::create_directory(m_dir.file("qxcbak"));
     EXPECT_EQ(unpack(gzipMember(m_program), entry(FileRole::Program, m_program)).failure, UnpackFailure::Unwritable);
     EXPECT_TRUE(std::filesystem::is_directory(m_dir.file("qxcbak")));

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "support/tempdir.h"
 #include "core/shell/gbk.h"
+#include "support/tempdir.h"
 
 namespace qxc::views {
 namespace {
@@ -14,13 +14,9 @@ using qxc::testing::readBytes;
 using qxc::testing::TempDir;
 using qxc::testing::writeBytes;
 
-stats::StatRow row(std::array<std::string, stats::StatColumnCount> fields)
-{
-    return stats::StatRow{std::move(fields)};
-}
+stats::StatRow row(std::array<std::string, stats::StatColumnCount> fields) { return stats::StatRow{std::move(fields)}; }
 
-TEST(AnalysisState, FewerThanTwoLineBreaksMeanNoSavedState)
-{
+TEST(AnalysisState, FewerThanTwoLineBreaksMeanNoSavedState) {
     for (std::string_view text : {"", "a", "a\r\nb", "a\nb", "a\rb\rc\rd\r"})
         EXPECT_EQ(parseAnalysisState(text), std::nullopt) << text;
     EXPECT_EQ(parseAnalysisState("a\r\nb\r\n"), (AnalysisState{"a", "b", {}, {}}));
@@ -29,11 +25,12 @@ TEST(AnalysisState, FewerThanTwoLineBreaksMeanNoSavedState)
 
 // A state saved with LF line ends (or a mix) is the same state: its rows and tickets
 // used to count as no state and be replaced at the next exit.
-TEST(AnalysisState, ReadsLfAndCrLfAlike)
-{
-    const AnalysisState state{"★统计截止期号：2026128", "▲当前显示项目：全部形态 共2条", {"甲", "乙"},
-                              {row({"√", "F", "I", "1", "2", "3", "4", "1★2", "00001"}),
-                               row({"", "G", "J", "1", "2", "3", "4", "5", ""})}};
+TEST(AnalysisState, ReadsLfAndCrLfAlike) {
+    const AnalysisState state{
+        "★统计截止期号：2026128",
+        "▲当前显示项目：全部形态 共2条",
+        {"甲", "乙"},
+        {row({"√", "F", "I", "1", "2", "3", "4", "1★2", "00001"}), row({"", "G", "J", "1", "2", "3", "4", "5", ""})}};
     const std::string crlf = analysisStateText(state);
     std::string lf;
     for (const char c : crlf) {
@@ -48,8 +45,7 @@ TEST(AnalysisState, ReadsLfAndCrLfAlike)
 
 // A line of nothing but bars: no empty ticket names, and a row takes its first nine
 // fields without splitting the rest.
-TEST(AnalysisState, LinesOfBarsCostNothing)
-{
+TEST(AnalysisState, LinesOfBarsCostNothing) {
     const std::string bars(1 << 20, '|');
     const auto state = parseAnalysisState("c\r\ns\r\n" + bars + "\r\n" + bars + "\r\n|F|I|1|2|3|4|5|6\r\n");
     ASSERT_TRUE(state);
@@ -60,8 +56,7 @@ TEST(AnalysisState, LinesOfBarsCostNothing)
 
 // A state that is there but cannot be read is moved aside to data.bak, byte for byte,
 // before anything can replace it; a missing or empty file is simply no state.
-TEST(AnalysisState, UnreadableStateIsKeptAsBak)
-{
+TEST(AnalysisState, UnreadableStateIsKeptAsBak) {
     TempDir dir;
     const std::string path = dir.file("data");
     const struct {
@@ -102,8 +97,7 @@ TEST(AnalysisState, UnreadableStateIsKeptAsBak)
     EXPECT_FALSE(loadAnalysisState(path).unreadable);
 }
 
-TEST(AnalysisState, ReadsStatusTicketsAndRows)
-{
+TEST(AnalysisState, ReadsStatusTicketsAndRows) {
     const struct {
         const char* what;
         std::string_view text;
@@ -111,15 +105,19 @@ TEST(AnalysisState, ReadsStatusTicketsAndRows)
     } cases[] = {
         {"status lines only, no tickets", "c\r\ns\r\n\r\n", {"c", "s", {}, {}}},
         {"tickets split at |", "c\r\ns\r\na.t|b.t\r\n", {"c", "s", {"a.t", "b.t"}, {}}},
-        {"one row", "c\r\ns\r\n\r\n√|F|I|1.5|10|2|3|1★2|00001\r\n",
+        {"one row",
+         "c\r\ns\r\n\r\n√|F|I|1.5|10|2|3|1★2|00001\r\n",
          {"c", "s", {}, {row({"√", "F", "I", "1.5", "10", "2", "3", "1★2", "00001"})}}},
-        {"fields beyond the ninth ignored, empty order key kept", "c\r\ns\r\n\r\n|F|I|1|2|3|4|5||x|y\r\n",
+        {"fields beyond the ninth ignored, empty order key kept",
+         "c\r\ns\r\n\r\n|F|I|1|2|3|4|5||x|y\r\n",
          {"c", "s", {}, {row({"", "F", "I", "1", "2", "3", "4", "5", ""})}}},
-        {"short row skipped, later rows kept", "c\r\ns\r\n\r\n|A|1|2|3|4|5|6|7\r\n|B|1|2\r\n\r\n|C|1|2|3|4|5|6|7\r\n",
-         {"c", "s", {}, {row({"", "A", "1", "2", "3", "4", "5", "6", "7"}),
-                         row({"", "C", "1", "2", "3", "4", "5", "6", "7"})}}},
-        {"last line without a line break is not a row", "c\r\ns\r\n\r\n|A|1|2|3|4|5|6|7",
-         {"c", "s", {}, {}}},
+        {"short row skipped, later rows kept",
+         "c\r\ns\r\n\r\n|A|1|2|3|4|5|6|7\r\n|B|1|2\r\n\r\n|C|1|2|3|4|5|6|7\r\n",
+         {"c",
+          "s",
+          {},
+          {row({"", "A", "1", "2", "3", "4", "5", "6", "7"}), row({"", "C", "1", "2", "3", "4", "5", "6", "7"})}}},
+        {"last line without a line break is not a row", "c\r\ns\r\n\r\n|A|1|2|3|4|5|6|7", {"c", "s", {}, {}}},
     };
     for (const auto& c : cases) {
         const auto state = parseAnalysisState(c.text);
@@ -128,9 +126,10 @@ TEST(AnalysisState, ReadsStatusTicketsAndRows)
     }
 }
 
-TEST(AnalysisState, TextRoundTrip)
-{
-    const AnalysisState state{"★统计截止期号：2026128", "▲当前显示项目：全部形态 共2条", {"甲.t", "乙.t"},
+TEST(AnalysisState, TextRoundTrip) {
+    const AnalysisState state{"★统计截止期号：2026128",
+                              "▲当前显示项目：全部形态 共2条",
+                              {"甲.t", "乙.t"},
                               {row({"√", "○●●○○●定位", "第2位=3", "1.52", "100000", "12", "3", "1★12★3", "00002"}),
                                row({"", "○○○○○●定位", "第6位=7", "0.5", "100000", "40", "7", "7", ""})}};
     const std::string text = analysisStateText(state);
@@ -143,8 +142,7 @@ TEST(AnalysisState, TextRoundTrip)
 }
 
 // A GBK file as the exit writes it, with a damaged row in the middle.
-TEST(AnalysisState, ReadsTheGbkFileAndWritesItsRowsBack)
-{
+TEST(AnalysisState, ReadsTheGbkFileAndWritesItsRowsBack) {
     const std::string fixture = QXC_FIXTURES "/state/data";
     const auto state = readAnalysisState(fixture);
     ASSERT_TRUE(state);
@@ -170,8 +168,7 @@ TEST(AnalysisState, ReadsTheGbkFileAndWritesItsRowsBack)
 
 // Rows made one at a time are written as the same text as the rows held whole, over
 // many pieces of the streamed write.
-TEST(AnalysisState, RowsFromASourceWriteTheSameFile)
-{
+TEST(AnalysisState, RowsFromASourceWriteTheSameFile) {
     AnalysisState state;
     state.cutoffText = "★统计截止期号：2026128";
     state.shownText = "▲当前显示项目：位码 共30000条";
@@ -202,8 +199,7 @@ TEST(AnalysisState, RowsFromASourceWriteTheSameFile)
 
 // More row lines than the largest form view has items: a small file of tiny rows
 // that would take hundreds of times its size as rows. The texts and tickets stay.
-TEST(AnalysisState, MoreRowsThanAFormViewHasAreNotKept)
-{
+TEST(AnalysisState, MoreRowsThanAFormViewHasAreNotKept) {
     const std::string head = "c\r\ns\r\nt1|t2\r\n";
     const std::string twoRows = "||||||||\r\n|F|I|1|2|3|4|5|6\r\n";
     EXPECT_EQ(parseAnalysisState(head + twoRows, 2)->rows.size(), 2u);
@@ -228,12 +224,10 @@ TEST(AnalysisState, MoreRowsThanAFormViewHasAreNotKept)
     EXPECT_EQ(readAnalysisState(path), (AnalysisState{"c", std::string(kNoDataShownText), {"t1"}, {}}));
 }
 
-
 // The ticket list is saved on its own: line 3 changes, every other byte of the file
 // stays (damaged rows, bytes that are no GBK, a large grid streamed through), and a
 // file that is no state becomes one with the names.
-TEST(AnalysisState, TicketNamesAloneAreRewritten)
-{
+TEST(AnalysisState, TicketNamesAloneAreRewritten) {
     TempDir dir;
     const std::string path = dir.file("data");
     std::string rows;

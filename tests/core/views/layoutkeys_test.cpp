@@ -10,9 +10,15 @@ TEST(LayoutKeys, PlacesNeedExactlyTwoNumbers) {
         std::string_view text;
         std::optional<Place> place;
     } cases[] = {
-        {"1320|1710", Place{1320, 1710}}, {"-60|0", Place{-60, 0}}, {"10.6|20", Place{11, 20}},
-        {"", std::nullopt},               {"|", std::nullopt},      {"1|2|3", std::nullopt},
-        {"abc|12", std::nullopt},         {"12", std::nullopt},     {"1e3|5", std::nullopt},
+        {"1320|1710", Place{1320, 1710}},
+        {"-60|0", Place{-60, 0}},
+        {"10.6|20", Place{11, 20}},
+        {"", std::nullopt},
+        {"|", std::nullopt},
+        {"1|2|3", std::nullopt},
+        {"abc|12", std::nullopt},
+        {"12", std::nullopt},
+        {"1e3|5", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parsePlace(c.text), c.place) << c.text;
@@ -60,7 +66,8 @@ TEST(LayoutKeys, BallKeysNeedSeventyFiveUsableCharacters) {
     EXPECT_EQ((*captions)[61], "01");
     EXPECT_EQ((*captions)[73], "14");
     EXPECT_EQ(ballCaptionsText(*captions), stored);
-    EXPECT_FALSE(parseBallCaptions(std::string(59, '1') + "A" + std::string(15, '0'))); // letters only for the last position
+    EXPECT_FALSE(
+        parseBallCaptions(std::string(59, '1') + "A" + std::string(15, '0'))); // letters only for the last position
     EXPECT_FALSE(parseBallCaptions(std::string(60, '1') + std::string(15, 'F')));
 }
 

@@ -12,7 +12,8 @@ namespace {
 std::string rowLabels(const NumberPanel& panel, int row) {
     std::string out;
     const int first = row * 10, size = row < 6 ? 10 : 15;
-    for (int i = 0; i < size; ++i) out += (i ? " " : "") + panel.label(first + i);
+    for (int i = 0; i < size; ++i)
+        out += (i ? " " : "") + panel.label(first + i);
     return out;
 }
 
@@ -20,14 +21,16 @@ std::string selectedOf(const NumberPanel& panel, int row) {
     std::string out;
     const int first = row * 10, size = row < 6 ? 10 : 15;
     for (int i = 0; i < size; ++i)
-        if (panel.selected(first + i)) out += (out.empty() ? "" : " ") + panel.label(first + i);
+        if (panel.selected(first + i))
+            out += (out.empty() ? "" : " ") + panel.label(first + i);
     return out;
 }
 
 int slotOf(const NumberPanel& panel, int row, const std::string& label) {
     const int first = row * 10, size = row < 6 ? 10 : 15;
     for (int i = 0; i < size; ++i)
-        if (panel.label(first + i) == label) return first + i;
+        if (panel.label(first + i) == label)
+            return first + i;
     return -1;
 }
 
@@ -51,7 +54,8 @@ TEST(NumberPanel, SelectionCommandsAndRequirement) {
     panel.selectAll();
     EXPECT_EQ(panel.betCount(), 15000000);
 
-    for (int slot = 60; slot < 75; ++slot) panel.toggle(slot);
+    for (int slot = 60; slot < 75; ++slot)
+        panel.toggle(slot);
     EXPECT_EQ(panel.requirementText(), "投注需0注");
     panel.toggle(-1);
     panel.toggle(75); // outside the panel: nothing
@@ -61,16 +65,19 @@ TEST(NumberPanel, SelectionCommandsAndRequirement) {
 TEST(NumberPanel, TemperatureSortCarriesTheSelectionByNumber) {
     // Newest first: position 1 holds 5, 5, 3, …; last position 01, 10, …
     DrawHistory history;
-    const char* draws[][2] = {{"012345", "00"}, {"123456", "14"}, {"234567", "03"}, {"345678", "10"}, {"567890", "01"},
-                              {"556789", "10"}};
-    for (int i = 0; i < 6; ++i) history.push_back({"2020" + qxc::shell::zeroPadded(i + 1, 3), draws[i][0], draws[i][1]});
+    const char* draws[][2] = {{"012345", "00"}, {"123456", "14"}, {"234567", "03"},
+                              {"345678", "10"}, {"567890", "01"}, {"556789", "10"}};
+    for (int i = 0; i < 6; ++i)
+        history.push_back({"2020" + qxc::shell::zeroPadded(i + 1, 3), draws[i][0], draws[i][1]});
 
     NumberPanel panel;
-    for (int slot = 0; slot < 10; ++slot) panel.toggle(slot);
+    for (int slot = 0; slot < 10; ++slot)
+        panel.toggle(slot);
     panel.toggle(3);
     panel.toggle(7); // position 1: only 3 and 7
     for (int slot = 60; slot < 75; ++slot)
-        if (slot != 61 && slot != 70) panel.toggle(slot); // last: only 01 and 10
+        if (slot != 61 && slot != 70)
+            panel.toggle(slot); // last: only 01 and 10
     const PanelSelection chosen = panel.selection();
 
     panel.toggleSort(history);
@@ -91,7 +98,8 @@ TEST(NumberPanel, TemperatureSortCarriesTheSelectionByNumber) {
 
     // The walk stops at the first draw after which every value has heat.
     DrawHistory all;
-    for (int d = 0; d < 10; ++d) all.push_back({"x", std::string(6, static_cast<char>('0' + d)), "00"});
+    for (int d = 0; d < 10; ++d)
+        all.push_back({"x", std::string(6, static_cast<char>('0' + d)), "00"});
     all.insert(all.begin(), {"x", "999999", "00"}); // oldest: beyond the stop, never counted
     NumberPanel walked;
     walked.sortByTemperature(all);
@@ -106,7 +114,8 @@ TEST(NumberPanel, TemperatureSortCarriesTheSelectionByNumber) {
 
 TEST(NumberPanel, LoadingItems) {
     NumberPanel panel;
-    for (int slot = 60; slot < 75; ++slot) panel.toggle(slot);
+    for (int slot = 60; slot < 75; ++slot)
+        panel.toggle(slot);
     panel.toggle(61);
     EXPECT_TRUE(panel.loadItem("极限遗漏1位4码○○●○○○", "*-*-0357-*-*-*"));
     EXPECT_EQ(selectedOf(panel, 0), "0 1 2 3 4 5 6 7 8 9");
@@ -115,7 +124,8 @@ TEST(NumberPanel, LoadingItems) {
     EXPECT_EQ(panel.requirementText(), "投注需400000注");
 
     EXPECT_TRUE(panel.loadItem("隔1分组3码出0-0", "012-012-012-012-012-012"));
-    for (int row = 0; row < 6; ++row) EXPECT_EQ(selectedOf(panel, row), "3 4 5 6 7 8 9") << row;
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(selectedOf(panel, row), "3 4 5 6 7 8 9") << row;
 
     EXPECT_TRUE(panel.loadItem("末杀3码", "03 07 11 "));
     EXPECT_EQ(selectedOf(panel, 6), "00 01 02 04 05 06 08 09 10 12 13 14");

@@ -15,16 +15,16 @@ void PrintTo(const StatRow& row, std::ostream* out) { *out << statRowLine(row); 
 namespace qxc::views {
 namespace {
 
-using stats::StatRow;
 using qxc::testing::randomDraws;
+using stats::StatRow;
 
 TEST(ResultGrid, CellsCompareByValueOnlyWhenBothAreNumbers) {
     const struct {
         std::string_view a, b;
         int order;
     } cases[] = {
-        {"9", "10", -1},   {"00005", "5", 0},  {"100", "2", 1},   {"-3", "2", -1}, {"2.5", "10", -1},
-        {"", "√", -1},     {"", "0", -1},      {"9★", "10★", 1}, {"a", "b", -1},  {"10", "9x", -1},
+        {"9", "10", -1}, {"00005", "5", 0}, {"100", "2", 1},  {"-3", "2", -1}, {"2.5", "10", -1},
+        {"", "√", -1},   {"", "0", -1},     {"9★", "10★", 1}, {"a", "b", -1},  {"10", "9x", -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(compareCells(c.a, c.b), c.order) << c.a << " vs " << c.b;
@@ -145,8 +145,8 @@ TEST(ResultGrid, ClearUnselectedKeepsMarkedRowsInOrder) {
 
 TEST(ResultGrid, ClearUnselectedNeverLeavesTheGridWithoutARow) {
     const auto history = randomDraws(30, 3);
-    for (std::vector<StatRow> rows : {std::vector<StatRow>{row("", "A"), row("", "B")}, std::vector<StatRow>{row("", "A")},
-                                      std::vector<StatRow>{}}) {
+    for (std::vector<StatRow> rows : {std::vector<StatRow>{row("", "A"), row("", "B")},
+                                      std::vector<StatRow>{row("", "A")}, std::vector<StatRow>{}}) {
         ResultGrid grid;
         grid.setRows(rows);
         EXPECT_EQ(grid.clearUnselected(), "▲当前显示项目：全部形态 共0条");
@@ -194,8 +194,23 @@ TEST(ResultGrid, HeaderSortMatchesTheReferenceOnBothKinds) {
 TEST(ResultGrid, HeaderSortOfTextsAcrossSliceEdges) {
     const std::string a40(40, 'a');
     const std::vector<std::string> items = {
-        a40 + "b", a40, a40 + "a", a40 + a40 + "z", a40 + a40 + "y", a40.substr(0, 39), "9", "00010", "10",
-        "1" + std::string(60, '0'), "1" + std::string(59, '0') + "1", "2", "", "★", "1★", "1★★", a40 + "★",
+        a40 + "b",
+        a40,
+        a40 + "a",
+        a40 + a40 + "z",
+        a40 + a40 + "y",
+        a40.substr(0, 39),
+        "9",
+        "00010",
+        "10",
+        "1" + std::string(60, '0'),
+        "1" + std::string(59, '0') + "1",
+        "2",
+        "",
+        "★",
+        "1★",
+        "1★★",
+        a40 + "★",
     };
     std::vector<StatRow> rows;
     for (const std::string& item : items)

@@ -10,7 +10,8 @@ namespace {
 
 std::string legendOfZeros(int occurrences) {
     std::string legend;
-    for (int i = 0; i < occurrences; ++i) legend += "1★";
+    for (int i = 0; i < occurrences; ++i)
+        legend += "1★";
     return legend + "1";
 }
 
@@ -57,13 +58,13 @@ TEST(TrendChart, NewestDrawAHitAndFallingSegments) {
     EXPECT_EQ(c.segments[1].colour, chart::kFalling); // 3 → 0
     EXPECT_EQ(c.segments[2].colour, chart::kRising);  // 0 → 12
     EXPECT_EQ(c.segments[3].colour, chart::kFalling); // 12 → 0
-    EXPECT_NEAR(c.segments[2].to.y, 900, 0.01); // f = 4900 ÷ 12 in single precision
+    EXPECT_NEAR(c.segments[2].to.y, 900, 0.01);       // f = 4900 ÷ 12 in single precision
     ASSERT_EQ(c.labels.size(), 4u);
     EXPECT_EQ(c.labels[1].text, "0");
-    EXPECT_DOUBLE_EQ(c.labels[1].top, c.points[1].y);        // a dip: below the point
-    EXPECT_DOUBLE_EQ(c.labels[2].top, c.points[2].y - 195);  // a peak: above it
-    EXPECT_EQ(c.labels[3].text, "");                         // the last text as it stands
-    EXPECT_DOUBLE_EQ(c.labels[3].top, c.points[3].y);        // fell to it: below
+    EXPECT_DOUBLE_EQ(c.labels[1].top, c.points[1].y);       // a dip: below the point
+    EXPECT_DOUBLE_EQ(c.labels[2].top, c.points[2].y - 195); // a peak: above it
+    EXPECT_EQ(c.labels[3].text, "");                        // the last text as it stands
+    EXPECT_DOUBLE_EQ(c.labels[3].top, c.points[3].y);       // fell to it: below
 }
 
 TEST(TrendChart, ShiftButtonsBeyondEightySixPoints) {
@@ -98,7 +99,8 @@ TEST(TrendChart, DegenerateLegends) {
     EXPECT_EQ(zeros.maxOmission, 0);
     EXPECT_EQ(zeros.scale, 0.0f);
     EXPECT_DOUBLE_EQ(zeros.averageY, 6000);
-    for (const auto& p : zeros.points) EXPECT_DOUBLE_EQ(p.y, 5800);
+    for (const auto& p : zeros.points)
+        EXPECT_DOUBLE_EQ(p.y, 5800);
 
     // No occurrence: one point, its segment the hidden stub, the average the current omission.
     const TrendChart none = trendChart("F", "I", "37");
