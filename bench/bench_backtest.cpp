@@ -2,15 +2,17 @@
 // the shipped history: the largest ticket (nothing chosen, the panel hidden:
 // 15,000,000 numbers a target), typical tickets (a ticket made once; one made again
 // for every target because 出号再现 reads the newest draw; with tolerance), and the
-// statistics run behind every target of the check. Peak RSS is the process's
-// high-water mark, so the largest ticket runs first.
+// statistics run behind every target of the check; the exact spread of chance of one
+// ticket. Peak RSS is the process's high-water mark, so the largest ticket runs first.
 
 #include <benchmark/benchmark.h>
 
 #include "benchsupport.h"
 #include "core/backtest/backtest.h"
 #include "core/backtest/calibration.h"
+#include "core/backtest/chancespread.h"
 #include "core/draws/historyfile.h"
+#include "core/tickets/chosenitems.h"
 
 using namespace qxc;
 
@@ -69,6 +71,30 @@ void BM_Backtest100_WideWithTolerance(benchmark::State& state) {
                 1);
 }
 
+// The exact variance of one ticket's winnings on a random draw, apart from the
+// backtest: the whole game (15,000,000 numbers), a ticket of about 100,000 numbers and
+// the same with tolerance (several sets of last values).
+void varianceOf(benchmark::State& state, const std::vector<stats::StatRow>& rows, int tolerance) {
+    const auto ticket = tickets::generateNumbers(tickets::ticketCandidates(false, views::PanelSelection::everything()),
+                                                 tickets::chosenItems(rows, "000000"), tolerance);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(backtest::fixedPrizeVariance(ticket));
+    state.counters["numbers"] = static_cast<double>(ticket.size());
+}
+
+void BM_Variance_WholeGame(benchmark::State& state) { varianceOf(state, {}, 0); }
+
+void BM_Variance_100k(benchmark::State& state) {
+    varianceOf(state, {markedRow("位码", "13579-24-*-*-*-*"), markedRow("大小分布○○●●●●", "○○大大小小")}, 0);
+}
+
+void BM_Variance_100kWithTolerance(benchmark::State& state) {
+    varianceOf(state,
+               {markedRow("位码", "01-23-45-67-*-*"), markedRow("和除10●●○○○○", "3"),
+                markedRow("末杀5码", "00 01 02 03 04 "), markedRow("末杀2码", "00 05 ")},
+               1);
+}
+
 void BM_Calibration100(benchmark::State& state) {
     stats::RandomGroupings groupings;
     std::mt19937_64 random(1);
@@ -94,5 +120,8 @@ BENCHMARK(BM_Backtest100_Typical)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Backtest100_TypicalReadingTheNewestDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Backtest100_TypicalWithTolerance)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Backtest100_WideWithTolerance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Variance_WholeGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Variance_100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Variance_100kWithTolerance)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Calibration100)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_MAIN();

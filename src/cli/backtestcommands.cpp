@@ -119,7 +119,7 @@ int runBacktest(const std::vector<std::string>& args) {
     for (std::uint64_t count : summary.tiers)
         std::cout << '\t' << count;
     std::cout << '\t' << summary.won << '\t' << summary.cost << '\t' << backtest::centsText(summary.expectedWonCents)
-              << '\n';
+              << '\t' << fixed(summary.sd(), 2) << '\n';
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <sys/wait.h>
 
+#include "core/backtest/backtest.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
@@ -138,7 +139,7 @@ TEST_F(BacktestCli, OneLinePerTargetThenTheTotal) {
             won += brute::bruteScore(ticket, m_history[index]).won;
         }
         const auto& total = run.lines.back();
-        ASSERT_EQ(total.size(), 12u);
+        ASSERT_EQ(total.size(), 13u);
         EXPECT_EQ(total[0], "TOTAL");
         EXPECT_EQ(total[1], std::to_string(c.targets));
         EXPECT_EQ(total[2], std::to_string(bets));
@@ -147,6 +148,17 @@ TEST_F(BacktestCli, OneLinePerTargetThenTheTotal) {
         char expected[32];
         std::snprintf(expected, sizeof expected, "%.2f", static_cast<double>(bets) * 8036550.0 / 15e6);
         EXPECT_EQ(total[11], expected);
+        // The spread of chance, as the core computes it for the same tickets.
+        backtest::BacktestRequest request;
+        request.rows = c.items;
+        request.panelShown = true;
+        request.panel = panel;
+        request.tolerance = c.tolerance;
+        request.draws = static_cast<long long>(c.targets);
+        const double sd = backtest::summarize(backtest::runBacktest(m_history, request)).sd();
+        EXPECT_GT(sd, 1);
+        std::snprintf(expected, sizeof expected, "%.2f", sd);
+        EXPECT_EQ(total[12], expected);
     }
 }
 
@@ -159,7 +171,7 @@ TEST_F(BacktestCli, TheWholeGameAndAnUnrecognisedItem) {
     const std::vector<std::string> table{"15000000", "1", "14", "54", "1971", "31590", "1188270", "8036550"};
     EXPECT_EQ(std::vector<std::string>(run.lines[0].begin() + 2, run.lines[0].end()), table);
     EXPECT_EQ(run.lines[2], (std::vector<std::string>{"TOTAL", "2", "30000000", "2", "28", "108", "3942", "63180",
-                                                      "2376540", "16073100", "60000000", "16073100.00"}));
+                                                      "2376540", "16073100", "60000000", "16073100.00", "0.00"}));
 }
 
 TEST_F(BacktestCli, ExitCodes) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <sstream>
 
+#include "core/backtest/chancespread.h"
 #include "core/tickets/chosenitems.h"
 
 namespace qxc::backtest {
@@ -143,12 +145,27 @@ BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes) {
         for (std::size_t tier = 0; tier < 6; ++tier)
             summary.tiers[tier] += outcome.tiers[tier];
         summary.held += outcome.held;
+        summary.variance += outcome.variance;
     }
     summary.cost = summary.bets * kBetPrice;
     summary.net = static_cast<long long>(summary.won) - static_cast<long long>(summary.cost);
     summary.expectedWonCents = expectedWonCents(static_cast<long long>(summary.bets));
     summary.expectedHeld = static_cast<double>(summary.bets) / static_cast<double>(kNumbersInGame);
     return summary;
+}
+
+double BacktestSummary::sd() const { return std::sqrt(variance); }
+
+AgainstChance againstChance(const BacktestSummary& s) {
+    // The net and its expectation differ exactly as the won money and its expectation.
+    const double gap = static_cast<double>(s.won) - static_cast<double>(s.expectedWonCents) / 100.0;
+    const double band = 2 * s.sd();
+    // A cent of rounding is no departure from chance.
+    if (gap > band + 0.005)
+        return AgainstChance::Above;
+    if (gap < -band - 0.005)
+        return AgainstChance::Below;
+    return AgainstChance::Within;
 }
 
 std::string summarySentence(const BacktestSummary& s) {
@@ -160,6 +177,21 @@ std::string summarySentence(const BacktestSummary& s) {
     text.setf(std::ios::fixed);
     text.precision(4);
     text << s.expectedHeld << "期），一等奖" << s.tiers[0] << "注，二等奖" << s.tiers[1] << "注。";
+    const long long gapCents = static_cast<long long>(s.won) * 100 - s.expectedWonCents;
+    text.precision(2);
+    text << "若开奖完全随机，这些投单的奖金会在期望附近波动，标准差为" << s.sd() << "元；实际奖金比随机期望"
+         << (gapCents < 0 ? "少" : "多") << centsText(gapCents < 0 ? -gapCents : gapCents) << "元，";
+    switch (againstChance(s)) {
+    case AgainstChance::Within:
+        text << "在随机波动范围之内（期望±2倍标准差）。";
+        break;
+    case AgainstChance::Above:
+        text << "高于随机波动范围（期望+2倍标准差）。";
+        break;
+    case AgainstChance::Below:
+        text << "低于随机波动范围（期望−2倍标准差）。";
+        break;
+    }
     return text.str();
 }
 
@@ -197,11 +229,15 @@ TargetOutcome Backtest::run(std::size_t i) {
     if (!m_built || (m_readsNewestDraw && newest != m_builtFor)) {
         const tickets::ChosenItems chosen = tickets::chosenItems(m_request.rows, newest);
         const tickets::TicketCandidates candidates = tickets::ticketCandidates(m_request.panelShown, m_request.panel);
-        m_tally = TicketTally(tickets::generateNumbers(candidates, chosen, m_request.tolerance));
+        const tickets::GeneratedNumbers numbers = tickets::generateNumbers(candidates, chosen, m_request.tolerance);
+        m_tally = TicketTally(numbers);
+        m_variance = fixedPrizeVariance(numbers);
         m_builtFor = newest;
         m_built = true;
     }
-    return m_tally.score(m_history[index]);
+    TargetOutcome outcome = m_tally.score(m_history[index]);
+    outcome.variance = m_variance;
+    return outcome;
 }
 
 std::vector<TargetOutcome> runBacktest(const draws::DrawHistory& history, const BacktestRequest& request,

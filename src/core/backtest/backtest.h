@@ -45,6 +45,7 @@ struct TargetOutcome {
     std::array<std::uint64_t, 6> tiers{}; // numbers of the ticket in 一等 … 六等
     std::uint64_t won = 0;                // yuan, fixed tiers only
     bool held = false;                    // the drawn number is on the ticket
+    double variance = 0;                  // yuan²: of the ticket's fixed-tier winnings on a random draw
 
     std::string drawText() const { return digits + "+" + last; } // "938625+08"
     std::uint64_t cost() const { return bets * kBetPrice; }
@@ -60,12 +61,19 @@ struct BacktestSummary {
     std::size_t held = 0;           // targets whose drawn number was on the ticket
     long long expectedWonCents = 0; // chance baseline: bets × 8,036,550 / 15,000,000 yuan
     double expectedHeld = 0;        // chance baseline: Σ bets / 15,000,000
+    double variance = 0;            // yuan²: Σ of the targets' variances (the draws are independent)
+    double sd() const;              // yuan: √variance, the spread of the won money around its expectation
 };
+
+// Where the net result lies against chance's band, expected ± 2 SD.
+enum class AgainstChance { Within, Above, Below };
+AgainstChance againstChance(const BacktestSummary& summary);
 
 BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes);
 
 // "30期共投入…元，中奖…元，随机投注同样注数的期望中奖…元" and the net and the hits beside
-// their chance values.
+// their chance values, then the spread of chance and where the net lies against it
+// ("在随机波动范围之内", above or below it).
 std::string summarySentence(const BacktestSummary& summary);
 
 // A ticket made ready for counting against draws: its bodies with the digits packed
@@ -110,6 +118,7 @@ private:
     bool m_built = false;
     std::string m_builtFor; // the newest digits the current ticket was made with
     TicketTally m_tally;
+    double m_variance = 0; // of the current ticket
 };
 
 // Every target in turn. onTarget, when set, is called after each with the outcome and
