@@ -108,6 +108,82 @@ CalibrationTarget Calibration::run(std::size_t i) const {
     return checkRows(run.rows, m_history[index], before.empty() ? nullptr : &before.back());
 }
 
+namespace {
+
+// The regularized incomplete beta I_x(a, b), by its continued fraction (modified
+// Lentz), taken directly where it converges fast and through the symmetry
+// I_x(a, b) = 1 − I_{1−x}(b, a) elsewhere.
+double betaFraction(double x, double a, double b) {
+    constexpr double tiny = 1e-300;
+    double c = 1;
+    double d = 1 - (a + b) * x / (a + 1);
+    if (std::fabs(d) < tiny)
+        d = tiny;
+    d = 1 / d;
+    double h = d;
+    for (int m = 1; m <= 10000; ++m) {
+        const double m2 = 2.0 * m;
+        double term = m * (b - m) * x / ((a + m2 - 1) * (a + m2));
+        d = 1 + term * d;
+        d = std::fabs(d) < tiny ? 1 / tiny : 1 / d;
+        c = 1 + term / c;
+        if (std::fabs(c) < tiny)
+            c = tiny;
+        h *= d * c;
+        term = -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1));
+        d = 1 + term * d;
+        d = std::fabs(d) < tiny ? 1 / tiny : 1 / d;
+        c = 1 + term / c;
+        if (std::fabs(c) < tiny)
+            c = tiny;
+        const double step = d * c;
+        h *= step;
+        if (std::fabs(step - 1) < 1e-15)
+            break;
+    }
+    return h;
+}
+
+double incompleteBeta(double x, double a, double b) {
+    if (x <= 0)
+        return 0;
+    if (x >= 1)
+        return 1;
+    const double front =
+        std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x));
+    if (x < (a + 1) / (a + b + 2))
+        return front * betaFraction(x, a, b) / a;
+    return 1 - front * betaFraction(1 - x, b, a) / b;
+}
+
+} // namespace
+
+double studentTwoSidedTail(double t, long long dof) {
+    const double v = static_cast<double>(dof);
+    return incompleteBeta(v / (v + t * t), v / 2, 0.5);
+}
+
+double studentTwoSidedPoint(double alpha, long long dof) {
+    // The tail falls as t grows: bisect between 0 and a t far beyond any point asked for.
+    double low = 0, high = 1e7;
+    for (int i = 0; i < 200 && high - low > 1e-12 * high; ++i) {
+        const double middle = (low + high) / 2;
+        (studentTwoSidedTail(middle, dof) > alpha ? low : high) = middle;
+    }
+    return (low + high) / 2;
+}
+
+std::vector<RankGroup> groupsUnlikeChance(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets) {
+    std::vector<RankGroup> unlike;
+    if (targets < kFewestTargetsForVerdict)
+        return unlike;
+    const double point = studentTwoSidedPoint(kGroupLevel, static_cast<long long>(targets) - 1);
+    for (std::size_t g = 0; g < RankGroupCount; ++g)
+        if (std::fabs(groups[g].z) > point)
+            unlike.push_back(static_cast<RankGroup>(g));
+    return unlike;
+}
+
 std::string calibrationSentence(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets) {
     std::ostringstream text;
     text.setf(std::ios::fixed);
@@ -117,15 +193,23 @@ std::string calibrationSentence(const std::array<GroupSummary, RankGroupCount>& 
     text << targets << "期中，欲出概率排名前10的组合共命中" << top.total.hits << "次，随机期望" << top.total.expected
          << "次（z = " << top.z << "）；全部组合命中" << all.total.hits << "次，随机期望" << all.total.expected
          << "次（z = " << all.z << "）。";
-    bool beyond = false;
-    for (const auto& group : groups)
-        beyond = beyond || std::fabs(group.z) > 2;
-    if (targets < 2)
-        text << "目标期数太少，无法判断。";
-    else if (!beyond)
-        text << "各组的z都在±2以内：排名靠前的组合命中得并不比随机更多，欲出概率不能预测开奖。";
-    else
-        text << "有的组z超出±2：这一段开奖中它们的命中与随机有差别，但这只说明过去，不能预测下一期。";
+    if (targets < kFewestTargetsForVerdict) {
+        text << kTooFewTargetsMessage << "。";
+        return text.str();
+    }
+    const double point = studentTwoSidedPoint(kGroupLevel, static_cast<long long>(targets) - 1);
+    const std::vector<RankGroup> unlike = groupsUnlikeChance(groups, targets);
+    text << "（|z|超过" << point << "才算与随机不同：五组同时检验，共担5%的误判机会。）";
+    if (unlike.empty()) {
+        text << "各组的命中都在随机波动之内：排名靠前的组合命中得并不比随机更多，欲出概率不能预测开奖。";
+        return text.str();
+    }
+    for (std::size_t i = 0; i < unlike.size(); ++i) {
+        const GroupSummary& group = groups[unlike[i]];
+        text << (i == 0 ? "" : "；") << kRankGroupNames[unlike[i]] << "组命中" << (group.z > 0 ? "多于" : "少于")
+             << "随机（z = " << group.z << "）";
+    }
+    text << "：这一段开奖中它们的命中与随机有差别，但这只说明过去，不能预测下一期。";
     return text.str();
 }
 

@@ -70,8 +70,28 @@ private:
     TargetDraws m_targets;
 };
 
-// "z 在 ±2 以内：排名靠前的组合命中的次数与随机相当" — the plain sentence of what the
-// groups show.
+// The verdict. With fewer than kFewestTargetsForVerdict targets there is none. Otherwise
+// a group differs from chance when |z| exceeds the two-sided point of Student's t with
+// K − 1 degrees of freedom at kGroupLevel: the five groups are tested at once and
+// share 5 % among them (Bonferroni), so that five groups of pure chance are all found
+// "like chance" 95 % of the time.
+inline constexpr std::size_t kFewestTargetsForVerdict = 20;
+inline constexpr double kGroupLevel = 0.01;
+inline constexpr std::string_view kTooFewTargetsMessage = "检验期数太少（少于20期），不作判断";
+
+// The point t of Student's t distribution with dof >= 1 degrees of freedom such that
+// P(|T| > t) = alpha (0 < alpha < 1): the regularized incomplete beta
+// P(|T| > t) = I_{dof / (dof + t²)}(dof / 2, 1 / 2), solved for t by bisection.
+double studentTwoSidedPoint(double alpha, long long dof);
+// P(|T| > t) for Student's t with dof degrees of freedom.
+double studentTwoSidedTail(double t, long long dof);
+
+// The groups whose z exceeds the critical point, in group order; none with fewer than
+// kFewestTargetsForVerdict targets.
+std::vector<RankGroup> groupsUnlikeChance(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets);
+
+// The figures of TOP10 and of all rows, then the verdict in plain words: too few
+// targets, every group like chance, or the groups that differ and in which direction.
 std::string calibrationSentence(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets);
 
 } // namespace qxc::backtest

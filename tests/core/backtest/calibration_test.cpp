@@ -108,3 +108,47 @@ TEST(Calibration, RankGroups) {
     for (const auto& c : cases)
         EXPECT_EQ(rankGroupOf(c.rank), c.group) << c.rank;
 }
+
+TEST(Calibration, StudentPointsAsTheTablesGiveThem) {
+    // Two-sided 1 % points of Student's t.
+    const struct {
+        long long dof;
+        double point;
+    } cases[] = {{1, 63.6567}, {2, 9.9248}, {5, 4.0321}, {19, 2.8609}, {29, 2.7564}, {99, 2.6264}, {1000, 2.5808}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(studentTwoSidedPoint(0.01, c.dof), c.point, 5e-4) << c.dof;
+        EXPECT_NEAR(studentTwoSidedTail(c.point, c.dof), 0.01, 1e-5) << c.dof;
+    }
+    EXPECT_NEAR(studentTwoSidedTail(2.0, 10), 0.07339, 1e-5);
+    EXPECT_NEAR(studentTwoSidedTail(1.959964, 100000000), 0.05, 1e-6);
+    EXPECT_NEAR(studentTwoSidedTail(0, 7), 1.0, 1e-12);
+}
+
+TEST(Calibration, AVerdictOnlyFromEnoughTargetsAndBeyondTheSharedPoint) {
+    const struct {
+        const char* what;
+        std::size_t targets;
+        std::array<double, RankGroupCount> z;
+        std::vector<RankGroup> unlike;
+        std::vector<std::string> words; // in the sentence
+    } cases[] = {
+        {"19 targets: no verdict however large z", 19, {9, -9, 0, 0, 0}, {}, {"检验期数太少（少于20期），不作判断"}},
+        {"20 targets, z inside 2.86", 20, {2.8, -2.5, 2.1, 0, -2.0}, {}, {"各组的命中都在随机波动之内", "2.86"}},
+        {"20 targets, TOP100 above, REST below",
+         20,
+         {0.5, 2.9, 0, -3.2, 1},
+         {Top100, Rest},
+         {"TOP100组命中多于随机（z = 2.90）；REST组命中少于随机（z = -3.20）"}},
+        {"100 targets: 2.63 suffices", 100, {2.7, 0, 0, 0, 0}, {Top10}, {"TOP10组命中多于随机"}},
+    };
+    for (const auto& c : cases) {
+        std::array<GroupSummary, RankGroupCount> groups{};
+        for (std::size_t g = 0; g < RankGroupCount; ++g)
+            groups[g].z = c.z[g];
+        EXPECT_EQ(groupsUnlikeChance(groups, c.targets), c.unlike) << c.what;
+        const std::string sentence = calibrationSentence(groups, c.targets);
+        for (const auto& words : c.words)
+            EXPECT_NE(sentence.find(words), std::string::npos) << c.what << ": " << sentence;
+        EXPECT_EQ(sentence.find("不作判断") != std::string::npos, c.targets < 20) << c.what;
+    }
+}
