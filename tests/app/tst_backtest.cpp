@@ -9,10 +9,13 @@
 #include <QLineSeries>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QValueAxis>
+#include <cmath>
 #include <memory>
 
 #include "app/backtest/backtestframe.h"
@@ -61,6 +64,22 @@ Frame* trigger(app::CPqxc& window, const char* name) {
 }
 
 QString text(QStandardItemModel* model, int row, int column) { return model->item(row, column)->text(); }
+
+// Every label the axis writes, as it writes them: whole and distinct.
+QStringList axisLabels(QValueAxis* axis) {
+    QStringList labels;
+    const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+    for (int i = 0; i < axis->tickCount(); ++i)
+        labels << QString::asprintf(axis->labelFormat().toLatin1().constData(), axis->min() + i * step);
+    return labels;
+}
+
+bool wholeAndDistinct(QValueAxis* axis) {
+    QStringList labels = axisLabels(axis);
+    const double step = (axis->max() - axis->min()) / (axis->tickCount() - 1);
+    return labels.removeDuplicates() == 0 && labels.size() >= 2 &&
+           std::fabs(QString::number(step, 'f', 6).toDouble() - step) < 1e-9 && axis->labelFormat().startsWith(u"%.");
+}
 
 } // namespace
 
@@ -111,6 +130,18 @@ private slots:
             QCOMPARE(frame->netSeries()->at(i).y(), double(net));
         }
         QCOMPARE(frame->chanceSeries()->count(), 51);
+        // The band: expected ± 2 SD of the winnings so far.
+        QCOMPARE(frame->bandHighSeries()->count(), 51);
+        double variance = 0;
+        for (int i = 0; i < 51; ++i) {
+            variance += expected[static_cast<std::size_t>(i)].variance;
+            const double chance = frame->chanceSeries()->at(i).y();
+            QVERIFY(std::fabs(frame->bandHighSeries()->at(i).y() - (chance + 2 * std::sqrt(variance))) < 1e-6);
+            QVERIFY(std::fabs(frame->bandLowSeries()->at(i).y() - (chance - 2 * std::sqrt(variance))) < 1e-6);
+        }
+        QVERIFY(variance > 0);
+        QVERIFY2(wholeAndDistinct(frame->valueAxis()), qPrintable(axisLabels(frame->valueAxis()).join(u' ')));
+        QCOMPARE(frame->valueAxis()->labelFormat(), QStringLiteral("%.0f"));
         const auto summary = backtest::summarize(expected);
         QVERIFY(frame->summary()->text().startsWith(QString::fromStdString(backtest::summarySentence(summary))));
         QVERIFY(frame->summary()->text().contains(QStringLiteral("2020100期以前的开奖规则不同")));
@@ -120,6 +151,43 @@ private slots:
         QVERIFY(frame->exportButton()->isEnabled());
         QVERIFY(frame->exportCsv(csv));
         QCOMPARE(shell::readFileBytes(fixture.path("回测.csv")).value_or(""), backtest::backtestCsvText(expected));
+        QCOMPARE(frame->exportNote()->text(), QStringLiteral("已导出到：") + csv);
+        QVERIFY(!frame->exportCsv(fixture.qpath("no such folder/回测.csv")));
+        QVERIFY(frame->exportNote()->text().startsWith(QStringLiteral("无法写入文件：")));
+    }
+
+    void marksThatAllowNoNumberAreTold() {
+        AppFixture fixture;
+        fixture.setUser("测试");
+        fixture.writeHistory(150);
+        QDir().mkpath(fixture.qpath("data/qxc"));
+        views::AnalysisState state;
+        state.cutoffText = "★统计截止期号：2021050";
+        state.shownText = "▲当前显示项目：全部形态 共2条";
+        state.rows = {row("√", "位码", "0-*-*-*-*-*"), row("√", "位码", "1-*-*-*-*-*")}; // no number is both
+        views::writeAnalysisState(fixture.path("data\\qxc\\data"), state);
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        auto* frame = trigger<app::BacktestFrame>(*window, "backtest");
+        QVERIFY(frame);
+        frame->toleranceBox()->setValue(0);
+        QSignalSpy done(frame, &app::BacktestFrame::finished);
+        frame->run();
+        QVERIFY(done.wait(30000));
+        QCOMPARE(frame->table()->rowCount(), 0);
+        QCOMPARE(frame->summary()->text(),
+                 QString::fromUtf8(backtest::kNoNumbersMessage.data(), qsizetype(backtest::kNoNumbersMessage.size())));
+        QVERIFY(!frame->exportButton()->isEnabled());
+        // An empty chart still reads whole, distinct labels.
+        QVERIFY2(wholeAndDistinct(frame->valueAxis()), qPrintable(axisLabels(frame->valueAxis()).join(u' ')));
+
+        // With tolerance 1 the same marks allow numbers: the run goes on.
+        frame->toleranceBox()->setValue(1);
+        frame->drawsBox()->setValue(3);
+        frame->run();
+        QVERIFY(done.wait(30000));
+        QCOMPARE(frame->table()->rowCount(), 3);
     }
 
     void cancelKeepsWhatIsDone() {
@@ -136,14 +204,21 @@ private slots:
         QSignalSpy done(frame, &app::BacktestFrame::finished);
         frame->run(); // nothing marked, panel hidden: 15,000,000 numbers a target
         QTRY_VERIFY_WITH_TIMEOUT(frame->table()->rowCount() >= 1, 30000);
-        frame->cancel();
+        // The thread stops after the target in hand: at most one more than it had done
+        // when cancel came, however far the window's table lagged.
+        const std::size_t doneAtCancel = frame->doneTargets();
+        QTest::mouseClick(frame->cancelButton(), Qt::LeftButton);
         QVERIFY(done.wait(30000));
         const int kept = frame->table()->rowCount();
         QVERIFY(kept >= 1 && kept < 400);
+        QVERIFY(std::size_t(kept) <= doneAtCancel + 1);
         QCOMPARE(int(frame->outcomes().size()), kept);
         QCOMPARE(text(frame->table(), 0, 2), QStringLiteral("15000000"));
-        QVERIFY(frame->summary()->text().contains(QStringLiteral("已取消")));
+        QCOMPARE(frame->progress()->value(), kept);
+        QVERIFY2(frame->summary()->text().contains(QStringLiteral("已取消：完成了%1期，共400期").arg(kept)),
+                 qPrintable(frame->summary()->text()));
         QVERIFY(frame->runButton()->isEnabled());
+        QVERIFY(!frame->cancelButton()->isEnabled());
     }
 
     void calibrationShowsWhatTheCoreComputes() {
@@ -186,6 +261,32 @@ private slots:
         }
         QCOMPARE(frame->hitRates()->count(), 5);
         QCOMPARE(frame->sentence()->text(), QString::fromStdString(backtest::calibrationSentence(groups, 3)));
+        QVERIFY(frame->sentence()->text().contains(QStringLiteral("检验期数太少（少于20期），不作判断")));
+        QVERIFY2(wholeAndDistinct(frame->rateAxis()), qPrintable(axisLabels(frame->rateAxis()).join(u' ')));
+    }
+
+    void calibrationCancelsAfterTheTargetInHand() {
+        AppFixture fixture;
+        fixture.setUser("测试");
+        fixture.writeHistory(400);
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        auto* frame = trigger<app::CalibrationFrame>(*window, "calibrate");
+        QVERIFY(frame);
+        QVERIFY2(wholeAndDistinct(frame->rateAxis()), qPrintable(axisLabels(frame->rateAxis()).join(u' ')));
+        frame->drawsBox()->setValue(300);
+        QSignalSpy done(frame, &app::CalibrationFrame::finished);
+        frame->run();
+        QTRY_VERIFY_WITH_TIMEOUT(frame->targetTable()->rowCount() >= 1, 30000);
+        const std::size_t doneAtCancel = frame->doneTargets();
+        QTest::mouseClick(frame->cancelButton(), Qt::LeftButton);
+        QVERIFY(done.wait(30000));
+        const int kept = frame->targetTable()->rowCount();
+        QVERIFY(kept >= 1 && std::size_t(kept) <= doneAtCancel + 1);
+        QCOMPARE(int(frame->results().size()), kept);
+        QVERIFY2(frame->sentence()->text().contains(QStringLiteral("已取消：完成了%1期，共300期").arg(kept)),
+                 qPrintable(frame->sentence()->text()));
     }
 };
 

@@ -1,9 +1,12 @@
 #include "app/backtest/backtestframe.h"
 
+#include <QAreaSeries>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QColor>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,23 +15,27 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QThread>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include "app/backtest/targetworker.h"
 #include "app/draws/historymodel.h"
 #include "app/shell/qtext.h"
 #include "app/shell/settingsframe.h"
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
+#include "core/backtest/chartaxis.h"
 #include "core/shell/textfile.h"
 #include "core/tickets/ticketgeneration.h"
 #include "core/views/layoutkeys.h"
 #include "core/views/panelselection.h"
+
+#include <cmath>
 
 namespace qxc::app {
 
@@ -45,6 +52,12 @@ QStandardItem* cell(const QString& text, bool number) {
     if (number)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
+}
+
+void applyScale(QValueAxis* axis, const backtest::AxisScale& scale) {
+    axis->setRange(scale.low, scale.high);
+    axis->setTickCount(scale.ticks);
+    axis->setLabelFormat(QStringLiteral("%.") + QString::number(scale.decimals) + QStringLiteral("f"));
 }
 
 } // namespace
@@ -95,23 +108,35 @@ BacktestFrame::BacktestFrame(BacktestParts parts, QWidget* parent)
     m_net->setName(QStringLiteral("累计盈亏（元）"));
     m_chance = new QLineSeries(this);
     m_chance->setName(QStringLiteral("随机投注同样注数的期望累计盈亏（元）"));
+    // Chance's band: the expected net ± 2 SD of the winnings so far.
+    m_bandHigh = new QLineSeries(this);
+    m_bandLow = new QLineSeries(this);
+    m_band = new QAreaSeries(m_bandHigh, m_bandLow);
+    m_band->setName(QStringLiteral("随机波动范围（期望±2倍标准差）"));
+    m_band->setColor(QColor(0x80, 0xA0, 0xE0, 0x50));
+    m_band->setBorderColor(QColor(0x80, 0xA0, 0xE0, 0x90));
+    m_jackpots = new QScatterSeries(this);
+    m_jackpots->setName(QStringLiteral("中一等奖或二等奖的期"));
+    m_jackpots->setMarkerShape(QScatterSeries::MarkerShapeStar);
+    m_jackpots->setMarkerSize(16);
+    m_jackpots->setColor(QColor(0xFF, 0x00, 0xFF));
     auto* chart = new QChart;
+    chart->addSeries(m_band);
     chart->addSeries(m_net);
     chart->addSeries(m_chance);
+    chart->addSeries(m_jackpots);
     m_x = new QValueAxis(chart);
     m_x->setTitleText(QStringLiteral("回测期数"));
-    m_x->setLabelFormat(QStringLiteral("%d"));
-    m_x->setRange(0, 30);
     m_y = new QValueAxis(chart);
     m_y->setTitleText(QStringLiteral("元"));
-    m_y->setLabelFormat(QStringLiteral("%.0f"));
-    m_y->setRange(-100, 100);
     chart->addAxis(m_x, Qt::AlignBottom);
     chart->addAxis(m_y, Qt::AlignLeft);
-    for (QLineSeries* series : {m_net, m_chance}) {
+    for (QAbstractSeries* series : std::initializer_list<QAbstractSeries*>{m_band, m_net, m_chance, m_jackpots}) {
         series->attachAxis(m_x);
         series->attachAxis(m_y);
     }
+    applyScale(m_x, backtest::niceScale(0, 30, 11, 1));
+    applyScale(m_y, backtest::niceScale(-100, 100, 9, 1));
     chart->legend()->setAlignment(Qt::AlignBottom);
     m_chart = new QChartView(chart, this);
     m_chart->setRenderHint(QPainter::Antialiasing);
@@ -128,25 +153,29 @@ BacktestFrame::BacktestFrame(BacktestParts parts, QWidget* parent)
     m_summary->setWordWrap(true);
     m_summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    m_exported = new QLabel(this);
+    m_exported->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(split, 1);
     layout->addWidget(m_summary);
+    layout->addWidget(m_exported);
 
+    m_worker = new TargetWorker(this);
+    connect(m_worker, &TargetWorker::progressed, this, &BacktestFrame::takeDone);
+    connect(m_worker, &TargetWorker::finished, this, &BacktestFrame::finish);
     connect(m_run, &QPushButton::clicked, this, &BacktestFrame::run);
     connect(m_cancelButton, &QPushButton::clicked, this, &BacktestFrame::cancel);
     connect(m_export, &QPushButton::clicked, this, &BacktestFrame::askExport);
 }
 
-BacktestFrame::~BacktestFrame() {
-    if (m_worker) {
-        m_stop->store(true);
-        m_worker->wait();
-    }
-}
+BacktestFrame::~BacktestFrame() = default;
+
+bool BacktestFrame::running() const { return m_worker->running(); }
 
 void BacktestFrame::run() {
-    if (m_worker || !m_parts.history || !m_parts.results)
+    if (m_worker->running() || !m_parts.history || !m_parts.results)
         return;
     backtest::BacktestRequest request;
     request.rows = m_parts.results->markedRows();
@@ -160,13 +189,18 @@ void BacktestFrame::run() {
 
     m_outcomes.clear();
     m_model->removeRows(0, m_model->rowCount());
-    m_net->clear();
-    m_chance->clear();
+    for (QLineSeries* series : {m_net, m_chance, m_bandHigh, m_bandLow})
+        series->clear();
+    m_jackpots->clear();
     m_low = m_high = 0;
-    m_cancelled = false;
+    m_sofar = {};
+    m_noNumbers = std::make_shared<std::atomic<bool>>(false);
+    m_exported->clear();
     const backtest::TargetDraws targets = backtest::targetDraws(*history, request.draws);
     m_cut = targets.cut;
     m_expectedTargets = targets.count;
+    applyScale(m_x, backtest::niceScale(0, static_cast<double>(std::max<std::size_t>(1, targets.count)), 11, 1));
+    applyScale(m_y, backtest::niceScale(-100, 100, 9, 1));
     if (targets.count == 0) {
         m_summary->setText(QStringLiteral("没有可以回测的开奖。") + qs(backtest::kOlderRulesMessage));
         m_export->setEnabled(false);
@@ -179,77 +213,101 @@ void BacktestFrame::run() {
     m_cancelButton->setEnabled(true);
     m_export->setEnabled(false);
 
-    m_stop = std::make_shared<std::atomic<bool>>(false);
-    auto stop = m_stop;
-    m_worker = QThread::create([this, history, request, stop] {
-        backtest::Backtest test(*history, request);
-        for (std::size_t i = 0; i < test.targets().count && !stop->load(); ++i) {
-            backtest::TargetOutcome outcome = test.run(i);
-            QMetaObject::invokeMethod(
-                this, [this, outcome] { addOutcome(outcome); }, Qt::QueuedConnection);
+    auto test = std::make_shared<backtest::Backtest>(*history, request);
+    auto done = std::make_shared<DoneTargets<backtest::TargetOutcome>>();
+    m_done = done;
+    auto noNumbers = m_noNumbers;
+    m_worker->start(targets.count, [history, test, done, noNumbers](std::size_t i) {
+        backtest::TargetOutcome outcome = test->run(i);
+        // One ticket for every target, and it is empty: say so instead of rows of zeros.
+        if (i == 0 && outcome.bets == 0 && !test->readsNewestDraw()) {
+            noNumbers->store(true);
+            return false;
         }
+        done->add(std::move(outcome));
+        return true;
     });
-    m_worker->setParent(this);
-    connect(m_worker, &QThread::finished, this, &BacktestFrame::finish);
-    m_worker->start();
 }
 
-void BacktestFrame::cancel() {
-    if (!m_worker)
+void BacktestFrame::cancel() { m_worker->cancel(); }
+
+void BacktestFrame::takeDone() {
+    if (!m_done)
         return;
-    m_cancelled = true;
-    m_stop->store(true);
+    const std::vector<backtest::TargetOutcome> outcomes = m_done->take();
+    for (const backtest::TargetOutcome& o : outcomes)
+        addOutcome(o);
+    if (!outcomes.empty()) {
+        applyScale(m_y, backtest::niceScale(m_low, m_high, 9, 1));
+        m_progress->setValue(static_cast<int>(m_outcomes.size()));
+    }
 }
 
 void BacktestFrame::addOutcome(const backtest::TargetOutcome& o) {
     m_outcomes.push_back(o);
-    const backtest::BacktestSummary sofar = backtest::summarize(m_outcomes);
+    m_sofar.won += o.won;
+    m_sofar.cost += o.cost();
+    m_sofar.bets += o.bets;
+    m_sofar.variance += o.variance;
+    const long long net = static_cast<long long>(m_sofar.won) - static_cast<long long>(m_sofar.cost);
     QList<QStandardItem*> row{cell(qs(o.period), false), cell(qs(o.drawText()), false),
                               cell(QString::number(o.bets), true), cell(QString::number(o.cost()), true)};
     for (std::uint64_t count : o.tiers)
         row << cell(QString::number(count), true);
-    row << cell(QString::number(o.won), true) << cell(QString::number(sofar.net), true);
+    row << cell(QString::number(o.won), true) << cell(QString::number(net), true);
+    if (o.tiers[0] + o.tiers[1] > 0)
+        for (int column : {4, 5})
+            row[column]->setForeground(QColor(0xFF, 0x00, 0xFF));
     m_model->appendRow(row);
 
     const double x = static_cast<double>(m_outcomes.size());
-    const double net = static_cast<double>(sofar.net);
-    const double chance = static_cast<double>(sofar.expectedWonCents) / 100.0 - static_cast<double>(sofar.cost);
-    m_net->append(x, net);
+    const double chance =
+        static_cast<double>(backtest::expectedWonCents(static_cast<long long>(m_sofar.bets))) / 100.0 -
+        static_cast<double>(m_sofar.cost);
+    const double spread = 2 * std::sqrt(m_sofar.variance);
+    m_net->append(x, static_cast<double>(net));
     m_chance->append(x, chance);
-    m_low = std::min({m_low, net, chance});
-    m_high = std::max({m_high, net, chance});
-    const double margin = std::max(1.0, (m_high - m_low) * 0.05);
-    m_x->setRange(0, std::max<double>(1, static_cast<double>(m_expectedTargets)));
-    m_x->applyNiceNumbers();
-    m_y->setRange(m_low - margin, m_high + margin);
-    m_y->applyNiceNumbers();
-    m_progress->setValue(static_cast<int>(m_outcomes.size()));
+    m_bandHigh->append(x, chance + spread);
+    m_bandLow->append(x, chance - spread);
+    if (o.tiers[0] + o.tiers[1] > 0)
+        m_jackpots->append(x, static_cast<double>(net));
+    m_low = std::min({m_low, static_cast<double>(net), chance - spread});
+    m_high = std::max({m_high, static_cast<double>(net), chance + spread});
 }
 
 void BacktestFrame::finish() {
-    if (m_worker) {
-        m_worker->deleteLater();
-        m_worker = nullptr;
-    }
+    takeDone();
+    m_done.reset();
     m_run->setEnabled(true);
     m_cancelButton->setEnabled(false);
     m_export->setEnabled(!m_outcomes.empty());
-    showSummary();
+    if (m_noNumbers && m_noNumbers->load())
+        m_summary->setText(qs(backtest::kNoNumbersMessage));
+    else
+        showSummary();
     emit finished();
 }
 
 void BacktestFrame::showSummary() {
     QString text = qs(backtest::summarySentence(backtest::summarize(m_outcomes)));
-    if (m_cancelled)
-        text += QStringLiteral("（已取消：显示已完成的%1期，共%2期）").arg(m_outcomes.size()).arg(m_expectedTargets);
+    if (m_worker->cancelled())
+        text += QStringLiteral("（已取消：完成了%1期，共%2期，以上只是这%1期的结果）")
+                    .arg(m_outcomes.size())
+                    .arg(m_expectedTargets);
     if (m_cut)
         text += QStringLiteral("\n") + qs(backtest::kOlderRulesMessage) + QStringLiteral("。");
     text += QStringLiteral("\n回测只说明这些组合在过去会怎样，不能预测开奖。");
     m_summary->setText(text);
 }
 
-bool BacktestFrame::exportCsv(const QString& path) const {
-    return shell::writeFileAtomic(us(path), backtest::backtestCsvText(m_outcomes));
+bool BacktestFrame::exportCsv(const QString& path) {
+    const QString whole = QFileInfo(path).absoluteFilePath();
+    if (!shell::writeFileAtomic(us(whole), backtest::backtestCsvText(m_outcomes))) {
+        m_exported->setText(QStringLiteral("无法写入文件：") + whole);
+        return false;
+    }
+    m_exported->setText(QStringLiteral("已导出到：") + whole);
+    return true;
 }
 
 void BacktestFrame::askExport() {
@@ -258,7 +316,7 @@ void BacktestFrame::askExport() {
     if (path.isEmpty())
         return;
     if (!exportCsv(path))
-        QMessageBox::information(this, windowTitle(), QStringLiteral("无法写入文件：") + path);
+        QMessageBox::information(this, windowTitle(), m_exported->text());
 }
 
 } // namespace qxc::app

@@ -1,9 +1,11 @@
 #pragma once
 // 投单操作 → "历史回测…": the walk-forward backtest of the marked rows' full tickets
-// over the K newest draws, with tolerance T. The run goes on in a worker thread and
-// hands each target to the window as it is done; 取消 stops it and keeps what is done.
-// A table per target, the cumulative net beside the chance baseline as a chart, the
-// summary sentence, and the table exported as CSV.
+// over the K newest draws, with tolerance T. The run goes on in the shared target
+// worker; 取消 stops it after the target in hand and the summary says how many were
+// done. Marks that allow no number are told instead of a run of empty tickets. A table
+// per target, the cumulative net beside the chance baseline and its ±2 SD band as a
+// chart (targets with 一等/二等 marked), the summary sentence, and the table exported
+// as CSV (the window says where it wrote it).
 
 #include <QWidget>
 #include <atomic>
@@ -11,17 +13,19 @@
 #include <vector>
 
 #include "app/backtest/backtestparts.h"
+#include "app/backtest/targetworker.h"
 #include "core/backtest/backtest.h"
 
+class QAreaSeries;
 class QChartView;
 class QLabel;
 class QLineSeries;
 class QProgressBar;
 class QPushButton;
+class QScatterSeries;
 class QSpinBox;
 class QStandardItemModel;
 class QTableView;
-class QThread;
 class QValueAxis;
 
 namespace qxc::app {
@@ -35,9 +39,11 @@ public:
     // Takes the marked rows, the history, the panel now; K and T from the boxes.
     void run();
     void cancel();
-    bool running() const { return m_worker != nullptr; }
-    // Writes the table; false when the file cannot be written.
-    bool exportCsv(const QString& path) const;
+    bool running() const;
+    std::size_t doneTargets() const { return m_worker->done(); } // by the run's thread so far
+    // Writes the table and says where (or that it could not); false when the file
+    // cannot be written.
+    bool exportCsv(const QString& path);
 
     QSpinBox* drawsBox() const { return m_draws; }
     QSpinBox* toleranceBox() const { return m_tolerance; }
@@ -49,12 +55,18 @@ public:
     QPushButton* exportButton() const { return m_export; }
     QLineSeries* netSeries() const { return m_net; }
     QLineSeries* chanceSeries() const { return m_chance; }
+    QLineSeries* bandHighSeries() const { return m_bandHigh; }
+    QLineSeries* bandLowSeries() const { return m_bandLow; }
+    QScatterSeries* jackpotSeries() const { return m_jackpots; }
+    QValueAxis* valueAxis() const { return m_y; }
+    QLabel* exportNote() const { return m_exported; }
     const std::vector<backtest::TargetOutcome>& outcomes() const { return m_outcomes; }
 
 signals:
     void finished(); // the run ended, cancelled or not
 
 private:
+    void takeDone();
     void addOutcome(const backtest::TargetOutcome& outcome);
     void finish();
     void showSummary();
@@ -72,16 +84,22 @@ private:
     QChartView* m_chart;
     QLineSeries* m_net;
     QLineSeries* m_chance;
+    QLineSeries* m_bandHigh;
+    QLineSeries* m_bandLow;
+    QAreaSeries* m_band;
+    QScatterSeries* m_jackpots;
     QValueAxis* m_x;
     QValueAxis* m_y;
     QLabel* m_summary;
+    QLabel* m_exported;
 
-    QThread* m_worker = nullptr;
-    std::shared_ptr<std::atomic<bool>> m_stop;
+    TargetWorker* m_worker;
+    std::shared_ptr<DoneTargets<backtest::TargetOutcome>> m_done; // of the run going on
+    std::shared_ptr<std::atomic<bool>> m_noNumbers;               // the run found the ticket empty
     std::vector<backtest::TargetOutcome> m_outcomes;
+    backtest::BacktestSummary m_sofar; // running sums of the targets shown
     std::size_t m_expectedTargets = 0;
     bool m_cut = false;
-    bool m_cancelled = false;
     double m_low = 0, m_high = 0; // the chart's value range so far
 };
 

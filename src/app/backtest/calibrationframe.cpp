@@ -15,13 +15,14 @@
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QThread>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include "app/backtest/targetworker.h"
 #include "app/draws/historymodel.h"
 #include "app/shell/qtext.h"
 #include "app/shell/settingsframe.h"
+#include "core/backtest/chartaxis.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
 
@@ -100,8 +101,7 @@ CalibrationFrame::CalibrationFrame(BacktestParts parts, QWidget* parent)
     chart->setTitle(QStringLiteral("每个组合在目标期的命中率（%）"));
     m_categories = new QBarCategoryAxis(chart);
     m_rateAxis = new QValueAxis(chart);
-    m_rateAxis->setLabelFormat(QStringLiteral("%.1f"));
-    m_rateAxis->setRange(0, 1);
+    showRateScale(0);
     chart->addAxis(m_categories, Qt::AlignBottom);
     chart->addAxis(m_rateAxis, Qt::AlignLeft);
     series->attachAxis(m_categories);
@@ -129,19 +129,26 @@ CalibrationFrame::CalibrationFrame(BacktestParts parts, QWidget* parent)
     layout->addWidget(split, 1);
     layout->addWidget(m_sentence);
 
+    m_worker = new TargetWorker(this);
+    connect(m_worker, &TargetWorker::progressed, this, &CalibrationFrame::takeDone);
+    connect(m_worker, &TargetWorker::finished, this, &CalibrationFrame::finish);
     connect(m_run, &QPushButton::clicked, this, &CalibrationFrame::run);
     connect(m_cancelButton, &QPushButton::clicked, this, &CalibrationFrame::cancel);
 }
 
-CalibrationFrame::~CalibrationFrame() {
-    if (m_worker) {
-        m_stop->store(true);
-        m_worker->wait();
-    }
+CalibrationFrame::~CalibrationFrame() = default;
+
+bool CalibrationFrame::running() const { return m_worker->running(); }
+
+void CalibrationFrame::showRateScale(double highest) {
+    const backtest::AxisScale scale = backtest::niceScale(0, std::max(highest * 1.15, 0.001), 6, 0.001);
+    m_rateAxis->setRange(scale.low, scale.high);
+    m_rateAxis->setTickCount(scale.ticks);
+    m_rateAxis->setLabelFormat(QStringLiteral("%.") + QString::number(scale.decimals) + QStringLiteral("f"));
 }
 
 void CalibrationFrame::run() {
-    if (m_worker || !m_parts.history)
+    if (m_worker->running() || !m_parts.history)
         return;
     auto history = std::make_shared<const draws::DrawHistory>(m_parts.history->grid().history());
     const stats::RandomGroupings groupings = stats::readRandomGroupings(m_parts.settingsPath);
@@ -151,7 +158,6 @@ void CalibrationFrame::run() {
     m_results.clear();
     m_targets->removeRows(0, m_targets->rowCount());
     m_groups->removeRows(0, m_groups->rowCount());
-    m_cancelled = false;
     const backtest::TargetDraws targets = backtest::targetDraws(*history, k);
     m_cut = targets.cut;
     m_expectedTargets = targets.count;
@@ -166,35 +172,34 @@ void CalibrationFrame::run() {
     m_run->setEnabled(false);
     m_cancelButton->setEnabled(true);
 
-    m_stop = std::make_shared<std::atomic<bool>>(false);
-    auto stop = m_stop;
-    m_worker = QThread::create([this, history, groupings, window, k, stop] {
-        const backtest::Calibration calibration(*history, window, groupings, k);
-        for (std::size_t i = 0; i < calibration.targets().count && !stop->load(); ++i) {
-            backtest::CalibrationTarget target = calibration.run(i);
-            QMetaObject::invokeMethod(
-                this, [this, target] { addTarget(target); }, Qt::QueuedConnection);
-        }
+    auto calibration = std::make_shared<const backtest::Calibration>(*history, window, groupings, k);
+    auto done = std::make_shared<DoneTargets<backtest::CalibrationTarget>>();
+    m_done = done;
+    m_worker->start(targets.count, [history, calibration, done](std::size_t i) {
+        done->add(calibration->run(i));
+        return true;
     });
-    m_worker->setParent(this);
-    connect(m_worker, &QThread::finished, this, &CalibrationFrame::finish);
-    m_worker->start();
 }
 
-void CalibrationFrame::cancel() {
-    if (!m_worker)
+void CalibrationFrame::cancel() { m_worker->cancel(); }
+
+void CalibrationFrame::takeDone() {
+    if (!m_done)
         return;
-    m_cancelled = true;
-    m_stop->store(true);
+    std::vector<backtest::CalibrationTarget> targets = m_done->take();
+    if (targets.empty())
+        return;
+    for (backtest::CalibrationTarget& target : targets)
+        addTarget(std::move(target));
+    m_progress->setValue(static_cast<int>(m_results.size()));
+    showGroups();
 }
 
-void CalibrationFrame::addTarget(const backtest::CalibrationTarget& target) {
+void CalibrationFrame::addTarget(backtest::CalibrationTarget target) {
     m_results.push_back(target);
     const backtest::GroupTally& all = target.groups[backtest::All];
     m_targets->appendRow({cell(qs(target.period), false), cell(QString::number(all.rows), true),
                           cell(QString::number(all.hits), true), cell(QString::number(all.expected, 'f', 3), true)});
-    m_progress->setValue(static_cast<int>(m_results.size()));
-    showGroups();
 }
 
 void CalibrationFrame::showGroups() {
@@ -224,20 +229,19 @@ void CalibrationFrame::showGroups() {
     m_categories->setCategories(categories);
     m_chart->chart()->setTitle(QStringLiteral("每个组合在目标期的命中率（%）<br>z：") +
                                zTexts.join(QStringLiteral("，")));
-    m_rateAxis->setRange(0, std::max(1.0, highest * 1.15));
-    m_rateAxis->applyNiceNumbers();
+    showRateScale(highest);
 }
 
 void CalibrationFrame::finish() {
-    if (m_worker) {
-        m_worker->deleteLater();
-        m_worker = nullptr;
-    }
+    takeDone();
+    m_done.reset();
     m_run->setEnabled(true);
     m_cancelButton->setEnabled(false);
     QString text = qs(backtest::calibrationSentence(backtest::summarizeCalibration(m_results), m_results.size()));
-    if (m_cancelled)
-        text += QStringLiteral("（已取消：显示已完成的%1期，共%2期）").arg(m_results.size()).arg(m_expectedTargets);
+    if (m_worker->cancelled())
+        text += QStringLiteral("（已取消：完成了%1期，共%2期，以上只是这%1期的结果）")
+                    .arg(m_results.size())
+                    .arg(m_expectedTargets);
     if (m_cut)
         text += QStringLiteral("\n") + qs(backtest::kOlderRulesMessage) + QStringLiteral("。");
     m_sentence->setText(text);

@@ -1,8 +1,8 @@
 #pragma once
 // 执行统计 → "欲出概率检验…": for each of the K newest draws, the statistics run on the
 // history before it and its rows tested against the draw; the rows grouped by their
-// rank of 欲出概率. The runs go on in a worker thread, the window keeps painting and
-// shows progress; 取消 keeps what is done. A table of the groups and one of the
+// rank of 欲出概率. The runs go on in the shared target worker, the window keeps painting
+// and shows progress; 取消 stops after the target in hand and keeps what is done. A table of the groups and one of the
 // targets, a chart of each group's hit rate beside chance with its z, and the plain
 // sentence of what it means.
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/backtest/backtestparts.h"
+#include "app/backtest/targetworker.h"
 #include "core/backtest/calibration.h"
 
 class QBarSet;
@@ -22,7 +23,6 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QStandardItemModel;
-class QThread;
 class QValueAxis;
 
 namespace qxc::app {
@@ -36,7 +36,8 @@ public:
     // Takes the history and the random groupings now; K and N from the boxes.
     void run();
     void cancel();
-    bool running() const { return m_worker != nullptr; }
+    bool running() const;
+    std::size_t doneTargets() const { return m_worker->done(); } // by the run's thread so far
 
     QSpinBox* drawsBox() const { return m_draws; }
     QSpinBox* windowBox() const { return m_window; }
@@ -45,6 +46,8 @@ public:
     QLabel* sentence() const { return m_sentence; }
     QProgressBar* progress() const { return m_progress; }
     QPushButton* runButton() const { return m_run; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    QValueAxis* rateAxis() const { return m_rateAxis; }
     QBarSet* hitRates() const { return m_hitRates; }
     QBarSet* chanceRates() const { return m_chanceRates; }
     const std::vector<backtest::CalibrationTarget>& results() const { return m_results; }
@@ -53,8 +56,10 @@ signals:
     void finished();
 
 private:
-    void addTarget(const backtest::CalibrationTarget& target);
+    void takeDone();
+    void addTarget(backtest::CalibrationTarget target);
     void showGroups();
+    void showRateScale(double highest); // percent
     void finish();
 
     BacktestParts m_parts;
@@ -72,12 +77,11 @@ private:
     QValueAxis* m_rateAxis;
     QLabel* m_sentence;
 
-    QThread* m_worker = nullptr;
-    std::shared_ptr<std::atomic<bool>> m_stop;
+    TargetWorker* m_worker;
+    std::shared_ptr<DoneTargets<backtest::CalibrationTarget>> m_done; // of the run going on
     std::vector<backtest::CalibrationTarget> m_results;
     std::size_t m_expectedTargets = 0;
     bool m_cut = false;
-    bool m_cancelled = false;
 };
 
 } // namespace qxc::app

@@ -46,7 +46,7 @@ int matchingPositions(std::uint32_t body, std::uint32_t draw) {
     return 6 - std::popcount(x & 0x111111u);
 }
 
-bool readsNewestDraw(const std::vector<stats::StatRow>& rows) {
+bool anyReadsNewestDraw(const std::vector<stats::StatRow>& rows) {
     for (const auto& row : rows) {
         if (row[stats::Mark].empty())
             continue;
@@ -154,6 +154,19 @@ BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes) {
     return summary;
 }
 
+std::string floatingPrizeWords(std::uint64_t first, std::uint64_t second) {
+    if (first + second == 0)
+        return {};
+    std::string words = "另中";
+    if (first > 0)
+        words += "一等奖" + std::to_string(first) + "注";
+    if (first > 0 && second > 0)
+        words += "、";
+    if (second > 0)
+        words += "二等奖" + std::to_string(second) + "注";
+    return words + "（浮动奖金，未计入金额）";
+}
+
 double BacktestSummary::sd() const { return std::sqrt(variance); }
 
 AgainstChance againstChance(const BacktestSummary& s) {
@@ -176,7 +189,11 @@ std::string summarySentence(const BacktestSummary& s) {
          << "元）；开奖号码在投单中" << s.held << "期（随机投注期望";
     text.setf(std::ios::fixed);
     text.precision(4);
-    text << s.expectedHeld << "期），一等奖" << s.tiers[0] << "注，二等奖" << s.tiers[1] << "注。";
+    text << s.expectedHeld << "期）";
+    if (s.tiers[0] + s.tiers[1] > 0)
+        text << "，" << floatingPrizeWords(s.tiers[0], s.tiers[1]) << "。";
+    else
+        text << "，未中一等奖和二等奖。";
     const long long gapCents = static_cast<long long>(s.won) * 100 - s.expectedWonCents;
     text.precision(2);
     text << "若开奖完全随机，这些投单的奖金会在期望附近波动，标准差为" << s.sd() << "元；实际奖金比随机期望"
@@ -221,7 +238,7 @@ std::string backtestCsvText(const std::vector<TargetOutcome>& outcomes) {
 
 Backtest::Backtest(const draws::DrawHistory& history, BacktestRequest request)
     : m_history(history), m_request(std::move(request)), m_targets(targetDraws(history, m_request.draws)),
-      m_readsNewestDraw(readsNewestDraw(m_request.rows)) {}
+      m_readsNewestDraw(anyReadsNewestDraw(m_request.rows)) {}
 
 TargetOutcome Backtest::run(std::size_t i) {
     const std::size_t index = m_targets.first + i;

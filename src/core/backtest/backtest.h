@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/backtest/targetdraws.h"
@@ -71,6 +72,15 @@ AgainstChance againstChance(const BacktestSummary& summary);
 
 BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes);
 
+// Said instead of a run of empty tickets: the items, the panel and the tolerance allow
+// no number.
+inline constexpr std::string_view kNoNumbersMessage =
+    "所标记的组合（连同号码面板和容错）不允许任何号码，投单为空，没有进行回测。请减少或更换标记。";
+
+// "另中一等奖1注、二等奖14注（浮动奖金，未计入金额）"; empty when both counts are 0. The two
+// floating tiers are counted, never priced.
+std::string floatingPrizeWords(std::uint64_t first, std::uint64_t second);
+
 // "30期共投入…元，中奖…元，随机投注同样注数的期望中奖…元" and the net and the hits beside
 // their chance values, then the spread of chance and where the net lies against it
 // ("在随机波动范围之内", above or below it).
@@ -109,6 +119,9 @@ public:
     const TargetDraws& targets() const { return m_targets; }
     // Target i (0 = the oldest target): the ticket on the history before it, scored.
     TargetOutcome run(std::size_t i);
+    // A chosen 出号再现 item makes the ticket anew for each newest draw; otherwise one
+    // ticket serves every target, so an empty first ticket means every one is empty.
+    bool readsNewestDraw() const { return m_readsNewestDraw; }
 
 private:
     const draws::DrawHistory& m_history;

@@ -104,6 +104,7 @@ TEST(Backtest, TheWholeGameWinsEveryTierAsOftenAsThePrizeTableCounts) {
     EXPECT_EQ(outcomes[0].tiers, table);
     EXPECT_EQ(outcomes[0].won, 8'036'550u);
     EXPECT_TRUE(outcomes[0].held);
+    EXPECT_EQ(outcomes[0].variance, 0); // every draw pays the whole game alike
     // A damaged draw matches nothing where it is damaged ("x" at position 2, last 99):
     // every last value then scores as the last 05 does.
     std::vector<tickets::TicketNumber> lastFive;
@@ -152,6 +153,48 @@ TEST(Backtest, SummaryAndTheChanceBaseline) {
     EXPECT_NE(summarySentence(s).find("3期共投入30000016元，中奖8036590元，随机投注同样注数的期望中奖8036554.29元"),
               std::string::npos)
         << summarySentence(s);
+    EXPECT_NE(summarySentence(s).find("另中一等奖1注、二等奖14注（浮动奖金，未计入金额）"), std::string::npos)
+        << summarySentence(s);
+}
+
+TEST(Backtest, WhereTheResultLiesAgainstChance) {
+    // 1,000 bets: 535.77 yuan expected; variance 10,000: the band is ±200 yuan.
+    const struct {
+        std::uint64_t won;
+        double variance;
+        AgainstChance where;
+        const char* words;
+    } cases[] = {
+        {700, 10'000, AgainstChance::Within, "实际奖金比随机期望多164.23元，在随机波动范围之内"},
+        {336, 10'000, AgainstChance::Within, "少199.77元，在随机波动范围之内"},
+        {800, 10'000, AgainstChance::Above, "多264.23元，高于随机波动范围"},
+        {300, 10'000, AgainstChance::Below, "少235.77元，低于随机波动范围"},
+        {536, 0, AgainstChance::Above, "标准差为0.00元；实际奖金比随机期望多0.23元，高于随机波动范围"},
+    };
+    for (const auto& c : cases) {
+        std::vector<TargetOutcome> outcomes(2);
+        outcomes[0].bets = 400;
+        outcomes[1].bets = 600;
+        outcomes[0].won = c.won;
+        outcomes[0].variance = c.variance / 4;
+        outcomes[1].variance = c.variance * 3 / 4;
+        const BacktestSummary s = summarize(outcomes);
+        EXPECT_DOUBLE_EQ(s.sd(), std::sqrt(c.variance)) << c.won;
+        EXPECT_EQ(againstChance(s), c.where) << c.won;
+        EXPECT_NE(summarySentence(s).find(c.words), std::string::npos) << summarySentence(s);
+        EXPECT_NE(summarySentence(s).find("未中一等奖和二等奖"), std::string::npos) << summarySentence(s);
+    }
+    const struct {
+        std::uint64_t first, second;
+        const char* words;
+    } floating[] = {
+        {1, 14, "另中一等奖1注、二等奖14注（浮动奖金，未计入金额）"},
+        {0, 2, "另中二等奖2注（浮动奖金，未计入金额）"},
+        {3, 0, "另中一等奖3注（浮动奖金，未计入金额）"},
+        {0, 0, ""},
+    };
+    for (const auto& f : floating)
+        EXPECT_EQ(floatingPrizeWords(f.first, f.second), f.words);
 }
 
 TEST(Backtest, CsvTable) {
