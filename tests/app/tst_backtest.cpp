@@ -215,6 +215,12 @@ private slots:
         QCOMPARE(int(frame->outcomes().size()), kept);
         QCOMPARE(text(frame->table(), 0, 2), QStringLiteral("15000000"));
         QCOMPARE(frame->progress()->value(), kept);
+        // The whole game holds every drawn number: each target is marked, and the
+        // floating prizes are said in words.
+        QCOMPARE(frame->jackpotSeries()->count(), kept);
+        QCOMPARE(frame->table()->item(0, 4)->foreground().color(), QColor(0xFF, 0x00, 0xFF));
+        QVERIFY(frame->summary()->text().contains(
+            QStringLiteral("另中一等奖%1注、二等奖%2注（浮动奖金，未计入金额）").arg(kept).arg(14 * kept)));
         QVERIFY2(frame->summary()->text().contains(QStringLiteral("已取消：完成了%1期，共400期").arg(kept)),
                  qPrintable(frame->summary()->text()));
         QVERIFY(frame->runButton()->isEnabled());

@@ -402,9 +402,10 @@ private slots:
                                     QStringLiteral("命中30元"),
                                     QStringLiteral("命中5元"),
                                     QString()};
-        const QString bigMessage = QStringLiteral("恭喜恭喜，当前投注单“2024010期完全投注单-1”命中大奖！\n"
-                                                  "一等奖1注，二等奖1注，三等奖1注，四等奖1注，五等奖1注，六等奖1注，"
-                                                  "共中奖3535元");
+        const QString bigMessage = QStringLiteral(
+            "恭喜恭喜，当前投注单“2024010期完全投注单-1”命中大奖！中一等奖1注、二等奖1注（浮动奖金，未计入金额）\n"
+            "一等奖1注，二等奖1注，三等奖1注，四等奖1注，五等奖1注，六等奖1注，"
+            "共中奖3535元");
         QTest::newRow("big prize, no host") << big << QString() << bigLabels << bigMessage << QStringList{};
         QTest::newRow("big prize, host set") << big << QStringLiteral("127.0.0.1:8443") << bigLabels << bigMessage
                                              << QStringList{QStringLiteral("https://127.0.0.1:8443/qxc.shtml")};
@@ -533,10 +534,10 @@ private slots:
             window->ticketView()->ticketModel()->formats(row);
         platform.clearRecords();
         trigger(*window, "tdcz5");
-        QCOMPARE(platform.messages,
-                 QStringList{QStringLiteral("恭喜恭喜，当前投注单“") + qs(name) +
-                             QStringLiteral("”命中大奖！\n一等奖1注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，"
-                                            "六等奖1注，共中奖5元")});
+        QCOMPARE(platform.messages, QStringList{QStringLiteral("恭喜恭喜，当前投注单“") + qs(name) +
+                                                QStringLiteral("”命中大奖！中一等奖1注（浮动奖金，未计入金额）\n一等奖1"
+                                                               "注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，"
+                                                               "六等奖1注，共中奖5元")});
         QCOMPARE(viewLines(*window)[3], QStringLiteral("123456+07喜中一等奖"));
     }
 

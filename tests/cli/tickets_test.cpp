@@ -104,7 +104,7 @@ TEST_F(TicketCli, FullTicketIsWrittenListedAndChecked) {
     const auto checked = cli("check 2006005期完全投注单-1");
     EXPECT_EQ(checked.exitCode, 0) << err();
     EXPECT_EQ(checked.out, "000000+13喜中二等奖\n000000+14喜中二等奖\n"
-                           "恭喜恭喜，当前投注单“2006005期完全投注单-1”命中大奖！\n"
+                           "恭喜恭喜，当前投注单“2006005期完全投注单-1”命中大奖！中二等奖2注（浮动奖金，未计入金额）\n"
                            "一等奖0注，二等奖2注，三等奖0注，四等奖0注，五等奖0注，六等奖0注，共中奖0元\n");
 
     const auto notDrawn = cli("check " + lines[0]);

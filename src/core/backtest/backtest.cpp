@@ -7,6 +7,7 @@
 
 #include "core/backtest/chancespread.h"
 #include "core/tickets/chosenitems.h"
+#include "core/tickets/prizecheck.h"
 
 namespace qxc::backtest {
 namespace {
@@ -155,16 +156,8 @@ BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes) {
 }
 
 std::string floatingPrizeWords(std::uint64_t first, std::uint64_t second) {
-    if (first + second == 0)
-        return {};
-    std::string words = "另中";
-    if (first > 0)
-        words += "一等奖" + std::to_string(first) + "注";
-    if (first > 0 && second > 0)
-        words += "、";
-    if (second > 0)
-        words += "二等奖" + std::to_string(second) + "注";
-    return words + "（浮动奖金，未计入金额）";
+    const std::string text = tickets::floatingPrizeText(first, second);
+    return text.empty() ? text : "另中" + text;
 }
 
 double BacktestSummary::sd() const { return std::sqrt(variance); }

@@ -140,6 +140,19 @@ std::string resultsPageUrl(std::string_view host) {
     return "https://" + std::string(host) + "/qxc.shtml";
 }
 
+std::string floatingPrizeText(std::uint64_t first, std::uint64_t second) {
+    if (first + second == 0)
+        return {};
+    std::string text;
+    if (first > 0)
+        text += "一等奖" + std::to_string(first) + "注";
+    if (first > 0 && second > 0)
+        text += "、";
+    if (second > 0)
+        text += "二等奖" + std::to_string(second) + "注";
+    return text + "（浮动奖金，未计入金额）";
+}
+
 PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName, const draws::DrawHistory& history,
                        std::string_view prizeHost) {
     PrizeCheck check;
@@ -181,7 +194,9 @@ PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName,
 
     const std::string entry(entryName);
     if (check.bigPrize) {
-        check.message = "恭喜恭喜，当前投注单“" + entry + "”命中大奖！";
+        check.message = "恭喜恭喜，当前投注单“" + entry + "”命中大奖！中" +
+                        floatingPrizeText(check.tierCounts[static_cast<std::size_t>(PrizeTier::First)],
+                                          check.tierCounts[static_cast<std::size_t>(PrizeTier::Second)]);
         check.resultsUrl = resultsPageUrl(prizeHost);
     } else if (check.sum > 0) {
         check.message = "恭喜，当前投注单“" + entry + "”共命中 " + std::to_string(check.sum) + " 元！";

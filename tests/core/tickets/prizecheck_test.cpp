@@ -76,7 +76,8 @@ TEST(PrizeCheck, SumAndMessages) {
     check = checkTicket(ticket, "2020118期随机投注单-2", kHistory, "results.example");
     EXPECT_TRUE(check.bigPrize);
     EXPECT_EQ(check.sum, 505);
-    EXPECT_EQ(check.message, "恭喜恭喜，当前投注单“2020118期随机投注单-2”命中大奖！");
+    EXPECT_EQ(check.message,
+              "恭喜恭喜，当前投注单“2020118期随机投注单-2”命中大奖！中二等奖1注（浮动奖金，未计入金额）");
     EXPECT_EQ(check.resultsUrl, "https://results.example/qxc.shtml");
     const std::size_t first = ticket.bodyStart();
     EXPECT_EQ(checkedLineText(ticket, check, first), "100056+01命中5元");
