@@ -50,7 +50,7 @@ std::string settingsValue(const shell::AppDir& dir, std::string_view key) {
 
 int runBacktest(const std::vector<std::string>& args) {
     constexpr const char* kUsage =
-        "usage: qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]...\n";
+        "usage: qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]... [--items]\n";
     const CommandArgs command = splitAppDir(args);
     if (refuseMissingAppDir(command, "backtest"))
         return 2;
@@ -58,6 +58,7 @@ int runBacktest(const std::vector<std::string>& args) {
     long long draws = 30;
     std::optional<int> tolerance;
     ItemArgs items;
+    bool itemLines = false;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const std::string& arg = rest[i];
         const ItemArgStatus item = takeItemArg(rest, i, items);
@@ -73,6 +74,8 @@ int runBacktest(const std::vector<std::string>& args) {
         } else if (arg == "--tolerance" && i + 1 < rest.size() && (number = wholeNumber(rest[i + 1], 0))) {
             tolerance = static_cast<int>(*number);
             ++i;
+        } else if (arg == "--items") {
+            itemLines = true;
         } else {
             std::cerr << "qxc-cli backtest: unexpected or bad argument: " << arg << "\n" << kUsage;
             return 2;
@@ -120,6 +123,14 @@ int runBacktest(const std::vector<std::string>& args) {
         std::cout << '\t' << count;
     std::cout << '\t' << summary.won << '\t' << summary.cost << '\t' << backtest::centsText(summary.expectedWonCents)
               << '\t' << fixed(summary.sd(), 2) << '\n';
+    if (itemLines) {
+        const backtest::ItemReport report = backtest::itemReport(outcomes);
+        for (const backtest::ItemRecord& record : report.items)
+            std::cout << "ITEM\t" << record.form << ' ' << record.item << '\t' << record.used << '\t' << record.held
+                      << '\t' << fixed(record.expected, 3) << '\n';
+        for (std::size_t n = 0; n < report.failureDraws.size(); ++n)
+            std::cout << "FAILS\t" << n << '\t' << report.failureDraws[n] << '\n';
+    }
     return 0;
 }
 

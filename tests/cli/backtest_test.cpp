@@ -174,6 +174,31 @@ TEST_F(BacktestCli, TheWholeGameAndAnUnrecognisedItem) {
                                                       "2376540", "16073100", "60000000", "16073100.00", "0.00"}));
 }
 
+TEST_F(BacktestCli, ItemLinesAfterTheTotal) {
+    const CliRun run = cli("backtest --draws 5 --items --item 位码 '0123-*-*-*-*-*' --item 末杀2码 \"00 01 \"");
+    ASSERT_EQ(run.exitCode, 0) << err();
+    ASSERT_EQ(run.lines.size(), 5u + 1 + 2 + 3);
+    EXPECT_EQ(run.lines[5][0], "TOTAL");
+    std::size_t held[2] = {0, 0}, failureDraws[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const draws::DrawRecord& target = m_history[m_history.size() - 5 + i];
+        const bool first = target.digits[0] <= '3';
+        const bool second = target.last != "00" && target.last != "01";
+        held[0] += first;
+        held[1] += second;
+        ++failureDraws[!first + !second];
+    }
+    EXPECT_EQ(run.lines[6],
+              (std::vector<std::string>{"ITEM", "位码 0123-*-*-*-*-*", "5", std::to_string(held[0]), "2.000"}));
+    EXPECT_EQ(run.lines[7],
+              (std::vector<std::string>{"ITEM", "末杀2码 00 01 ", "5", std::to_string(held[1]), "4.333"}));
+    for (std::size_t n = 0; n < 3; ++n)
+        EXPECT_EQ(run.lines[8 + n],
+                  (std::vector<std::string>{"FAILS", std::to_string(n), std::to_string(failureDraws[n])}));
+    // Without --items the output ends with the TOTAL line.
+    EXPECT_EQ(cli("backtest --draws 5 --item 位码 '0123-*-*-*-*-*'").lines.size(), 6u);
+}
+
 TEST_F(BacktestCli, ExitCodes) {
     const struct {
         std::string arguments;

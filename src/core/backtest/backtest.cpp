@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "core/backtest/chancespread.h"
+#include "core/stats/formmatch.h"
 #include "core/tickets/chosenitems.h"
 #include "core/tickets/prizecheck.h"
 
@@ -137,6 +139,43 @@ TargetOutcome TicketTally::score(const draws::DrawRecord& draw) const {
     return outcome;
 }
 
+std::size_t TargetOutcome::failures() const {
+    std::size_t failed = 0;
+    for (const ItemAtTarget& item : items)
+        failed += !item.held;
+    return failed;
+}
+
+ItemReport itemReport(const std::vector<TargetOutcome>& outcomes) {
+    ItemReport report;
+    std::map<std::pair<std::string, std::string>, std::size_t> indexOf;
+    std::size_t most = 0;
+    for (const TargetOutcome& outcome : outcomes) {
+        most = std::max(most, outcome.items.size());
+        for (const ItemAtTarget& use : outcome.items) {
+            const auto [at, added] = indexOf.try_emplace({use.form, use.item}, report.items.size());
+            if (added)
+                report.items.push_back({use.form, use.item, 0, 0, 0, {}});
+            ItemRecord& record = report.items[at->second];
+            ++record.used;
+            record.held += use.held;
+            record.expected += use.chance;
+            if (!use.held)
+                record.failedPeriods.push_back(outcome.period);
+        }
+    }
+    report.failureDraws.assign(most + 1, 0);
+    report.inTicketWith.assign(most + 1, 0);
+    for (const TargetOutcome& outcome : outcomes) {
+        const std::size_t failed = outcome.failures();
+        ++report.failureDraws[failed];
+        if (outcome.panelAllows)
+            for (std::size_t t = failed; t <= most; ++t)
+                ++report.inTicketWith[t];
+    }
+    return report;
+}
+
 BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes) {
     BacktestSummary summary;
     summary.targets = outcomes.size();
@@ -226,6 +265,23 @@ std::string backtestCsvText(const std::vector<TargetOutcome>& outcomes) {
         text += std::to_string(net);
         text += "\r\n";
     }
+    const ItemReport report = itemReport(outcomes);
+    if (report.items.empty())
+        return text;
+    text += "\r\n形态,项目,使用期数,成立期数,随机期望成立期数,未成立的期号\r\n";
+    for (const ItemRecord& record : report.items) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.3f", record.expected);
+        text += record.form + ',' + record.item + ',' + std::to_string(record.used) + ',' +
+                std::to_string(record.held) + ',' + expected + ',';
+        for (std::size_t i = 0; i < record.failedPeriods.size(); ++i)
+            text += (i == 0 ? "" : " ") + record.failedPeriods[i];
+        text += "\r\n";
+    }
+    text += "\r\n失败项数,期数,容错为此数时开奖号码在投单中的期数\r\n";
+    for (std::size_t n = 0; n < report.failureDraws.size(); ++n)
+        text += std::to_string(n) + ',' + std::to_string(report.failureDraws[n]) + ',' +
+                std::to_string(report.inTicketWith[n]) + "\r\n";
     return text;
 }
 
@@ -245,9 +301,53 @@ TargetOutcome Backtest::run(std::size_t i) {
         m_builtFor = newest;
         m_built = true;
     }
-    TargetOutcome outcome = m_tally.score(m_history[index]);
+    const draws::DrawRecord& target = m_history[index];
+    TargetOutcome outcome = m_tally.score(target);
     outcome.variance = m_variance;
+
+    // The items in use, as generation uses them: marked rows that it can read.
+    const draws::DrawRecord* previous = index > 0 ? &m_history[index - 1] : nullptr;
+    for (const stats::StatRow& row : m_request.rows) {
+        tickets::ChosenItem compiled;
+        if (row[stats::Mark].empty() || !tickets::compileItem(row[stats::Form], row[stats::Item], newest, compiled))
+            continue;
+        ItemAtTarget use;
+        use.form = row[stats::Form];
+        use.item = row[stats::Item];
+        use.held = stats::itemMatches(use.form, use.item, target, previous);
+        use.chance = chanceOf(row, newest);
+        outcome.items.push_back(std::move(use));
+    }
+    const tickets::TicketCandidates panel = tickets::ticketCandidates(m_request.panelShown, m_request.panel);
+    const int last = target.last.size() == 2 && target.last[0] >= '0' && target.last[0] <= '9' &&
+                             target.last[1] >= '0' && target.last[1] <= '9'
+                         ? (target.last[0] - '0') * 10 + (target.last[1] - '0')
+                         : -1;
+    outcome.panelAllows = std::find(panel.lasts.begin(), panel.lasts.end(), last) != panel.lasts.end();
+    for (std::size_t p = 0; p < 6 && outcome.panelAllows; ++p) {
+        const char c = p < target.digits.size() ? target.digits[p] : '?';
+        outcome.panelAllows = c >= '0' && c <= '9' && (panel.digits[p] >> (c - '0') & 1u);
+    }
     return outcome;
+}
+
+double Backtest::chanceOf(const stats::StatRow& row, const std::string& newest) {
+    tickets::ChosenItem compiled;
+    tickets::compileItem(row[stats::Form], row[stats::Item], newest, compiled);
+    const bool readsNewest = compiled.family == tickets::ChosenFamily::RepeatFromPrevious;
+    const std::string key = row[stats::Form] + '\t' + row[stats::Item] + '\t' + (readsNewest ? newest : "");
+    const auto found = m_chances.find(key);
+    if (found != m_chances.end())
+        return found->second;
+    stats::StatRow alone = row;
+    alone[stats::Mark] = std::string(stats::kMarkText);
+    const std::size_t numbers =
+        tickets::generateNumbers(tickets::ticketCandidates(false, views::PanelSelection::everything()),
+                                 tickets::chosenItems({alone}, newest), 0)
+            .size();
+    const double chance = static_cast<double>(numbers) / static_cast<double>(kNumbersInGame);
+    m_chances.emplace(key, chance);
+    return chance;
 }
 
 std::vector<TargetOutcome> runBacktest(const draws::DrawHistory& history, const BacktestRequest& request,

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,16 @@ struct BacktestRequest {
     long long draws = 30; // K: the newest draws to test
 };
 
+// One chosen item at one target: whether the drawn number satisfied it (verification's
+// hit rule, 出号再现 against the draw before the target) and its chance of holding on a
+// random draw (the numbers of the 15,000,000 that satisfy it alone, over 15,000,000).
+struct ItemAtTarget {
+    std::string form;
+    std::string item;
+    bool held = false;
+    double chance = 0;
+};
+
 struct TargetOutcome {
     std::string period;
     std::string digits; // the target's six digits
@@ -47,6 +58,12 @@ struct TargetOutcome {
     std::uint64_t won = 0;                // yuan, fixed tiers only
     bool held = false;                    // the drawn number is on the ticket
     double variance = 0;                  // yuan²: of the ticket's fixed-tier winnings on a random draw
+    std::vector<ItemAtTarget> items;      // the items in use, in row order
+    bool panelAllows = true;              // the number panel admits the drawn number
+
+    // The items the drawn number failed; it is on the ticket exactly when the panel
+    // admits it and this is at most the tolerance.
+    std::size_t failures() const;
 
     std::string drawText() const { return digits + "+" + last; } // "938625+08"
     std::uint64_t cost() const { return bets * kBetPrice; }
@@ -71,6 +88,29 @@ enum class AgainstChance { Within, Above, Below };
 AgainstChance againstChance(const BacktestSummary& summary);
 
 BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes);
+
+// What each item did over the targets where it was in use (items in order of first
+// use; an item is its form and item text).
+struct ItemRecord {
+    std::string form;
+    std::string item;
+    std::size_t used = 0; // targets where it was in use
+    std::size_t held = 0; // of them, where the drawn number satisfied it
+    double expected = 0;  // Σ of its chance over those targets
+    std::vector<std::string> failedPeriods;
+};
+
+struct ItemReport {
+    std::vector<ItemRecord> items;
+    // failureDraws[n]: targets whose drawn number failed n of the items in use;
+    // n runs from 0 to the most items any target used.
+    std::vector<std::size_t> failureDraws;
+    // inTicketWith[t]: targets whose drawn number the panel admits and that failed at
+    // most t items, i.e. where a ticket with 容错 t would have held it.
+    std::vector<std::size_t> inTicketWith;
+};
+
+ItemReport itemReport(const std::vector<TargetOutcome>& outcomes);
 
 // Said instead of a run of empty tickets: the items, the panel and the tolerance allow
 // no number.
@@ -108,7 +148,10 @@ private:
 // The table as a CSV file: UTF-8 with a byte-order mark (so that spreadsheet programs
 // read the Chinese headers), CR LF, one header line and one line per target:
 // 期号,开奖号码,注数,投入,一等,二等,三等,四等,五等,六等,奖金,累计盈亏 (money in yuan;
-// the running net is won − cost over the targets so far).
+// the running net is won − cost over the targets so far). When items were in use, an
+// empty line and the item table follow (形态,项目,使用期数,成立期数,随机期望成立期数,
+// 未成立的期号 with the periods joined by spaces), then an empty line and the failure
+// counts (失败项数,期数,容错为此数时开奖号码在投单中的期数).
 std::string backtestCsvText(const std::vector<TargetOutcome>& outcomes);
 
 class Backtest {
@@ -132,6 +175,9 @@ private:
     std::string m_builtFor; // the newest digits the current ticket was made with
     TicketTally m_tally;
     double m_variance = 0; // of the current ticket
+    // The chance of each item alone, by form, item and (for 出号再现) the newest digits.
+    std::map<std::string, double> m_chances;
+    double chanceOf(const stats::StatRow& row, const std::string& newest);
 };
 
 // Every target in turn. onTarget, when set, is called after each with the outcome and

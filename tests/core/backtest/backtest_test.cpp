@@ -7,6 +7,7 @@
 #include <random>
 
 #include "core/backtest/backtest.h"
+#include "core/tickets/verification.h"
 #include "support/bruteticket.h"
 #include "support/randomdraws.h"
 
@@ -213,4 +214,94 @@ TEST(Backtest, CsvTable) {
               "\xEF\xBB\xBF期号,开奖号码,注数,投入,一等,二等,三等,四等,五等,六等,奖金,累计盈亏\r\n"
               "2026127,513748+08,10,20,0,0,0,0,1,2,40,20\r\n"
               "2026128,513748+08,10,20,0,0,0,0,0,0,0,0\r\n");
+}
+
+TEST(Backtest, WhatEachItemDidAsVerificationCountsIt) {
+    const struct Case {
+        const char* what;
+        std::vector<stats::StatRow> rows;
+        std::vector<double> chances; // of each item alone, counted by hand
+    } cases[] = {
+        {"per-position items and a kill",
+         {markedRow("位码", "0123-*-*-*-*-*"), markedRow("末杀3码", "02 05 11 "),
+          markedRow("大小分布●●○○○○", "小大○○○○")},
+         {0.4, 0.8, 0.25}},
+        {"出号再现 against each target's newest draw, a whole-number item, an unusable row",
+         {markedRow("出号再现1位", "●○○○○○"), markedRow("和除10●●○○○○", "5"), markedRow("不是形态", "1"),
+          markedRow("出号再现1位", "○○○○○●")},
+         {0.1, 0.1, 0.1}},
+    };
+    const draws::DrawHistory history = randomDraws(40, 9, {.firstPeriod = 2020090, .digitRange = 4});
+    const std::size_t k = 12;
+    for (const auto& c : cases) {
+        BacktestRequest request;
+        request.rows = c.rows;
+        request.draws = static_cast<long long>(k);
+        const auto outcomes = runBacktest(history, request);
+        ASSERT_EQ(outcomes.size(), k) << c.what;
+
+        // Verification's hits of the usable rows against each target.
+        std::vector<stats::StatRow> usable;
+        for (const auto& row : c.rows)
+            if (row[stats::Form] != "不是形态")
+                usable.push_back(row);
+        std::vector<std::size_t> held(usable.size(), 0), failureDraws(usable.size() + 1, 0);
+        std::vector<std::vector<std::string>> failed(usable.size());
+        for (std::size_t i = 0; i < k; ++i) {
+            const std::size_t index = history.size() - k + i;
+            const draws::DrawHistory upToTarget(history.begin(),
+                                                history.begin() + static_cast<std::ptrdiff_t>(index) + 1);
+            const auto verified = tickets::verifyRows(usable, upToTarget);
+            ASSERT_TRUE(verified);
+            std::size_t failures = 0;
+            for (std::size_t r = 0; r < usable.size(); ++r) {
+                held[r] += verified->hits[r];
+                failures += !verified->hits[r];
+                if (!verified->hits[r])
+                    failed[r].push_back(history[index].period);
+            }
+            EXPECT_EQ(outcomes[i].failures(), failures) << c.what << " " << i;
+            ++failureDraws[failures];
+        }
+        const ItemReport report = itemReport(outcomes);
+        ASSERT_EQ(report.items.size(), usable.size()) << c.what;
+        for (std::size_t r = 0; r < usable.size(); ++r) {
+            EXPECT_EQ(report.items[r].form, usable[r][stats::Form]) << c.what;
+            EXPECT_EQ(report.items[r].item, usable[r][stats::Item]) << c.what;
+            EXPECT_EQ(report.items[r].used, k) << c.what;
+            EXPECT_EQ(report.items[r].held, held[r]) << c.what << " " << r;
+            EXPECT_NEAR(report.items[r].expected, c.chances[r] * static_cast<double>(k), 1e-9) << c.what << " " << r;
+            EXPECT_EQ(report.items[r].failedPeriods, failed[r]) << c.what << " " << r;
+        }
+        EXPECT_EQ(report.failureDraws, failureDraws) << c.what;
+        // "With 容错 T the drawn number would have been in the ticket": the backtest with
+        // tolerance T holds it exactly so often.
+        for (std::size_t t = 0; t < report.inTicketWith.size(); ++t) {
+            request.tolerance = static_cast<int>(t);
+            EXPECT_EQ(report.inTicketWith[t], summarize(runBacktest(history, request)).held) << c.what << " " << t;
+        }
+    }
+}
+
+TEST(Backtest, CsvWithTheItems) {
+    TargetOutcome first;
+    first.period = "2026127";
+    first.digits = "513748";
+    first.last = "08";
+    first.bets = 10;
+    first.items = {{"位码", "5-*-*-*-*-*", true, 0.1}, {"末杀1码", "08 ", false, 14.0 / 15}};
+    TargetOutcome second = first;
+    second.period = "2026128";
+    second.items[0].held = false;
+    EXPECT_EQ(backtestCsvText({first, second}),
+              "\xEF\xBB\xBF期号,开奖号码,注数,投入,一等,二等,三等,四等,五等,六等,奖金,累计盈亏\r\n"
+              "2026127,513748+08,10,20,0,0,0,0,0,0,0,-20\r\n"
+              "2026128,513748+08,10,20,0,0,0,0,0,0,0,-40\r\n"
+              "\r\n形态,项目,使用期数,成立期数,随机期望成立期数,未成立的期号\r\n"
+              "位码,5-*-*-*-*-*,2,1,0.200,2026128\r\n"
+              "末杀1码,08 ,2,0,1.867,2026127 2026128\r\n"
+              "\r\n失败项数,期数,容错为此数时开奖号码在投单中的期数\r\n"
+              "0,0,0\r\n"
+              "1,1,1\r\n"
+              "2,1,2\r\n");
 }
