@@ -147,6 +147,28 @@ private slots:
         QVERIFY(frame->summary()->text().contains(QStringLiteral("2020100期以前的开奖规则不同")));
         QCOMPARE(frame->progress()->value(), 51);
 
+        // What each item did, as the core reports it, sortable by its values.
+        const backtest::ItemReport report = backtest::itemReport(expected);
+        QCOMPARE(report.items.size(), std::size_t(2));
+        QCOMPARE(frame->itemTable()->rowCount(), 2);
+        for (int r = 0; r < 2; ++r) {
+            const backtest::ItemRecord& item = report.items[std::size_t(r)];
+            QCOMPARE(text(frame->itemTable(), r, 0), QString::fromStdString(item.form));
+            QCOMPARE(text(frame->itemTable(), r, 2), QString::number(item.used));
+            QCOMPARE(text(frame->itemTable(), r, 3), QString::number(item.held));
+            QCOMPARE(text(frame->itemTable(), r, 4), QString::number(item.expected, 'f', 3));
+            QCOMPARE(text(frame->itemTable(), r, 5), QString::number(double(item.held) - item.expected, 'f', 3));
+        }
+        frame->itemTable()->sort(3, Qt::DescendingOrder);
+        QVERIFY(text(frame->itemTable(), 0, 3).toInt() >= text(frame->itemTable(), 1, 3).toInt());
+        QCOMPARE(frame->failureTable()->rowCount(), int(report.failureDraws.size()));
+        QCOMPARE(frame->failureBars()->count(), int(report.failureDraws.size()));
+        for (int n = 0; n < frame->failureTable()->rowCount(); ++n) {
+            QCOMPARE(text(frame->failureTable(), n, 1), QString::number(report.failureDraws[std::size_t(n)]));
+            QCOMPARE(text(frame->failureTable(), n, 2), QString::number(report.inTicketWith[std::size_t(n)]));
+            QCOMPARE(frame->failureBars()->at(n), double(report.failureDraws[std::size_t(n)]));
+        }
+
         const QString csv = fixture.qpath("回测.csv");
         QVERIFY(frame->exportButton()->isEnabled());
         QVERIFY(frame->exportCsv(csv));

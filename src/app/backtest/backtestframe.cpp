@@ -1,6 +1,9 @@
 #include "app/backtest/backtestframe.h"
 
 #include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -52,6 +56,22 @@ QStandardItem* cell(const QString& text, bool number) {
     if (number)
         item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
+}
+
+// A cell of the sortable item table: its text, and the value it sorts by.
+QStandardItem* sortedCell(const QString& text, const QVariant& key, bool number) {
+    QStandardItem* item = cell(text, number);
+    item->setData(key, Qt::UserRole);
+    return item;
+}
+
+QTableView* tableOf(QStandardItemModel* model, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return view;
 }
 
 void applyScale(QValueAxis* axis, const backtest::AxisScale& scale) {
@@ -98,11 +118,43 @@ BacktestFrame::BacktestFrame(BacktestParts parts, QWidget* parent)
 
     m_model = new QStandardItemModel(0, static_cast<int>(kHeaders.size()), this);
     m_model->setHorizontalHeaderLabels(kHeaders);
-    m_view = new QTableView(this);
-    m_view->setModel(m_model);
-    m_view->verticalHeader()->hide();
-    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view = tableOf(m_model, this);
+
+    // What each item did (sortable by any column) and the failed-item counts.
+    m_items = new QStandardItemModel(0, 7, this);
+    m_items->setHorizontalHeaderLabels({QStringLiteral("形态"), QStringLiteral("项目"), QStringLiteral("使用期数"),
+                                        QStringLiteral("成立期数"), QStringLiteral("随机期望成立"),
+                                        QStringLiteral("成立−期望"), QStringLiteral("未成立的期号")});
+    m_items->setSortRole(Qt::UserRole);
+    auto* itemView = tableOf(m_items, this);
+    itemView->setSortingEnabled(true);
+    m_failures = new QStandardItemModel(0, 3, this);
+    m_failures->setHorizontalHeaderLabels({QStringLiteral("开奖号码未满足的组合数"), QStringLiteral("期数"),
+                                           QStringLiteral("容错为此数时开奖号码在投单中")});
+    m_failureBars = new QBarSet(QStringLiteral("期数"), this);
+    auto* bars = new QBarSeries(this);
+    bars->append(m_failureBars);
+    auto* failureChart = new QChart;
+    failureChart->addSeries(bars);
+    failureChart->setTitle(QStringLiteral("开奖号码未满足几个组合"));
+    m_failureCounts = new QBarCategoryAxis(failureChart);
+    m_failureAxis = new QValueAxis(failureChart);
+    m_failureAxis->setTitleText(QStringLiteral("期数"));
+    failureChart->addAxis(m_failureCounts, Qt::AlignBottom);
+    failureChart->addAxis(m_failureAxis, Qt::AlignLeft);
+    bars->attachAxis(m_failureCounts);
+    bars->attachAxis(m_failureAxis);
+    applyScale(m_failureAxis, backtest::niceScale(0, 1, 6, 1));
+    failureChart->legend()->hide();
+    auto* failureView = new QChartView(failureChart, this);
+    failureView->setRenderHint(QPainter::Antialiasing);
+    auto* failureSplit = new QSplitter(Qt::Vertical, this);
+    failureSplit->addWidget(tableOf(m_failures, this));
+    failureSplit->addWidget(failureView);
+    m_tabs = new QTabWidget(this);
+    m_tabs->addTab(m_view, QStringLiteral("每期结果"));
+    m_tabs->addTab(itemView, QStringLiteral("各组合的表现"));
+    m_tabs->addTab(failureSplit, QStringLiteral("未满足的组合数"));
 
     m_net = new QLineSeries(this);
     m_net->setName(QStringLiteral("累计盈亏（元）"));
@@ -142,7 +194,7 @@ BacktestFrame::BacktestFrame(BacktestParts parts, QWidget* parent)
     m_chart->setRenderHint(QPainter::Antialiasing);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(m_view);
+    split->addWidget(m_tabs);
     split->addWidget(m_chart);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
@@ -192,6 +244,7 @@ void BacktestFrame::run() {
     for (QLineSeries* series : {m_net, m_chance, m_bandHigh, m_bandLow})
         series->clear();
     m_jackpots->clear();
+    showItems();
     m_low = m_high = 0;
     m_sofar = {};
     m_noNumbers = std::make_shared<std::atomic<bool>>(false);
@@ -281,11 +334,43 @@ void BacktestFrame::finish() {
     m_run->setEnabled(true);
     m_cancelButton->setEnabled(false);
     m_export->setEnabled(!m_outcomes.empty());
+    showItems();
     if (m_noNumbers && m_noNumbers->load())
         m_summary->setText(qs(backtest::kNoNumbersMessage));
     else
         showSummary();
     emit finished();
+}
+
+void BacktestFrame::showItems() {
+    const backtest::ItemReport report = backtest::itemReport(m_outcomes);
+    m_items->removeRows(0, m_items->rowCount());
+    for (const backtest::ItemRecord& r : report.items) {
+        QStringList failed;
+        for (const std::string& period : r.failedPeriods)
+            failed << qs(period);
+        const double gap = static_cast<double>(r.held) - r.expected;
+        m_items->appendRow({sortedCell(qs(r.form), qs(r.form), false), sortedCell(qs(r.item), qs(r.item), false),
+                            sortedCell(QString::number(r.used), qulonglong(r.used), true),
+                            sortedCell(QString::number(r.held), qulonglong(r.held), true),
+                            sortedCell(QString::number(r.expected, 'f', 3), r.expected, true),
+                            sortedCell(QString::number(gap, 'f', 3), gap, true),
+                            sortedCell(failed.join(u' '), qulonglong(r.failedPeriods.size()), false)});
+    }
+    m_failures->removeRows(0, m_failures->rowCount());
+    m_failureBars->remove(0, m_failureBars->count());
+    QStringList categories;
+    double most = 0;
+    if (!report.items.empty())
+        for (std::size_t n = 0; n < report.failureDraws.size(); ++n) {
+            m_failures->appendRow({cell(QString::number(n), true), cell(QString::number(report.failureDraws[n]), true),
+                                   cell(QString::number(report.inTicketWith[n]), true)});
+            m_failureBars->append(static_cast<double>(report.failureDraws[n]));
+            categories << QString::number(n);
+            most = std::max(most, static_cast<double>(report.failureDraws[n]));
+        }
+    m_failureCounts->setCategories(categories);
+    applyScale(m_failureAxis, backtest::niceScale(0, std::max(1.0, most), 6, 1));
 }
 
 void BacktestFrame::showSummary() {

@@ -3,7 +3,8 @@
 // over the K newest draws, with tolerance T. The run goes on in the shared target
 // worker; 取消 stops it after the target in hand and the summary says how many were
 // done. Marks that allow no number are told instead of a run of empty tickets. A table
-// per target, the cumulative net beside the chance baseline and its ±2 SD band as a
+// per target, what each item did and how many items each drawn number failed (a table
+// and a bar chart), the cumulative net beside the chance baseline and its ±2 SD band as a
 // chart (targets with 一等/二等 marked), the summary sentence, and the table exported
 // as CSV (the window says where it wrote it).
 
@@ -17,6 +18,8 @@
 #include "core/backtest/backtest.h"
 
 class QAreaSeries;
+class QBarCategoryAxis;
+class QBarSet;
 class QChartView;
 class QLabel;
 class QLineSeries;
@@ -25,6 +28,7 @@ class QPushButton;
 class QScatterSeries;
 class QSpinBox;
 class QStandardItemModel;
+class QTabWidget;
 class QTableView;
 class QValueAxis;
 
@@ -48,6 +52,10 @@ public:
     QSpinBox* drawsBox() const { return m_draws; }
     QSpinBox* toleranceBox() const { return m_tolerance; }
     QStandardItemModel* table() const { return m_model; }
+    QStandardItemModel* itemTable() const { return m_items; }       // what each item did
+    QStandardItemModel* failureTable() const { return m_failures; } // targets by failed items
+    QBarSet* failureBars() const { return m_failureBars; }
+    QTabWidget* tabs() const { return m_tabs; }
     QLabel* summary() const { return m_summary; }
     QProgressBar* progress() const { return m_progress; }
     QPushButton* runButton() const { return m_run; }
@@ -70,6 +78,7 @@ private:
     void addOutcome(const backtest::TargetOutcome& outcome);
     void finish();
     void showSummary();
+    void showItems();
     void askExport();
 
     BacktestParts m_parts;
@@ -81,6 +90,12 @@ private:
     QProgressBar* m_progress;
     QStandardItemModel* m_model;
     QTableView* m_view;
+    QStandardItemModel* m_items;
+    QStandardItemModel* m_failures;
+    QBarSet* m_failureBars;
+    QBarCategoryAxis* m_failureCounts;
+    QValueAxis* m_failureAxis;
+    QTabWidget* m_tabs;
     QChartView* m_chart;
     QLineSeries* m_net;
     QLineSeries* m_chance;
