@@ -273,7 +273,7 @@ void BacktestFrame::run() {
     m_worker->start(targets.count, [history, test, done, noNumbers](std::size_t i) {
         backtest::TargetOutcome outcome = test->run(i);
         // One ticket for every target, and it is empty: say so instead of rows of zeros.
-        if (i == 0 && outcome.bets == 0 && !test->readsNewestDraw()) {
+        if (i == 0 && outcome.bets == 0 && !test->ticketVaries()) {
             noNumbers->store(true);
             return false;
         }

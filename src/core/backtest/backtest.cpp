@@ -8,6 +8,7 @@
 
 #include "core/backtest/chancespread.h"
 #include "core/stats/formmatch.h"
+#include "core/stats/statisticsrun.h"
 #include "core/tickets/chosenitems.h"
 #include "core/tickets/prizecheck.h"
 
@@ -292,13 +293,31 @@ Backtest::Backtest(const draws::DrawHistory& history, BacktestRequest request)
 TargetOutcome Backtest::run(std::size_t i) {
     const std::size_t index = m_targets.first + i;
     const std::string newest = index > 0 ? m_history[index - 1].digits : std::string();
-    if (!m_built || (m_readsNewestDraw && newest != m_builtFor)) {
-        const tickets::ChosenItems chosen = tickets::chosenItems(m_request.rows, newest);
+    // The items of this target: the fixed ones, then those the rule picks from the run
+    // on the draws before it (history[0 .. index) and nothing later).
+    std::vector<stats::StatRow> rows = m_request.rows;
+    std::vector<std::pair<std::string, std::string>> picked;
+    bool readsNewest = m_readsNewestDraw;
+    if (m_request.pick.active()) {
+        const draws::DrawHistory before(m_history.begin(), m_history.begin() + static_cast<std::ptrdiff_t>(index));
+        const stats::RunResult run =
+            stats::runStatistics(before, std::max(1, m_request.pick.window), m_request.groupings);
+        for (stats::StatRow& row : pickRows(run.rows, m_request.pick)) {
+            picked.emplace_back(row[stats::Form], row[stats::Item]);
+            rows.push_back(std::move(row));
+        }
+        readsNewest = anyReadsNewestDraw(rows);
+    }
+    std::string key = readsNewest ? newest : std::string();
+    for (const auto& [form, item] : picked)
+        key += '\n' + form + '\t' + item;
+    if (!m_built || key != m_builtFor) {
+        const tickets::ChosenItems chosen = tickets::chosenItems(rows, newest);
         const tickets::TicketCandidates candidates = tickets::ticketCandidates(m_request.panelShown, m_request.panel);
         const tickets::GeneratedNumbers numbers = tickets::generateNumbers(candidates, chosen, m_request.tolerance);
         m_tally = TicketTally(numbers);
         m_variance = fixedPrizeVariance(numbers);
-        m_builtFor = newest;
+        m_builtFor = key;
         m_built = true;
     }
     const draws::DrawRecord& target = m_history[index];
@@ -307,7 +326,8 @@ TargetOutcome Backtest::run(std::size_t i) {
 
     // The items in use, as generation uses them: marked rows that it can read.
     const draws::DrawRecord* previous = index > 0 ? &m_history[index - 1] : nullptr;
-    for (const stats::StatRow& row : m_request.rows) {
+    outcome.picked = std::move(picked);
+    for (const stats::StatRow& row : rows) {
         tickets::ChosenItem compiled;
         if (row[stats::Mark].empty() || !tickets::compileItem(row[stats::Form], row[stats::Item], newest, compiled))
             continue;

@@ -21,8 +21,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/backtest/pickrule.h"
 #include "core/backtest/targetdraws.h"
 #include "core/draws/drawrecord.h"
+#include "core/stats/randomgroupings.h"
 #include "core/stats/statrow.h"
 #include "core/tickets/ticketgeneration.h"
 #include "core/views/panelselection.h"
@@ -32,7 +34,9 @@ namespace qxc::backtest {
 inline constexpr std::array<int, 6> kTierPrize{0, 0, 3000, 500, 30, 5}; // yuan per bet, 一等 … 六等
 
 struct BacktestRequest {
-    std::vector<stats::StatRow> rows; // the marked rows are the chosen items
+    std::vector<stats::StatRow> rows; // the marked rows are the chosen items (fixed for every target)
+    PickRule pick;                    // items picked afresh before each target, beside the fixed ones
+    stats::RandomGroupings groupings; // of the statistics runs behind the pick rule
     bool panelShown = false;          // the number panel as full-ticket generation reads it
     views::PanelSelection panel = views::PanelSelection::everything();
     int tolerance = 0;
@@ -58,8 +62,9 @@ struct TargetOutcome {
     std::uint64_t won = 0;                // yuan, fixed tiers only
     bool held = false;                    // the drawn number is on the ticket
     double variance = 0;                  // yuan²: of the ticket's fixed-tier winnings on a random draw
-    std::vector<ItemAtTarget> items;      // the items in use, in row order
-    bool panelAllows = true;              // the number panel admits the drawn number
+    std::vector<ItemAtTarget> items;      // the items in use: the fixed ones in row order, then the picked
+    std::vector<std::pair<std::string, std::string>> picked; // the pick rule's form and item pairs, in rank order
+    bool panelAllows = true;                                 // the number panel admits the drawn number
 
     // The items the drawn number failed; it is on the ticket exactly when the panel
     // admits it and this is at most the tolerance.
@@ -162,9 +167,10 @@ public:
     const TargetDraws& targets() const { return m_targets; }
     // Target i (0 = the oldest target): the ticket on the history before it, scored.
     TargetOutcome run(std::size_t i);
-    // A chosen 出号再现 item makes the ticket anew for each newest draw; otherwise one
-    // ticket serves every target, so an empty first ticket means every one is empty.
-    bool readsNewestDraw() const { return m_readsNewestDraw; }
+    // A chosen 出号再现 item makes the ticket anew for each newest draw, and a pick rule
+    // for each target; otherwise one ticket serves every target, so an empty first
+    // ticket means every one is empty.
+    bool ticketVaries() const { return m_readsNewestDraw || m_request.pick.active(); }
 
 private:
     const draws::DrawHistory& m_history;
@@ -172,7 +178,7 @@ private:
     TargetDraws m_targets;
     bool m_readsNewestDraw = false;
     bool m_built = false;
-    std::string m_builtFor; // the newest digits the current ticket was made with
+    std::string m_builtFor; // the newest digits and picked items the current ticket was made with
     TicketTally m_tally;
     double m_variance = 0; // of the current ticket
     // The chance of each item alone, by form, item and (for 出号再现) the newest digits.
