@@ -1,0 +1,177 @@
+#include "core/backtest/planfile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include "core/shell/codepoints.h"
+#include "core/shell/gbk.h"
+#include "core/shell/textfile.h"
+
+namespace qxc::backtest {
+namespace {
+
+constexpr std::string_view kHeader = "[plan]";
+constexpr std::string_view kExtension = ".plan";
+
+bool wholeNumber(std::string_view text, long long least, long long most, long long& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= least && value <= most;
+}
+
+} // namespace
+
+std::string planNameProblem(std::string_view name) {
+    const std::size_t length = shell::charCount(name);
+    if (length == 0 || length > 32)
+        return "方案名称须为1至32个字符";
+    if (name.front() == '.')
+        return "方案名称不能以“.”开头";
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F ||
+            std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+            return "方案名称不能包含控制字符和 / \\ : * ? \" < > |";
+    return {};
+}
+
+std::string planText(const Plan& plan) {
+    std::string text = std::string(kHeader) + "\r\n";
+    auto line = [&text](std::string_view key, const std::string& value) {
+        text += key;
+        text += '=';
+        text += value;
+        text += "\r\n";
+    };
+    line("name", plan.name);
+    line("tolerance", std::to_string(plan.tolerance));
+    line("window", std::to_string(plan.pick.window));
+    line("panel_shown", plan.panelShown ? "1" : "0");
+    line("panel", plan.panel);
+    line("pick", std::to_string(plan.pick.count));
+    for (const std::string& form : plan.pick.forms)
+        line("pick_form", form);
+    if (plan.pick.minBets && plan.pick.maxBets)
+        line("pick_bets", std::to_string(*plan.pick.minBets) + "-" + std::to_string(*plan.pick.maxBets));
+    for (const auto& [form, item] : plan.items)
+        line("item", form + '\t' + item);
+    return text;
+}
+
+Result<Plan> parsePlan(std::string_view utf8Text, std::string_view name) {
+    Plan plan;
+    plan.name = std::string(name);
+    auto refuse = [&name](std::size_t number, std::string_view why) {
+        return Error{"方案“" + std::string(name) + "”第" + std::to_string(number) + "行有误：" + std::string(why)};
+    };
+    std::size_t number = 0;
+    std::size_t start = 0;
+    bool sawHeader = false;
+    while (start < utf8Text.size()) {
+        std::size_t end = utf8Text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = utf8Text.size();
+        std::string_view line = utf8Text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!sawHeader) {
+            if (line != kHeader)
+                return refuse(number, "应为[plan]");
+            sawHeader = true;
+            continue;
+        }
+        if (line.empty())
+            continue;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            return refuse(number, "不是“键=值”");
+        const std::string_view key = line.substr(0, equals);
+        const std::string_view value = line.substr(equals + 1);
+        long long n = 0;
+        if (key == "name") {
+            // The file's name is the plan's name; the line is kept for a reader's eyes.
+        } else if (key == "tolerance") {
+            if (!wholeNumber(value, 0, 999, n))
+                return refuse(number, "容错须为0至999之间的整数");
+            plan.tolerance = static_cast<int>(n);
+        } else if (key == "window") {
+            if (!wholeNumber(value, 1, 999, n))
+                return refuse(number, "统计期数须为1至999之间的整数");
+            plan.pick.window = static_cast<int>(n);
+        } else if (key == "panel_shown") {
+            if (value != "0" && value != "1")
+                return refuse(number, "panel_shown须为0或1");
+            plan.panelShown = value == "1";
+        } else if (key == "panel") {
+            if (value.size() != 75 || value.find_first_not_of("01") != std::string_view::npos)
+                return refuse(number, "号码面板须为75个0或1");
+            plan.panel = std::string(value);
+        } else if (key == "pick") {
+            if (!wholeNumber(value, 0, 3657, n))
+                return refuse(number, "选取个数须为0至3657之间的整数");
+            plan.pick.count = static_cast<std::size_t>(n);
+        } else if (key == "pick_form") {
+            if (value.empty())
+                return refuse(number, "形态名称为空");
+            plan.pick.forms.emplace_back(value);
+        } else if (key == "pick_bets") {
+            long long low = 0, high = 0;
+            if (!parseBetsRange(std::string(value), low, high))
+                return refuse(number, "所需注数范围须为“最小-最大”");
+            plan.pick.minBets = low;
+            plan.pick.maxBets = high;
+        } else if (key == "item") {
+            const std::size_t tab = value.find('\t');
+            if (tab == std::string_view::npos || tab == 0)
+                return refuse(number, "组合须为“形态<TAB>项目”");
+            plan.items.emplace_back(std::string(value.substr(0, tab)), std::string(value.substr(tab + 1)));
+        } else {
+            return refuse(number, "未知的键“" + std::string(key) + "”");
+        }
+    }
+    if (!sawHeader)
+        return refuse(1, "应为[plan]");
+    return plan;
+}
+
+std::string planPath(const shell::AppDir& dir, std::string_view name) {
+    return dir.path(shell::paths::kQxcFolder) + "/" + std::string(name) + std::string(kExtension);
+}
+
+std::vector<std::string> listPlans(const shell::AppDir& dir) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path(shell::paths::kQxcFolder), error)) {
+        if (!entry.is_regular_file(error))
+            continue;
+        const std::string file = entry.path().filename().string();
+        if (file.size() > kExtension.size() && file.ends_with(kExtension) && file.front() != '.')
+            names.push_back(file.substr(0, file.size() - kExtension.size()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Result<Plan> readPlan(const shell::AppDir& dir, std::string_view name) {
+    if (!planNameProblem(name).empty())
+        return Error{"没有名为“" + std::string(name) + "”的方案"};
+    const std::optional<std::string> bytes = shell::readFileBytes(planPath(dir, name));
+    if (!bytes)
+        return Error{"没有名为“" + std::string(name) + "”的方案"};
+    return parsePlan(shell::gbkToUtf8(*bytes), name);
+}
+
+bool writePlan(const shell::AppDir& dir, const Plan& plan) {
+    if (!planNameProblem(plan.name).empty())
+        return false;
+    shell::makeFolder(dir.path(shell::paths::kDataFolder));
+    shell::makeFolder(dir.path(shell::paths::kQxcFolder));
+    return shell::writeTextFile(planPath(dir, plan.name), planText(plan));
+}
+
+bool deletePlan(const shell::AppDir& dir, std::string_view name) {
+    return planNameProblem(name).empty() && shell::removeFile(planPath(dir, name));
+}
+
+} // namespace qxc::backtest

@@ -1,0 +1,55 @@
+#pragma once
+// Plans (方案): a name, fixed items, an optional pick rule, the number panel's
+// selection, the tolerance and the window, saved one file each as
+// data/qxc/NAME.plan (GBK, CR LF, written atomically):
+//
+//   [plan]
+//   name=NAME
+//   tolerance=T                    whole number >= 0
+//   window=N                       whole number >= 1
+//   panel_shown=0|1
+//   panel=75 characters 0/1        the flags of hqxz: positions 1..6 × digits 0..9, then 00..14
+//   pick=K                         0: no pick rule
+//   pick_form=NAME                 one line per form or family name, none for all rows
+//   pick_bets=MIN-MAX              optional
+//   item=FORM<TAB>ITEM             one line per fixed item, in order
+//
+// A line that is not one of these (or a value out of its range) is refused with the
+// plan's name and the line's number; a plan is never half read.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/backtest/pickrule.h"
+#include "core/shell/appdir.h"
+#include "core/shell/result.h"
+
+namespace qxc::backtest {
+
+struct Plan {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> items; // form and item
+    PickRule pick;                                          // pick.window is the plan's window N
+    bool panelShown = false;
+    std::string panel = std::string(75, '1'); // hqxz
+    int tolerance = 0;
+};
+
+// A usable plan name: 1 to 32 characters, none of them a control character or one of
+// / \ : * ? " < > |, not starting with ".". Empty when usable, else the message.
+std::string planNameProblem(std::string_view name);
+
+std::string planText(const Plan& plan); // UTF-8, CR LF
+Result<Plan> parsePlan(std::string_view utf8Text, std::string_view name);
+
+// data/qxc/NAME.plan
+std::string planPath(const shell::AppDir& dir, std::string_view name);
+// Names of the saved plans, sorted.
+std::vector<std::string> listPlans(const shell::AppDir& dir);
+Result<Plan> readPlan(const shell::AppDir& dir, std::string_view name); // "没有名为…的方案" when missing
+bool writePlan(const shell::AppDir& dir, const Plan& plan);
+bool deletePlan(const shell::AppDir& dir, std::string_view name);
+
+} // namespace qxc::backtest

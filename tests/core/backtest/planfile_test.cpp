@@ -1,0 +1,113 @@
+// Plan files: written and read back, damaged lines named, names that cannot be files.
+
+#include <gtest/gtest.h>
+
+#include "core/backtest/planfile.h"
+#include "core/shell/gbk.h"
+#include "core/shell/textfile.h"
+#include "support/tempdir.h"
+
+using namespace qxc;
+using namespace qxc::backtest;
+
+namespace {
+
+Plan samplePlan() {
+    Plan plan;
+    plan.name = "冷号方案 1";
+    plan.items = {{"位码", "0123-*-*-*-*-*"}, {"末杀2码", "00 01 "}};
+    plan.pick.count = 3;
+    plan.pick.forms = {"大小分布", "位码"};
+    plan.pick.minBets = 1000;
+    plan.pick.maxBets = 200000;
+    plan.pick.window = 2;
+    plan.panelShown = true;
+    plan.panel = std::string(60, '1') + std::string(15, '0');
+    plan.tolerance = 1;
+    return plan;
+}
+
+} // namespace
+
+TEST(PlanFile, WrittenAsGbkAndReadBack) {
+    qxc::testing::TempDir temp;
+    const shell::AppDir dir(temp.path() + "/");
+    const Plan plan = samplePlan();
+    ASSERT_TRUE(writePlan(dir, plan));
+    const std::string bytes = shell::readFileBytes(planPath(dir, plan.name)).value_or("");
+    EXPECT_EQ(bytes, shell::utf8ToGbk(planText(plan)));
+    EXPECT_NE(bytes.find(shell::utf8ToGbk("item=末杀2码\t00 01 \r\n")), std::string::npos);
+
+    const Result<Plan> read = readPlan(dir, plan.name);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read.value().items, plan.items);
+    EXPECT_EQ(read.value().pick.count, 3u);
+    EXPECT_EQ(read.value().pick.forms, plan.pick.forms);
+    EXPECT_EQ(read.value().pick.minBets, 1000);
+    EXPECT_EQ(read.value().pick.maxBets, 200000);
+    EXPECT_EQ(read.value().pick.window, 2);
+    EXPECT_TRUE(read.value().panelShown);
+    EXPECT_EQ(read.value().panel, plan.panel);
+    EXPECT_EQ(read.value().tolerance, 1);
+
+    Plan other;
+    other.name = "a";
+    ASSERT_TRUE(writePlan(dir, other));
+    EXPECT_EQ(listPlans(dir), (std::vector<std::string>{"a", "冷号方案 1"}));
+    EXPECT_TRUE(deletePlan(dir, "a"));
+    EXPECT_FALSE(deletePlan(dir, "a"));
+    EXPECT_EQ(listPlans(dir), (std::vector<std::string>{"冷号方案 1"}));
+    EXPECT_EQ(readPlan(dir, "a").error(), "没有名为“a”的方案");
+}
+
+TEST(PlanFile, DamagedLinesAreNamed) {
+    const std::string good = planText(samplePlan());
+    const struct {
+        std::string text;
+        std::size_t line;
+    } cases[] = {
+        {"", 1},
+        {"[方案]\r\n", 1},
+        {"[plan]\r\ntolerance=-1\r\n", 2},
+        {"[plan]\r\nwindow=0\r\n", 2},
+        {"[plan]\r\nwindow=2x\r\n", 2},
+        {"[plan]\r\npanel=0101\r\n", 2},
+        {"[plan]\r\npanel_shown=2\r\n", 2},
+        {"[plan]\r\npick=3\r\npick_bets=9-1\r\n", 3},
+        {"[plan]\r\n\r\nitem=位码 0123\r\n", 3},
+        {"[plan]\r\ncolour=red\r\n", 2},
+        {"[plan]\r\njust words\r\n", 2},
+        {good + "item=\tx\r\n", 13},
+    };
+    for (const auto& c : cases) {
+        const Result<Plan> plan = parsePlan(c.text, "p");
+        ASSERT_FALSE(plan) << c.text;
+        EXPECT_NE(plan.error().find("方案“p”第" + std::to_string(c.line) + "行有误"), std::string::npos)
+            << c.text << " → " << plan.error();
+    }
+    EXPECT_TRUE(parsePlan(good, "p"));
+    EXPECT_TRUE(parsePlan("[plan]\n", "p")); // LF alone, no items: a plan of defaults
+}
+
+TEST(PlanFile, NamesThatCannotBeFiles) {
+    const struct {
+        std::string name;
+        bool usable;
+    } cases[] = {{"冷号", true},
+                 {"a b", true},
+                 {"", false},
+                 {".hidden", false},
+                 {"../x", false},
+                 {"a/b", false},
+                 {"a\\b", false},
+                 {"a:b", false},
+                 {std::string(33, 'x'), false},
+                 {"tab\t", false},
+                 {std::string(32, 'x'), true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(planNameProblem(c.name).empty(), c.usable) << c.name;
+    qxc::testing::TempDir temp;
+    Plan plan;
+    plan.name = "../escape";
+    EXPECT_FALSE(writePlan(shell::AppDir(temp.path() + "/"), plan));
+}
