@@ -1,6 +1,7 @@
 // qxc-cli backtest / calibrate: the walk-forward backtest of the chosen items and the
 // check of the wanted index, over AppDir's history and settings.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,11 +12,14 @@
 #include "cli/commands.h"
 #include "core/backtest/backtest.h"
 #include "core/backtest/calibration.h"
+#include "core/backtest/planfile.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
 #include "core/shell/inifile.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
+#include "core/shell/textutil.h"
+#include "core/stats/catalogue.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
 #include "core/tickets/ticketgeneration.h"
@@ -48,56 +52,184 @@ std::string settingsValue(const shell::AppDir& dir, std::string_view key) {
 
 } // namespace
 
+namespace {
+
+// What backtest and plan save read beyond --item: each part set only when given.
+struct PlanArgs {
+    ItemArgs items;
+    std::optional<int> tolerance;
+    std::optional<int> window;
+    std::optional<std::size_t> pick;
+    std::vector<std::string> pickForms;
+    std::optional<std::pair<long long, long long>> pickBets;
+    std::optional<std::string> plan; // --plan NAME
+    long long draws = 30;
+    bool itemLines = false;
+};
+
+// A form or family name the catalogue writes: the text of a form or its beginning.
+bool catalogueName(const std::string& name) {
+    if (name.empty())
+        return false;
+    for (const auto& form : stats::catalogueForms())
+        if (form.text.starts_with(name))
+            return true;
+    return false;
+}
+
+// Reads args into parsed; on a bad argument says which on stderr and returns false.
+// backtestOnly: --draws, --items and --plan are taken too.
+bool readPlanArgs(const std::vector<std::string>& rest, std::size_t from, bool backtestOnly, const char* name,
+                  const char* usage, PlanArgs& parsed) {
+    for (std::size_t i = from; i < rest.size(); ++i) {
+        const std::string& arg = rest[i];
+        const ItemArgStatus item = takeItemArg(rest, i, parsed.items);
+        if (item == ItemArgStatus::Taken)
+            continue;
+        const bool hasValue = i + 1 < rest.size();
+        const std::string value = hasValue ? rest[i + 1] : std::string();
+        std::optional<long long> number;
+        long long low = 0, high = 0;
+        if (item == ItemArgStatus::Missing) {
+            std::cerr << "qxc-cli " << name << ": --item needs a form and an item\n" << usage;
+            return false;
+        } else if (backtestOnly && arg == "--draws" && hasValue && (number = wholeNumber(value, 1))) {
+            parsed.draws = *number;
+        } else if (arg == "--tolerance" && hasValue && (number = wholeNumber(value, 0)) && *number <= 999) {
+            parsed.tolerance = static_cast<int>(*number);
+        } else if (arg == "--window" && hasValue && (number = wholeNumber(value, 1)) && *number <= 999) {
+            parsed.window = static_cast<int>(*number);
+        } else if (arg == "--pick" && hasValue && (number = wholeNumber(value, 1)) && *number <= 3657) {
+            parsed.pick = static_cast<std::size_t>(*number);
+        } else if (arg == "--pick-form" && hasValue && catalogueName(value)) {
+            parsed.pickForms.push_back(value);
+        } else if (arg == "--pick-bets" && hasValue && backtest::parseBetsRange(value, low, high)) {
+            parsed.pickBets = {low, high};
+        } else if (backtestOnly && arg == "--plan" && hasValue) {
+            parsed.plan = value;
+        } else if (backtestOnly && arg == "--items") {
+            parsed.itemLines = true;
+            continue;
+        } else {
+            std::cerr << "qxc-cli " << name << ": unexpected or bad argument: " << arg
+                      << (hasValue ? " " + value : std::string()) << "\n"
+                      << usage;
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+// The parts given on the command line laid over a plan (or over a plan of the saved
+// state and the settings).
+void overlay(const PlanArgs& parsed, backtest::Plan& plan) {
+    if (parsed.items.given) {
+        plan.items.clear();
+        for (const auto& row : parsed.items.rows)
+            plan.items.emplace_back(row[stats::Form], row[stats::Item]);
+    }
+    if (parsed.tolerance)
+        plan.tolerance = *parsed.tolerance;
+    if (parsed.window)
+        plan.pick.window = *parsed.window;
+    if (parsed.pick)
+        plan.pick.count = *parsed.pick;
+    if (!parsed.pickForms.empty())
+        plan.pick.forms = parsed.pickForms;
+    if (parsed.pickBets) {
+        plan.pick.minBets = parsed.pickBets->first;
+        plan.pick.maxBets = parsed.pickBets->second;
+    }
+}
+
+// The plan the saved state and the settings make: the marked rows, the panel, rc, t3.
+backtest::Plan planOfState(const shell::AppDir& dir) {
+    backtest::Plan plan;
+    if (auto state = views::readAnalysisState(dir.path(shell::paths::kAnalysisState)))
+        for (const auto& row : state->rows)
+            if (!row[stats::Mark].empty())
+                plan.items.emplace_back(row[stats::Form], row[stats::Item]);
+    plan.tolerance = tickets::toleranceFromText(settingsValue(dir, "rc"));
+    const std::string window = settingsValue(dir, "t3");
+    plan.pick.window = window.empty() ? 1 : std::max(1, stats::windowFromText(window));
+    plan.panelShown = settingsValue(dir, "c1") == "1";
+    plan.panel = views::panelSelectionFromSettings(settingsValue(dir, "hqxz"), settingsValue(dir, "hqsz"));
+    return plan;
+}
+
+std::vector<stats::StatRow> rowsOf(const backtest::Plan& plan) {
+    std::vector<stats::StatRow> rows;
+    for (const auto& [form, item] : plan.items) {
+        stats::StatRow row;
+        row[stats::Mark] = std::string(stats::kMarkText);
+        row[stats::Form] = form;
+        row[stats::Item] = item;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// The random groupings the statistics runs read, made as start-up makes them when missing.
+std::optional<stats::RandomGroupings> groupingsOf(const shell::AppDir& dir, const char* name) {
+    const std::string settings = dir.path(shell::paths::kSettings);
+    if (stats::randomGroupingsMissing(settings)) {
+        shell::makeFolder(dir.path(shell::paths::kDataFolder));
+        shell::makeFolder(dir.path(shell::paths::kQxcFolder));
+        if (!stats::随机分组(settings)) {
+            std::cerr << "qxc-cli " << name << ": cannot write the random groupings to " << settings << "\n";
+            return std::nullopt;
+        }
+    }
+    return stats::readRandomGroupings(settings);
+}
+
+} // namespace
+
 int runBacktest(const std::vector<std::string>& args) {
     constexpr const char* kUsage =
-        "usage: qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]... [--items]\n";
+        "usage: qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]... [--items]\n"
+        "                        [--pick K] [--pick-form NAME]... [--pick-bets MIN-MAX] [--window N] [--plan NAME]\n";
     const CommandArgs command = splitAppDir(args);
     if (refuseMissingAppDir(command, "backtest"))
         return 2;
-    const std::vector<std::string>& rest = command.rest;
-    long long draws = 30;
-    std::optional<int> tolerance;
-    ItemArgs items;
-    bool itemLines = false;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const std::string& arg = rest[i];
-        const ItemArgStatus item = takeItemArg(rest, i, items);
-        if (item == ItemArgStatus::Taken)
-            continue;
-        std::optional<long long> number;
-        if (item == ItemArgStatus::Missing) {
-            std::cerr << "qxc-cli backtest: --item needs a form and an item\n" << kUsage;
-            return 2;
-        } else if (arg == "--draws" && i + 1 < rest.size() && (number = wholeNumber(rest[i + 1], 1))) {
-            draws = *number;
-            ++i;
-        } else if (arg == "--tolerance" && i + 1 < rest.size() && (number = wholeNumber(rest[i + 1], 0))) {
-            tolerance = static_cast<int>(*number);
-            ++i;
-        } else if (arg == "--items") {
-            itemLines = true;
-        } else {
-            std::cerr << "qxc-cli backtest: unexpected or bad argument: " << arg << "\n" << kUsage;
-            return 2;
-        }
-    }
+    PlanArgs parsed;
+    if (!readPlanArgs(command.rest, 0, true, "backtest", kUsage, parsed))
+        return 2;
     const shell::AppDir dir = command.dir();
 
-    backtest::BacktestRequest request;
-    request.draws = draws;
-    // Without --tolerance the setting rc holds it, as in the window.
-    request.tolerance = tolerance ? *tolerance : tickets::toleranceFromText(settingsValue(dir, "rc"));
-    if (items.given) {
-        request.rows = std::move(items.rows);
-    } else if (auto state = views::readAnalysisState(dir.path(shell::paths::kAnalysisState))) {
-        for (auto& row : state->rows)
-            if (!row[stats::Mark].empty())
-                request.rows.push_back(std::move(row));
+    backtest::Plan plan;
+    if (parsed.plan) {
+        Result<backtest::Plan> read = backtest::readPlan(dir, *parsed.plan);
+        if (!read) {
+            std::cerr << "qxc-cli backtest: " << read.error() << "\n";
+            return 3;
+        }
+        plan = std::move(read.value());
+    } else {
+        plan = planOfState(dir);
     }
+    overlay(parsed, plan);
+    if (!plan.pick.active() && (!parsed.pickForms.empty() || parsed.pickBets)) {
+        std::cerr << "qxc-cli backtest: --pick-form and --pick-bets need --pick K\n" << kUsage;
+        return 2;
+    }
+
+    backtest::BacktestRequest request;
+    request.draws = parsed.draws;
+    request.tolerance = plan.tolerance;
+    request.rows = rowsOf(plan);
     for (const std::string& form : unrecognisedForms(request.rows))
         std::cerr << "qxc-cli backtest: form not recognised, item ignored: " << form << "\n";
-    request.panelShown = settingsValue(dir, "c1") == "1";
-    request.panel = views::panelSelectionFromSettings(settingsValue(dir, "hqxz"), settingsValue(dir, "hqsz"));
+    request.pick = plan.pick;
+    request.panelShown = plan.panelShown;
+    request.panel = plan.panel;
+    if (request.pick.active()) {
+        auto groupings = groupingsOf(dir, "backtest");
+        if (!groupings)
+            return 5;
+        request.groupings = std::move(*groupings);
+    }
 
     const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
     backtest::Backtest run(history, request);
@@ -115,6 +247,12 @@ int runBacktest(const std::vector<std::string>& args) {
         for (std::uint64_t count : outcome.tiers)
             std::cout << '\t' << count;
         std::cout << '\t' << outcome.won << '\n';
+        if (request.pick.active()) {
+            std::cout << "PICKED\t" << outcome.period << '\t';
+            for (std::size_t p = 0; p < outcome.picked.size(); ++p)
+                std::cout << (p == 0 ? "" : "|") << outcome.picked[p].first << ' ' << outcome.picked[p].second;
+            std::cout << '\n';
+        }
         outcomes.push_back(outcome);
     }
     const backtest::BacktestSummary summary = backtest::summarize(outcomes);
@@ -123,7 +261,7 @@ int runBacktest(const std::vector<std::string>& args) {
         std::cout << '\t' << count;
     std::cout << '\t' << summary.won << '\t' << summary.cost << '\t' << backtest::centsText(summary.expectedWonCents)
               << '\t' << fixed(summary.sd(), 2) << '\n';
-    if (itemLines) {
+    if (parsed.itemLines) {
         const backtest::ItemReport report = backtest::itemReport(outcomes);
         for (const backtest::ItemRecord& record : report.items)
             std::cout << "ITEM\t" << record.form << ' ' << record.item << '\t' << record.used << '\t' << record.held
@@ -132,6 +270,69 @@ int runBacktest(const std::vector<std::string>& args) {
             std::cout << "FAILS\t" << n << '\t' << report.failureDraws[n] << '\n';
     }
     return 0;
+}
+
+int runPlan(const std::vector<std::string>& args) {
+    constexpr const char* kUsage =
+        "usage: qxc-cli plan [--appdir DIR] save NAME [--item FORM ITEM]... [--pick K] [--pick-form NAME]...\n"
+        "                    [--pick-bets MIN-MAX] [--tolerance T] [--window N]\n"
+        "       qxc-cli plan [--appdir DIR] (list | show NAME | delete NAME)\n";
+    const CommandArgs command = splitAppDir(args);
+    if (refuseMissingAppDir(command, "plan"))
+        return 2;
+    const std::vector<std::string>& rest = command.rest;
+    const shell::AppDir dir = command.dir();
+    const std::string action = rest.empty() ? std::string() : rest[0];
+    if (action == "list" && rest.size() == 1) {
+        for (const std::string& name : backtest::listPlans(dir))
+            std::cout << name << '\n';
+        return 0;
+    }
+    if ((action == "show" || action == "delete" || action == "save") && rest.size() >= 2) {
+        const std::string& name = rest[1];
+        if (const std::string problem = backtest::planNameProblem(name); !problem.empty()) {
+            std::cerr << "qxc-cli plan: " << problem << "\n";
+            return 2;
+        }
+        if (action == "show" && rest.size() == 2) {
+            const Result<backtest::Plan> plan = backtest::readPlan(dir, name);
+            if (!plan) {
+                std::cerr << "qxc-cli plan: " << plan.error() << "\n";
+                return 3;
+            }
+            for (const std::string& line : shell::split(backtest::planText(plan.value()), "\r\n"))
+                if (!line.empty())
+                    std::cout << line << '\n';
+            return 0;
+        }
+        if (action == "delete" && rest.size() == 2) {
+            if (!backtest::deletePlan(dir, name)) {
+                std::cerr << "qxc-cli plan: 没有名为“" << name << "”的方案\n";
+                return 3;
+            }
+            return 0;
+        }
+        if (action == "save") {
+            PlanArgs parsed;
+            if (!readPlanArgs(rest, 2, false, "plan", kUsage, parsed))
+                return 2;
+            backtest::Plan plan = planOfState(dir);
+            overlay(parsed, plan);
+            plan.name = name;
+            if (!plan.pick.active() && (!parsed.pickForms.empty() || parsed.pickBets)) {
+                std::cerr << "qxc-cli plan: --pick-form and --pick-bets need --pick K\n" << kUsage;
+                return 2;
+            }
+            if (!backtest::writePlan(dir, plan)) {
+                std::cerr << "qxc-cli plan: cannot write " << backtest::planPath(dir, name) << "\n";
+                return 4;
+            }
+            std::cout << name << '\n';
+            return 0;
+        }
+    }
+    std::cerr << "qxc-cli plan: unexpected or bad arguments\n" << kUsage;
+    return 2;
 }
 
 int runCalibrate(const std::vector<std::string>& args) {

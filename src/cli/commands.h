@@ -35,10 +35,15 @@ int runCheck(const std::vector<std::string>& args);
 // qxc-cli verify [--appdir DIR]
 int runVerify(const std::vector<std::string>& args);
 
-// qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]...
-// One line per target draw, then TOTAL. 0; 2 for bad arguments; 3 when no target
-// draw (from 2020100 on) remains.
+// qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]... [--items]
+//                  [--pick K] [--pick-form NAME]... [--pick-bets MIN-MAX] [--window N] [--plan NAME]
+// One line per target draw (followed by its PICKED line under a pick rule), then
+// TOTAL, then the ITEM and FAILS lines with --items. 0; 2 for bad arguments; 3 when no
+// target draw (from 2020100 on) remains or the plan is missing or damaged.
 int runBacktest(const std::vector<std::string>& args);
+// qxc-cli plan save NAME [...] | list | show NAME | delete NAME
+// 0; 2 bad arguments or name; 3 no such plan; 4 the plan could not be written.
+int runPlan(const std::vector<std::string>& args);
 // qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]
 // One line per target, then TOP10, TOP100, TOP500, REST, ALL. Exit codes as backtest.
 int runCalibrate(const std::vector<std::string>& args);

@@ -22,8 +22,10 @@ constexpr const char* kUsage =
     "                                              make a ticket from the marked rows or the items given\n"
     "  qxc-cli check [--appdir DIR] NAME           prize check of a ticket\n"
     "  qxc-cli verify [--appdir DIR]               verify the rows against the newest draw\n"
-    "  qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]...\n"
+    "  qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]... [--items]\n"
+    "                   [--pick K] [--pick-form NAME]... [--pick-bets MIN-MAX] [--window N] [--plan NAME]\n"
     "                                              how the chosen items' full tickets would have done\n"
+    "  qxc-cli plan [--appdir DIR] (save NAME [...] | list | show NAME | delete NAME)   saved plans\n"
     "  qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]   hits of the run's rows against chance\n"
     "  qxc-cli update [--appdir DIR]               download the newest draws, print the periods appended\n";
 
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
         return qxc::cli::runBacktest(args);
     if (command == "calibrate")
         return qxc::cli::runCalibrate(args);
+    if (command == "plan")
+        return qxc::cli::runPlan(args);
 #ifdef QXC_HAS_NET
     if (command == "update")
         return qxc::cli::runSiblingProgram(command, "qxc-cli-update", args);

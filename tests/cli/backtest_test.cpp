@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -9,11 +10,14 @@
 #include <sys/wait.h>
 
 #include "core/backtest/backtest.h"
+#include "core/backtest/pickrule.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
+#include "core/stats/randomgroupings.h"
+#include "core/stats/statisticsrun.h"
 #include "core/views/analysisstate.h"
 #include "support/bruteticket.h"
 #include "support/clirun.h"
@@ -199,14 +203,101 @@ TEST_F(BacktestCli, ItemLinesAfterTheTotal) {
     EXPECT_EQ(cli("backtest --draws 5 --item 位码 '0123-*-*-*-*-*'").lines.size(), 6u);
 }
 
+TEST_F(BacktestCli, PickedItemsFollowEachTarget) {
+    const CliRun run = cli("backtest --draws 3 --window 2 --pick 2 --pick-form 大小分布 --pick-form 和除");
+    ASSERT_EQ(run.exitCode, 0) << err();
+    ASSERT_EQ(run.lines.size(), 3u * 2 + 1);
+    backtest::PickRule rule;
+    rule.count = 2;
+    rule.forms = {"大小分布", "和除"};
+    const stats::RandomGroupings groupings = stats::readRandomGroupings(path("data/qxc/sz.ini"));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t index = m_history.size() - 3 + i;
+        const draws::DrawHistory before(m_history.begin(), m_history.begin() + static_cast<std::ptrdiff_t>(index));
+        const auto picked = backtest::pickRows(stats::runStatistics(before, 2, groupings).rows, rule);
+        ASSERT_EQ(picked.size(), 2u);
+        const auto& line = run.lines[2 * i + 1];
+        ASSERT_EQ(line.size(), 3u);
+        EXPECT_EQ(line[0], "PICKED");
+        EXPECT_EQ(line[1], m_history[index].period);
+        EXPECT_EQ(line[2], picked[0][stats::Form] + " " + picked[0][stats::Item] + "|" + picked[1][stats::Form] + " " +
+                               picked[1][stats::Item]);
+        EXPECT_EQ(run.lines[2 * i][0], m_history[index].period);
+    }
+    EXPECT_EQ(run.lines.back()[0], "TOTAL");
+}
+
+TEST_F(BacktestCli, PlansSavedListedShownRunAndDeleted) {
+    ASSERT_EQ(cli("plan save 冷号 --item 位码 '0123-*-*-*-*-*' --pick 2 --pick-form 大小分布 --tolerance 1 --window 2")
+                  .exitCode,
+              0)
+        << err();
+    const std::string file = shell::readFileBytes(path("data/qxc/冷号.plan")).value_or("");
+    EXPECT_NE(file.find(shell::utf8ToGbk("item=位码\t0123-*-*-*-*-*\r\n")), std::string::npos);
+    ASSERT_EQ(cli("plan save 全部 --pick 1").exitCode, 0) << err(); // the marked rows of the saved grid
+    EXPECT_EQ(cli("plan list").lines, (std::vector<std::vector<std::string>>{{"全部"}, {"冷号"}}));
+    const CliRun shown = cli("plan show 冷号");
+    ASSERT_EQ(shown.exitCode, 0);
+    auto hasLine = [&shown](const std::vector<std::string>& line) {
+        return std::find(shown.lines.begin(), shown.lines.end(), line) != shown.lines.end();
+    };
+    EXPECT_TRUE(hasLine({"pick=2"}));
+    EXPECT_TRUE(hasLine({"tolerance=1"}));
+    EXPECT_TRUE(hasLine({"window=2"}));
+    EXPECT_TRUE(hasLine({"pick_form=大小分布"}));
+    EXPECT_TRUE(hasLine({"item=位码", "0123-*-*-*-*-*"}));
+    const CliRun saved = cli("plan show 全部");
+    EXPECT_TRUE(std::find(saved.lines.begin(), saved.lines.end(), std::vector<std::string>{"item=末杀2码", "00 01 "}) !=
+                saved.lines.end());
+
+    // The plan runs as its parts given one by one; a part given beside it replaces its own.
+    const CliRun byPlan = cli("backtest --draws 3 --plan 冷号");
+    ASSERT_EQ(byPlan.exitCode, 0) << err();
+    EXPECT_EQ(byPlan.lines, cli("backtest --draws 3 --item 位码 '0123-*-*-*-*-*' --pick 2 --pick-form 大小分布 "
+                                "--tolerance 1 --window 2")
+                                .lines);
+    const CliRun onePick = cli("backtest --draws 3 --plan 冷号 --pick 1");
+    ASSERT_EQ(onePick.lines.size(), 7u);
+    EXPECT_EQ(shell::split(onePick.lines[1][2], "|").size(), 1u);
+
+    EXPECT_EQ(cli("plan delete 冷号").exitCode, 0);
+    EXPECT_EQ(cli("plan delete 冷号").exitCode, 3);
+    EXPECT_EQ(cli("plan show 冷号").exitCode, 3);
+    EXPECT_EQ(cli("backtest --plan 冷号").exitCode, 3);
+    EXPECT_NE(err().find("没有名为“冷号”的方案"), std::string::npos);
+    EXPECT_EQ(cli("plan list").lines, (std::vector<std::vector<std::string>>{{"全部"}}));
+
+    // A damaged plan is named with its line, and nothing runs.
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/坏.plan"), "[plan]\r\npick=x\r\n"));
+    EXPECT_EQ(cli("backtest --plan 坏").exitCode, 3);
+    EXPECT_NE(err().find("方案“坏”第2行有误"), std::string::npos) << err();
+}
+
 TEST_F(BacktestCli, ExitCodes) {
     const struct {
         std::string arguments;
         int exitCode;
     } cases[] = {
-        {"backtest --draws 0", 2},   {"backtest --draws x", 2},      {"backtest --tolerance -1", 2},
-        {"backtest --item 位码", 2}, {"backtest --what", 2},         {"calibrate --window 0", 2},
-        {"calibrate --draws -3", 2}, {"calibrate --item 位码 1", 2},
+        {"backtest --draws 0", 2},
+        {"backtest --draws x", 2},
+        {"backtest --tolerance -1", 2},
+        {"backtest --item 位码", 2},
+        {"backtest --what", 2},
+        {"calibrate --window 0", 2},
+        {"calibrate --draws -3", 2},
+        {"calibrate --item 位码 1", 2},
+        {"backtest --pick 0", 2},
+        {"backtest --pick 1 --pick-form 不是形态", 2},
+        {"backtest --pick 1 --pick-bets 5-1", 2},
+        {"backtest --pick-form 大小分布", 2},
+        {"backtest --window 0 --pick 1", 2},
+        {"backtest --plan", 2},
+        {"plan save", 2},
+        {"plan save ../x", 2},
+        {"plan save a --draws 3", 2},
+        {"plan show 没有", 3},
+        {"plan frobnicate", 2},
+        {"plan", 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cli(c.arguments).exitCode, c.exitCode) << c.arguments;

@@ -21,6 +21,28 @@ bool wholeNumber(std::string_view text, long long least, long long most, long lo
 
 } // namespace
 
+std::string panelFlags(const views::PanelSelection& panel) {
+    std::string flags;
+    for (const auto& position : panel.digits)
+        for (bool selected : position)
+            flags += selected ? '1' : '0';
+    for (bool selected : panel.last)
+        flags += selected ? '1' : '0';
+    return flags;
+}
+
+std::optional<views::PanelSelection> panelOfFlags(std::string_view flags) {
+    if (flags.size() != 75 || flags.find_first_not_of("01") != std::string_view::npos)
+        return std::nullopt;
+    views::PanelSelection panel;
+    for (std::size_t p = 0; p < 6; ++p)
+        for (std::size_t d = 0; d < 10; ++d)
+            panel.digits[p][d] = flags[p * 10 + d] == '1';
+    for (std::size_t v = 0; v < 15; ++v)
+        panel.last[v] = flags[60 + v] == '1';
+    return panel;
+}
+
 std::string planNameProblem(std::string_view name) {
     const std::size_t length = shell::charCount(name);
     if (length == 0 || length > 32)
@@ -46,7 +68,7 @@ std::string planText(const Plan& plan) {
     line("tolerance", std::to_string(plan.tolerance));
     line("window", std::to_string(plan.pick.window));
     line("panel_shown", plan.panelShown ? "1" : "0");
-    line("panel", plan.panel);
+    line("panel", panelFlags(plan.panel));
     line("pick", std::to_string(plan.pick.count));
     for (const std::string& form : plan.pick.forms)
         line("pick_form", form);
@@ -104,9 +126,10 @@ Result<Plan> parsePlan(std::string_view utf8Text, std::string_view name) {
                 return refuse(number, "panel_shown须为0或1");
             plan.panelShown = value == "1";
         } else if (key == "panel") {
-            if (value.size() != 75 || value.find_first_not_of("01") != std::string_view::npos)
+            const auto panel = panelOfFlags(value);
+            if (!panel)
                 return refuse(number, "号码面板须为75个0或1");
-            plan.panel = std::string(value);
+            plan.panel = *panel;
         } else if (key == "pick") {
             if (!wholeNumber(value, 0, 3657, n))
                 return refuse(number, "选取个数须为0至3657之间的整数");

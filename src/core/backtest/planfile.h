@@ -8,7 +8,8 @@
 //   tolerance=T                    whole number >= 0
 //   window=N                       whole number >= 1
 //   panel_shown=0|1
-//   panel=75 characters 0/1        the flags of hqxz: positions 1..6 × digits 0..9, then 00..14
+//   panel=75 characters 0/1        the numbers allowed: positions 1..6 × digits 0..9, then 00..14
+//                                  (by number, whatever order the panel's balls stand in)
 //   pick=K                         0: no pick rule
 //   pick_form=NAME                 one line per form or family name, none for all rows
 //   pick_bets=MIN-MAX              optional
@@ -17,6 +18,7 @@
 // A line that is not one of these (or a value out of its range) is refused with the
 // plan's name and the line's number; a plan is never half read.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +27,7 @@
 #include "core/backtest/pickrule.h"
 #include "core/shell/appdir.h"
 #include "core/shell/result.h"
+#include "core/views/panelselection.h"
 
 namespace qxc::backtest {
 
@@ -33,9 +36,13 @@ struct Plan {
     std::vector<std::pair<std::string, std::string>> items; // form and item
     PickRule pick;                                          // pick.window is the plan's window N
     bool panelShown = false;
-    std::string panel = std::string(75, '1'); // hqxz
+    views::PanelSelection panel = views::PanelSelection::everything();
     int tolerance = 0;
 };
+
+// The panel line's 75 flags, and back (nullopt for anything but 75 of 0 and 1).
+std::string panelFlags(const views::PanelSelection& panel);
+std::optional<views::PanelSelection> panelOfFlags(std::string_view flags);
 
 // A usable plan name: 1 to 32 characters, none of them a control character or one of
 // / \ : * ? " < > |, not starting with ".". Empty when usable, else the message.

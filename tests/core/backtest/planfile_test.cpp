@@ -22,7 +22,7 @@ Plan samplePlan() {
     plan.pick.maxBets = 200000;
     plan.pick.window = 2;
     plan.panelShown = true;
-    plan.panel = std::string(60, '1') + std::string(15, '0');
+    plan.panel = *panelOfFlags(std::string(60, '1') + "1" + std::string(14, '0'));
     plan.tolerance = 1;
     return plan;
 }
