@@ -71,6 +71,27 @@ void BM_Backtest100_WideWithTolerance(benchmark::State& state) {
                 1);
 }
 
+// A plan with a pick rule: before each of the 100 targets the statistics run on the
+// draws before it picks the 3 rows of the highest 欲出概率 among 大小分布 and 和除
+// beside one fixed item, and the ticket is made anew.
+void BM_Backtest100_PlanWithPickRule(benchmark::State& state) {
+    backtest::BacktestRequest request;
+    request.rows = {markedRow("末杀3码", "00 01 02 ")};
+    request.pick.count = 3;
+    request.pick.forms = {"大小分布", "和除"};
+    request.pick.window = 1;
+    std::mt19937_64 random(1);
+    request.groupings = stats::drawRandomGroupings(random);
+    request.draws = 100;
+    for (auto _ : state) {
+        const auto outcomes = backtest::runBacktest(shippedHistory(), request);
+        if (outcomes.size() != 100)
+            state.SkipWithError("not 100 targets");
+        benchmark::DoNotOptimize(backtest::summarize(outcomes).won);
+    }
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+}
+
 // The exact variance of one ticket's winnings on a random draw, apart from the
 // backtest: the whole game (15,000,000 numbers), a ticket of about 100,000 numbers and
 // the same with tolerance (several sets of last values).
@@ -120,6 +141,7 @@ BENCHMARK(BM_Backtest100_Typical)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Backtest100_TypicalReadingTheNewestDraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Backtest100_TypicalWithTolerance)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Backtest100_WideWithTolerance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Backtest100_PlanWithPickRule)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Variance_WholeGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Variance_100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Variance_100kWithTolerance)->Unit(benchmark::kMillisecond);
