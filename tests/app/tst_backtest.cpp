@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QBarSet>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "app/shell/cpqxc.h"
 #include "app/shell/settingsframe.h"
 #include "appfixture.h"
+#include "core/backtest/planfile.h"
 #include "core/shell/textfile.h"
 #include "core/stats/randomgroupings.h"
 #include "core/views/analysisstate.h"
@@ -176,6 +178,58 @@ private slots:
         QCOMPARE(frame->exportNote()->text(), QStringLiteral("已导出到：") + csv);
         QVERIFY(!frame->exportCsv(fixture.qpath("no such folder/回测.csv")));
         QVERIFY(frame->exportNote()->text().startsWith(QStringLiteral("无法写入文件：")));
+    }
+
+    void aPlanWithAPickRuleSavedRunAndDeleted() {
+        AppFixture fixture;
+        fixture.setUser("测试");
+        const draws::DrawHistory history = fixture.writeHistory(150);
+        writeRows(fixture);
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        auto* frame = trigger<app::BacktestFrame>(*window, "plans"); // 投单操作 → 方案…
+        QVERIFY(frame);
+        QCOMPARE(frame->planBox()->count(), 1); // the current marks only
+        frame->pickBox()->setValue(2);
+        frame->pickFormsBox()->setText(QStringLiteral("大小分布"));
+        frame->windowBox()->setValue(1);
+        frame->toleranceBox()->setValue(1);
+        QVERIFY(!frame->savePlan(QStringLiteral("../方案")));
+        QVERIFY(!frame->exportNote()->text().isEmpty());
+        QVERIFY(frame->savePlan(QStringLiteral("冷号")));
+        QCOMPARE(frame->planBox()->currentText(), QStringLiteral("冷号"));
+        const auto plan = backtest::readPlan(shell::AppDir(fixture.path("")), "冷号");
+        QVERIFY(plan);
+        QCOMPARE(plan.value().items.size(), std::size_t(2)); // the marked rows
+        QCOMPARE(plan.value().pick.count, std::size_t(2));
+        QCOMPARE(plan.value().tolerance, 1);
+
+        frame->drawsBox()->setValue(3);
+        QSignalSpy done(frame, &app::BacktestFrame::finished);
+        frame->run();
+        QVERIFY(done.wait(60000));
+        backtest::BacktestRequest request;
+        for (const auto& [form, item] : plan.value().items)
+            request.rows.push_back(row("√", form, item));
+        request.pick = plan.value().pick;
+        request.groupings = stats::readRandomGroupings(fixture.path("data\\qxc\\sz.ini"));
+        request.tolerance = 1;
+        request.draws = 3;
+        const auto expected = backtest::runBacktest(history, request);
+        QCOMPARE(frame->table()->rowCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const auto& o = expected[std::size_t(i)];
+            QCOMPARE(o.picked.size(), std::size_t(2));
+            QCOMPARE(text(frame->table(), i, 2), QString::number(o.bets));
+            QCOMPARE(text(frame->table(), i, 12),
+                     QString::fromStdString(o.picked[0].first + " " + o.picked[0].second + "|" + o.picked[1].first +
+                                            " " + o.picked[1].second));
+        }
+
+        frame->deletePlan();
+        QCOMPARE(frame->planBox()->count(), 1);
+        QVERIFY(!backtest::readPlan(shell::AppDir(fixture.path("")), "冷号"));
     }
 
     void marksThatAllowNoNumberAreTold() {

@@ -8,10 +8,12 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QColor>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -34,7 +36,10 @@
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
 #include "core/backtest/chartaxis.h"
+#include "core/backtest/planfile.h"
 #include "core/shell/textfile.h"
+#include "core/stats/randomgroupings.h"
+#include "core/stats/statisticsrun.h"
 #include "core/tickets/ticketgeneration.h"
 #include "core/views/layoutkeys.h"
 #include "core/views/panelselection.h"
@@ -45,10 +50,11 @@ namespace qxc::app {
 
 namespace {
 
-const QStringList kHeaders{QStringLiteral("期号"), QStringLiteral("开奖号码"), QStringLiteral("注数"),
-                           QStringLiteral("投入"), QStringLiteral("一等"),     QStringLiteral("二等"),
-                           QStringLiteral("三等"), QStringLiteral("四等"),     QStringLiteral("五等"),
-                           QStringLiteral("六等"), QStringLiteral("奖金"),     QStringLiteral("累计盈亏")};
+const QStringList kHeaders{QStringLiteral("期号"),      QStringLiteral("开奖号码"), QStringLiteral("注数"),
+                           QStringLiteral("投入"),      QStringLiteral("一等"),     QStringLiteral("二等"),
+                           QStringLiteral("三等"),      QStringLiteral("四等"),     QStringLiteral("五等"),
+                           QStringLiteral("六等"),      QStringLiteral("奖金"),     QStringLiteral("累计盈亏"),
+                           QStringLiteral("选取的组合")};
 
 QStandardItem* cell(const QString& text, bool number) {
     auto* item = new QStandardItem(text);
@@ -208,8 +214,47 @@ BacktestFrame::BacktestFrame(BacktestParts parts, QWidget* parent)
     m_exported = new QLabel(this);
     m_exported->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    // The plan: the current marks, or a saved plan; and the pick rule's fields.
+    m_plan = new QComboBox(this);
+    m_plan->setObjectName(QStringLiteral("BacktestPlan"));
+    m_pick = new QSpinBox(this);
+    m_pick->setRange(0, 3657);
+    m_pick->setSpecialValueText(QStringLiteral("不选取"));
+    m_pickForms = new QLineEdit(this);
+    m_pickForms->setPlaceholderText(QStringLiteral("全部形态（可填形态或族名，空格分隔）"));
+    m_pickMin = new QSpinBox(this);
+    m_pickMin->setRange(0, 15'000'000);
+    m_pickMin->setSpecialValueText(QStringLiteral("不限"));
+    m_pickMax = new QSpinBox(this);
+    m_pickMax->setRange(0, 15'000'000);
+    m_pickMax->setSpecialValueText(QStringLiteral("不限"));
+    m_window = new QSpinBox(this);
+    m_window->setRange(1, 999);
+    if (m_parts.settings)
+        m_window->setValue(std::max(1, stats::windowFromText(us(m_parts.settings->windowBox()->text()))));
+    m_savePlan = new QPushButton(QStringLiteral("保存为方案…"), this);
+    m_deletePlan = new QPushButton(QStringLiteral("删除方案"), this);
+    auto* planControls = new QHBoxLayout;
+    planControls->addWidget(new QLabel(QStringLiteral("方案"), this));
+    planControls->addWidget(m_plan, 1);
+    planControls->addWidget(m_savePlan);
+    planControls->addWidget(m_deletePlan);
+    planControls->addWidget(new QLabel(QStringLiteral("每期另选欲出概率最高的"), this));
+    planControls->addWidget(m_pick);
+    planControls->addWidget(new QLabel(QStringLiteral("个，形态"), this));
+    planControls->addWidget(m_pickForms, 2);
+    planControls->addWidget(new QLabel(QStringLiteral("所需注数"), this));
+    planControls->addWidget(m_pickMin);
+    planControls->addWidget(new QLabel(QStringLiteral("至"), this));
+    planControls->addWidget(m_pickMax);
+    planControls->addWidget(new QLabel(QStringLiteral("统计近"), this));
+    planControls->addWidget(m_window);
+    planControls->addWidget(new QLabel(QStringLiteral("次遗漏"), this));
+    fillPlans(QString());
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
+    layout->addLayout(planControls);
     layout->addWidget(split, 1);
     layout->addWidget(m_summary);
     layout->addWidget(m_exported);
@@ -220,6 +265,125 @@ BacktestFrame::BacktestFrame(BacktestParts parts, QWidget* parent)
     connect(m_run, &QPushButton::clicked, this, &BacktestFrame::run);
     connect(m_cancelButton, &QPushButton::clicked, this, &BacktestFrame::cancel);
     connect(m_export, &QPushButton::clicked, this, &BacktestFrame::askExport);
+    connect(m_plan, &QComboBox::currentIndexChanged, this, [this] { loadPlan(); });
+    connect(m_savePlan, &QPushButton::clicked, this, [this] {
+        const QString name = QInputDialog::getText(this, QStringLiteral("保存方案"), QStringLiteral("方案名称："));
+        if (!name.isEmpty() && !savePlan(name))
+            QMessageBox::information(this, windowTitle(), m_exported->text());
+    });
+    connect(m_deletePlan, &QPushButton::clicked, this, [this] {
+        if (m_plan->currentIndex() > 0 &&
+            QMessageBox::question(this, windowTitle(), QStringLiteral("删除方案“%1”吗？").arg(m_plan->currentText())) ==
+                QMessageBox::Yes)
+            deletePlan();
+    });
+}
+
+void BacktestFrame::fillPlans(const QString& selected) {
+    const QSignalBlocker quiet(m_plan);
+    m_plan->clear();
+    m_plan->addItem(QStringLiteral("当前标记的组合和号码面板"));
+    for (const std::string& name : backtest::listPlans(m_parts.appDir))
+        m_plan->addItem(qs(name));
+    m_plan->setCurrentIndex(std::max(0, m_plan->findText(selected)));
+    m_deletePlan->setEnabled(m_plan->currentIndex() > 0);
+}
+
+void BacktestFrame::loadPlan() {
+    m_deletePlan->setEnabled(m_plan->currentIndex() > 0);
+    m_loaded.reset();
+    if (m_plan->currentIndex() <= 0)
+        return;
+    Result<backtest::Plan> plan = backtest::readPlan(m_parts.appDir, us(m_plan->currentText()));
+    if (!plan) {
+        m_summary->setText(qs(plan.error()));
+        return;
+    }
+    const backtest::Plan& p = plan.value();
+    m_tolerance->setValue(p.tolerance);
+    m_window->setValue(p.pick.window);
+    m_pick->setValue(static_cast<int>(p.pick.count));
+    QStringList forms;
+    for (const std::string& form : p.pick.forms)
+        forms << qs(form);
+    m_pickForms->setText(forms.join(u' '));
+    m_pickMin->setValue(p.pick.minBets ? static_cast<int>(*p.pick.minBets) : 0);
+    m_pickMax->setValue(p.pick.maxBets ? static_cast<int>(*p.pick.maxBets) : 0);
+    m_loaded = std::move(plan.value());
+    m_summary->setText(
+        QStringLiteral("已读入方案“%1”：%2个固定组合。").arg(m_plan->currentText()).arg(m_loaded->items.size()));
+}
+
+std::optional<backtest::PickRule> BacktestFrame::pickRule() {
+    backtest::PickRule rule;
+    rule.count = static_cast<std::size_t>(m_pick->value());
+    rule.window = m_window->value();
+    for (const QString& name : m_pickForms->text().split(u' ', Qt::SkipEmptyParts)) {
+        const std::string form = us(name);
+        const auto& forms = stats::catalogueForms();
+        if (std::none_of(forms.begin(), forms.end(), [&form](const auto& f) { return f.text.starts_with(form); })) {
+            m_summary->setText(QStringLiteral("没有名为“%1”的形态或形态族。").arg(name));
+            return std::nullopt;
+        }
+        rule.forms.push_back(form);
+    }
+    if (m_pickMin->value() > 0)
+        rule.minBets = m_pickMin->value();
+    if (m_pickMax->value() > 0)
+        rule.maxBets = m_pickMax->value();
+    if (rule.minBets && rule.maxBets && *rule.minBets > *rule.maxBets) {
+        m_summary->setText(QStringLiteral("所需注数的下限大于上限。"));
+        return std::nullopt;
+    }
+    return rule;
+}
+
+backtest::Plan BacktestFrame::currentPlan() const {
+    backtest::Plan plan;
+    if (m_parts.results)
+        for (const stats::StatRow& row : m_parts.results->markedRows())
+            plan.items.emplace_back(row[stats::Form], row[stats::Item]);
+    plan.panelShown = m_parts.settings && m_parts.settings->showPanelBox()->isChecked();
+    if (m_parts.panel)
+        plan.panel = views::panelSelectionFromSettings(views::shownBallsText(m_parts.panel->shownBalls()),
+                                                       views::ballCaptionsText(m_parts.panel->captions()));
+    return plan;
+}
+
+bool BacktestFrame::savePlan(const QString& name) {
+    const std::string text = us(name);
+    if (const std::string problem = backtest::planNameProblem(text); !problem.empty()) {
+        m_exported->setText(qs(problem));
+        return false;
+    }
+    const std::optional<backtest::PickRule> rule = pickRule();
+    if (!rule)
+        return false;
+    backtest::Plan plan = m_loaded ? *m_loaded : currentPlan();
+    plan.name = text;
+    plan.pick = *rule;
+    plan.tolerance = m_tolerance->value();
+    if (!backtest::writePlan(m_parts.appDir, plan)) {
+        m_exported->setText(QStringLiteral("无法写入方案文件：") + qs(backtest::planPath(m_parts.appDir, text)));
+        return false;
+    }
+    m_exported->setText(QStringLiteral("方案已保存到：") + qs(backtest::planPath(m_parts.appDir, text)));
+    fillPlans(name);
+    loadPlan();
+    return true;
+}
+
+void BacktestFrame::deletePlan() {
+    if (m_plan->currentIndex() <= 0)
+        return;
+    backtest::deletePlan(m_parts.appDir, us(m_plan->currentText()));
+    fillPlans(QString());
+    loadPlan();
+}
+
+void BacktestFrame::showPlans() {
+    m_plan->setFocus();
+    m_plan->showPopup();
 }
 
 BacktestFrame::~BacktestFrame() = default;
@@ -229,12 +393,23 @@ bool BacktestFrame::running() const { return m_worker->running(); }
 void BacktestFrame::run() {
     if (m_worker->running() || !m_parts.history || !m_parts.results)
         return;
+    const std::optional<backtest::PickRule> rule = pickRule();
+    if (!rule)
+        return;
+    const backtest::Plan plan = m_loaded ? *m_loaded : currentPlan();
     backtest::BacktestRequest request;
-    request.rows = m_parts.results->markedRows();
-    request.panelShown = m_parts.settings && m_parts.settings->showPanelBox()->isChecked();
-    if (m_parts.panel)
-        request.panel = views::panelSelectionFromSettings(views::shownBallsText(m_parts.panel->shownBalls()),
-                                                          views::ballCaptionsText(m_parts.panel->captions()));
+    for (const auto& [form, item] : plan.items) {
+        stats::StatRow row;
+        row[stats::Mark] = std::string(stats::kMarkText);
+        row[stats::Form] = form;
+        row[stats::Item] = item;
+        request.rows.push_back(std::move(row));
+    }
+    request.panelShown = plan.panelShown;
+    request.panel = plan.panel;
+    request.pick = *rule;
+    if (request.pick.active())
+        request.groupings = stats::readRandomGroupings(m_parts.settingsPath);
     request.tolerance = m_tolerance->value();
     request.draws = m_draws->value();
     auto history = std::make_shared<const draws::DrawHistory>(m_parts.history->grid().history());
@@ -307,7 +482,10 @@ void BacktestFrame::addOutcome(const backtest::TargetOutcome& o) {
                               cell(QString::number(o.bets), true), cell(QString::number(o.cost()), true)};
     for (std::uint64_t count : o.tiers)
         row << cell(QString::number(count), true);
-    row << cell(QString::number(o.won), true) << cell(QString::number(net), true);
+    QStringList picked;
+    for (const auto& [form, item] : o.picked)
+        picked << qs(form) + QStringLiteral(" ") + qs(item);
+    row << cell(QString::number(o.won), true) << cell(QString::number(net), true) << cell(picked.join(u'|'), false);
     if (o.tiers[0] + o.tiers[1] > 0)
         for (int column : {4, 5})
             row[column]->setForeground(QColor(0xFF, 0x00, 0xFF));

@@ -11,16 +11,20 @@
 #include <QWidget>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/backtest/backtestparts.h"
 #include "app/backtest/targetworker.h"
 #include "core/backtest/backtest.h"
+#include "core/backtest/planfile.h"
 
 class QAreaSeries;
 class QBarCategoryAxis;
 class QBarSet;
 class QChartView;
+class QComboBox;
+class QLineEdit;
 class QLabel;
 class QLineSeries;
 class QProgressBar;
@@ -48,6 +52,16 @@ public:
     // Writes the table and says where (or that it could not); false when the file
     // cannot be written.
     bool exportCsv(const QString& path);
+    // Saves the marks, the panel (or the loaded plan's), T, N and the pick rule's fields
+    // as the plan `name` and selects it; false, saying why, for a name that cannot be a
+    // file or a write that failed.
+    bool savePlan(const QString& name);
+    void deletePlan(); // the selected plan
+    void showPlans();  // 投单操作 → 方案…: the plan list opened
+    QComboBox* planBox() const { return m_plan; }
+    QSpinBox* pickBox() const { return m_pick; }
+    QLineEdit* pickFormsBox() const { return m_pickForms; }
+    QSpinBox* windowBox() const { return m_window; }
 
     QSpinBox* drawsBox() const { return m_draws; }
     QSpinBox* toleranceBox() const { return m_tolerance; }
@@ -79,6 +93,10 @@ private:
     void finish();
     void showSummary();
     void showItems();
+    void fillPlans(const QString& selected);
+    void loadPlan();
+    std::optional<backtest::PickRule> pickRule(); // from the fields; nullopt (said) when unusable
+    backtest::Plan currentPlan() const;           // the marks and the panel now
     void askExport();
 
     BacktestParts m_parts;
@@ -107,6 +125,15 @@ private:
     QValueAxis* m_y;
     QLabel* m_summary;
     QLabel* m_exported;
+    QComboBox* m_plan;
+    QSpinBox* m_pick;
+    QLineEdit* m_pickForms;
+    QSpinBox* m_pickMin;
+    QSpinBox* m_pickMax;
+    QSpinBox* m_window;
+    QPushButton* m_savePlan;
+    QPushButton* m_deletePlan;
+    std::optional<backtest::Plan> m_loaded; // the selected saved plan
 
     TargetWorker* m_worker;
     std::shared_ptr<DoneTargets<backtest::TargetOutcome>> m_done; // of the run going on

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/shell/appdir.h"
+
 class QWidget;
 
 namespace qxc::app {
@@ -20,6 +22,7 @@ struct BacktestParts {
     SettingsFrame* settings = nullptr; // Check1 (panel shown), Text3 (window N), 容错
     NumberPanel* panel = nullptr;      // Frame3
     std::string settingsPath;          // data/qxc/sz.ini: the random groupings of the run
+    shell::AppDir appDir{""};          // where the plans are (data/qxc/NAME.plan)
 };
 
 } // namespace qxc::app

@@ -77,6 +77,7 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     entry(td, QStringLiteral("tdcz5"), QStringLiteral("投单兑奖"), indexed(handlers.tdcz, 5));
     td->addSeparator();
     entry(td, QStringLiteral("backtest"), QStringLiteral("历史回测…"), handlers.backtest);
+    entry(td, QStringLiteral("plans"), QStringLiteral("方案…"), handlers.plans);
 
     QMenu* hy = bar->addMenu(QStringLiteral("关于软件"));
     hy->setObjectName(QStringLiteral("hy"));

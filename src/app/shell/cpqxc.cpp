@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <memory>
 
+#include "app/backtest/backtestframe.h"
 #include "app/backtest/backtestwindows.h"
 #include "app/draws/balldelegate.h"
 #include "app/draws/dataupdate.h"
@@ -332,8 +333,10 @@ void CPqxc::buildCommands() {
     handlers.tdcz = [this](int index) { m_tickets->tdcz(index); };
     handlers.copyNumbers = [this] { m_tickets->copyNumbers(); };
     auto* backtests = new BacktestWindows(
-        {this, m_resultModel, m_historyModel, m_settingsFrame, m_numberPanel, path(shell::paths::kSettings)}, this);
+        {this, m_resultModel, m_historyModel, m_settingsFrame, m_numberPanel, path(shell::paths::kSettings), m_appDir},
+        this);
     handlers.backtest = [backtests] { backtests->showBacktest(); };
+    handlers.plans = [backtests] { backtests->showBacktest()->showPlans(); };
     handlers.calibrate = [backtests] { backtests->showCalibration(); };
     m_contextMenu = buildCommandSurfaces(this, handlers);
 
