@@ -527,7 +527,9 @@ void BacktestFrame::showItems() {
         QStringList failed;
         for (const std::string& period : r.failedPeriods)
             failed << qs(period);
-        const double gap = static_cast<double>(r.held) - r.expected;
+        double gap = static_cast<double>(r.held) - r.expected;
+        if (std::fabs(gap) < 0.0005)
+            gap = 0; // no "-0.000"
         m_items->appendRow({sortedCell(qs(r.form), qs(r.form), false), sortedCell(qs(r.item), qs(r.item), false),
                             sortedCell(QString::number(r.used), qulonglong(r.used), true),
                             sortedCell(QString::number(r.held), qulonglong(r.held), true),
@@ -552,7 +554,10 @@ void BacktestFrame::showItems() {
 }
 
 void BacktestFrame::showSummary() {
-    QString text = qs(backtest::summarySentence(backtest::summarize(m_outcomes)));
+    const backtest::BacktestSummary summary = backtest::summarize(m_outcomes);
+    QString text = qs(backtest::summarySentence(summary));
+    if (summary.targets > 0 && summary.bets == 0)
+        text = qs(backtest::kAllTicketsEmptyMessage) + QStringLiteral("\n") + text;
     if (m_worker->cancelled())
         text += QStringLiteral("（已取消：完成了%1期，共%2期，以上只是这%1期的结果）")
                     .arg(m_outcomes.size())

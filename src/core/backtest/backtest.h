@@ -122,6 +122,11 @@ ItemReport itemReport(const std::vector<TargetOutcome>& outcomes);
 inline constexpr std::string_view kNoNumbersMessage =
     "所标记的组合（连同号码面板和容错）不允许任何号码，投单为空，没有进行回测。请减少或更换标记。";
 
+// Added to the summary when every target's ticket was empty (the items changed from
+// target to target, so this could not be told before the run).
+inline constexpr std::string_view kAllTicketsEmptyMessage =
+    "每期的投单都是空的：这些组合（连同号码面板和容错）不允许任何号码。";
+
 // "另中一等奖1注、二等奖14注（浮动奖金，未计入金额）"; empty when both counts are 0. The two
 // floating tiers are counted, never priced.
 std::string floatingPrizeWords(std::uint64_t first, std::uint64_t second);
