@@ -404,7 +404,7 @@ private slots:
                                     QString()};
         const QString bigMessage = QStringLiteral("恭喜恭喜，当前投注单“2024010期完全投注单-1”命中大奖！\n"
                                                   "一等奖1注，二等奖1注，三等奖1注，四等奖1注，五等奖1注，六等奖1注，"
-                                                  "共中奖3535元");
+                                                  "共中奖3535元（一等奖、二等奖为浮动奖金，未计入此数）");
         QTest::newRow("big prize, no host") << big << QString() << bigLabels << bigMessage << QStringList{};
         QTest::newRow("big prize, host set") << big << QStringLiteral("127.0.0.1:8443") << bigLabels << bigMessage
                                              << QStringList{QStringLiteral("https://127.0.0.1:8443/qxc.shtml")};
@@ -536,7 +536,7 @@ private slots:
         QCOMPARE(platform.messages,
                  QStringList{QStringLiteral("恭喜恭喜，当前投注单“") + qs(name) +
                              QStringLiteral("”命中大奖！\n一等奖1注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，"
-                                            "六等奖1注，共中奖5元")});
+                                            "六等奖1注，共中奖5元（一等奖、二等奖为浮动奖金，未计入此数）")});
         QCOMPARE(viewLines(*window)[3], QStringLiteral("123456+07喜中一等奖"));
     }
 

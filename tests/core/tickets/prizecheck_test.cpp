@@ -124,7 +124,8 @@ TEST(PrizeCheck, TierCountsAndWinnerJumps) {
     EXPECT_EQ(check.tierSummary, "一等奖0注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，六等奖0注，共中奖0元");
     const auto winners = checkTicket(ticketOf({"123456+03", "123450+07", "120056+07", "000000+07", "100056+01"}),
                                      "2020118期完全投注单-1", kHistory, "");
-    EXPECT_EQ(winners.tierSummary, "一等奖0注，二等奖1注，三等奖1注，四等奖1注，五等奖0注，六等奖2注，共中奖3510元");
+    EXPECT_EQ(winners.tierSummary, "一等奖0注，二等奖1注，三等奖1注，四等奖1注，五等奖0注，六等奖2注，共中奖3510元（一"
+                                   "等奖、二等奖为浮动奖金，未计入此数）");
 
     std::vector<std::size_t> forward, backward;
     for (auto at = nextWinner(winners, kBeforeFirstLine); at; at = nextWinner(winners, *at))
