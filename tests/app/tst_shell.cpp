@@ -1,10 +1,14 @@
 // The main window's own frame: the layout of its parts for the window's size, the
 // stacking of the history grid and the floating frames, and its caption.
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -118,6 +122,29 @@ private slots:
 
     // The platform appends a set display name to every window title; the program sets
     // none, so that its caption and its input boxes' titles are its own texts, whole.
+    // The input box offers its preset as a beginning: the cursor after it, nothing
+    // selected, so that what the player types is added, not put in its place.
+    void inputBoxKeepsThePresetAndTypesAfterIt() {
+        app::QtPlatform platform(QString{});
+        QString selected = QStringLiteral("not looked at");
+        int cursor = -1;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QLineEdit* edit = dialog ? dialog->findChild<QLineEdit*>() : nullptr;
+            if (!edit)
+                return;
+            selected = edit->selectedText();
+            cursor = edit->cursorPosition();
+            QTest::keyClicks(edit, QStringLiteral("123456 14"));
+            dialog->accept();
+        });
+        const QString answer = platform.ask(nullptr, QStringLiteral("请手动输入2026133期开奖号码"),
+                                            QStringLiteral("请手动输入2026133期开奖号码"), QStringLiteral("2026133 "));
+        QCOMPARE(selected, QString());
+        QCOMPARE(cursor, 8);
+        QCOMPARE(answer, QStringLiteral("2026133 123456 14"));
+    }
+
     void noDisplayNameIsAppendedToTheCaption() {
         app::nameApplication();
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("qxc"));
