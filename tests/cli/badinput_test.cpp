@@ -38,8 +38,9 @@ TEST_P(BadCommandLine, IsRefusedBeforeAnythingIsWritten) {
     const fs::path root(appDir.path());
     fs::create_directories(root / "data" / "CPdata");
     fs::create_directories(root / "data" / "qxc");
-    ASSERT_TRUE(shell::writeFileAtomic((root / "data/CPdata/qxcdata.h").string(),
-                                       "[h]\r\n2020=1234561401234503\r\n2021=9876540055555511777777129999990100000000\r\n"));
+    ASSERT_TRUE(
+        shell::writeFileAtomic((root / "data/CPdata/qxcdata.h").string(),
+                               "[h]\r\n2020=1234561401234503\r\n2021=9876540055555511777777129999990100000000\r\n"));
     views::AnalysisState state;
     state.cutoffText = "★统计截止期号：2021005";
     state.shownText = "▲当前显示项目：全部形态 共1条";

@@ -48,6 +48,7 @@
 #include "app/views/trendchartframe.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
+#include "core/draws/stalehistory.h"
 #include "core/shell/datalock.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
@@ -125,6 +126,11 @@ void CPqxc::buildParts() {
     const int rowHeight = QFontMetrics(gridFont).height() + 5;
 
     m_historyModel = new HistoryModel(qs(path("data\\CPdata\\")), this);
+    // Whatever changed the history (start, update, import, hand entry), panel 4 tells
+    // of it as it stands now.
+    connect(m_historyModel, &QAbstractItemModel::modelReset, this, [this] { refreshHistoryNotice(); });
+    connect(m_historyModel, &QAbstractItemModel::rowsInserted, this, [this] { refreshHistoryNotice(); });
+    connect(m_historyModel, &QAbstractItemModel::rowsRemoved, this, [this] { refreshHistoryNotice(); });
     m_historyView = new QTableView(m_area);
     m_historyView->setObjectName(QStringLiteral("CPhistory"));
     m_historyView->setFont(gridFont);
@@ -266,8 +272,9 @@ void CPqxc::buildCommands() {
             if (QAction* action = findChild<QAction*>(QLatin1String(name)))
                 action->setEnabled(enabled);
     };
-    update.showHistoryWarning = [this](const QString& warning) {
-        setStatus(4, warning.isEmpty() ? kRiskText : warning);
+    update.setKnownPeriods = [this](std::vector<std::string> periods) {
+        m_knownPeriods = std::move(periods);
+        refreshHistoryNotice();
     };
     m_update = new DataUpdateCommand(m_appDir, std::move(update), this);
 
@@ -294,7 +301,10 @@ void CPqxc::buildCommands() {
                        m_historyView,
                        [this](const QString& name) { 播放音效(name); },
                        [this] { return ImportCommand::askForFile(this); },
-                       [this](const QString& warning) { setStatus(4, warning.isEmpty() ? kRiskText : warning); }};
+                       [this](std::vector<std::string> periods) {
+                           m_knownPeriods = std::move(periods);
+                           refreshHistoryNotice();
+                       }};
     m_import = new ImportCommand(m_appDir, std::move(import), this);
     handlers.importDraws = [this] {
         if (!m_update->busy() && !m_upgrade->busy())
@@ -395,6 +405,15 @@ QString CPqxc::statusText(int panel) const {
 }
 
 void CPqxc::setStatus(int panel, const QString& text) { m_status[std::size_t(panel - 1)]->setText(text); }
+
+void CPqxc::refreshHistoryNotice() {
+    if (!m_status[3])
+        return; // the parts are still being built
+    const QString notice =
+        qs(draws::historyNoticeText(m_historyModel->grid().history(), m_knownPeriods, m_platform.now()));
+    setStatus(4, notice.isEmpty() ? kRiskText : notice);
+    m_status[3]->setToolTip(notice.isEmpty() ? kRiskText : notice);
+}
 
 void CPqxc::setTooltipsOff(bool off) {
     if (!off)

@@ -467,6 +467,7 @@ ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history
     DrawHistory after = history;
     after.insert(after.end(), outcome.appended.begin(), outcome.appended.end());
     outcome.check = checkHistory(after, file.listed);
+    outcome.listed = file.listed;
     return outcome;
 }
 

@@ -96,6 +96,7 @@ struct ImportOutcome {
     std::size_t leftOut = 0;
     std::vector<ImportProblem> problems; // in line order
     HistoryCheck check;                  // the history afterwards, checked once
+    std::vector<std::string> listed;     // every period the file names
     // True when every draw of the file was present and equal, appended or left out.
     bool clean() const { return problems.empty(); }
 };

@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"位码", "1-2-3-4-5", false}, ItemCase{"位码", "1-2-3-4-5-66", false},
         ItemCase{"位码", "1-2-3-4-5-", false},
         // 末杀: m distinct numbers 00..14, blanks between (the trailing blank may be left out).
-        ItemCase{"末杀3码", "00 01 02 ", true}, ItemCase{"末杀3码", "00 01 02", true},
-        ItemCase{"末杀3码", "zz", false}, ItemCase{"末杀3码", "00 01 ", false}, ItemCase{"末杀3码", "00 01 15 ", false},
+        ItemCase{"末杀3码", "00 01 02 ", true}, ItemCase{"末杀3码", "00 01 02", true}, ItemCase{"末杀3码", "zz", false},
+        ItemCase{"末杀3码", "00 01 ", false}, ItemCase{"末杀3码", "00 01 15 ", false},
         ItemCase{"末杀3码", "00 00 01 ", false}, ItemCase{"末杀3码", "0 1 2 ", false},
         // Class patterns: the letters exactly at the marked positions.
         ItemCase{"大小分布●●●○○○", "大小大○○○", true}, ItemCase{"大小分布●●●○○○", "xyz", false},
@@ -58,19 +58,20 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"质合分布○○○●●●", "○○○质合质", true},
         // Whole-number families: within the form's range, no leading zero.
         ItemCase{"和除17●●○●○○", "16", true}, ItemCase{"和除17●●○●○○", "17", false},
-        ItemCase{"和除17●●○●○○", "05", false}, ItemCase{"除3和●●○○○○", "4", true},
-        ItemCase{"除3和●●○○○○", "5", false}, ItemCase{"二码跨度●○○○○●", "7", true},
-        ItemCase{"二码跨度●○○○○●", "10", false}, ItemCase{"二码跨度○○○○○○", "7", false},
+        ItemCase{"和除17●●○●○○", "05", false}, ItemCase{"除3和●●○○○○", "4", true}, ItemCase{"除3和●●○○○○", "5", false},
+        ItemCase{"二码跨度●○○○○●", "7", true}, ItemCase{"二码跨度●○○○○●", "10", false},
+        ItemCase{"二码跨度○○○○○○", "7", false},
         // Digit sets and runs.
         ItemCase{"重号2码", "13", true}, ItemCase{"重号2码", "11", false}, ItemCase{"三重", "7", true},
         ItemCase{"三重", "77", false}, ItemCase{"特征连码2", "00", true}, ItemCase{"特征连码3", "12", false},
         ItemCase{"不定位3码出1-1", "137", true}, ItemCase{"不定位3码出1-1", "13a", false},
         ItemCase{"不定位3码出2-1", "137", false},
         // Per-position sets: digits at the marked positions only.
-        ItemCase{"极限遗漏1位3码○○●○○○", "*-*-012-*-*-*", true}, ItemCase{"极限遗漏1位3码○○●○○○", "012-*-*-*-*-*", false},
-        ItemCase{"粘连遗漏3位2码●○●○○●", "01-*-12-*-*-89", true}, ItemCase{"粘连遗漏3位2码●○●○○●", "01-*-12-*-*-8", false},
-        ItemCase{"出号再现2位", "●○○○●○", true}, ItemCase{"出号再现2位", "●○○○○○", false},
-        ItemCase{"隔2分组4码出1-2", "2468-2468-2468-2468-2468-2468", true},
+        ItemCase{"极限遗漏1位3码○○●○○○", "*-*-012-*-*-*", true},
+        ItemCase{"极限遗漏1位3码○○●○○○", "012-*-*-*-*-*", false},
+        ItemCase{"粘连遗漏3位2码●○●○○●", "01-*-12-*-*-89", true},
+        ItemCase{"粘连遗漏3位2码●○●○○●", "01-*-12-*-*-8", false}, ItemCase{"出号再现2位", "●○○○●○", true},
+        ItemCase{"出号再现2位", "●○○○○○", false}, ItemCase{"隔2分组4码出1-2", "2468-2468-2468-2468-2468-2468", true},
         ItemCase{"隔2分组4码出1-2", "2468-2468-2468-2468-2468", false},
         ItemCase{"隔2分组4码出1-2", "246-2468-2468-2468-2468-2468", false}));
 
