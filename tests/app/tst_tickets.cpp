@@ -4,15 +4,18 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -869,6 +872,14 @@ private slots:
         trigger(*window, "tdcz5");
         QVERIFY(!next->isHidden() && !previous->isHidden());
         QCOMPARE(next->text(), QStringLiteral("下一个中奖"));
+        // The bar lies under the lines, whatever the scroll bars did: the last line shows whole.
+        QApplication::processEvents();
+        for (const QToolButton* button : {next, previous})
+            QVERIFY(!button->geometry().intersects(view->viewport()->geometry()));
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const int lineHeight = QFontMetrics(view->font()).height() + 2;
+        const int shownLines = view->ticketModel()->rowCount() - view->verticalScrollBar()->value();
+        QVERIFY(4 + shownLines * lineHeight <= view->viewport()->height()); // 4: the margin above the first line
         const int first = viewRowOf(*window, QStringLiteral("123456+03"));
         const int second = viewRowOf(*window, QStringLiteral("000000+07"));
         view->setFocus();
