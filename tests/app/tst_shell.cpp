@@ -2,10 +2,19 @@
 // stacking of the history grid and the floating frames, and its caption.
 
 #include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +22,7 @@
 #include <memory>
 
 #include "app/draws/historymodel.h"
+#include "app/shell/chinesetexts.h"
 #include "app/shell/cpqxc.h"
 #include "app/shell/platform.h"
 #include "app/shell/settingsframe.h"
@@ -21,6 +31,7 @@
 #include "app/views/trendchartframe.h"
 #include "appfixture.h"
 #include "core/draws/historygrid.h"
+#include "core/stats/statrow.h"
 #include "fakeplatform.h"
 
 using namespace qxc;
@@ -81,6 +92,55 @@ private slots:
 
         window->setHistoryWidthTwips(draws::kNarrowWidthTwips);
         QCOMPARE(grid->width(), narrow);
+    }
+
+    // At the design's width the parts keep the design's layout; in a narrower window the
+    // result grid's columns and the status panels share the width there is: every column
+    // inside the grid (or reachable by its column bar), no panel over the next.
+    void narrowWindowsShareTheirWidth_data() {
+        QTest::addColumn<int>("windowPixels");
+        QTest::addColumn<bool>("columnsFit");
+        QTest::newRow("1600 px") << 1600 << true;
+        QTest::newRow("1366 px") << 1366 << true;
+        QTest::newRow("910 px") << 910 << false;
+    }
+    void narrowWindowsShareTheirWidth() {
+        QFETCH(int, windowPixels);
+        QFETCH(bool, columnsFit);
+        AppFixture fixture;
+        fixture.setUser("u");
+        fixture.writeHistory(120);
+        fixture.setSetting("w", "0|0|0|" + std::to_string(app::twips::fromPixels(windowPixels)) + "|9000");
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        QApplication::processEvents();
+
+        auto* grid = window->findChild<QTableView*>(QStringLiteral("CPtjsj"));
+        QVERIFY(grid);
+        auto* columnBar = grid->findChild<QScrollBar*>(QStringLiteral("CPtjsjColumns"));
+        QCOMPARE(columnBar->isVisibleTo(grid), !columnsFit);
+        if (columnsFit) {
+            for (int column = 0; column < stats::StatColumn::OrderKey; ++column)
+                QVERIFY2(grid->columnViewportPosition(column) + grid->columnWidth(column) <= grid->viewport()->width(),
+                         qPrintable(QString::number(column)));
+        } else {
+            columnBar->setValue(columnBar->maximum());
+            QTRY_VERIFY(grid->columnViewportPosition(stats::StatColumn::Legend) >= 0);
+        }
+
+        QList<QLabel*> panels;
+        for (int panel = 1; panel <= 4; ++panel)
+            panels << window->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
+        for (int panel = 0; panel < 4; ++panel) {
+            QVERIFY(panels[panel]->width() > 0);
+            QVERIFY(panels[panel]->geometry().right() <= window->statusBar()->width());
+            if (panel < 3)
+                QVERIFY2(panels[panel]->geometry().right() < panels[panel + 1]->geometry().left(),
+                         qPrintable(QString::number(panel + 1)));
+        }
+        if (windowPixels >= 1366) // the design's widths where they fit
+            QCOMPARE(panels[0]->width(), app::twips::toPixels(5480));
     }
 
     // The floating frames stay above the widened grid, in their own order.
@@ -158,6 +218,22 @@ private slots:
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("中国体育彩票七星彩Velqor V4.0.0.32--共有历史数据 3 期"));
         QCOMPARE(window->windowHandle()->title(), window->windowTitle());
+    }
+    // Whatever the system's locale, the file dialogs speak Chinese: Qt's own dialog,
+    // its texts and the dates it shows. The last case: it changes the whole application.
+    void fileDialogsSpeakChinese() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        app::installChineseTexts(*QCoreApplication::instance());
+        QVERIFY(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+        QVERIFY(QLocale().toString(QDate(2026, 11, 10), QLocale::LongFormat).contains(QStringLiteral("年")));
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("文件夹"));
+        QFileDialog dialog(nullptr, QStringLiteral("从文件导入开奖数据"));
+        QStringList buttons;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            buttons << button->text();
+        QVERIFY2(buttons.contains(QStringLiteral("打开(&O)")) || buttons.contains(QStringLiteral("打开")),
+                 qPrintable(buttons.join(QLatin1Char('|'))));
     }
 };
 

@@ -4,11 +4,14 @@
 // Nothing leaves 127.0.0.1.
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -239,6 +242,16 @@ private slots:
 
     void resultTexts() {
         QCOMPARE(net::pellErrorText(0x800C0004), QStringLiteral("Cannot Connect"));
+        // What the player reads: the reason in Chinese, the code beside it.
+        QCOMPARE(net::pellFailureReason(net::pell::kCannotConnect), QStringLiteral("无法连接服务器（代码800C0004）"));
+        for (const std::uint32_t code :
+             {net::pell::kInvalidUrl, net::pell::kResourceNotFound, net::pell::kFileNotFound,
+              net::pell::kConnectionTimeout, net::pell::kSecurityProblem, net::pell::kDownloadFailure,
+              net::pell::kCannotLoadData, net::pell::kAborted, net::pell::kRedirectFailed})
+            QVERIFY2(QRegularExpression(QStringLiteral("^[^A-Za-z]+（代码[0-9A-F]{8}）$"))
+                         .match(net::pellFailureReason(code))
+                         .hasMatch(),
+                     qPrintable(net::pellFailureReason(code)));
         QCOMPARE(net::pellErrorText(0x800C0005), QStringLiteral("Resource Not Found."));
         QCOMPARE(net::pellErrorText(0x800C0300), QStringLiteral("Cannot Replace SFP File."));
         QCOMPARE(net::pellErrorText(0x80004005), QStringLiteral("Unknown."));
@@ -646,6 +659,13 @@ private slots:
         hoverCell(*window, 99, draws::kPeriodColumn); // the newest draw
         QCOMPARE(window->historyWidthTwips(), draws::kWideWidthTwips);
         QVERIFY(window->historyView()->width() > narrowPixels);
+        // Its horizontal scroll bar takes room, and the newest row stays whole above it.
+        QApplication::processEvents();
+        QTableView* view = window->historyView();
+        QVERIFY(view->horizontalScrollBar()->isVisible());
+        const QRect newest = view->visualRect(view->model()->index(99, draws::kPeriodColumn));
+        QVERIFY2(view->viewport()->rect().contains(newest),
+                 qPrintable(QStringLiteral("%1 in %2").arg(newest.bottom()).arg(view->viewport()->height())));
         hoverCell(*window, 10, draws::kDigitsColumn); // another column keeps it
         QCOMPARE(window->historyWidthTwips(), draws::kWideWidthTwips);
         hoverCell(*window, 80, draws::kPeriodColumn); // draw 81: the 20th newest

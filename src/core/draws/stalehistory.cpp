@@ -80,8 +80,8 @@ int probablyMissingDraws(const DrawHistory& history, const shell::LocalTime& now
     const chr::sys_days lastCounted = now.hour >= kResultsHour ? todayDays : todayDays - chr::days{1};
     const int drawDays = lastCounted >= yearStart ? drawDaysBetween(yearStart, lastCounted) : 0;
     const auto dayOfYear = static_cast<unsigned>((todayDays - yearStart).count()) + 1;
-    const int taken = dayOfYear >= kBreakEndsDayOfYear ? shortfall
-                                                        : static_cast<int>(shortfall * dayOfYear / kBreakEndsDayOfYear);
+    const int taken =
+        dayOfYear >= kBreakEndsDayOfYear ? shortfall : static_cast<int>(shortfall * dayOfYear / kBreakEndsDayOfYear);
     const int thisYear = std::max(0, drawDays - taken);
 
     if (newestYear == now.year)
@@ -96,7 +96,8 @@ std::string staleHistoryText(const DrawHistory& history, const shell::LocalTime&
     const int missing = probablyMissingDraws(history, now);
     if (missing < kStaleDraws)
         return {};
-    return "开奖数据可能已过期：最新为" + history.back().period + "期，约缺" + std::to_string(missing) + "期，请更新或导入";
+    return "开奖数据可能已过期：最新为" + history.back().period + "期，约缺" + std::to_string(missing) +
+           "期，请更新或导入";
 }
 
 std::string historyNoticeText(const DrawHistory& history, const std::vector<std::string>& knownLater,
