@@ -29,15 +29,6 @@
 namespace qxc::cli {
 namespace {
 
-// A whole number in [least, 10^9]; nullopt for anything else.
-std::optional<long long> wholeNumber(const std::string& text, long long least) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < least || value > 1'000'000'000)
-        return std::nullopt;
-    return value;
-}
-
 std::string fixed(double value, int decimals) {
     if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
         value = 0; // no "-0.00"
@@ -67,6 +58,8 @@ struct PlanArgs {
     bool itemLines = false;
 };
 
+inline constexpr NumberRange kPickRange{1, 3657}; // --pick: items picked a target, at most a run's rows
+
 // A form or family name the catalogue writes: the text of a form or its beginning.
 bool catalogueName(const std::string& name) {
     if (name.empty())
@@ -88,19 +81,31 @@ bool readPlanArgs(const std::vector<std::string>& rest, std::size_t from, bool b
             continue;
         const bool hasValue = i + 1 < rest.size();
         const std::string value = hasValue ? rest[i + 1] : std::string();
-        std::optional<long long> number;
         long long low = 0, high = 0;
+        std::optional<std::uint64_t> number;
         if (item == ItemArgStatus::Missing) {
             std::cerr << "qxc-cli " << name << ": --item needs a form and an item\n" << usage;
             return false;
-        } else if (backtestOnly && arg == "--draws" && hasValue && (number = wholeNumber(value, 1))) {
-            parsed.draws = *number;
-        } else if (arg == "--tolerance" && hasValue && (number = wholeNumber(value, 0)) && *number <= 999) {
+        } else if (backtestOnly && arg == "--draws") {
+            if (!(number = takeNumberArg(rest, i, name, kDrawsRange)))
+                return false;
+            parsed.draws = static_cast<long long>(*number);
+            continue;
+        } else if (arg == "--tolerance") {
+            if (!(number = takeNumberArg(rest, i, name, kToleranceRange)))
+                return false;
             parsed.tolerance = static_cast<int>(*number);
-        } else if (arg == "--window" && hasValue && (number = wholeNumber(value, 1)) && *number <= 999) {
+            continue;
+        } else if (arg == "--window") {
+            if (!(number = takeNumberArg(rest, i, name, kWindowRange)))
+                return false;
             parsed.window = static_cast<int>(*number);
-        } else if (arg == "--pick" && hasValue && (number = wholeNumber(value, 1)) && *number <= 3657) {
+            continue;
+        } else if (arg == "--pick") {
+            if (!(number = takeNumberArg(rest, i, name, kPickRange)))
+                return false;
             parsed.pick = static_cast<std::size_t>(*number);
+            continue;
         } else if (arg == "--pick-form" && hasValue && catalogueName(value)) {
             parsed.pickForms.push_back(value);
         } else if (arg == "--pick-bets" && hasValue && backtest::parseBetsRange(value, low, high)) {
@@ -118,7 +123,7 @@ bool readPlanArgs(const std::vector<std::string>& rest, std::size_t from, bool b
         }
         ++i;
     }
-    return true;
+    return !refuseUnreadableItems(parsed.items, name);
 }
 
 // The parts given on the command line laid over a plan (or over a plan of the saved
@@ -345,13 +350,16 @@ int runCalibrate(const std::vector<std::string>& args) {
     std::optional<int> window;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const std::string& arg = rest[i];
-        std::optional<long long> number;
-        if (arg == "--draws" && i + 1 < rest.size() && (number = wholeNumber(rest[i + 1], 1))) {
-            draws = *number;
-            ++i;
-        } else if (arg == "--window" && i + 1 < rest.size() && (number = wholeNumber(rest[i + 1], 1))) {
+        if (arg == "--draws") {
+            const auto number = takeNumberArg(rest, i, "calibrate", kDrawsRange);
+            if (!number)
+                return 2;
+            draws = static_cast<long long>(*number);
+        } else if (arg == "--window") {
+            const auto number = takeNumberArg(rest, i, "calibrate", kWindowRange);
+            if (!number)
+                return 2;
             window = static_cast<int>(*number);
-            ++i;
         } else {
             std::cerr << "qxc-cli calibrate: unexpected or bad argument: " << arg << "\n" << kUsage;
             return 2;

@@ -114,12 +114,12 @@ Result<Plan> parsePlan(std::string_view utf8Text, std::string_view name) {
         if (key == "name") {
             // The file's name is the plan's name; the line is kept for a reader's eyes.
         } else if (key == "tolerance") {
-            if (!wholeNumber(value, 0, 999, n))
-                return refuse(number, "容错须为0至999之间的整数");
+            if (!wholeNumber(value, 0, 10'000, n))
+                return refuse(number, "容错须为0至10000之间的整数");
             plan.tolerance = static_cast<int>(n);
         } else if (key == "window") {
-            if (!wholeNumber(value, 1, 999, n))
-                return refuse(number, "统计期数须为1至999之间的整数");
+            if (!wholeNumber(value, 1, 100'000, n))
+                return refuse(number, "统计期数须为1至100000之间的整数");
             plan.pick.window = static_cast<int>(n);
         } else if (key == "panel_shown") {
             if (value != "0" && value != "1")

@@ -56,18 +56,20 @@ struct PrizeCheck {
     bool bigPrize = false;                   // some number won 一等奖 or 二等奖
     std::array<std::size_t, 7> tierCounts{}; // winners per tier, indexed by PrizeTier (None unused)
     // "一等奖a注，二等奖b注，三等奖c注，四等奖d注，五等奖e注，六等奖f注，共中奖sum元": shown
-    // under the message (tiers 3..6 are the 3000, 500, 30 and 5 yuan ones).
+    // under the message (tiers 3..6 are the 3000, 500, 30 and 5 yuan ones), followed by
+    // kFloatingPrizesNote when a 一等奖 or 二等奖 was won.
     std::string tierSummary;
-    // The information message: the big-prize one (which names the floating prizes:
-    // "…命中大奖！中一等奖1注（浮动奖金，未计入金额）"), the sum one, or empty (the check
+    // The information message: the big-prize one, the sum one, or empty (the check
     // ends silently with a sum of 0).
     std::string message;
     // The results page to open after a big prize; empty when there is none to open.
     std::string resultsUrl;
 };
 
+// The first two tiers' amounts float with the pool: the sum leaves them out.
+inline constexpr std::string_view kFloatingPrizesNote = "（一等奖、二等奖为浮动奖金，未计入此数）";
 // "一等奖1注、二等奖14注（浮动奖金，未计入金额）": the floating tiers in words, as the
-// prize check's message and the backtest say them; empty when both counts are 0.
+// backtest says them; empty when both counts are 0.
 std::string floatingPrizeText(std::uint64_t first, std::uint64_t second);
 
 inline constexpr std::string_view kCheckWithoutTicketMessage = "请在上面点击一份投注单，再在这里进行兑奖！";

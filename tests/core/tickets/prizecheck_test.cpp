@@ -76,8 +76,7 @@ TEST(PrizeCheck, SumAndMessages) {
     check = checkTicket(ticket, "2020118期随机投注单-2", kHistory, "results.example");
     EXPECT_TRUE(check.bigPrize);
     EXPECT_EQ(check.sum, 505);
-    EXPECT_EQ(check.message,
-              "恭喜恭喜，当前投注单“2020118期随机投注单-2”命中大奖！中二等奖1注（浮动奖金，未计入金额）");
+    EXPECT_EQ(check.message, "恭喜恭喜，当前投注单“2020118期随机投注单-2”命中大奖！");
     EXPECT_EQ(check.resultsUrl, "https://results.example/qxc.shtml");
     const std::size_t first = ticket.bodyStart();
     EXPECT_EQ(checkedLineText(ticket, check, first), "100056+01命中5元");
@@ -125,7 +124,8 @@ TEST(PrizeCheck, TierCountsAndWinnerJumps) {
     EXPECT_EQ(check.tierSummary, "一等奖0注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，六等奖0注，共中奖0元");
     const auto winners = checkTicket(ticketOf({"123456+03", "123450+07", "120056+07", "000000+07", "100056+01"}),
                                      "2020118期完全投注单-1", kHistory, "");
-    EXPECT_EQ(winners.tierSummary, "一等奖0注，二等奖1注，三等奖1注，四等奖1注，五等奖0注，六等奖2注，共中奖3510元");
+    EXPECT_EQ(winners.tierSummary, "一等奖0注，二等奖1注，三等奖1注，四等奖1注，五等奖0注，六等奖2注，共中奖3510元（一"
+                                   "等奖、二等奖为浮动奖金，未计入此数）");
 
     std::vector<std::size_t> forward, backward;
     for (auto at = nextWinner(winners, kBeforeFirstLine); at; at = nextWinner(winners, *at))
