@@ -3,7 +3,7 @@
 # nothing and fails naming the files that differ from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests bench -name '*.cpp' -o -name '*.h')
+mapfile -t files < <(git ls-files '*.cpp' '*.h' ':!data/' 2>/dev/null || find src tests bench -name '*.cpp' -o -name '*.h')
 if [ "${1:-}" = "--check" ]; then
   if ! report=$(clang-format --dry-run --Werror "${files[@]}" 2>&1); then
     echo "These files differ from .clang-format (bash scripts/format.sh fixes them):" >&2
