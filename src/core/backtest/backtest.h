@@ -7,10 +7,8 @@
 // once and made again only when a chosen 出号再现 item meets a new newest draw. The
 // numbers are never written out: a ticket is counted tier by tier from its bodies.
 //
-// Tiers against a draw (k of positions 1..6 equal in place, +1 when the last position
-// is equal too; the highest applies):
-//   一等 6+1 · 二等 6+0 · 三等 5+1 (3000 元) · 四等 5+0, 4+1 (500 元) ·
-//   五等 4+0, 3+1 (30 元) · 六等 3+0, 2+1, 1+1, 0+1 (5 元)
+// Tiers against a draw are today's (core/draws/game.h; the targets are draws of today's
+// game): k of positions 1..6 equal in place, with or without the last position.
 // 一等 and 二等 float and are counted, never priced.
 
 #include <array>
@@ -27,7 +25,7 @@
 
 namespace qxc::backtest {
 
-inline constexpr std::array<int, 6> kTierPrize{0, 0, 3000, 500, 30, 5}; // yuan per bet, 一等 … 六等
+inline constexpr std::array<int, draws::kTiers> kTierPrize = draws::prizeAmounts(draws::Era::Today); // 一等 … 六等
 
 struct BacktestRequest {
     std::vector<stats::StatRow> rows; // the marked rows are the chosen items
@@ -42,9 +40,9 @@ struct TargetOutcome {
     std::string digits; // the target's six digits
     std::string last;   // and its last position
     std::uint64_t bets = 0;
-    std::array<std::uint64_t, 6> tiers{}; // numbers of the ticket in 一等 … 六等
-    std::uint64_t won = 0;                // yuan, fixed tiers only
-    bool held = false;                    // the drawn number is on the ticket
+    std::array<std::uint64_t, draws::kTiers> tiers{}; // numbers of the ticket in 一等 … 六等
+    std::uint64_t won = 0;                            // yuan, fixed tiers only
+    bool held = false;                                // the drawn number is on the ticket
 
     std::string drawText() const { return digits + "+" + last; } // "938625+08"
     std::uint64_t cost() const { return bets * kBetPrice; }
@@ -56,10 +54,10 @@ struct BacktestSummary {
     std::uint64_t cost = 0;
     std::uint64_t won = 0;
     long long net = 0; // won − cost
-    std::array<std::uint64_t, 6> tiers{};
+    std::array<std::uint64_t, draws::kTiers> tiers{};
     std::size_t held = 0;           // targets whose drawn number was on the ticket
-    long long expectedWonCents = 0; // chance baseline: bets × 8,036,550 / 15,000,000 yuan
-    double expectedHeld = 0;        // chance baseline: Σ bets / 15,000,000
+    long long expectedWonCents = 0; // chance baseline: bets × kFixedPrizeMoneyOverAllNumbers / kNumbersInGame yuan
+    double expectedHeld = 0;        // chance baseline: Σ bets / kNumbersInGame
 };
 
 BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes);

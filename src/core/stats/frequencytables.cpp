@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/draws/game.h"
+
 namespace qxc::stats {
 namespace {
 
@@ -131,7 +133,7 @@ std::vector<int> computeSumModuloCounts(int m, int k) {
 
 std::vector<int> computeResidueSumCounts(int d, int k) {
     std::vector<long long> perDigit(static_cast<std::size_t>(d), 0);
-    for (int digit = 0; digit < 10; ++digit)
+    for (int digit = 0; digit < draws::kDigitValues; ++digit)
         ++perDigit[static_cast<std::size_t>(digit % d)];
     const auto sums = convolve(perDigit, k);
     const long long scale = power(10, 6 - k);

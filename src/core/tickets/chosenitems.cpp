@@ -30,9 +30,9 @@ DigitMask digitsIn(std::string_view text) {
 }
 
 // Six "-"-separated parts, "*" allowing every digit; a missing part allows none.
-std::array<DigitMask, 6> partMasks(const std::vector<std::string>& parts) {
-    std::array<DigitMask, 6> masks{};
-    for (std::size_t p = 0; p < 6 && p < parts.size(); ++p)
+std::array<DigitMask, draws::kFrontPositions> partMasks(const std::vector<std::string>& parts) {
+    std::array<DigitMask, draws::kFrontPositions> masks{};
+    for (std::size_t p = 0; p < draws::kFrontPositions && p < parts.size(); ++p)
         masks[p] = parts[p] == "*" ? kAllDigits : digitsIn(parts[p]);
     return masks;
 }
@@ -54,7 +54,7 @@ constexpr ClassLetters kPrimeComposite{"质", "合", 0x0AE, 0x351}; // 12357, 04
 
 void classPositions(std::string_view itemText, const ClassLetters& letters, ChosenItem& item) {
     const auto characters = splitChars(itemText);
-    for (std::size_t p = 0; p < 6 && p < characters.size(); ++p) {
+    for (std::size_t p = 0; p < draws::kFrontPositions && p < characters.size(); ++p) {
         if (characters[p] == letters.one)
             item.positions[p] = letters.oneDigits;
         else if (characters[p] == letters.zero)
@@ -136,7 +136,7 @@ bool compileItem(std::string_view formText, std::string_view item, std::string_v
     case ChosenFamily::Grouping: {
         const auto groups = shell::split(item, "-");
         out.groups = partMasks(groups);
-        for (std::size_t p = 0; p < 6 && p < groups.size(); ++p)
+        for (std::size_t p = 0; p < draws::kFrontPositions && p < groups.size(); ++p)
             if (groups[p] == "*")
                 out.groups[p] = 0; // a group is a set of digits, never a wildcard
         out.line = "附加条件：定位出球 " + boundsText() + " " + firstSix(groups);
@@ -206,7 +206,7 @@ bool compileItem(std::string_view formText, std::string_view item, std::string_v
         out.line = "附加条件：特征连码--" + itemText;
         break;
     case ChosenFamily::Span:
-        for (int p = 0; p < 6; ++p)
+        for (int p = 0; p < draws::kFrontPositions; ++p)
             if (form->mask & (1u << p)) {
                 if (out.first < 0)
                     out.first = p;
@@ -241,13 +241,13 @@ bool ChosenItem::hasWholeNumberTest() const {
     }
 }
 
-bool ChosenItem::acceptsBody(const std::array<int, 6>& d) const {
+bool ChosenItem::acceptsBody(const std::array<int, draws::kFrontPositions>& d) const {
     switch (family) {
     case ChosenFamily::Run:
     case ChosenFamily::Triple:
     case ChosenFamily::Repeat: {
-        std::array<char, 6> body{};
-        for (std::size_t p = 0; p < 6; ++p)
+        std::array<char, draws::kFrontPositions> body{};
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
             body[p] = static_cast<char>('0' + d[p]);
         const std::string_view bodyText(body.data(), body.size());
         if (family == ChosenFamily::Run)
@@ -273,7 +273,7 @@ bool ChosenItem::acceptsBody(const std::array<int, 6>& d) const {
         if (form.mask == 0 || modulus <= 0 || target < 0)
             return false;
         int sum = 0;
-        for (std::size_t p = 0; p < 6; ++p)
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
             if (form.mask & (1u << p))
                 sum += family == ChosenFamily::SumModulo ? d[p] : d[p] % modulus;
         return family == ChosenFamily::SumModulo ? sum % modulus == target : sum == target;
@@ -287,7 +287,7 @@ bool ChosenItem::acceptsBody(const std::array<int, 6>& d) const {
     }
     case ChosenFamily::Grouping: {
         int count = 0;
-        for (std::size_t p = 0; p < 6; ++p)
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
             count += (groups[p] >> d[p]) & 1u;
         return count >= form.low && count <= form.high;
     }

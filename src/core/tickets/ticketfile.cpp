@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "core/draws/game.h"
 #include "core/shell/codepoints.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
@@ -197,7 +198,7 @@ std::optional<std::uint32_t> plainNumberCode(std::string_view gbk) {
         !isDigit(gbk[3]) || !isDigit(gbk[4]) || !isDigit(gbk[5]) || !isDigit(gbk[7]) || !isDigit(gbk[8]))
         return std::nullopt;
     std::uint32_t body = 0;
-    for (int p = 0; p < 6; ++p)
+    for (int p = 0; p < draws::kFrontPositions; ++p)
         body = body * 10 + static_cast<std::uint32_t>(gbk[p] - '0');
     return body * 100 + static_cast<std::uint32_t>((gbk[7] - '0') * 10 + (gbk[8] - '0'));
 }
@@ -266,7 +267,7 @@ std::optional<std::pair<TicketNumber, std::size_t>> trailingNumber(std::string_v
         return c.size() == 1 && isDigit(c[0]) ? c[0] - '0' : -1;
     };
     TicketNumber number;
-    for (std::size_t k = 0; k < 6; ++k) {
+    for (std::size_t k = 0; k < draws::kFrontPositions; ++k) {
         const int d = digitAt(k);
         if (d < 0)
             return std::nullopt;

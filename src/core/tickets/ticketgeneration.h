@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/draws/drawrecord.h"
+#include "core/draws/game.h"
 #include "core/shell/appdir.h"
 #include "core/shell/elapsed.h"
 #include "core/stats/statrow.h"
@@ -29,8 +30,8 @@
 namespace qxc::tickets {
 
 struct TicketCandidates {
-    std::array<DigitMask, 6> digits{}; // per position 1..6
-    std::vector<int> lasts;            // last-position values in generation order
+    std::array<DigitMask, draws::kFrontPositions> digits{}; // per position 1..6
+    std::vector<int> lasts;                                 // last-position values in generation order
 
     // The six digit texts joined by "-", "+", the last list ("00 01 … "): the content
     // of the ticket's panel condition line.

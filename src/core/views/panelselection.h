@@ -6,11 +6,13 @@
 #include <array>
 #include <string_view>
 
+#include "core/draws/game.h"
+
 namespace qxc::views {
 
 struct PanelSelection {
-    std::array<std::array<bool, 10>, 6> digits{}; // [position 0..5][digit]
-    std::array<bool, 15> last{};                  // [value 0..14]
+    std::array<std::array<bool, draws::kDigitValues>, draws::kFrontPositions> digits{}; // [position 0..5][digit]
+    std::array<bool, draws::kLastValues> last{};                                        // [value 0..14]
 
     // Every number allowed: the panel hidden, or everything selected.
     static PanelSelection everything();
