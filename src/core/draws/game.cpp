@@ -1,6 +1,13 @@
 #include "core/draws/game.h"
 
+#include "core/shell/settingvalues.h"
+
 namespace qxc::draws {
+
+// The settings file keeps the number panel below this folder; its figures are the game's.
+static_assert(shell::kBallCount == kSlots && shell::kFrontBallCount == kFrontSlots &&
+              shell::kHighestLastCaption == kHighestLast);
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
