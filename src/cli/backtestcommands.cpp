@@ -14,6 +14,7 @@
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
 #include "core/shell/inifile.h"
+#include "core/shell/settings.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
 #include "core/stats/randomgroupings.h"
@@ -40,10 +41,6 @@ std::string fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
-}
-
-std::string settingsValue(const shell::AppDir& dir, std::string_view key) {
-    return shell::ReadIniValue(shell::kSettingsSection, key, dir.path(shell::paths::kSettings));
 }
 
 } // namespace
@@ -83,7 +80,8 @@ int runBacktest(const std::vector<std::string>& args) {
     backtest::BacktestRequest request;
     request.draws = draws;
     // Without --tolerance the setting rc holds it, as in the window.
-    request.tolerance = tolerance ? *tolerance : tickets::toleranceFromText(settingsValue(dir, "rc"));
+    const shell::Settings settings = shell::readSettings(dir.path(shell::paths::kSettings));
+    request.tolerance = tolerance ? *tolerance : tickets::toleranceFromText(settings.tolerance);
     if (items.given) {
         request.rows = std::move(items.rows);
     } else if (auto state = views::readAnalysisState(dir.path(shell::paths::kAnalysisState))) {
@@ -93,8 +91,8 @@ int runBacktest(const std::vector<std::string>& args) {
     }
     for (const std::string& form : unrecognisedForms(request.rows))
         std::cerr << "qxc-cli backtest: form not recognised, item ignored: " << form << "\n";
-    request.panelShown = settingsValue(dir, "c1") == "1";
-    request.panel = views::panelSelectionFromSettings(settingsValue(dir, "hqxz"), settingsValue(dir, "hqsz"));
+    request.panelShown = settings.showPanel;
+    request.panel = views::panelSelectionFromSettings(settings);
 
     const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
     backtest::Backtest run(history, request);
@@ -149,7 +147,7 @@ int runCalibrate(const std::vector<std::string>& args) {
     const std::string settings = dir.path(shell::paths::kSettings);
     if (!window) {
         // The window as the settings frame holds it: t3, "1" when empty.
-        const std::string text = shell::ReadIniValue(shell::kSettingsSection, "t3", settings);
+        const std::string text = shell::readSettings(settings).omissionWindow;
         window = text.empty() ? 1 : stats::windowFromText(text);
         if (*window < 1) {
             std::cerr << stats::kZeroWindowMessage << "\n";

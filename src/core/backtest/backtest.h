@@ -19,9 +19,9 @@
 
 #include "core/backtest/targetdraws.h"
 #include "core/draws/drawrecord.h"
+#include "core/draws/panelselection.h"
 #include "core/stats/statrow.h"
 #include "core/tickets/ticketgeneration.h"
-#include "core/views/panelselection.h"
 
 namespace qxc::backtest {
 
@@ -30,7 +30,7 @@ inline constexpr std::array<int, draws::kTiers> kTierPrize = draws::prizeAmounts
 struct BacktestRequest {
     std::vector<stats::StatRow> rows; // the marked rows are the chosen items
     bool panelShown = false;          // the number panel as full-ticket generation reads it
-    views::PanelSelection panel = views::PanelSelection::everything();
+    draws::PanelSelection panel = draws::PanelSelection::everything();
     int tolerance = 0;
     long long draws = 30; // K: the newest draws to test
 };

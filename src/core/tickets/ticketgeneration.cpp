@@ -36,8 +36,8 @@ std::string TicketCandidates::panelConditionText() const {
     return text;
 }
 
-TicketCandidates ticketCandidates(bool panelShown, const views::PanelSelection& panel) {
-    const views::PanelSelection& selection = panelShown ? panel : views::PanelSelection::everything();
+TicketCandidates ticketCandidates(bool panelShown, const draws::PanelSelection& panel) {
+    const draws::PanelSelection& selection = panelShown ? panel : draws::PanelSelection::everything();
     TicketCandidates candidates;
     for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
         for (std::size_t d = 0; d < draws::kDigitValues; ++d)
