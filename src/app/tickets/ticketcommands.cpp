@@ -8,6 +8,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <new>
 #include <random>
 
 #include "app/draws/historymodel.h"
@@ -149,8 +150,10 @@ void TicketCommands::sctzd(int index) {
             return wanted;
         };
         outcome = tickets::makeTicket(m_appDir, request, progress, confirmLarge);
-    } catch (const std::exception&) {
-        failed = true; // out of memory, say: no ticket, and the user is told so below
+    } catch (const std::bad_alloc&) {
+        // The core reports its failures as values; only memory can run out while up
+        // to every number of the game is made: no ticket, and the user is told so below.
+        failed = true;
     }
 
     if (!failed && outcome.status == tickets::TicketOutcome::Status::Cancelled) {

@@ -277,19 +277,22 @@ Result<std::string> historyFileText(const DrawHistory& draws) {
     for (const DrawRecord& draw : draws) {
         const int sequence = sequenceOrNone(draw.period);
         if (sequence < 0)
-            return Error{"period " + draw.period + " is not 7 digits"};
+            return Error{"period " + draw.period + " is not 7 digits", ErrorCode::Malformed};
         if (!isFrontDigits(draw.digits) || draw.last.size() != kLastChars || !isDigits(draw.last))
-            return Error{"draw " + draw.period + " does not hold 6 digits and a 2-digit last position"};
+            return Error{"draw " + draw.period + " does not hold 6 digits and a 2-digit last position",
+                         ErrorCode::Malformed};
         const std::string year = draw.period.substr(0, 4);
         if (year == currentYear) {
             if (sequence != previousSequence + 1)
                 return Error{"period " + draw.period + " does not follow " + currentYear +
-                             shell::zeroPadded(previousSequence, 3)};
+                                 shell::zeroPadded(previousSequence, 3),
+                             ErrorCode::Malformed};
         } else {
             if (!currentYear.empty() && year < currentYear)
-                return Error{"period " + draw.period + " comes after year " + currentYear};
+                return Error{"period " + draw.period + " comes after year " + currentYear, ErrorCode::Malformed};
             if (sequence != 1)
-                return Error{"period " + draw.period + " starts year " + year + " without its draw 001"};
+                return Error{"period " + draw.period + " starts year " + year + " without its draw 001",
+                             ErrorCode::Malformed};
             text += shell::kCrLf;
             text += year;
             text += '=';
@@ -327,7 +330,8 @@ Result<DrawHistory> parsePlainHistory(std::string_view text) {
             isWellFormedDraw(DrawRecord{std::string(fields[0]), std::string(fields[1]), std::string(fields[2])});
         if (!wellFormed)
             return Error{"line " + std::to_string(lineNumber) +
-                         ": expected \"PERIOD DIGITS6 LAST2\" (period of 7 digits, last position 00..14)"};
+                             ": expected \"PERIOD DIGITS6 LAST2\" (period of 7 digits, last position 00..14)",
+                         ErrorCode::Malformed};
         draws.push_back(DrawRecord{std::string(fields[0]), std::string(fields[1]), std::string(fields[2])});
     }
     return draws;

@@ -255,7 +255,7 @@ std::string implausiblePageMessage(std::string_view period) {
 Result<std::size_t> appendScannedDraws(const std::string& historyPath, const PageScan& scan) {
     const HistoryRead read = readHistoryFile(historyPath);
     if (!read.ok())
-        return Error{read.message};
+        return Error{read.message, ErrorCode::Malformed};
     // Each group takes the period after its year's last draw in the file.
     std::map<std::string, int, std::less<>> lastSequence;
     for (const DrawRecord& draw : read.draws)
@@ -271,7 +271,8 @@ Result<std::size_t> appendScannedDraws(const std::string& historyPath, const Pag
         const HistoryAppend append = appendDraws(historyPath, draws);
         if (!append.complete()) {
             return Error{"cannot write the draws of " + gain.year + " to " + historyPath +
-                         (append.refusal.empty() ? std::string() : ": " + append.refusal)};
+                             (append.refusal.empty() ? std::string() : ": " + append.refusal),
+                         append.refusal.empty() ? ErrorCode::Unwritable : ErrorCode::Refused};
         }
         ++written;
     }

@@ -114,6 +114,12 @@ std::string resultsPageUrl(std::string_view host) {
     return "https://" + std::string(host) + "/qxc.shtml";
 }
 
+std::optional<Error> PrizeCheck::failure() const {
+    if (status == Status::NotDrawn)
+        return Error{message, ErrorCode::NotFound};
+    return std::nullopt;
+}
+
 PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName, const draws::DrawHistory& history,
                        std::string_view prizeHost) {
     PrizeCheck check;

@@ -18,6 +18,7 @@
 
 #include "core/draws/drawrecord.h"
 #include "core/draws/game.h"
+#include "core/shell/result.h"
 #include "core/tickets/ticketfile.h"
 
 namespace qxc::tickets {
@@ -69,6 +70,10 @@ struct PrizeCheck {
     std::string message;
     // The results page to open after a big prize; empty when there is none to open.
     std::string resultsUrl;
+
+    // Why nothing was checked, as the core reports a failure: a period not drawn yet
+    // is ErrorCode::NotFound with the message above; nullopt when the ticket was checked.
+    std::optional<Error> failure() const;
 };
 
 inline constexpr std::string_view kCheckWithoutTicketMessage = "请在上面点击一份投注单，再在这里进行兑奖！";
