@@ -5,11 +5,10 @@
 #include <cstdlib>
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QStringList>
-#include <QTranslator>
 
+#include "app/shell/chinesetexts.h"
 #include "app/shell/cpqxc.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
@@ -18,12 +17,10 @@
 #include "core/shell/datafolder.h"
 
 int main(int argc, char* argv[]) {
+    qxc::app::useChineseDates();
     QApplication application(argc, argv);
     qxc::app::nameApplication();
-    // The dialogs' own buttons in Chinese, where the desktop has Qt's translations.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qt_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    qxc::app::installChineseTexts(application);
     // Hidden in the tray, the window is not the last window: only its exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
 

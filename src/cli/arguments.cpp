@@ -1,5 +1,6 @@
 #include "cli/arguments.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 
@@ -60,6 +61,43 @@ ItemArgStatus takeItemArg(const std::vector<std::string>& args, std::size_t& i, 
     items.given = true;
     i += 2;
     return ItemArgStatus::Taken;
+}
+
+std::optional<std::uint64_t> takeNumberArg(const std::vector<std::string>& args, std::size_t& i,
+                                           std::string_view commandName, NumberRange range) {
+    const std::string& option = args[i];
+    std::optional<std::uint64_t> number;
+    const bool present = i + 1 < args.size();
+    if (present) {
+        const std::string& text = args[i + 1];
+        std::uint64_t value = 0;
+        // Digits only: from_chars takes no sign for an unsigned value, and the whole text must be read.
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (!text.empty() && error == std::errc() && end == text.data() + text.size() && value >= range.least &&
+            value <= range.most)
+            number = value;
+    }
+    if (!number) {
+        std::cerr << "qxc-cli " << commandName << ": " << option << " 须为" << range.least << "至" << range.most
+                  << "之间的整数";
+        if (present)
+            std::cerr << "（收到“" << args[i + 1] << "”）\n";
+        else
+            std::cerr << "（缺少数值）\n";
+        return std::nullopt;
+    }
+    ++i;
+    return number;
+}
+
+bool refuseUnreadableItems(const ItemArgs& items, std::string_view commandName) {
+    for (const auto& row : items.rows)
+        if (const auto problem = tickets::itemTextProblem(row[stats::Form], row[stats::Item])) {
+            std::cerr << "qxc-cli " << commandName << ": --item " << row[stats::Form] << " “" << row[stats::Item]
+                      << "”：" << *problem << "\n";
+            return true;
+        }
+    return false;
 }
 
 std::vector<std::string> unrecognisedForms(const std::vector<stats::StatRow>& rows) {

@@ -1,7 +1,6 @@
 // qxc-cli backtest / calibrate: the walk-forward backtest of the chosen items and the
 // check of the wanted index, over AppDir's history and settings.
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -25,15 +24,6 @@
 
 namespace qxc::cli {
 namespace {
-
-// A whole number in [least, 10^9]; nullopt for anything else.
-std::optional<long long> wholeNumber(const std::string& text, long long least) {
-    long long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < least || value > 1'000'000'000)
-        return std::nullopt;
-    return value;
-}
 
 std::string fixed(double value, int decimals) {
     if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
@@ -60,21 +50,26 @@ int runBacktest(const std::vector<std::string>& args) {
         const ItemArgStatus item = takeItemArg(rest, i, items);
         if (item == ItemArgStatus::Taken)
             continue;
-        std::optional<long long> number;
         if (item == ItemArgStatus::Missing) {
             std::cerr << "qxc-cli backtest: --item needs a form and an item\n" << kUsage;
             return 2;
-        } else if (arg == "--draws" && i + 1 < rest.size() && (number = wholeNumber(rest[i + 1], 1))) {
-            draws = *number;
-            ++i;
-        } else if (arg == "--tolerance" && i + 1 < rest.size() && (number = wholeNumber(rest[i + 1], 0))) {
+        } else if (arg == "--draws") {
+            const auto number = takeNumberArg(rest, i, "backtest", kDrawsRange);
+            if (!number)
+                return 2;
+            draws = static_cast<long long>(*number);
+        } else if (arg == "--tolerance") {
+            const auto number = takeNumberArg(rest, i, "backtest", kToleranceRange);
+            if (!number)
+                return 2;
             tolerance = static_cast<int>(*number);
-            ++i;
         } else {
             std::cerr << "qxc-cli backtest: unexpected or bad argument: " << arg << "\n" << kUsage;
             return 2;
         }
     }
+    if (refuseUnreadableItems(items, "backtest"))
+        return 2;
     const shell::AppDir dir = command.dir();
 
     backtest::BacktestRequest request;
@@ -131,13 +126,16 @@ int runCalibrate(const std::vector<std::string>& args) {
     std::optional<int> window;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const std::string& arg = rest[i];
-        std::optional<long long> number;
-        if (arg == "--draws" && i + 1 < rest.size() && (number = wholeNumber(rest[i + 1], 1))) {
-            draws = *number;
-            ++i;
-        } else if (arg == "--window" && i + 1 < rest.size() && (number = wholeNumber(rest[i + 1], 1))) {
+        if (arg == "--draws") {
+            const auto number = takeNumberArg(rest, i, "calibrate", kDrawsRange);
+            if (!number)
+                return 2;
+            draws = static_cast<long long>(*number);
+        } else if (arg == "--window") {
+            const auto number = takeNumberArg(rest, i, "calibrate", kWindowRange);
+            if (!number)
+                return 2;
             window = static_cast<int>(*number);
-            ++i;
         } else {
             std::cerr << "qxc-cli calibrate: unexpected or bad argument: " << arg << "\n" << kUsage;
             return 2;

@@ -14,6 +14,7 @@
 #include "core/shell/inifile.h"
 #include "core/shell/settings.h"
 #include "core/shell/settingskeys.h"
+#include "core/stats/formdescription.h"
 #include "core/stats/formview.h"
 
 namespace qxc::cli {
@@ -27,11 +28,20 @@ int runForm(const std::vector<std::string>& args) {
     std::string code;
     std::optional<std::string> formText;
     for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == "--window" && i + 1 < rest.size())
-            windowText = rest[++i];
-        else if (rest[i] == "--code" && i + 1 < rest.size())
+        if (rest[i] == "--window") {
+            const auto number = takeNumberArg(rest, i, "form", kWindowRange);
+            if (!number)
+                return 2;
+            windowText = std::to_string(*number);
+        } else if (rest[i] == "--code") {
+            // Six characters, each "*" or a width 1..9, as the view's question takes them.
+            if (i + 1 >= rest.size() || rest[i + 1].empty() || !stats::readViewForm("", rest[i + 1])) {
+                std::cerr << "qxc-cli form: --code 须为六个字符，每个为*或1至9的数字"
+                          << (i + 1 < rest.size() ? "（收到“" + rest[i + 1] + "”）" : "（缺少数值）") << "\n";
+                return 2;
+            }
             code = rest[++i];
-        else if (!formText)
+        } else if (!formText)
             formText = rest[i];
         else {
             std::cerr << "qxc-cli form: unexpected argument: " << rest[i] << "\n";

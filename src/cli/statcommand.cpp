@@ -24,9 +24,12 @@ int runStat(const std::vector<std::string>& args) {
     const std::vector<std::string>& rest = command.rest;
     std::optional<std::string> windowText;
     for (std::size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == "--window" && i + 1 < rest.size())
-            windowText = rest[++i];
-        else {
+        if (rest[i] == "--window") {
+            const auto number = takeNumberArg(rest, i, "stat", kWindowRange);
+            if (!number)
+                return 2;
+            windowText = std::to_string(*number);
+        } else {
             std::cerr << "qxc-cli stat: unexpected argument: " << rest[i] << "\n";
             return 2;
         }

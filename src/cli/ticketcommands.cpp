@@ -1,7 +1,6 @@
 // qxc-cli ticket / check / verify: the headless faces of ticket generation, the prize
 // check and the verification of the result rows, over the files the window uses.
 
-#include <charconv>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -46,29 +45,34 @@ int runTicket(const std::vector<std::string>& args) {
                 std::cerr << "qxc-cli ticket: --item takes a form and an item\n";
                 return 2;
             }
-        } else if (arg == "--random" && i + 1 < common.rest.size()) {
-            kind = tickets::TicketKind::Random;
-            count = tickets::randomCountFromText(common.rest[++i]);
-        } else if (arg == "--tolerance" && i + 1 < common.rest.size()) {
-            tolerance = tickets::toleranceFromText(common.rest[++i]);
-        } else if (arg == "--seed" && i + 1 < common.rest.size()) {
-            const std::string& text = common.rest[++i];
-            std::uint64_t value = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (error != std::errc() || end != text.data() + text.size()) {
-                std::cerr << "qxc-cli ticket: not a seed: " << text << "\n";
+        } else if (arg == "--random") {
+            const auto number = takeNumberArg(common.rest, i, "ticket", kRandomRange);
+            if (!number)
                 return 2;
-            }
-            seed = value;
+            kind = tickets::TicketKind::Random;
+            count = static_cast<std::size_t>(*number);
+        } else if (arg == "--tolerance") {
+            const auto number = takeNumberArg(common.rest, i, "ticket", kToleranceRange);
+            if (!number)
+                return 2;
+            tolerance = static_cast<int>(*number);
+        } else if (arg == "--seed") {
+            const auto number = takeNumberArg(common.rest, i, "ticket", kSeedRange);
+            if (!number)
+                return 2;
+            seed = *number;
         } else {
             std::cerr << "qxc-cli ticket: unexpected argument: " << arg << "\n";
             return 2;
         }
     }
     if (!kind) {
-        std::cerr << "usage: qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--item FORM ITEM]...\n";
+        std::cerr << "usage: qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--tolerance T] [--item "
+                     "FORM ITEM]...\n";
         return 2;
     }
+    if (refuseUnreadableItems(items, "ticket"))
+        return 2;
     const shell::AppDir dir = common.dir();
     const auto start = shell::localNow();
     shell::makeFolder(dir.path(shell::paths::kDataFolder));

@@ -156,7 +156,7 @@ QString pellFailureReason(std::uint32_t code) {
     default:
         break;
     }
-    return QString::fromUtf16(words) + QStringLiteral("（") + pellErrorText(code) + QStringLiteral("）");
+    return QString::fromUtf16(words) + QStringLiteral("（代码%1）").arg(code, 8, 16, QLatin1Char('0')).toUpper();
 }
 
 PellsDL::PellsDL(PellOptions options, QObject* parent)

@@ -54,7 +54,7 @@ inline constexpr int kTotalTimeoutFactor = 10;
 // The text of a result code for PellDLCrash; "Unknown." for a code not in the table.
 QString pellErrorText(std::uint32_t code);
 // Why a transfer failed, in words for the player, with the table's text after it:
-// "无法连接服务器（Cannot Connect）".
+// "无法连接服务器（代码800C0004）": the reason in words, the result code beside it.
 QString pellFailureReason(std::uint32_t code);
 // The result code of a transfer that ended with Qt's error (NoError gives 0).
 std::uint32_t pellResultCode(QNetworkReply::NetworkError error);

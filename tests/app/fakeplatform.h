@@ -13,6 +13,7 @@ class FakePlatform final : public app::Platform {
 public:
     // Scripted answers.
     QString nameAnswer;            // the input box's answer; empty = cancelled
+    QStringList answers;           // answers to the next input boxes, before nameAnswer
     bool confirmAnswer = true;     // OK or Cancel
     int millisecondsPerTick = 250; // the clock advances this much on every reading
     bool startAnswer = true;       // whether starting a program succeeds
@@ -38,7 +39,7 @@ public:
         prompts << prompt;
         titles << title;
         presets << preset;
-        return nameAnswer;
+        return answers.isEmpty() ? nameAnswer : answers.takeFirst();
     }
     void play(const QString& name) override { sounds << name; }
     bool openUrl(const QUrl& url) override {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -118,15 +119,36 @@ private slots:
             {"net_timeout", "0", "30"},
             {"net_timeout", "abc", "3600"},
         };
+        // The layout stays as it is: no box shrinks or moves, the dialog keeps its size
+        // and place while problems come and go and a host is typed key by key.
+        const QRect place = page->geometry();
+        QMap<QLineEdit*, QRect> boxes;
+        for (QLineEdit* box : page->findChildren<QLineEdit*>())
+            boxes[box] = box->geometry();
+        const auto layoutKept = [&] {
+            QApplication::processEvents();
+            bool kept = page->geometry() == place;
+            for (auto it = boxes.begin(); it != boxes.end(); ++it)
+                kept = kept && it.key()->geometry() == it.value() && it.value().width() >= 420;
+            return kept;
+        };
         for (const auto& c : cases) {
             QLineEdit* box = page->box(c.key);
             QVERIFY2(box, c.key);
             box->setText(QString::fromUtf8(c.bad));
             QVERIFY2(!page->saveButton()->isEnabled(), c.bad);
-            QVERIFY(page->findChild<QLabel*>(QString::fromUtf8(c.key) + QStringLiteral("_problem"))->isVisibleTo(page));
+            const QLabel* problem = page->findChild<QLabel*>(QString::fromUtf8(c.key) + QStringLiteral("_problem"));
+            QVERIFY(problem->isVisibleTo(page));
+            QVERIFY(!problem->text().isEmpty());
+            QVERIFY2(layoutKept(), c.bad);
             box->setText(QString::fromUtf8(c.good));
             QVERIFY2(page->saveButton()->isEnabled(), c.good);
+            QVERIFY(problem->text().isEmpty());
+            QVERIFY2(layoutKept(), c.good);
         }
+        page->box("results_host")->clear();
+        QTest::keyClicks(page->box("results_host"), QStringLiteral("127.0.0.1:8443"));
+        QVERIFY(layoutKept());
         page->box("ca_file")->setText(QStringLiteral("ca.pem"));
         page->saveButton()->click();
         QVERIFY(!page->isVisible());

@@ -1,14 +1,28 @@
 // The main window's own frame: the layout of its parts for the window's size, the
 // stacking of the history grid and the floating frames, and its caption.
 
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
 #include "app/draws/historymodel.h"
+#include "app/shell/chinesetexts.h"
 #include "app/shell/cpqxc.h"
 #include "app/shell/platform.h"
 #include "app/shell/settingsframe.h"
@@ -17,6 +31,7 @@
 #include "app/views/trendchartframe.h"
 #include "appfixture.h"
 #include "core/draws/historygrid.h"
+#include "core/stats/statrow.h"
 #include "fakeplatform.h"
 
 using namespace qxc;
@@ -79,6 +94,55 @@ private slots:
         QCOMPARE(grid->width(), narrow);
     }
 
+    // At the design's width the parts keep the design's layout; in a narrower window the
+    // result grid's columns and the status panels share the width there is: every column
+    // inside the grid (or reachable by its column bar), no panel over the next.
+    void narrowWindowsShareTheirWidth_data() {
+        QTest::addColumn<int>("windowPixels");
+        QTest::addColumn<bool>("columnsFit");
+        QTest::newRow("1600 px") << 1600 << true;
+        QTest::newRow("1366 px") << 1366 << true;
+        QTest::newRow("910 px") << 910 << false;
+    }
+    void narrowWindowsShareTheirWidth() {
+        QFETCH(int, windowPixels);
+        QFETCH(bool, columnsFit);
+        AppFixture fixture;
+        fixture.setUser("u");
+        fixture.writeHistory(120);
+        fixture.setSetting("w", "0|0|0|" + std::to_string(app::twips::fromPixels(windowPixels)) + "|9000");
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        QApplication::processEvents();
+
+        auto* grid = window->findChild<QTableView*>(QStringLiteral("CPtjsj"));
+        QVERIFY(grid);
+        auto* columnBar = grid->findChild<QScrollBar*>(QStringLiteral("CPtjsjColumns"));
+        QCOMPARE(columnBar->isVisibleTo(grid), !columnsFit);
+        if (columnsFit) {
+            for (int column = 0; column < stats::StatColumn::OrderKey; ++column)
+                QVERIFY2(grid->columnViewportPosition(column) + grid->columnWidth(column) <= grid->viewport()->width(),
+                         qPrintable(QString::number(column)));
+        } else {
+            columnBar->setValue(columnBar->maximum());
+            QTRY_VERIFY(grid->columnViewportPosition(stats::StatColumn::Legend) >= 0);
+        }
+
+        QList<QLabel*> panels;
+        for (int panel = 1; panel <= 4; ++panel)
+            panels << window->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
+        for (int panel = 0; panel < 4; ++panel) {
+            QVERIFY(panels[panel]->width() > 0);
+            QVERIFY(panels[panel]->geometry().right() <= window->statusBar()->width());
+            if (panel < 3)
+                QVERIFY2(panels[panel]->geometry().right() < panels[panel + 1]->geometry().left(),
+                         qPrintable(QString::number(panel + 1)));
+        }
+        if (windowPixels >= 1366) // the design's widths where they fit
+            QCOMPARE(panels[0]->width(), app::twips::toPixels(5480));
+    }
+
     // The floating frames stay above the widened grid, in their own order.
     void floatingFramesStayAboveTheWideGrid() {
         AppFixture fixture;
@@ -118,6 +182,29 @@ private slots:
 
     // The platform appends a set display name to every window title; the program sets
     // none, so that its caption and its input boxes' titles are its own texts, whole.
+    // The input box offers its preset as a beginning: the cursor after it, nothing
+    // selected, so that what the player types is added, not put in its place.
+    void inputBoxKeepsThePresetAndTypesAfterIt() {
+        app::QtPlatform platform(QString{});
+        QString selected = QStringLiteral("not looked at");
+        int cursor = -1;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            QLineEdit* edit = dialog ? dialog->findChild<QLineEdit*>() : nullptr;
+            if (!edit)
+                return;
+            selected = edit->selectedText();
+            cursor = edit->cursorPosition();
+            QTest::keyClicks(edit, QStringLiteral("123456 14"));
+            dialog->accept();
+        });
+        const QString answer = platform.ask(nullptr, QStringLiteral("请手动输入2026133期开奖号码"),
+                                            QStringLiteral("请手动输入2026133期开奖号码"), QStringLiteral("2026133 "));
+        QCOMPARE(selected, QString());
+        QCOMPARE(cursor, 8);
+        QCOMPARE(answer, QStringLiteral("2026133 123456 14"));
+    }
+
     void noDisplayNameIsAppendedToTheCaption() {
         app::nameApplication();
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("qxc"));
@@ -131,6 +218,22 @@ private slots:
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("中国体育彩票七星彩Velqor V4.0.0.32--共有历史数据 3 期"));
         QCOMPARE(window->windowHandle()->title(), window->windowTitle());
+    }
+    // Whatever the system's locale, the file dialogs speak Chinese: Qt's own dialog,
+    // its texts and the dates it shows. The last case: it changes the whole application.
+    void fileDialogsSpeakChinese() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        app::installChineseTexts(*QCoreApplication::instance());
+        QVERIFY(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+        QVERIFY(QLocale().toString(QDate(2026, 11, 10), QLocale::LongFormat).contains(QStringLiteral("年")));
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("文件夹"));
+        QFileDialog dialog(nullptr, QStringLiteral("从文件导入开奖数据"));
+        QStringList buttons;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            buttons << button->text();
+        QVERIFY2(buttons.contains(QStringLiteral("打开(&O)")) || buttons.contains(QStringLiteral("打开")),
+                 qPrintable(buttons.join(QLatin1Char('|'))));
     }
 };
 

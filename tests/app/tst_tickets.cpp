@@ -4,15 +4,18 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -404,7 +407,7 @@ private slots:
                                     QString()};
         const QString bigMessage = QStringLiteral("恭喜恭喜，当前投注单“2024010期完全投注单-1”命中大奖！\n"
                                                   "一等奖1注，二等奖1注，三等奖1注，四等奖1注，五等奖1注，六等奖1注，"
-                                                  "共中奖3535元");
+                                                  "共中奖3535元（一等奖、二等奖为浮动奖金，未计入此数）");
         QTest::newRow("big prize, no host") << big << QString() << bigLabels << bigMessage << QStringList{};
         QTest::newRow("big prize, host set") << big << QStringLiteral("127.0.0.1:8443") << bigLabels << bigMessage
                                              << QStringList{QStringLiteral("https://127.0.0.1:8443/qxc.shtml")};
@@ -536,7 +539,7 @@ private slots:
         QCOMPARE(platform.messages,
                  QStringList{QStringLiteral("恭喜恭喜，当前投注单“") + qs(name) +
                              QStringLiteral("”命中大奖！\n一等奖1注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，"
-                                            "六等奖1注，共中奖5元")});
+                                            "六等奖1注，共中奖5元（一等奖、二等奖为浮动奖金，未计入此数）")});
         QCOMPARE(viewLines(*window)[3], QStringLiteral("123456+07喜中一等奖"));
     }
 
@@ -869,6 +872,14 @@ private slots:
         trigger(*window, "tdcz5");
         QVERIFY(!next->isHidden() && !previous->isHidden());
         QCOMPARE(next->text(), QStringLiteral("下一个中奖"));
+        // The bar lies under the lines, whatever the scroll bars did: the last line shows whole.
+        QApplication::processEvents();
+        for (const QToolButton* button : {next, previous})
+            QVERIFY(!button->geometry().intersects(view->viewport()->geometry()));
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const int lineHeight = QFontMetrics(view->font()).height() + 2;
+        const int shownLines = view->ticketModel()->rowCount() - view->verticalScrollBar()->value();
+        QVERIFY(4 + shownLines * lineHeight <= view->viewport()->height()); // 4: the margin above the first line
         const int first = viewRowOf(*window, QStringLiteral("123456+03"));
         const int second = viewRowOf(*window, QStringLiteral("000000+07"));
         view->setFocus();

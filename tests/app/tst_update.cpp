@@ -4,11 +4,14 @@
 // Nothing leaves 127.0.0.1.
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -31,6 +34,7 @@
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
 #include "core/draws/manualentry.h"
+#include "core/draws/stalehistory.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/textfile.h"
@@ -238,6 +242,16 @@ private slots:
 
     void resultTexts() {
         QCOMPARE(net::pellErrorText(0x800C0004), QStringLiteral("Cannot Connect"));
+        // What the player reads: the reason in Chinese, the code beside it.
+        QCOMPARE(net::pellFailureReason(net::pell::kCannotConnect), QStringLiteral("无法连接服务器（代码800C0004）"));
+        for (const std::uint32_t code :
+             {net::pell::kInvalidUrl, net::pell::kResourceNotFound, net::pell::kFileNotFound,
+              net::pell::kConnectionTimeout, net::pell::kSecurityProblem, net::pell::kDownloadFailure,
+              net::pell::kCannotLoadData, net::pell::kAborted, net::pell::kRedirectFailed})
+            QVERIFY2(QRegularExpression(QStringLiteral("^[^A-Za-z]+（代码[0-9A-F]{8}）$"))
+                         .match(net::pellFailureReason(code))
+                         .hasMatch(),
+                     qPrintable(net::pellFailureReason(code)));
         QCOMPARE(net::pellErrorText(0x800C0005), QStringLiteral("Resource Not Found."));
         QCOMPARE(net::pellErrorText(0x800C0300), QStringLiteral("Cannot Replace SFP File."));
         QCOMPARE(net::pellErrorText(0x80004005), QStringLiteral("Unknown."));
@@ -330,7 +344,10 @@ private slots:
         https->body = resultsPage(realDraws("2023140", "2023145"));
         window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
         QCOMPARE(window->historyModel()->grid().history().back().period, std::string("2023145"));
-        QCOMPARE(window->statusText(4), risk);
+        // No gap now; the clock (1 March 2024) leaves the history behind by months.
+        QCOMPARE(window->statusText(4),
+                 qs(draws::staleHistoryText(window->historyModel()->grid().history(), platform.now())));
+        QVERIFY(window->statusText(4) != risk);
     }
 
     void updateFailuresChangeNothing_data() {
@@ -403,35 +420,44 @@ private slots:
     // The history grid's mouse
 
     void handEntry_data() {
-        QTest::addColumn<QString>("answer");
-        QTest::addColumn<QString>("outcome"); // stored, refused, out of order, ignored
+        QTest::addColumn<QStringList>("answers"); // the box's answers in turn; then it is cancelled
+        QTest::addColumn<QString>("outcome");     // stored, refused, out of order, ignored
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("group");
-        QTest::newRow("next draw") << QStringLiteral("2020101 123456 14") << QStringLiteral("stored")
-                                   << QStringLiteral("2020") << QStringLiteral("12345614");
-        QTest::newRow("new year") << QStringLiteral("2021001 654321 03") << QStringLiteral("stored")
-                                  << QStringLiteral("2021") << QStringLiteral("65432103");
-        QTest::newRow("letter in the digits")
-            << QStringLiteral("2020101 12a456 14") << QStringLiteral("refused") << QString() << QString();
-        QTest::newRow("last position 15")
-            << QStringLiteral("2020101 123456 15") << QStringLiteral("refused") << QString() << QString();
-        QTest::newRow("wide characters") << QStringLiteral("２０２０１０１ 123456 14") << QStringLiteral("refused")
-                                         << QString() << QString();
-        QTest::newRow("period skipped") << QStringLiteral("2020102 123456 14") << QStringLiteral("out of order")
-                                        << QString() << QString();
+        QTest::addColumn<QString>("message"); // told before the box comes back with the answer
+        const auto refused = qs(draws::kManualEntryRefusedMessage);
+        QTest::newRow("next draw") << QStringList{QStringLiteral("2020101 123456 14")} << QStringLiteral("stored")
+                                   << QStringLiteral("2020") << QStringLiteral("12345614") << QString();
+        QTest::newRow("new year") << QStringList{QStringLiteral("2021001 654321 03")} << QStringLiteral("stored")
+                                  << QStringLiteral("2021") << QStringLiteral("65432103") << QString();
+        QTest::newRow("letter in the digits") << QStringList{QStringLiteral("2020101 12a456 14")}
+                                              << QStringLiteral("refused") << QString() << QString() << refused;
+        QTest::newRow("last position 15") << QStringList{QStringLiteral("2020101 123456 15")}
+                                          << QStringLiteral("refused") << QString() << QString() << refused;
+        QTest::newRow("wide characters") << QStringList{QStringLiteral("２０２０１０１ 123456 14")}
+                                         << QStringLiteral("refused") << QString() << QString() << refused;
+        QTest::newRow("period skipped") << QStringList{QStringLiteral("2020102 123456 14")} << QStringLiteral("refused")
+                                        << QString() << QString()
+                                        << qs(draws::periodOutOfOrderMessage("2020102", "2020101"));
         QTest::newRow("new year not at 001")
-            << QStringLiteral("2021002 123456 14") << QStringLiteral("out of order") << QString() << QString();
-        QTest::newRow("16 characters") << QStringLiteral("2020101 123456 1") << QStringLiteral("ignored") << QString()
-                                       << QString();
-        QTest::newRow("18 characters") << QStringLiteral("2020101 123456 141") << QStringLiteral("ignored") << QString()
-                                       << QString();
-        QTest::newRow("cancelled") << QString() << QStringLiteral("ignored") << QString() << QString();
+            << QStringList{QStringLiteral("2021002 123456 14")} << QStringLiteral("refused") << QString() << QString()
+            << qs(draws::periodOutOfOrderMessage("2021002", "2020101"));
+        QTest::newRow("16 characters") << QStringList{QStringLiteral("2020101 123456 1")} << QStringLiteral("refused")
+                                       << QString() << QString() << qs(draws::manualEntryLengthMessage(16));
+        QTest::newRow("18 characters") << QStringList{QStringLiteral("2020101 123456 141")} << QStringLiteral("refused")
+                                       << QString() << QString() << qs(draws::manualEntryLengthMessage(18));
+        // The period typed over a selected preset: told, and corrected in the box.
+        QTest::newRow("corrected") << QStringList{QStringLiteral("123456 14"), QStringLiteral("2020101 123456 14")}
+                                   << QStringLiteral("stored") << QStringLiteral("2020") << QStringLiteral("12345614")
+                                   << qs(draws::manualEntryLengthMessage(9));
+        QTest::newRow("cancelled") << QStringList{} << QStringLiteral("ignored") << QString() << QString() << QString();
     }
     void handEntry() {
-        QFETCH(QString, answer);
+        QFETCH(QStringList, answers);
         QFETCH(QString, outcome);
         QFETCH(QString, year);
         QFETCH(QString, group);
+        QFETCH(QString, message);
         AppFixture fixture;
         fixture.writeHistory(100); // 2020001 .. 2020100
         const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
@@ -439,16 +465,22 @@ private slots:
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
-        platform.nameAnswer = answer;
+        platform.answers = answers;
 
         rightClickCell(*window, 99, draws::kDigitsColumn);
 
-        QCOMPARE(platform.prompts, QStringList{qs(draws::manualEntryPrompt("2020101"))});
-        QCOMPARE(platform.titles, QStringList{qs(draws::manualEntryTitle("2020101"))});
-        QCOMPARE(platform.presets, QStringList{QStringLiteral("2020101 ")});
+        // The box first offers the period; after a message it comes back with the answer.
+        QStringList presets{QStringLiteral("2020101 ")};
+        if (!message.isEmpty())
+            presets << answers.front();
+        QCOMPARE(platform.presets, presets);
+        QCOMPARE(platform.prompts.size(), presets.size());
+        QCOMPARE(platform.prompts.front(), qs(draws::manualEntryPrompt("2020101")));
+        QCOMPARE(platform.titles.front(), qs(draws::manualEntryTitle("2020101")));
+        QCOMPARE(platform.messages, message.isEmpty() ? QStringList{} : QStringList{message});
         app::HistoryModel* model = window->historyModel();
         if (outcome == QLatin1String("stored")) {
-            QVERIFY(platform.messages.isEmpty());
+            const QString answer = answers.back();
             QCOMPARE(model->rowCount(), 101);
             QCOMPARE(model->index(100, 0).data().toString(), answer.left(7));
             QCOMPARE(model->index(100, 1).data().toString(), answer.mid(8, 6));
@@ -467,16 +499,7 @@ private slots:
             QCOMPARE(qs(reloaded.back().period), answer.left(7));
             return;
         }
-        if (outcome == QLatin1String("refused") || outcome == QLatin1String("out of order")) {
-            const std::string message = outcome == QLatin1String("refused")
-                                            ? std::string(draws::kManualEntryRefusedMessage)
-                                            : draws::periodOutOfOrderMessage(answer.left(7).toStdString(), "2020101");
-            QCOMPARE(platform.messages, QStringList{qs(message)});
-            QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
-        } else {
-            QVERIFY(platform.messages.isEmpty());
-            QVERIFY(platform.sounds.isEmpty());
-        }
+        QCOMPARE(platform.sounds, message.isEmpty() ? QStringList{} : QStringList{QStringLiteral("error")});
         QCOMPARE(model->rowCount(), 100);
         QVERIFY(shell::readFileBytes(path) == fileBefore);
     }
@@ -523,6 +546,33 @@ private slots:
 
     // 开奖数据 -> 从文件导入开奖数据…: what was appended and refused is shown, the grid,
     // the caption and the file follow, and a gap stays in status panel 4 until filled.
+    // Status panel 4 follows every change of the history: a gap the import found goes
+    // once the draw is typed in by hand, and what stays is the stale-data notice.
+    void historyNoticeFollowsEveryChange() {
+        AppFixture fixture;
+        fixture.writeHistory(100); // 2020001 .. 2020100
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        const auto stale = [&] {
+            return qs(draws::staleHistoryText(window->historyModel()->grid().history(), platform.now()));
+        };
+        QVERIFY(stale().startsWith(QStringLiteral("开奖数据可能已过期：最新为2020100期，约缺")));
+        QCOMPARE(window->statusText(4), stale());
+
+        const QString file = fixture.qpath("draws.txt");
+        QVERIFY(shell::writeTextFile(file.toStdString(), "2020101 111111 01\n2020103 333333 03\n"));
+        window->importCommand()->importFile(file);
+        QCOMPARE(window->historyModel()->rowCount(), 101);
+        QCOMPARE(window->statusText(4), QStringLiteral("2020年缺少第102期"));
+
+        platform.answers = QStringList{QStringLiteral("2020102 222222 02")};
+        rightClickCell(*window, 100, draws::kDigitsColumn);
+        QCOMPARE(window->historyModel()->rowCount(), 102);
+        QCOMPARE(window->statusText(4), stale());
+        QVERIFY(stale().contains(QStringLiteral("最新为2020102期")));
+    }
+
     void importFromAFile() {
         AppFixture fixture;
         fixture.writeHistory(100); // 2020001 .. 2020100
@@ -561,7 +611,8 @@ private slots:
         QVERIFY(shell::writeTextFile(file.toStdString(), "2020103 333333 03\n2020104 444444 04\n"));
         window->importCommand()->importFile(file);
         QCOMPARE(window->historyModel()->rowCount(), 104);
-        QCOMPARE(window->statusText(4), risk);
+        QCOMPARE(window->statusText(4),
+                 qs(draws::staleHistoryText(window->historyModel()->grid().history(), platform.now())));
         QCOMPARE(platform.sounds, QStringList{QStringLiteral("3")});
         QCOMPARE(draws::loadHistory(path).back().period, std::string("2020104"));
 
@@ -608,6 +659,13 @@ private slots:
         hoverCell(*window, 99, draws::kPeriodColumn); // the newest draw
         QCOMPARE(window->historyWidthTwips(), draws::kWideWidthTwips);
         QVERIFY(window->historyView()->width() > narrowPixels);
+        // Its horizontal scroll bar takes room, and the newest row stays whole above it.
+        QApplication::processEvents();
+        QTableView* view = window->historyView();
+        QVERIFY(view->horizontalScrollBar()->isVisible());
+        const QRect newest = view->visualRect(view->model()->index(99, draws::kPeriodColumn));
+        QVERIFY2(view->viewport()->rect().contains(newest),
+                 qPrintable(QStringLiteral("%1 in %2").arg(newest.bottom()).arg(view->viewport()->height())));
         hoverCell(*window, 10, draws::kDigitsColumn); // another column keeps it
         QCOMPARE(window->historyWidthTwips(), draws::kWideWidthTwips);
         hoverCell(*window, 80, draws::kPeriodColumn); // draw 81: the 20th newest

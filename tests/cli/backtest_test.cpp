@@ -151,7 +151,16 @@ TEST_F(BacktestCli, OneLinePerTargetThenTheTotal) {
 }
 
 TEST_F(BacktestCli, TheWholeGameAndAnUnrecognisedItem) {
-    const CliRun run = cli("backtest --draws 2 --item 不是形态 1");
+    // Given on the command line, an unrecognised form is refused; marked in the saved
+    // grid, it is reported and ignored.
+    const CliRun refused = cli("backtest --draws 2 --item 不是形态 1");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(err().find("不是形态"), std::string::npos);
+    EXPECT_TRUE(refused.lines.empty());
+    views::AnalysisState state;
+    state.rows = {brute::markedRow("不是形态", "1")};
+    ASSERT_TRUE(views::writeAnalysisState(path("data/qxc/data"), state));
+    const CliRun run = cli("backtest --draws 2");
     ASSERT_EQ(run.exitCode, 0) << err();
     EXPECT_NE(err().find("不是形态"), std::string::npos);
     EXPECT_EQ(err().find("2020100期以前"), std::string::npos);

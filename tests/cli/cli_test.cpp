@@ -97,11 +97,20 @@ TEST_F(CliTest, StatRefusesAZeroWindowAndAnEmptyHistoryWithoutTouchingTheResult)
     writeHistory();
     fs::create_directories(m_dir / "data" / "qxc");
     ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/all"), "|old|row|1|2|3|4|5|00001\r\n"));
+    // On the command line a window that is not a whole number from 1 is a bad argument;
+    // in the settings it reads as the settings frame reads it.
     for (const char* window : {"0", "abc", "-2"}) {
         const auto outcome = runCli("stat " + appDir() + " --window " + window);
+        EXPECT_EQ(outcome.exitCode, 2) << window;
+        EXPECT_NE(outcome.output.find("--window 须为1至100000之间的整数"), std::string::npos) << outcome.output;
+    }
+    for (const char* window : {"0", "abc", "-2"}) {
+        ASSERT_TRUE(shell::WriteIniValue("s", "t3", window, path("data/qxc/sz.ini")));
+        const auto outcome = runCli("stat " + appDir());
         EXPECT_NE(outcome.exitCode, 0) << window;
         EXPECT_NE(outcome.output.find(stats::kZeroWindowMessage), std::string::npos) << outcome.output;
     }
+    ASSERT_TRUE(shell::WriteIniValue("s", "t3", "1", path("data/qxc/sz.ini")));
     ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n"));
     const auto outcome = runCli("stat " + appDir());
     EXPECT_NE(outcome.exitCode, 0);

@@ -125,10 +125,18 @@ TEST_F(FormCommandTest, AllFormsPrintsTheResultFile) {
 TEST_F(FormCommandTest, RefusesWhatTheViewCannotShow) {
     for (const char* window : {"0", "abc", "-1"}) {
         const Outcome outcome = run(std::string("--window ") + window + " 三重");
+        EXPECT_EQ(outcome.exitCode, 2) << window;
+        EXPECT_NE(outcome.err.find("--window 须为1至100000之间的整数"), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+    for (const char* window : {"0", "abc", "-1"}) {
+        ASSERT_TRUE(shell::WriteIniValue("s", "t3", window, settings()));
+        const Outcome outcome = run("三重");
         EXPECT_EQ(outcome.exitCode, 3) << window;
         EXPECT_NE(outcome.err.find(stats::kFormViewZeroWindowMessage), std::string::npos) << outcome.err;
         EXPECT_EQ(outcome.out, "");
     }
+    ASSERT_TRUE(shell::WriteIniValue("s", "t3", "1", settings()));
     EXPECT_EQ(run("什么也不是").exitCode, 4);
     EXPECT_EQ(run("''").exitCode, 4);
     ASSERT_TRUE(shell::WriteIniValue("s", "随3", "0123456789-0123", settings()));

@@ -105,7 +105,8 @@ TEST_F(TicketCli, FullTicketIsWrittenListedAndChecked) {
     EXPECT_EQ(checked.exitCode, 0) << err();
     EXPECT_EQ(checked.out, "000000+13喜中二等奖\n000000+14喜中二等奖\n"
                            "恭喜恭喜，当前投注单“2006005期完全投注单-1”命中大奖！\n"
-                           "一等奖0注，二等奖2注，三等奖0注，四等奖0注，五等奖0注，六等奖0注，共中奖0元\n");
+                           "一等奖0注，二等奖2注，三等奖0注，四等奖0注，五等奖0注，六等奖0注，共中奖0元（一等奖、二等奖"
+                           "为浮动奖金，未计入此数）\n");
 
     const auto notDrawn = cli("check " + lines[0]);
     EXPECT_EQ(notDrawn.exitCode, 4);
@@ -119,8 +120,8 @@ TEST_F(TicketCli, RandomTicketsAndTheirMessages) {
     EXPECT_EQ(err(), "根据你指定的号码进行组号，总共只有2注。\n");
 
     made = cli("ticket --random 0");
-    EXPECT_EQ(made.exitCode, 3);
-    EXPECT_EQ(err(), "请在参数区指定生成多少注！\n");
+    EXPECT_EQ(made.exitCode, 2);
+    EXPECT_EQ(err(), "qxc-cli ticket: --random 须为1至15000000之间的整数（收到“0”）\n");
     EXPECT_EQ(views::readAnalysisState(path("data/qxc/data"))->ticketNames.size(), 2u);
 }
 

@@ -110,12 +110,9 @@ void DataUpdateCommand::gx() {
     const draws::DrawHistory& appended = applied.written;
     const std::string& unwrittenYear = applied.unwrittenYear;
 
-    // A page that was read tells which periods exist: the history is checked once against it.
-    if (const std::string page = shell::ReadTextFile(scratch); !page.empty() && m_parts.showHistoryWarning) {
-        draws::DrawHistory after = m_parts.history->grid().history();
-        after.insert(after.end(), appended.begin(), appended.end());
-        m_parts.showHistoryWarning(qs(draws::historyWarningText(draws::checkHistory(after, draws::pagePeriods(page)))));
-    }
+    // A page that was read tells which periods exist: the history is checked against it.
+    if (const std::string page = shell::ReadTextFile(scratch); !page.empty() && m_parts.setKnownPeriods)
+        m_parts.setKnownPeriods(draws::pagePeriods(page));
     if (!appended.empty()) {
         m_parts.history->appendDraws(appended, HistoryModel::NewRow::Updated);
         m_parts.setHistoryWidthTwips(draws::kWideWidthTwips);

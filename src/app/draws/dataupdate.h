@@ -11,6 +11,8 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/shell/appdir.h"
 
@@ -40,7 +42,8 @@ struct DataUpdateParts {
     std::function<void(bool)> setCommandEnabled;
     // Opens the network settings page, after the message that the results host is not set.
     std::function<void()> showNetworkSettings;
-    std::function<void(const QString&)> showHistoryWarning; // status panel 4; empty: its usual text
+    // The periods a page that was read names, for the check of the history (panel 4).
+    std::function<void(std::vector<std::string>)> setKnownPeriods;
 };
 
 class DataUpdateCommand final : public QObject {

@@ -83,18 +83,21 @@ void HistoryGridInteractions::rightClick(int column) {
 void HistoryGridInteractions::handEntry() {
     const draws::DrawHistory& history = m_parts.history->grid().history();
     const std::string next = draws::nextPeriodText(history);
-    const QString answer = m_parts.platform->ask(m_parts.window, qs(draws::manualEntryPrompt(next)),
-                                                 qs(draws::manualEntryTitle(next)), qs(draws::manualEntryPreset(next)));
-    const draws::ManualEntry entry = draws::readManualEntry(us(answer), history);
-    switch (entry.verdict) {
-    case draws::ManualEntryVerdict::Ignored:
-        return;
-    case draws::ManualEntryVerdict::Refused:
+    // A refused answer is told and offered again for correction, until a draw is
+    // accepted or the box is cancelled.
+    QString preset = qs(draws::manualEntryPreset(next));
+    draws::ManualEntry entry;
+    for (;;) {
+        const QString answer = m_parts.platform->ask(m_parts.window, qs(draws::manualEntryPrompt(next)),
+                                                     qs(draws::manualEntryTitle(next)), preset);
+        entry = draws::readManualEntry(us(answer), history);
+        if (entry.verdict == draws::ManualEntryVerdict::Ignored)
+            return;
+        if (entry.verdict == draws::ManualEntryVerdict::Accepted)
+            break;
         m_parts.play(QStringLiteral("error"));
         m_parts.platform->inform(m_parts.window, qs(entry.message));
-        return;
-    case draws::ManualEntryVerdict::Accepted:
-        break;
+        preset = answer;
     }
     // The file first: a draw that the file does not hold would be gone at the next
     // start, so the grid shows it only once it is stored.

@@ -52,7 +52,7 @@ void ImportCommand::importFile(const QString& path) {
         m_parts.window->setWindowTitle(
             qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
     }
-    m_parts.showHistoryWarning(qs(draws::historyWarningText(outcome.check)));
+    m_parts.setKnownPeriods(outcome.listed);
     m_parts.play(outcome.clean() ? (outcome.appended.empty() ? QStringLiteral("ok") : qs(draws::kNewDrawsSound))
                                  : QStringLiteral("error"));
     m_parts.platform->inform(m_parts.window, qs(draws::importSummaryText(outcome)));

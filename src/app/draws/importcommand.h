@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "core/shell/appdir.h"
 
@@ -27,8 +29,8 @@ struct ImportParts {
     std::function<void(const QString&)> play; // 播放音效
     // The file the player picks; empty when he cancels.
     std::function<QString()> chooseFile;
-    // Status panel 4: the history's warning, or its usual text for an empty one.
-    std::function<void(const QString&)> showHistoryWarning;
+    // The periods the imported file names, for the check of the history (panel 4).
+    std::function<void(std::vector<std::string>)> setKnownPeriods;
 };
 
 class ImportCommand final : public QObject {

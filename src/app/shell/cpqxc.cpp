@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTableView>
@@ -48,6 +49,7 @@
 #include "app/views/trendchartframe.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
+#include "core/draws/stalehistory.h"
 #include "core/shell/datafolder.h"
 #include "core/shell/datalock.h"
 #include "core/shell/hostsettings.h"
@@ -76,6 +78,8 @@ using stats::StatColumn;
 namespace {
 
 constexpr std::array<int, 3> kStatusPanelWidths = {5480, 4900, 5440};
+// Panel 4's share of a window too narrow for the three design widths.
+constexpr int kStatusPanelRestStretch = 30;
 
 // The grid's tooltip as the core writes it, its CR LF shown as one line break.
 const QString kHistoryTip = qs(draws::kHistoryGridTooltip).remove(QLatin1Char('\r'));
@@ -126,6 +130,11 @@ void CPqxc::buildParts() {
     const int rowHeight = QFontMetrics(gridFont).height() + 5;
 
     m_historyModel = new HistoryModel(qs(path("data\\CPdata\\")), this);
+    // Whatever changed the history (start, update, import, hand entry), panel 4 tells
+    // of it as it stands now.
+    connect(m_historyModel, &QAbstractItemModel::modelReset, this, [this] { refreshHistoryNotice(); });
+    connect(m_historyModel, &QAbstractItemModel::rowsInserted, this, [this] { refreshHistoryNotice(); });
+    connect(m_historyModel, &QAbstractItemModel::rowsRemoved, this, [this] { refreshHistoryNotice(); });
     m_historyView = new QTableView(m_area);
     m_historyView->setObjectName(QStringLiteral("CPhistory"));
     m_historyView->setFont(gridFont);
@@ -141,6 +150,17 @@ void CPqxc::buildParts() {
     for (int column = 0; column < draws::kHistoryColumnCount; ++column)
         m_historyView->setColumnWidth(column, twips::toPixels(draws::historyColumnWidthTwips(column)));
     m_historyView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The newest draw stays in sight: a grid shown to its end stays at its end when its
+    // range grows (the horizontal scroll bar of the wide grid takes room, a row comes).
+    {
+        QScrollBar* bar = m_historyView->verticalScrollBar();
+        auto atEnd = std::make_shared<bool>(true);
+        connect(bar, &QScrollBar::valueChanged, this, [bar, atEnd](int value) { *atEnd = value == bar->maximum(); });
+        connect(bar, &QScrollBar::rangeChanged, this, [bar, atEnd](int, int maximum) {
+            if (*atEnd)
+                bar->setValue(maximum);
+        });
+    }
     m_historyView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_historyView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_historyView->setWordWrap(false);
@@ -227,9 +247,18 @@ void CPqxc::buildParts() {
         auto* label = new QLabel(bar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel + 1));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (panel < kStatusPanelWidths.size())
-            label->setFixedWidth(twips::toPixels(kStatusPanelWidths[panel]));
-        bar->addWidget(label, panel == 3 ? 1 : 0);
+        // The panels share the bar's width by their design widths, each at most its own,
+        // panel 4 taking the rest: in a narrow window they shrink together, and a text
+        // longer than its panel is cut there (its tooltip holds it whole), never drawn
+        // over the next.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setMinimumWidth(1);
+        int stretch = kStatusPanelRestStretch;
+        if (panel < kStatusPanelWidths.size()) {
+            label->setMaximumWidth(twips::toPixels(kStatusPanelWidths[panel]));
+            stretch = kStatusPanelWidths[panel] / 100;
+        }
+        bar->addWidget(label, stretch);
         m_status[panel] = label;
     }
     m_status[3]->setText(kRiskText);
@@ -267,8 +296,9 @@ void CPqxc::buildCommands() {
             if (QAction* action = findChild<QAction*>(QLatin1String(name)))
                 action->setEnabled(enabled);
     };
-    update.showHistoryWarning = [this](const QString& warning) {
-        setStatus(4, warning.isEmpty() ? kRiskText : warning);
+    update.setKnownPeriods = [this](std::vector<std::string> periods) {
+        m_knownPeriods = std::move(periods);
+        refreshHistoryNotice();
     };
     m_update = new DataUpdateCommand(m_appDir, std::move(update), this);
 
@@ -296,7 +326,10 @@ void CPqxc::buildCommands() {
                        m_historyView,
                        [this](const QString& name) { 播放音效(name); },
                        [this] { return ImportCommand::askForFile(this); },
-                       [this](const QString& warning) { setStatus(4, warning.isEmpty() ? kRiskText : warning); }};
+                       [this](std::vector<std::string> periods) {
+                           m_knownPeriods = std::move(periods);
+                           refreshHistoryNotice();
+                       }};
     m_import = new ImportCommand(m_appDir, std::move(import), this);
     handlers.importDraws = [this] {
         if (!m_update->busy() && !m_upgrade->busy())
@@ -396,7 +429,18 @@ QString CPqxc::statusText(int panel) const {
     return panel >= 1 && panel <= 4 ? m_status[std::size_t(panel - 1)]->text() : QString();
 }
 
-void CPqxc::setStatus(int panel, const QString& text) { m_status[std::size_t(panel - 1)]->setText(text); }
+void CPqxc::setStatus(int panel, const QString& text) {
+    m_status[std::size_t(panel - 1)]->setText(text);
+    m_status[std::size_t(panel - 1)]->setToolTip(text);
+}
+
+void CPqxc::refreshHistoryNotice() {
+    if (!m_status[3])
+        return; // the parts are still being built
+    const QString notice =
+        qs(draws::historyNoticeText(m_historyModel->grid().history(), m_knownPeriods, m_platform.now()));
+    setStatus(4, notice.isEmpty() ? kRiskText : notice);
+}
 
 void CPqxc::setTooltipsOff(bool off) {
     if (!off)

@@ -113,6 +113,8 @@ private:
     MainParts mainParts() const;
     shell::Settings currentSettings() const; // what exit writes, taken from the parts
     void setStatus(int panel, const QString& text);
+    // Status panel 4 for the history as it stands: a gap, stale data, or its usual text.
+    void refreshHistoryNotice();
     void setTooltipsOff(bool off);
     void windowBoxKeyReleased();
     void popUpContextMenu(const QPoint& globalPos);
@@ -125,6 +127,9 @@ private:
     bool m_restoreMaximised = true;
     bool m_exited = false;
     int m_historyWidthTwips;
+    // The periods the last update's page or import's file named: a later one the history
+    // lacks a predecessor of is a gap to tell.
+    std::vector<std::string> m_knownPeriods;
 
     QWidget* m_area = nullptr;           // the form area below the toolbar
     QTableView* m_historyView = nullptr; // CPhistory

@@ -32,8 +32,6 @@ constexpr int kHistoryBottomMargin = 190;
 // grid's width is the form's width less the other parts and 480 twips of gaps.
 constexpr int kFrameWidth = 120;
 constexpr int kResultWidthAllowance = 2315 + kFormListWidth + kTicketListWidth + 480;
-// The legend column at its least, for a result grid narrower than the threshold.
-constexpr int kNarrowLegendTwips = 2000;
 
 // Lifts the history grid, then every floating frame over it, bottom one first, so
 // that the frames keep their order among themselves.
@@ -68,14 +66,10 @@ void layOutParts(const MainParts& parts, int historyWidthTwips) {
     parts.history->setGeometry(twips::rect(kHistoryLeft, kPartsTop, draws::kNarrowWidthTwips, historyHeight));
     parts.formList->setGeometry(twips::rect(kFormListLeft, kPartsTop, kFormListWidth, listHeight));
     parts.results->setGeometry(twips::rect(kResultLeft, kPartsTop, resultWidth, resultHeight));
-    if (resultWidth < views::kLegendThresholdTwips) {
-        parts.results->setColumnWidth(stats::StatColumn::Legend, twips::toPixels(kNarrowLegendTwips));
-        parts.results->setSidewaysScrolling(true);
-    } else {
-        parts.results->setSidewaysScrolling(false);
-        parts.results->setColumnWidth(stats::StatColumn::Legend,
-                                      twips::toPixels(resultWidth - views::kLegendThresholdTwips));
-    }
+    const views::ResultColumnWidths widths = views::resultColumnWidths(resultWidth);
+    for (int column = 0; column < stats::StatColumn::OrderKey; ++column)
+        parts.results->setColumnWidth(column, twips::toPixels(widths.twips[std::size_t(column)]));
+    parts.results->setSidewaysScrolling(widths.sideways);
     const int ticketLeft = kResultLeft + resultWidth + 45;
     parts.ticketList->setGeometry(twips::rect(ticketLeft, kPartsTop, kTicketListWidth, kTicketListHeight));
     parts.ticketView->setGeometry(

@@ -35,11 +35,13 @@ NetworkSettingsDialog::NetworkSettingsDialog(shell::AppDir appDir, std::function
         box->setPlaceholderText(qs(field.hint));
         box->setToolTip(qs(field.hint));
         box->setMinimumWidth(420);
+        // The problem line keeps its room while empty, so that the boxes and the
+        // dialog stay where they are as the player types.
         auto* problem = new QLabel(this);
         problem->setObjectName(qs(field.key) + QStringLiteral("_problem"));
         problem->setStyleSheet(QStringLiteral("color: #FF0000;"));
-        problem->setWordWrap(true);
-        problem->hide();
+        problem->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        problem->setFixedHeight(problem->fontMetrics().height());
         auto* cell = new QVBoxLayout;
         cell->setSpacing(1);
         cell->addWidget(box);
@@ -49,12 +51,15 @@ NetworkSettingsDialog::NetworkSettingsDialog(shell::AppDir appDir, std::function
         m_problems.push_back(problem);
         connect(box, &QLineEdit::textChanged, this, &NetworkSettingsDialog::recheck);
     }
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     layout->addLayout(form);
 
     m_result = new QLabel(this);
     m_result->setObjectName(QStringLiteral("testResult"));
     m_result->setWordWrap(true);
     m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_result->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_result->setFixedHeight(m_result->fontMetrics().lineSpacing() * 3 + 4); // room for three lines
     layout->addWidget(m_result);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -72,6 +77,7 @@ NetworkSettingsDialog::NetworkSettingsDialog(shell::AppDir appDir, std::function
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     recheck();
+    setFixedSize(sizeHint()); // one layout, whatever the texts shown in it
 }
 
 QLineEdit* NetworkSettingsDialog::box(std::string_view key) const {
@@ -89,7 +95,7 @@ void NetworkSettingsDialog::recheck() {
         const std::string problem =
             shell::hostSettingProblem(shell::kHostSettingFields[i].key, us(m_boxes[i]->text().trimmed()));
         m_problems[i]->setText(qs(problem));
-        m_problems[i]->setVisible(!problem.empty());
+        m_problems[i]->setToolTip(qs(problem));
         usable = usable && problem.empty();
     }
     m_save->setEnabled(usable);

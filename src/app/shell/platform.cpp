@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSoundEffect>
@@ -49,8 +50,26 @@ bool QtPlatform::confirm(QWidget* parent, const QString& text) {
     return showMessage(parent, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+namespace {
+
+// QInputDialog selects its whole text when shown, so that the first key typed would
+// replace a preset; the preset is a beginning to go on from: the cursor goes after it.
+class ContinuingInputDialog final : public QInputDialog {
+public:
+    using QInputDialog::QInputDialog;
+    void setVisible(bool visible) override {
+        QInputDialog::setVisible(visible);
+        if (QLineEdit* edit = visible ? findChild<QLineEdit*>() : nullptr) {
+            edit->deselect();
+            edit->end(false);
+        }
+    }
+};
+
+} // namespace
+
 QString QtPlatform::ask(QWidget* parent, const QString& prompt, const QString& title, const QString& preset) {
-    QInputDialog dialog(parent);
+    ContinuingInputDialog dialog(parent);
     dialog.setWindowTitle(title.isEmpty() ? messageTitle() : title);
     dialog.setLabelText(prompt);
     dialog.setTextValue(preset);

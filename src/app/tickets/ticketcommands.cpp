@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QUrl>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <thread>
 
 #include "app/draws/historymodel.h"
 #include "app/shell/platform.h"
@@ -135,25 +137,47 @@ void TicketCommands::sctzd(int index) {
                    (std::uint64_t(std::random_device{}()) << 32);
     request.listedNames = m_parts.list->names();
 
+    // The ticket is made on a thread of its own while the window's events run here, so
+    // that the window keeps painting (the large ticket's question closes at once, the
+    // progress shows); the window is disabled meanwhile, and its exit waits for the end.
     tickets::TicketOutcome outcome;
     bool failed = false;
-    try {
-        const auto progress = [this](int value) {
-            if (value <= m_parts.progress->maximum())
-                m_parts.progress->setValue(value);
-            QCoreApplication::processEvents();
+    {
+        QProgressBar* bar = m_parts.progress;
+        const auto progress = [bar](int value) {
+            QMetaObject::invokeMethod(
+                bar,
+                [bar, value] {
+                    if (value <= bar->maximum())
+                        bar->setValue(value);
+                },
+                Qt::QueuedConnection);
         };
         const auto confirmLarge = [this](std::size_t numbers) {
-            m_parts.window->setEnabled(true); // the question must take the click
-            const bool wanted = m_parts.platform->confirm(m_parts.window, qs(tickets::largeTicketQuestion(numbers)));
-            m_parts.window->setEnabled(false);
+            bool wanted = false;
+            QMetaObject::invokeMethod(
+                m_parts.window,
+                [this, numbers, &wanted] {
+                    m_parts.window->setEnabled(true); // the question must take the click
+                    wanted = m_parts.platform->confirm(m_parts.window, qs(tickets::largeTicketQuestion(numbers)));
+                    m_parts.window->setEnabled(false);
+                },
+                Qt::BlockingQueuedConnection);
             return wanted;
         };
-        outcome = tickets::makeTicket(m_appDir, request, progress, confirmLarge);
-    } catch (const std::bad_alloc&) {
-        // The core reports its failures as values; only memory can run out while up
-        // to every number of the game is made: no ticket, and the user is told so below.
-        failed = true;
+        QEventLoop running;
+        std::thread maker([&] {
+            try {
+                outcome = tickets::makeTicket(m_appDir, request, progress, confirmLarge);
+            } catch (const std::bad_alloc&) {
+                // The core reports its failures as values; only memory can run out while up
+                // to every number of the game is made: no ticket, and the user is told so below.
+                failed = true;
+            }
+            QMetaObject::invokeMethod(&running, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        running.exec();
+        maker.join();
     }
 
     if (!failed && outcome.status == tickets::TicketOutcome::Status::Cancelled) {

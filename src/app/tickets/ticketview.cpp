@@ -168,8 +168,13 @@ void TicketView::placeButtons() {
     setViewportMargins(0, 0, 0, height);
     m_previousWinner->setVisible(shown);
     m_nextWinner->setVisible(shown);
-    if (!shown)
+    positionButtons();
+}
+
+void TicketView::positionButtons() {
+    if (m_nextWinner->isHidden())
         return;
+    const int height = viewportMargins().bottom();
     const QRect area = viewport()->geometry();
     const int width = std::max(m_previousWinner->sizeHint().width(), m_nextWinner->sizeHint().width());
     const int top = area.bottom() + 1; // the margin lies right under the lines
@@ -222,6 +227,16 @@ void TicketView::resizeEvent(QResizeEvent* event) {
 }
 
 void TicketView::scrollContentsBy(int, int) { viewport()->update(); }
+
+bool TicketView::viewportEvent(QEvent* event) {
+    // The viewport changes height without the view changing its own when the horizontal
+    // scroll bar comes or goes: the buttons follow its bottom edge, never over a line.
+    if (event->type() == QEvent::Resize) {
+        positionButtons();
+        updateScrollBars();
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
 
 void TicketView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::SelectAll)) {

@@ -59,11 +59,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void contentChanged();
     void updateScrollBars();
-    void placeButtons();
+    void placeButtons();    // shows or hides the winner bar and makes room for it
+    void positionButtons(); // puts the bar right under the viewport
     int lineHeight() const;
     int rowAt(int y) const;
     void showRow(int row);

@@ -158,11 +158,17 @@ ReadLine readLine(const std::string& text) {
     std::vector<std::string> numbers;
     bool first = true;
     bool odd = false; // a field with digits that is not a number
+    // Eight digits may be a date (20261110) or a main number joined with a two-digit
+    // last (20261114 is 202611 and 14): the date unless the line has no other draw.
+    std::string eightDigits;
     for (const std::string& field : fieldsOf(text)) {
         if (!hasDigit(field))
             continue; // a word: a weekday, a header's caption
-        if (isDate(field) || isTime(field))
+        if (isDate(field) || isTime(field)) {
+            if (!first && field.size() == 8 && allDigits(field) && eightDigits.empty())
+                eightDigits = field;
             continue;
+        }
         const std::string_view number = first ? withoutPeriodWords(field) : std::string_view(field);
         if (!allDigits(number)) {
             if (first)
@@ -176,6 +182,8 @@ ReadLine readLine(const std::string& text) {
     }
     if (numbers.empty())
         return read;
+    if (numbers.size() == 1 && !eightDigits.empty())
+        numbers.push_back(eightDigits);
 
     read.kind = LineKind::Malformed;
     const std::string& period = numbers[0];
@@ -202,6 +210,12 @@ ReadLine readLine(const std::string& text) {
     if (numbers.size() == 3 && numbers[1].size() == kFrontPositions) {
         digits = numbers[1];
         last = numbers[2];
+    } else if (numbers.size() == 2 &&
+               (numbers[1].size() == kFrontPositions + 1 || numbers[1].size() == kFrontPositions + kLastChars)) {
+        // The history file's own layout: the six digits and the last number written
+        // together, seven digits for a one-digit last number and eight for two.
+        digits = numbers[1].substr(0, kFrontPositions);
+        last = numbers[1].substr(kFrontPositions);
     } else if (numbers.size() == kApart && std::all_of(numbers.begin() + 1, numbers.begin() + kFrontPositions + 1,
                                                        [](const std::string& n) { return n.size() == 1; })) {
         for (std::size_t k = 1; k <= kFrontPositions; ++k)
@@ -449,6 +463,7 @@ ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history
     DrawHistory after = history;
     after.insert(after.end(), outcome.appended.begin(), outcome.appended.end());
     outcome.check = checkHistory(after, file.listed);
+    outcome.listed = file.listed;
     return outcome;
 }
 

@@ -7,6 +7,8 @@
 //
 //   2026129 123456 14            period of 7 digits, the six digits together, the last number
 //   26129,1,2,3,4,5,6,4          period of 5 digits ("20" is put in front), digits apart
+//   2026129,12345614             the digits and the last number joined: 7 digits for a
+//                                one-digit last number, 8 for a two-digit one
 //   "2026129","2026-11-10","1 2 3 4 5 6","14"   a date column anywhere, quotes
 //
 // Fields are split at blanks, tabs, commas, semicolons, "|", "+" and quotes (their
@@ -94,6 +96,7 @@ struct ImportOutcome {
     std::size_t leftOut = 0;
     std::vector<ImportProblem> problems; // in line order
     HistoryCheck check;                  // the history afterwards, checked once
+    std::vector<std::string> listed;     // every period the file names
     // True when every draw of the file was present and equal, appended or left out.
     bool clean() const { return problems.empty(); }
 };

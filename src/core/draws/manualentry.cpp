@@ -58,10 +58,21 @@ bool followsNewest(std::string_view period, const DrawHistory& history) {
 
 } // namespace
 
+std::string manualEntryLengthMessage(std::size_t typed) {
+    return "开奖号码须为17个字符：7位期号、空格、6位开奖正号、空格、2位末位号码，格式例为“2006001 123456 "
+           "14”。您输入了" +
+           std::to_string(typed) + "个字符，请改正。";
+}
+
 ManualEntry readManualEntry(std::string_view answer, const DrawHistory& history) {
     ManualEntry entry;
-    if (shell::charCount(answer) != kManualEntryLength)
+    if (answer.empty())
         return entry;
+    if (const std::size_t typed = shell::charCount(answer); typed != kManualEntryLength) {
+        entry.verdict = ManualEntryVerdict::Refused;
+        entry.message = manualEntryLengthMessage(typed);
+        return entry;
+    }
 
     // The period, a separator, the digits, a separator, the last position.
     constexpr std::size_t kDigitsAt = kPeriodChars + 2;

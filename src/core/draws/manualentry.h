@@ -2,6 +2,7 @@
 // The history grid's interactions: typing in the newest draw by hand (right click
 // over the main digits), and widening the grid over the newest periods.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,8 @@ std::string manualEntryPreset(std::string_view next);
 inline constexpr std::size_t kManualEntryLength = 17;
 
 enum class ManualEntryVerdict {
-    Ignored,  // not 17 characters (a cancelled box gives an empty answer): nothing happens
-    Refused,  // 17 characters that are not a draw: the user is told, nothing is stored
+    Ignored,  // an empty answer (a cancelled box): nothing happens
+    Refused,  // anything else that is not a draw to append: the user is told, nothing is stored
     Accepted, // a draw to append to the grid, the history and the file
 };
 
@@ -45,6 +46,9 @@ struct ManualEntry {
 // as typed would shift or renumber the year's draws in the file for good. With no
 // newest period of 7 digits, any well-formed period follows.
 ManualEntry readManualEntry(std::string_view answer, const DrawHistory& history);
+
+// An answer of another length than kManualEntryLength (typed characters counted).
+std::string manualEntryLengthMessage(std::size_t typed);
 
 inline constexpr std::string_view kManualEntryRefusedMessage =
     "对不起，您输入的开奖号码格式不对，没有保存！期号须为7位数字，开奖正号须为6位数字，"

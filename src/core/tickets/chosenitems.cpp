@@ -225,6 +225,208 @@ bool compileItem(std::string_view formText, std::string_view item, std::string_v
     return true;
 }
 
+namespace {
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Digits only, none twice.
+bool distinctDigits(std::string_view text) {
+    return allDigits(text) && static_cast<std::size_t>(std::popcount(digitsIn(text))) == text.size();
+}
+
+// A whole number written without leading zeros ("0", "17"); -1 for anything else.
+int plainNumber(std::string_view text) {
+    if (!allDigits(text) || (text.size() > 1 && text[0] == '0') || text.size() > 6)
+        return -1;
+    return leadingWholeNumber(text);
+}
+
+// The six "-"-separated fields of a per-position item; empty unless there are six.
+std::vector<std::string> sixFields(std::string_view item) {
+    auto fields = shell::split(item, "-");
+    if (fields.size() != 6)
+        fields.clear();
+    return fields;
+}
+
+std::string withLength(int length) { return length > 0 ? std::to_string(length) + "个" : ""; }
+
+} // namespace
+
+std::optional<std::string> itemTextProblem(std::string_view formText, std::string_view item) {
+    const auto ticketForm = stats::readTicketForm(formText);
+    if (!ticketForm)
+        return "组合形态无法识别";
+    const std::string form(formText);
+    const std::string unreadableForm = form + "的参数无法读出";
+    // The parameters generation does not read itself come from the matching order.
+    const stats::FormDescription matched = stats::recognizeForm(formText).value_or(stats::FormDescription{});
+    const auto count = [](std::uint8_t mask) { return std::popcount(static_cast<unsigned>(mask)); };
+    bool ok = true;
+
+    switch (chosenFamily(ticketForm->family)) {
+    case ChosenFamily::PositionCode: {
+        // "位码" + six widths ("位码111111") fixes each field's size; "位码" alone does not.
+        const auto view = stats::readViewForm(formText);
+        const bool widths = view && view->family == stats::Family::PositionCode;
+        const auto fields = sixFields(item);
+        ok = !fields.empty();
+        for (std::size_t p = 0; ok && p < fields.size(); ++p) {
+            const int width = widths ? view->widths[p] : 0;
+            if (fields[p] == "*")
+                ok = !widths || width == 10;
+            else
+                ok = distinctDigits(fields[p]) && (!widths || static_cast<int>(fields[p].size()) == width);
+        }
+        if (!ok)
+            return form + "的组合项目应为以“-”连接的六段，每段为“*”或不重复的数字" +
+                   (widths ? "，各段的位数依形态所写" : "") + "（如1-2-3-4-5-67）";
+        break;
+    }
+    case ChosenFamily::Omission: {
+        const auto view = stats::readViewForm(formText);
+        const std::uint8_t mask = view ? view->mask : 0;
+        const int size = view ? view->size : 0;
+        if (view && (mask == 0 || count(mask) != view->positions || size < 1))
+            return unreadableForm;
+        const auto fields = sixFields(item);
+        ok = !fields.empty();
+        bool anyDigits = false;
+        for (std::size_t p = 0; ok && p < fields.size(); ++p) {
+            const bool marked = view ? (mask >> p) & 1u : fields[p] != "*";
+            if (marked)
+                ok = distinctDigits(fields[p]) && (!view || static_cast<int>(fields[p].size()) == size);
+            else
+                ok = fields[p] == "*";
+            anyDigits = anyDigits || marked;
+        }
+        if (!ok || !anyDigits)
+            return form + "的组合项目应为以“-”连接的六段：标●的位置写" + (view ? withLength(size) : "") +
+                   "不重复的数字，其余写“*”（如*-*-012-*-*-*）";
+        break;
+    }
+    case ChosenFamily::Run: {
+        const std::string_view last = shell::charAt(formText, shell::charCount(formText));
+        const int length = last == "2" ? 2 : last == "3" ? 3 : 0;
+        if (!allDigits(item) ||
+            (length > 0 ? static_cast<int>(item.size()) != length : item.size() > draws::kFrontPositions))
+            return form + "的组合项目应为" + (length > 0 ? std::to_string(length) + "位数字" : "一至六位数字");
+        break;
+    }
+    case ChosenFamily::Triple:
+        if (!(item.size() == 1 && allDigits(item)))
+            return form + "的组合项目应为一个数字（0至9）";
+        break;
+    case ChosenFamily::Repeat: {
+        const int size = matched.size;
+        if (!distinctDigits(item) || (size > 0 ? static_cast<int>(item.size()) != size : item.size() > 3))
+            return form + "的组合项目应为" + (size > 0 ? std::to_string(size) + "个" : "") + "不重复的数字";
+        break;
+    }
+    case ChosenFamily::RepeatFromPrevious: {
+        const auto characters = splitChars(item);
+        int marked = 0;
+        ok = characters.size() == 6;
+        for (std::string_view c : characters) {
+            ok = ok && (c == "●" || c == "○");
+            marked += c == "●";
+        }
+        const int wanted = formText.ends_with("1位") ? 1 : formText.ends_with("2位") ? 2 : 0;
+        if (!ok || marked == 0 || (wanted > 0 && marked != wanted))
+            return form + "的组合项目应为六个“●”“○”，“●”标出" + (wanted > 0 ? std::to_string(wanted) + "个" : "") +
+                   "与上期相同的位置（如●○○○○○）";
+        break;
+    }
+    case ChosenFamily::Span:
+        if (count(ticketForm->mask) != 2)
+            return unreadableForm;
+        if (!(item.size() == 1 && allDigits(item)))
+            return form + "的组合项目应为一个数字（0至9）";
+        break;
+    case ChosenFamily::OddEven:
+    case ChosenFamily::BigSmall:
+    case ChosenFamily::PrimeComposite: {
+        const ClassLetters& letters = ticketForm->family == stats::Family::OddEven    ? kOddEven
+                                      : ticketForm->family == stats::Family::BigSmall ? kBigSmall
+                                                                                      : kPrimeComposite;
+        const std::uint8_t mask = matched.mask;
+        const auto characters = splitChars(item);
+        ok = characters.size() == 6;
+        bool anyLetter = false;
+        for (std::size_t p = 0; ok && p < characters.size(); ++p) {
+            const bool letter = characters[p] == letters.one || characters[p] == letters.zero;
+            ok = letter || characters[p] == "○";
+            if (ok && mask != 0)
+                ok = letter == (((mask >> p) & 1u) != 0);
+            anyLetter = anyLetter || letter;
+        }
+        if (!ok || !anyLetter)
+            return form + "的组合项目应为六个字：标●的位置写“" + std::string(letters.one) + "”或“" +
+                   std::string(letters.zero) + "”，其余写“○”";
+        break;
+    }
+    case ChosenFamily::SumModulo:
+    case ChosenFamily::ResidueSum: {
+        const bool modulo = ticketForm->family == stats::Family::SumModulo;
+        const int divisor = ticketForm->size;
+        const int marked = count(ticketForm->mask);
+        if (marked == 0 || (modulo ? divisor < 2 : divisor < 2 || divisor > 9))
+            return unreadableForm;
+        const int greatest = modulo ? divisor - 1 : marked * (divisor - 1);
+        const int value = plainNumber(item);
+        if (value < 0 || value > greatest)
+            return form + "的组合项目应为0至" + std::to_string(greatest) + "之间的整数";
+        break;
+    }
+    case ChosenFamily::Unplaced: {
+        const int size = matched.size;
+        if (ticketForm->low < 0 || ticketForm->high < ticketForm->low || (size > 0 && ticketForm->high > size))
+            return unreadableForm;
+        if (!distinctDigits(item) || (size > 0 && static_cast<int>(item.size()) != size))
+            return form + "的组合项目应为" + withLength(size) + "不重复的数字";
+        break;
+    }
+    case ChosenFamily::Grouping: {
+        const int size = matched.size;
+        if (ticketForm->low < 0 || ticketForm->high < ticketForm->low || ticketForm->high > draws::kFrontPositions)
+            return unreadableForm;
+        const auto fields = sixFields(item);
+        ok = !fields.empty();
+        for (const auto& field : fields)
+            ok = ok && distinctDigits(field) && (size <= 0 || static_cast<int>(field.size()) == size);
+        if (!ok)
+            return form + "的组合项目应为以“-”连接的六组" + withLength(size) +
+                   "不重复的数字（如2468-2468-2468-2468-2468-2468）";
+        break;
+    }
+    case ChosenFamily::LastKill: {
+        const int size = matched.size;
+        if (size < 1 || size >= draws::kLastValues)
+            return unreadableForm;
+        DigitMask seen = 0; // bit v for the last-position number v (0..14)
+        int numbers = 0;
+        for (const auto& group : shell::split(item, " ")) {
+            if (group.empty())
+                continue;
+            const int value = group.size() == 2 && allDigits(group) ? leadingWholeNumber(group) : -1;
+            if (value < 0 || value > draws::kHighestLast || ((seen >> value) & 1u)) {
+                ok = false;
+                break;
+            }
+            seen |= static_cast<DigitMask>(1u << value);
+            ++numbers;
+        }
+        if (!ok || numbers != size)
+            return form + "的组合项目应为" + std::to_string(size) +
+                   "个不重复的两位数（00至14），以空格分开（如00 01 02 ）";
+        break;
+    }
+    }
+    return std::nullopt;
+}
+
 bool ChosenItem::hasWholeNumberTest() const {
     switch (family) {
     case ChosenFamily::Run:

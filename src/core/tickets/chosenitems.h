@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,5 +78,13 @@ ChosenItems chosenItems(const std::vector<stats::StatRow>& rows, std::string_vie
 
 // One row as a chosen item, whether marked or not; false when no test recognises it.
 bool compileItem(std::string_view formText, std::string_view itemText, std::string_view latestDigits, ChosenItem& item);
+
+// Whether a (form, item) pair given by hand is one generation reads as meant: the form
+// is recognised and its parameters are usable, and the item has the shape of that
+// form's candidates (the texts the statistics run and the pattern-form view write).
+// nullopt when accepted; otherwise a sentence saying what the form's items look like
+// (or that the form is not recognised). compileItem itself stays lenient, because the
+// saved rows it reads are the program's own.
+std::optional<std::string> itemTextProblem(std::string_view formText, std::string_view itemText);
 
 } // namespace qxc::tickets

@@ -159,6 +159,9 @@ PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName,
     for (std::size_t t = 0; t < kTierNames.size(); ++t)
         check.tierSummary += std::string(kTierNames[t]) + std::to_string(check.tierCounts[t + 1]) + "注，";
     check.tierSummary += "共中奖" + std::to_string(check.sum) + "元";
+    // The first two tiers pay a floating amount known only from the draw's notice.
+    if (check.bigPrize)
+        check.tierSummary += std::string(kFloatingPrizesNote);
 
     const std::string entry(entryName);
     if (check.bigPrize) {

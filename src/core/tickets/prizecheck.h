@@ -63,7 +63,8 @@ struct PrizeCheck {
     bool bigPrize = false;                                   // some number won 一等奖 or 二等奖
     std::array<std::size_t, draws::kTiers + 1> tierCounts{}; // winners per tier, indexed by PrizeTier (None unused)
     // "一等奖a注，二等奖b注，三等奖c注，四等奖d注，五等奖e注，六等奖f注，共中奖sum元": shown
-    // under the message (tiers 3..6 are the 3000, 500, 30 and 5 yuan ones).
+    // under the message (tiers 3..6 are the 3000, 500, 30 and 5 yuan ones), followed by
+    // kFloatingPrizesNote when a 一等奖 or 二等奖 was won.
     std::string tierSummary;
     // The information message: the big-prize one, the sum one, or empty (the check
     // ends silently with a sum of 0).
@@ -75,6 +76,9 @@ struct PrizeCheck {
     // is ErrorCode::NotFound with the message above; nullopt when the ticket was checked.
     std::optional<Error> failure() const;
 };
+
+// The first two tiers' amounts float with the pool: the sum leaves them out.
+inline constexpr std::string_view kFloatingPrizesNote = "（一等奖、二等奖为浮动奖金，未计入此数）";
 
 inline constexpr std::string_view kCheckWithoutTicketMessage = "请在上面点击一份投注单，再在这里进行兑奖！";
 

@@ -9,6 +9,38 @@
 
 namespace qxc::views {
 
+ResultColumnWidths resultColumnWidths(int gridWidth) {
+    ResultColumnWidths widths;
+    widths.twips = kResultColumnWidthTwips;
+    if (gridWidth >= kLegendThresholdTwips) {
+        widths.twips[stats::Legend] = gridWidth - kLegendThresholdTwips;
+        return widths;
+    }
+    int designColumns = 0; // columns 0..6
+    for (int column = 0; column < stats::Legend; ++column)
+        designColumns += kResultColumnWidthTwips[std::size_t(column)];
+    // The threshold leaves room beyond the columns for the grid's frame and scroll bar.
+    const int room = gridWidth - (kLegendThresholdTwips - designColumns);
+    // 选 and the four number columns keep their widths; the two text columns and the
+    // legend give way, the legend first, down to kLeastLegendTwips.
+    const int texts = kResultColumnWidthTwips[stats::Form] + kResultColumnWidthTwips[stats::Item];
+    const int forTexts = room - (designColumns - texts);
+    const int legend = std::clamp(forTexts - texts, kLeastLegendTwips, kNarrowLegendTwips);
+    const double share = double(forTexts - legend) / double(texts);
+    if (share < kLeastColumnShare) {
+        widths.twips[stats::Legend] = kNarrowLegendTwips;
+        widths.sideways = true;
+        return widths;
+    }
+    widths.twips[stats::Form] = int(kResultColumnWidthTwips[stats::Form] * share);
+    widths.twips[stats::Item] = int(kResultColumnWidthTwips[stats::Item] * share);
+    int used = 0;
+    for (int column = 0; column < stats::Legend; ++column)
+        used += widths.twips[std::size_t(column)];
+    widths.twips[stats::Legend] = room - used;
+    return widths;
+}
+
 using stats::StatColumn;
 using stats::StatRow;
 

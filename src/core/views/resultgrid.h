@@ -23,6 +23,22 @@ inline constexpr std::array<int, stats::StatColumnCount> kResultColumnWidthTwips
 // bar shows; from it on the legend takes the width beyond it.
 inline constexpr int kLegendThresholdTwips = 10400;
 
+// The widths of the result grid's columns for a grid gridWidth twips wide. From
+// kLegendThresholdTwips on: the design widths, the legend taking the width beyond the
+// threshold. Narrower, every column stays in the grid: 选 and the number columns keep
+// their widths, the legend gives way from kNarrowLegendTwips down to kLeastLegendTwips,
+// then 组合形态 and 组合项目 share what is left in their design proportion, down to
+// kLeastColumnShare of their widths. Narrower still, the design widths with a legend of
+// kNarrowLegendTwips, and the grid scrolls sideways.
+inline constexpr int kNarrowLegendTwips = 2000;
+inline constexpr int kLeastLegendTwips = 1000;
+inline constexpr double kLeastColumnShare = 0.5;
+struct ResultColumnWidths {
+    std::array<int, stats::StatColumnCount> twips{}; // column 8 stays 0 (hidden)
+    bool sideways = false;                           // the columns need sideways scrolling
+};
+ResultColumnWidths resultColumnWidths(int gridWidth);
+
 std::string_view resultHeaderText(int column);
 
 // Standard row styling: back colours of columns 0..7, red 选 and yellow 组合项目 text.

@@ -65,6 +65,12 @@ TEST(DrawImport, ReadsTheLayoutsOfResultsSites) {
         {"date as eight digits, last column", "2026129|123456|14|20261110\n2026130|000789|3|20261113\n"
                                               "2026131|505050|0|20261115"},
         {"full-width separators", "2026129，1，2，3，4，5，6，14\n2026130　000789　03\n2026131；505050；00\n"},
+        // The six digits and the last number joined: eight digits for a two-digit last,
+        // seven for a one-digit one, in each separator; 12345614 is no date.
+        {"joined, blanks and commas", "2026129 12345614\n2026130,0007893\n2026131\t50505000\n"},
+        {"joined, other separators", "2026129;12345614\r\n2026130|00078903\r\n2026131+5050500\r\n"},
+        {"joined, full-width and quotes", "2026129，12345614\n“2026130”　“0007893”\n第2026131期 50505000\n"},
+        {"joined, with a date", "2026129,2026-11-10,12345614\n2026130,20261113,00078903\n2026131,5050500,20261115\n"},
     };
     for (const auto& layout : layouts) {
         const ImportFile file = parseImportFile(layout.bytes);

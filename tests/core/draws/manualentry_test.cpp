@@ -35,9 +35,10 @@ TEST(ManualEntry, VerdictOnTheAnswer) {
         {"2006153-000000-09", accepted},   // any separator
         {"2006153，123456，14", accepted}, // a Chinese comma is one character
         {"", ignored},                     // a cancelled box
-        {"2006153 ", ignored},             // the preset, untouched
-        {"2006153 123456 1", ignored},     // 16 characters
-        {"2006153 123456 140", ignored},   // 18 characters
+        {"2006153 ", refused},             // the preset, untouched
+        {"2006153 123456 1", refused},     // 16 characters
+        {"2006153 123456 140", refused},   // 18 characters
+        {"123456 14", refused},            // the period left out
         {"2006153 123456 15", refused},    // last position beyond 14
         {"2006153 123456 99", refused},
         {"2006153 12345a 14", refused},
@@ -58,6 +59,10 @@ TEST(ManualEntry, VerdictOnTheAnswer) {
     const ManualEntry entry = readManualEntry("2006153 123456 14", history);
     EXPECT_EQ(entry.draw, (DrawRecord{"2006153", "123456", "14"}));
     EXPECT_EQ(readManualEntry("2006153 123456 15", history).message, kManualEntryRefusedMessage);
+    // A wrong length says what the box takes and how many characters came.
+    EXPECT_EQ(readManualEntry("2006153 123456 14", history).message, "");
+    EXPECT_EQ(readManualEntry("123456 14", history).message, manualEntryLengthMessage(9));
+    EXPECT_NE(manualEntryLengthMessage(9).find("您输入了9个字符"), std::string::npos);
 }
 
 // The file keeps draws by position only: a period that does not follow the newest

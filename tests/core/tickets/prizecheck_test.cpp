@@ -109,7 +109,8 @@ TEST(PrizeCheck, ATicketIsCheckedByTheRulesOfItsPeriod) {
     EXPECT_EQ(checkedLineText(ticket, old, first + 5), "120000+05命中5元");    // 1-2
     EXPECT_EQ(old.sum, 1800 + 300 + 300 + 20 + 5);
     EXPECT_TRUE(old.bigPrize);
-    EXPECT_EQ(old.tierSummary, "一等奖0注，二等奖1注，三等奖1注，四等奖2注，五等奖1注，六等奖1注，共中奖2425元");
+    EXPECT_EQ(old.tierSummary, "一等奖0注，二等奖1注，三等奖1注，四等奖2注，五等奖1注，六等奖1注，共中奖2425元" +
+                                   std::string(kFloatingPrizesNote));
     EXPECT_EQ(checkedLineColours(ticket, old, first).back(), (ColourSpan{9, 7, kPrizeLabel}));
 
     const PrizeCheck today = checkTicket(ticket, "2020100期完全投注单-1", history, "");
@@ -187,7 +188,8 @@ TEST(PrizeCheck, TierCountsAndWinnerJumps) {
     EXPECT_EQ(check.tierSummary, "一等奖0注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，六等奖0注，共中奖0元");
     const auto winners = checkTicket(ticketOf({"123456+03", "123450+07", "120056+07", "000000+07", "100056+01"}),
                                      "2020118期完全投注单-1", kHistory, "");
-    EXPECT_EQ(winners.tierSummary, "一等奖0注，二等奖1注，三等奖1注，四等奖1注，五等奖0注，六等奖2注，共中奖3510元");
+    EXPECT_EQ(winners.tierSummary, "一等奖0注，二等奖1注，三等奖1注，四等奖1注，五等奖0注，六等奖2注，共中奖3510元（一"
+                                   "等奖、二等奖为浮动奖金，未计入此数）");
 
     std::vector<std::size_t> forward, backward;
     for (auto at = nextWinner(winners, kBeforeFirstLine); at; at = nextWinner(winners, *at))

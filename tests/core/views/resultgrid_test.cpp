@@ -279,3 +279,38 @@ TEST(ResultGrid, FormsAndItemsAndRowSourceReadTheShownRows) {
 
 } // namespace
 } // namespace qxc::views
+
+namespace qxc {
+namespace {
+
+// The columns keep their design widths where the grid is wide enough; narrower, the
+// legend and the text columns give way; too narrow for that, they scroll.
+TEST(ResultColumnWidths, FollowTheGridsWidth) {
+    const struct {
+        int gridWidth;
+        bool sideways;
+        int form;   // 组合形态
+        int legend; // 出现图例
+    } cases[] = {
+        {12400, false, 2800, 2000}, {10400, false, 2800, 0},
+        {10200, false, 2249, 1001}, // just below the threshold: the legend has given way
+        {9520, false, 1937, 1001},  // a 1366-pixel window
+        {8300, true, 2800, 2000},   // below the least share
+        {2680, true, 2800, 2000},   // the restored 910-pixel window
+    };
+    for (const auto& c : cases) {
+        const views::ResultColumnWidths widths = views::resultColumnWidths(c.gridWidth);
+        EXPECT_EQ(widths.sideways, c.sideways) << c.gridWidth;
+        EXPECT_EQ(widths.twips[stats::Form], c.form) << c.gridWidth;
+        EXPECT_EQ(widths.twips[stats::Legend], c.legend) << c.gridWidth;
+        EXPECT_EQ(widths.twips[stats::OrderKey], 0);
+        int sum = 0;
+        for (int column = 0; column <= stats::Legend; ++column)
+            sum += widths.twips[std::size_t(column)];
+        if (!c.sideways) // the columns fill the grid less its frame
+            EXPECT_EQ(sum, c.gridWidth - 280) << c.gridWidth;
+    }
+}
+
+} // namespace
+} // namespace qxc
