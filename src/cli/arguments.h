@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/draws/game.h"
 #include "core/shell/appdir.h"
 #include "core/stats/statrow.h"
 
@@ -39,10 +40,10 @@ bool refuseMissingAppDir(const CommandArgs& command, std::string_view commandNam
 struct NumberRange {
     std::uint64_t least = 0, most = 0;
 };
-inline constexpr NumberRange kDrawsRange{1, 100'000};     // --draws: target draws
-inline constexpr NumberRange kWindowRange{1, 100'000};    // --window: the omission window N
-inline constexpr NumberRange kToleranceRange{0, 10'000};  // --tolerance: items a number may fail
-inline constexpr NumberRange kRandomRange{1, 15'000'000}; // --random: bets, at most every number
+inline constexpr NumberRange kDrawsRange{1, 100'000};              // --draws: target draws
+inline constexpr NumberRange kWindowRange{1, 100'000};             // --window: the omission window N
+inline constexpr NumberRange kToleranceRange{0, 10'000};           // --tolerance: items a number may fail
+inline constexpr NumberRange kRandomRange{1, draws::kNumberCount}; // --random: bets, at most every number
 inline constexpr NumberRange kSeedRange{0, std::numeric_limits<std::uint64_t>::max()}; // --seed
 
 // The value after the option at args[i], when it is a whole number in range; i is

@@ -16,6 +16,7 @@
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
 #include "core/shell/inifile.h"
+#include "core/shell/settings.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
@@ -35,10 +36,6 @@ std::string fixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
-}
-
-std::string settingsValue(const shell::AppDir& dir, std::string_view key) {
-    return shell::ReadIniValue(shell::kSettingsSection, key, dir.path(shell::paths::kSettings));
 }
 
 } // namespace
@@ -155,11 +152,12 @@ backtest::Plan planOfState(const shell::AppDir& dir) {
         for (const auto& row : state->rows)
             if (!row[stats::Mark].empty())
                 plan.items.emplace_back(row[stats::Form], row[stats::Item]);
-    plan.tolerance = tickets::toleranceFromText(settingsValue(dir, "rc"));
-    const std::string window = settingsValue(dir, "t3");
-    plan.pick.window = window.empty() ? 1 : std::max(1, stats::windowFromText(window));
-    plan.panelShown = settingsValue(dir, "c1") == "1";
-    plan.panel = views::panelSelectionFromSettings(settingsValue(dir, "hqxz"), settingsValue(dir, "hqsz"));
+    const shell::Settings settings = shell::readSettings(dir.path(shell::paths::kSettings));
+    plan.tolerance = tickets::toleranceFromText(settings.tolerance);
+    plan.pick.window =
+        settings.omissionWindow.empty() ? 1 : std::max(1, stats::windowFromText(settings.omissionWindow));
+    plan.panelShown = settings.showPanel;
+    plan.panel = views::panelSelectionFromSettings(settings);
     return plan;
 }
 
@@ -369,7 +367,7 @@ int runCalibrate(const std::vector<std::string>& args) {
     const std::string settings = dir.path(shell::paths::kSettings);
     if (!window) {
         // The window as the settings frame holds it: t3, "1" when empty.
-        const std::string text = shell::ReadIniValue(shell::kSettingsSection, "t3", settings);
+        const std::string text = shell::readSettings(settings).omissionWindow;
         window = text.empty() ? 1 : stats::windowFromText(text);
         if (*window < 1) {
             std::cerr << stats::kZeroWindowMessage << "\n";

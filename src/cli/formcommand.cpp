@@ -12,6 +12,7 @@
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
 #include "core/shell/inifile.h"
+#include "core/shell/settings.h"
 #include "core/shell/settingskeys.h"
 #include "core/stats/formdescription.h"
 #include "core/stats/formview.h"
@@ -56,7 +57,7 @@ int runForm(const std::vector<std::string>& args) {
 
     // The window as the settings frame holds it: t3, "1" when empty.
     if (!windowText)
-        windowText = shell::ReadIniValue(shell::kSettingsSection, shell::kOmissionWindowKey, settings);
+        windowText = shell::readSettings(settings).omissionWindow;
     const int window = windowText->empty() ? 1 : stats::formViewWindow(*windowText);
     if (window < 1) {
         std::cerr << stats::kFormViewZeroWindowMessage << "\n";

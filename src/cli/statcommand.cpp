@@ -10,6 +10,7 @@
 #include "core/shell/appdir.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/inifile.h"
+#include "core/shell/settings.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
 #include "core/stats/statisticsrun.h"
@@ -42,7 +43,7 @@ int runStat(const std::vector<std::string>& args) {
 
     // The window as the settings frame holds it: t3, "1" when empty.
     if (!windowText)
-        windowText = shell::ReadIniValue(shell::kSettingsSection, shell::kOmissionWindowKey, settings);
+        windowText = shell::readSettings(settings).omissionWindow;
     const int window = windowText->empty() ? 1 : stats::windowFromText(*windowText);
     if (window < 1) {
         std::cerr << stats::kZeroWindowMessage << "\n";

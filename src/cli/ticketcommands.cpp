@@ -15,6 +15,7 @@
 #include "core/shell/elapsed.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
+#include "core/shell/settings.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
 #include "core/tickets/prizecheck.h"
@@ -24,13 +25,7 @@
 #include "core/views/panelselection.h"
 
 namespace qxc::cli {
-namespace {
-
-std::string settingsValue(const shell::AppDir& dir, std::string_view key) {
-    return shell::ReadIniValue(shell::kSettingsSection, key, dir.path(shell::paths::kSettings));
-}
-
-} // namespace
+namespace {} // namespace
 
 int runTicket(const std::vector<std::string>& args) {
     const CommandArgs common = splitAppDir(args);
@@ -116,11 +111,12 @@ int runTicket(const std::vector<std::string>& args) {
     if (!history)
         return kBadHistoryExit;
     request.history = std::move(*history);
-    request.panelShown = settingsValue(dir, "c1") == "1";
-    request.panel = views::panelSelectionFromSettings(settingsValue(dir, "hqxz"), settingsValue(dir, "hqsz"));
+    const shell::Settings settings = shell::readSettings(dir.path(shell::paths::kSettings));
+    request.panelShown = settings.showPanel;
+    request.panel = views::panelSelectionFromSettings(settings);
     request.user = shell::ReadIniValue(shell::kUserSection, shell::kUserKey, dir.path(shell::paths::kUserFile));
     request.now = start;
-    request.tolerance = tolerance ? *tolerance : tickets::toleranceFromText(settingsValue(dir, "rc"));
+    request.tolerance = tolerance ? *tolerance : tickets::toleranceFromText(settings.tolerance);
     request.seed = seed ? *seed
                         : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
                               std::random_device{}();
@@ -184,8 +180,8 @@ int runCheck(const std::vector<std::string>& args) {
     const draws::DrawHistory& history = *read;
     const tickets::PrizeCheck check =
         tickets::checkTicket(ticket, name, history, shell::readHostSettings(dir).prizeHost);
-    if (check.status == tickets::PrizeCheck::Status::NotDrawn) {
-        std::cout << check.message << "\n";
+    if (const auto failure = check.failure()) {
+        std::cout << failure->message << "\n"; // the period is not drawn yet
         return 4;
     }
     for (std::size_t i = 0; i < check.tiers.size(); ++i)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <new>
 #include <random>
 #include <thread>
 
@@ -168,8 +169,10 @@ void TicketCommands::sctzd(int index) {
         std::thread maker([&] {
             try {
                 outcome = tickets::makeTicket(m_appDir, request, progress, confirmLarge);
-            } catch (const std::exception&) {
-                failed = true; // out of memory, say: no ticket, and the user is told so below
+            } catch (const std::bad_alloc&) {
+                // The core reports its failures as values; only memory can run out while up
+                // to every number of the game is made: no ticket, and the user is told so below.
+                failed = true;
             }
             QMetaObject::invokeMethod(&running, &QEventLoop::quit, Qt::QueuedConnection);
         });

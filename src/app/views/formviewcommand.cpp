@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QTableView>
 #include <exception>
+#include <new>
 
 #include "app/draws/historymodel.h"
 #include "app/shell/platform.h"
@@ -41,8 +42,9 @@ void FormViewCommand::run() {
     m_busy = true;
     try {
         show(current->text());
-    } catch (const std::exception&) {
-        // A failed step leaves the grid as it was; the window goes on.
+    } catch (const std::bad_alloc&) {
+        // The core reports its failures as values; only memory can run out while a
+        // view of up to a million rows is built. The grid stays as it was.
     }
     m_parts.resultView->setUpdatesEnabled(true);
     m_busy = false;

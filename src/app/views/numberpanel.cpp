@@ -70,9 +70,9 @@ NumberPanel::NumberPanel(QWidget* parent) : FloatingFrame(parent) {
 
     const views::BallCaptions captions = views::defaultBallCaptions();
     for (int c = 1; c <= views::kBallCount; ++c) {
-        const bool last = c > 60;
-        const int left = ((c - 1) % 10) * 350 + 1200;
-        const int top = ((c - 1) / 10) * 480 + 400;
+        const bool last = c > views::panel::kLastRowFirstSlot;
+        const int left = ((c - 1) % draws::kDigitValues) * 350 + 1200; // ten balls to a row on screen
+        const int top = ((c - 1) / draws::kDigitValues) * 480 + 400;
         auto* ball = new BallLabel(last ? QColor(0x0000FF) : QColor(0xFF8000), this);
         ball->setObjectName(QStringLiteral("Labelhq%1").arg(c));
         ball->setFont(heiti(15, true));
@@ -92,7 +92,7 @@ NumberPanel::NumberPanel(QWidget* parent) : FloatingFrame(parent) {
 
     static const char16_t* const rowCaptions[] = {u"第一位", u"第二位", u"第三位", u"第四位",
                                                   u"第五位", u"第六位", u"末  位"};
-    for (int row = 0; row < 7; ++row) {
+    for (int row = 0; row < views::panel::kRows; ++row) {
         auto* caption = new QLabel(QString::fromUtf16(rowCaptions[row]), this);
         caption->setFont(heiti(10.5, true));
         caption->setStyleSheet(QStringLiteral("color: #FFFFFF; background: transparent;"));

@@ -15,11 +15,14 @@
 namespace qxc::backtest {
 namespace {
 
+using draws::kFrontPositions;
+
+// A body's digits one to a nibble, position 1 highest.
 std::uint32_t packBody(std::uint32_t body) {
     std::uint32_t packed = 0;
-    for (int shift = 0; shift < 24; shift += 4) {
-        packed |= (body % 10) << shift;
-        body /= 10;
+    for (int shift = 0; shift < 4 * kFrontPositions; shift += 4) {
+        packed |= (body % draws::kDigitValues) << shift;
+        body /= draws::kDigitValues;
     }
     return packed;
 }
@@ -28,27 +31,40 @@ std::uint32_t packBody(std::uint32_t body) {
 // 0xF, which no body holds.
 std::uint32_t packDraw(const std::string& digits) {
     std::uint32_t packed = 0;
-    for (std::size_t p = 0; p < 6; ++p) {
-        const char c = p < digits.size() ? digits[p] : '?';
-        const std::uint32_t nibble = c >= '0' && c <= '9' ? static_cast<std::uint32_t>(c - '0') : 0xFu;
-        packed |= nibble << (4 * (5 - p));
+    for (std::size_t p = 0; p < kFrontPositions; ++p) {
+        const int digit = draws::frontDigitAt(digits, p);
+        const std::uint32_t nibble = digit >= 0 ? static_cast<std::uint32_t>(digit) : 0xFu;
+        packed |= nibble << (4 * (kFrontPositions - 1 - p));
     }
     return packed;
 }
 
-int lastValue(const std::string& last) {
-    if (last.size() != 2 || last[0] < '0' || last[0] > '9' || last[1] < '0' || last[1] > '9')
-        return -1;
-    return (last[0] - '0') * 10 + (last[1] - '0');
-}
+// The lowest bit of every nibble of a packed body.
+constexpr std::uint32_t kNibbleBits = [] {
+    std::uint32_t bits = 0;
+    for (int p = 0; p < kFrontPositions; ++p)
+        bits |= 1u << (4 * p);
+    return bits;
+}();
 
 // Positions 1..6 equal in place.
 int matchingPositions(std::uint32_t body, std::uint32_t draw) {
     std::uint32_t x = body ^ draw;
     x |= x >> 1;
     x |= x >> 2;
-    return 6 - std::popcount(x & 0x111111u);
+    return kFrontPositions - std::popcount(x & kNibbleBits);
 }
+
+// Today's tier (1..6, 0 none) of k front positions equal in place, without and with
+// the last position: today's prizes count the positions, not which ones they are.
+constexpr auto kTierOfMatches = [] {
+    std::array<std::array<int, 2>, kFrontPositions + 1> tiers{};
+    for (int k = 0; k <= kFrontPositions; ++k)
+        for (unsigned last = 0; last < 2; ++last)
+            tiers[static_cast<std::size_t>(k)][last] =
+                draws::prizeTier(draws::Era::Today, ((1u << k) - 1) | (last ? draws::kLastMatch : 0));
+    return tiers;
+}();
 
 bool anyReadsNewestDraw(const std::vector<stats::StatRow>& rows) {
     for (const auto& row : rows) {
@@ -108,7 +124,8 @@ TargetOutcome TicketTally::score(const draws::DrawRecord& draw) const {
 
     // Bodies counted by kind and by matching positions; the tiers follow from the
     // number of values each kind holds and whether the drawn one is among them.
-    std::vector<std::array<std::uint64_t, 7>> counts(m_lastMasks.size(), std::array<std::uint64_t, 7>{});
+    using Counts = std::array<std::uint64_t, kFrontPositions + 1>; // bodies by matching positions
+    std::vector<Counts> counts(m_lastMasks.size(), Counts{});
     const std::uint32_t drawn = packDraw(draw.digits);
     if (m_kind.empty()) {
         if (!counts.empty())
@@ -119,7 +136,7 @@ TargetOutcome TicketTally::score(const draws::DrawRecord& draw) const {
             ++counts[m_kind[b]][static_cast<std::size_t>(matchingPositions(m_packed[b], drawn))];
     }
 
-    const int last = lastValue(draw.last);
+    const int last = draws::lastValueOf(draw.last);
     auto& t = outcome.tiers;
     for (std::size_t kind = 0; kind < counts.size(); ++kind) {
         const std::uint32_t mask = m_lastMasks[kind];
@@ -127,14 +144,14 @@ TargetOutcome TicketTally::score(const draws::DrawRecord& draw) const {
         const std::uint64_t withLast = last >= 0 && last < 32 ? (mask >> last & 1u) : 0;
         const std::uint64_t withoutLast = held - withLast;
         const auto& c = counts[kind];
-        t[0] += c[6] * withLast;
-        t[1] += c[6] * withoutLast;
-        t[2] += c[5] * withLast;
-        t[3] += c[5] * withoutLast + c[4] * withLast;
-        t[4] += c[4] * withoutLast + c[3] * withLast;
-        t[5] += c[3] * withoutLast + (c[2] + c[1] + c[0]) * withLast;
+        for (std::size_t k = 0; k < c.size(); ++k) {
+            if (const int tier = kTierOfMatches[k][0])
+                t[static_cast<std::size_t>(tier - 1)] += c[k] * withoutLast;
+            if (const int tier = kTierOfMatches[k][1])
+                t[static_cast<std::size_t>(tier - 1)] += c[k] * withLast;
+        }
     }
-    for (std::size_t tier = 0; tier < 6; ++tier)
+    for (std::size_t tier = 0; tier < t.size(); ++tier)
         outcome.won += t[tier] * static_cast<std::uint64_t>(kTierPrize[tier]);
     outcome.held = t[0] > 0;
     return outcome;
@@ -183,7 +200,7 @@ BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes) {
     for (const auto& outcome : outcomes) {
         summary.bets += outcome.bets;
         summary.won += outcome.won;
-        for (std::size_t tier = 0; tier < 6; ++tier)
+        for (std::size_t tier = 0; tier < summary.tiers.size(); ++tier)
             summary.tiers[tier] += outcome.tiers[tier];
         summary.held += outcome.held;
         summary.variance += outcome.variance;
@@ -362,7 +379,7 @@ double Backtest::chanceOf(const stats::StatRow& row, const std::string& newest) 
     stats::StatRow alone = row;
     alone[stats::Mark] = std::string(stats::kMarkText);
     const std::size_t numbers =
-        tickets::generateNumbers(tickets::ticketCandidates(false, views::PanelSelection::everything()),
+        tickets::generateNumbers(tickets::ticketCandidates(false, draws::PanelSelection::everything()),
                                  tickets::chosenItems({alone}, newest), 0)
             .size();
     const double chance = static_cast<double>(numbers) / static_cast<double>(kNumbersInGame);

@@ -7,10 +7,8 @@
 // once and made again only when a chosen 出号再现 item meets a new newest draw. The
 // numbers are never written out: a ticket is counted tier by tier from its bodies.
 //
-// Tiers against a draw (k of positions 1..6 equal in place, +1 when the last position
-// is equal too; the highest applies):
-//   一等 6+1 · 二等 6+0 · 三等 5+1 (3000 元) · 四等 5+0, 4+1 (500 元) ·
-//   五等 4+0, 3+1 (30 元) · 六等 3+0, 2+1, 1+1, 0+1 (5 元)
+// Tiers against a draw are today's (core/draws/game.h; the targets are draws of today's
+// game): k of positions 1..6 equal in place, with or without the last position.
 // 一等 and 二等 float and are counted, never priced.
 
 #include <array>
@@ -24,21 +22,21 @@
 #include "core/backtest/pickrule.h"
 #include "core/backtest/targetdraws.h"
 #include "core/draws/drawrecord.h"
+#include "core/draws/panelselection.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statrow.h"
 #include "core/tickets/ticketgeneration.h"
-#include "core/views/panelselection.h"
 
 namespace qxc::backtest {
 
-inline constexpr std::array<int, 6> kTierPrize{0, 0, 3000, 500, 30, 5}; // yuan per bet, 一等 … 六等
+inline constexpr std::array<int, draws::kTiers> kTierPrize = draws::prizeAmounts(draws::Era::Today); // 一等 … 六等
 
 struct BacktestRequest {
     std::vector<stats::StatRow> rows; // the marked rows are the chosen items (fixed for every target)
     PickRule pick;                    // items picked afresh before each target, beside the fixed ones
     stats::RandomGroupings groupings; // of the statistics runs behind the pick rule
     bool panelShown = false;          // the number panel as full-ticket generation reads it
-    views::PanelSelection panel = views::PanelSelection::everything();
+    draws::PanelSelection panel = draws::PanelSelection::everything();
     int tolerance = 0;
     long long draws = 30; // K: the newest draws to test
 };
@@ -58,11 +56,11 @@ struct TargetOutcome {
     std::string digits; // the target's six digits
     std::string last;   // and its last position
     std::uint64_t bets = 0;
-    std::array<std::uint64_t, 6> tiers{}; // numbers of the ticket in 一等 … 六等
-    std::uint64_t won = 0;                // yuan, fixed tiers only
-    bool held = false;                    // the drawn number is on the ticket
-    double variance = 0;                  // yuan²: of the ticket's fixed-tier winnings on a random draw
-    std::vector<ItemAtTarget> items;      // the items in use: the fixed ones in row order, then the picked
+    std::array<std::uint64_t, draws::kTiers> tiers{}; // numbers of the ticket in 一等 … 六等
+    std::uint64_t won = 0;                            // yuan, fixed tiers only
+    bool held = false;                                // the drawn number is on the ticket
+    double variance = 0;                              // yuan²: of the ticket's fixed-tier winnings on a random draw
+    std::vector<ItemAtTarget> items;                  // the items in use: the fixed ones in row order, then the picked
     std::vector<std::pair<std::string, std::string>> picked; // the pick rule's form and item pairs, in rank order
     bool panelAllows = true;                                 // the number panel admits the drawn number
 
@@ -80,10 +78,10 @@ struct BacktestSummary {
     std::uint64_t cost = 0;
     std::uint64_t won = 0;
     long long net = 0; // won − cost
-    std::array<std::uint64_t, 6> tiers{};
+    std::array<std::uint64_t, draws::kTiers> tiers{};
     std::size_t held = 0;           // targets whose drawn number was on the ticket
-    long long expectedWonCents = 0; // chance baseline: bets × 8,036,550 / 15,000,000 yuan
-    double expectedHeld = 0;        // chance baseline: Σ bets / 15,000,000
+    long long expectedWonCents = 0; // chance baseline: bets × kFixedPrizeMoneyOverAllNumbers / kNumbersInGame yuan
+    double expectedHeld = 0;        // chance baseline: Σ bets / kNumbersInGame
     double variance = 0;            // yuan²: Σ of the targets' variances (the draws are independent)
     double sd() const;              // yuan: √variance, the spread of the won money around its expectation
 };

@@ -21,7 +21,7 @@ bool wholeNumber(std::string_view text, long long least, long long most, long lo
 
 } // namespace
 
-std::string panelFlags(const views::PanelSelection& panel) {
+std::string panelFlags(const draws::PanelSelection& panel) {
     std::string flags;
     for (const auto& position : panel.digits)
         for (bool selected : position)
@@ -31,10 +31,10 @@ std::string panelFlags(const views::PanelSelection& panel) {
     return flags;
 }
 
-std::optional<views::PanelSelection> panelOfFlags(std::string_view flags) {
+std::optional<draws::PanelSelection> panelOfFlags(std::string_view flags) {
     if (flags.size() != 75 || flags.find_first_not_of("01") != std::string_view::npos)
         return std::nullopt;
-    views::PanelSelection panel;
+    draws::PanelSelection panel;
     for (std::size_t p = 0; p < 6; ++p)
         for (std::size_t d = 0; d < 10; ++d)
             panel.digits[p][d] = flags[p * 10 + d] == '1';

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "core/backtest/pickrule.h"
+#include "core/draws/panelselection.h"
 #include "core/shell/appdir.h"
 #include "core/shell/result.h"
-#include "core/views/panelselection.h"
 
 namespace qxc::backtest {
 
@@ -36,13 +36,13 @@ struct Plan {
     std::vector<std::pair<std::string, std::string>> items; // form and item
     PickRule pick;                                          // pick.window is the plan's window N
     bool panelShown = false;
-    views::PanelSelection panel = views::PanelSelection::everything();
+    draws::PanelSelection panel = draws::PanelSelection::everything();
     int tolerance = 0;
 };
 
 // The panel line's 75 flags, and back (nullopt for anything but 75 of 0 and 1).
-std::string panelFlags(const views::PanelSelection& panel);
-std::optional<views::PanelSelection> panelOfFlags(std::string_view flags);
+std::string panelFlags(const draws::PanelSelection& panel);
+std::optional<draws::PanelSelection> panelOfFlags(std::string_view flags);
 
 // A usable plan name: 1 to 32 characters, none of them a control character or one of
 // / \ : * ? " < > |, not starting with ".". Empty when usable, else the message.

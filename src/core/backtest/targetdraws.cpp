@@ -1,11 +1,13 @@
 #include "core/backtest/targetdraws.h"
 
+#include <numeric>
+
 namespace qxc::backtest {
 namespace {
 
 // The period as a number; -1 when it is not seven digits.
 long long periodNumber(std::string_view period) {
-    if (period.size() != 7)
+    if (period.size() != draws::kPeriodChars)
         return -1;
     long long number = 0;
     for (char c : period) {
@@ -27,7 +29,7 @@ TargetDraws targetDraws(const draws::DrawHistory& history, long long k) {
     const std::size_t wanted =
         k >= static_cast<long long>(history.size()) ? history.size() : static_cast<std::size_t>(k);
     std::size_t first = history.size() - wanted;
-    const long long today = periodNumber(kFirstPeriodOfTodaysGame);
+    const long long today = draws::kFirstPeriodOfTodaysGame;
     // Periods increase through the history: the targets end where a period before the
     // game's present rules is found, walking back from the newest.
     std::size_t start = history.size();
@@ -40,10 +42,12 @@ TargetDraws targetDraws(const draws::DrawHistory& history, long long k) {
 }
 
 long long expectedWonCents(long long bets) {
-    // bets × 8,036,550 / 15,000,000 yuan = bets × 160,731 / 300,000 yuan
-    //                                    = bets × 160,731 / 3,000 cents.
-    const long long numerator = bets * 160'731;
-    return (numerator + 1'500) / 3'000;
+    // bets × money / numbers yuan = bets × (100 × money) / numbers cents, the fraction
+    // reduced so that the product stays far from overflowing.
+    constexpr long long cents = 100 * kFixedPrizeMoneyOverAllNumbers;
+    constexpr long long common = std::gcd(cents, kNumbersInGame);
+    constexpr long long numerator = cents / common, denominator = kNumbersInGame / common;
+    return (bets * numerator + denominator / 2) / denominator;
 }
 
 std::string centsText(long long cents) {

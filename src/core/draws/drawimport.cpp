@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "core/draws/game.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textutil.h"
@@ -13,7 +14,6 @@ namespace qxc::draws {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr int kHighestLast = 14;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -187,7 +187,7 @@ ReadLine readLine(const std::string& text) {
 
     read.kind = LineKind::Malformed;
     const std::string& period = numbers[0];
-    if (period.size() == 7)
+    if (period.size() == kPeriodChars)
         read.draw.period = period;
     else if (period.size() == 5)
         read.draw.period = "20" + period;
@@ -206,41 +206,39 @@ ReadLine readLine(const std::string& text) {
     }
     std::string digits;
     std::string last;
-    if (numbers.size() == 3 && numbers[1].size() == 6) {
+    constexpr std::size_t kApart = 1 + kFrontPositions + 1; // the period, the digits apart, the last number
+    if (numbers.size() == 3 && numbers[1].size() == kFrontPositions) {
         digits = numbers[1];
         last = numbers[2];
-    } else if (numbers.size() == 2 && (numbers[1].size() == 7 || numbers[1].size() == 8)) {
+    } else if (numbers.size() == 2 &&
+               (numbers[1].size() == kFrontPositions + 1 || numbers[1].size() == kFrontPositions + kLastChars)) {
         // The history file's own layout: the six digits and the last number written
         // together, seven digits for a one-digit last number and eight for two.
-        digits = numbers[1].substr(0, 6);
-        last = numbers[1].substr(6);
-    } else if (numbers.size() == 8 && std::all_of(numbers.begin() + 1, numbers.begin() + 7,
-                                                  [](const std::string& n) { return n.size() == 1; })) {
-        for (std::size_t k = 1; k <= 6; ++k)
+        digits = numbers[1].substr(0, kFrontPositions);
+        last = numbers[1].substr(kFrontPositions);
+    } else if (numbers.size() == kApart && std::all_of(numbers.begin() + 1, numbers.begin() + kFrontPositions + 1,
+                                                       [](const std::string& n) { return n.size() == 1; })) {
+        for (std::size_t k = 1; k <= kFrontPositions; ++k)
             digits += numbers[k];
-        last = numbers[7];
+        last = numbers[kFrontPositions + 1];
     } else {
         read.detail = "须为期号、6个开奖正号和末位号码";
         return read;
     }
-    if (last.empty() || last.size() > 2) {
+    if (last.empty() || last.size() > kLastChars) {
         read.detail = "末位号码须为1或2位数字";
         return read;
     }
-    const int lastValue = std::stoi(last);
     read.draw.digits = digits;
-    read.draw.last = shell::zeroPadded(lastValue, 2);
-    if (lastValue > kHighestLast) {
+    read.draw.last = shell::zeroPadded(std::stoi(last), static_cast<int>(kLastChars));
+    if (lastValueOf(read.draw.last) < 0) {
         read.kind = LineKind::LastTooLarge;
-        read.detail = "末位号码" + last + "大于14";
+        read.detail = "末位号码" + last + "大于" + std::to_string(kHighestLast);
         return read;
     }
     read.kind = LineKind::Draw;
     return read;
 }
-
-int yearOf(const std::string& period) { return std::stoi(period.substr(0, 4)); }
-int sequenceOf(const std::string& period) { return std::stoi(period.substr(4)); }
 
 std::string drawText(const DrawRecord& draw) { return draw.digits + " " + draw.last; }
 
@@ -406,14 +404,11 @@ ImportPlan planImport(const ImportFile& file, const DrawHistory& history) {
 
     int year = history.empty() ? 0 : yearOf(newest);
     int sequence = history.empty() ? 0 : sequenceOf(newest);
+    std::string previous = newest;
     for (std::size_t k = start; k < fresh.size(); ++k) {
         const DrawRecord& draw = fresh[k]->draw;
         const int y = yearOf(draw.period), s = sequenceOf(draw.period);
-        bool follows = false;
-        if (year == 0 || y == year + 1)
-            follows = s == 1;
-        else if (y == year)
-            follows = s == sequence + 1;
+        const bool follows = year == 0 ? s == 1 : mayFollow(previous, draw.period);
         if (!follows) {
             plan.stoppedAtGap = true;
             if (year != 0 && y > year + 1)
@@ -426,6 +421,7 @@ ImportPlan planImport(const ImportFile& file, const DrawHistory& history) {
             break;
         }
         plan.append.push_back(draw);
+        previous = draw.period;
         year = y;
         sequence = s;
     }

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/draws/game.h"
 #include "core/shell/codepoints.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
@@ -15,8 +16,8 @@ namespace {
 
 using shell::charCount;
 
-constexpr std::size_t kGroupChars = 8; // 6 digits + 2-digit last position
-constexpr std::size_t kKeyChars = 5;   // "YYYY="
+constexpr std::size_t kGroupChars = kFrontPositions + kLastChars; // the digits and the last position
+constexpr std::size_t kKeyChars = 5;                              // "YYYY="
 
 bool isDigits(std::string_view text) {
     if (text.empty())
@@ -29,10 +30,10 @@ bool isDigits(std::string_view text) {
 }
 
 // The sequence number of a well-formed period, or -1.
-int sequenceOf(std::string_view period) {
-    if (period.size() != 7 || !isDigits(period))
+int sequenceOrNone(std::string_view period) {
+    if (period.size() != kPeriodChars || !isDigits(period))
         return -1;
-    return (period[4] - '0') * 100 + (period[5] - '0') * 10 + (period[6] - '0');
+    return sequenceOf(period);
 }
 
 bool isBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
@@ -80,8 +81,8 @@ DrawHistory parseHistorySection(std::string_view sectionBody) {
         for (std::size_t j = 1; j <= groups; ++j) {
             DrawRecord draw;
             draw.period = year + shell::zeroPadded(static_cast<long long>(j), 3);
-            draw.digits = std::string(takeChars(6));
-            draw.last = std::string(takeChars(2));
+            draw.digits = std::string(takeChars(kFrontPositions));
+            draw.last = std::string(takeChars(kLastChars));
             draws.push_back(std::move(draw));
         }
     }
@@ -96,15 +97,10 @@ namespace {
 
 constexpr std::size_t kMaxSequence = 999; // a period has three sequence digits
 
-// Six digits and a last position 00..14.
+// Six digits and a last position of the game.
 bool isDrawGroup(std::string_view group) {
-    if (group.size() != kGroupChars)
-        return false;
-    for (const char c : group) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return (group[6] - '0') * 10 + (group[7] - '0') <= 14;
+    return group.size() == kGroupChars && isFrontDigits(group.substr(0, kFrontPositions)) &&
+           lastValueOf(group.substr(kFrontPositions)) >= 0;
 }
 
 bool isYearKey(std::string_view line) {
@@ -176,7 +172,8 @@ HistoryRead readHistoryText(std::string_view fileText) {
         for (std::size_t j = 0; j < body.size() / kGroupChars; ++j) {
             const std::string_view group = body.substr(j * kGroupChars, kGroupChars);
             read.draws.push_back(DrawRecord{previousYear + shell::zeroPadded(static_cast<long long>(j + 1), 3),
-                                            std::string(group.substr(0, 6)), std::string(group.substr(6))});
+                                            std::string(group.substr(0, kFrontPositions)),
+                                            std::string(group.substr(kFrontPositions))});
         }
     }
     return read;
@@ -199,18 +196,12 @@ DrawHistory loadHistory(const std::string& path) { return readHistoryFile(path).
 
 namespace {
 
-bool isWellFormedDraw(const DrawRecord& draw) {
-    return sequenceOf(draw.period) >= 1 && draw.digits.size() == 6 && isDigits(draw.digits) &&
-           isDrawGroup(draw.digits + draw.last);
-}
-
-// Whether next may follow previous in the file: the next sequence of the year, or
-// 001 of a later year.
+// Whether next may follow previous in the file: as the game's periods follow one
+// another (mayFollow), or as 001 of a year further on, which the file and hand entry
+// still take where the import sees a gap.
 bool follows(const DrawRecord& previous, const DrawRecord& next) {
-    const std::string_view year(previous.period.data(), 4);
-    const std::string_view nextYear(next.period.data(), 4);
-    const int sequence = sequenceOf(next.period);
-    return (nextYear == year && sequence == sequenceOf(previous.period) + 1) || (nextYear > year && sequence == 1);
+    return mayFollow(previous.period, next.period) ||
+           (yearOf(next.period) > yearOf(previous.period) && sequenceOf(next.period) == 1);
 }
 
 } // namespace
@@ -284,21 +275,24 @@ Result<std::string> historyFileText(const DrawHistory& draws) {
     std::string currentYear;
     int previousSequence = 0;
     for (const DrawRecord& draw : draws) {
-        const int sequence = sequenceOf(draw.period);
+        const int sequence = sequenceOrNone(draw.period);
         if (sequence < 0)
-            return Error{"period " + draw.period + " is not 7 digits"};
-        if (draw.digits.size() != 6 || !isDigits(draw.digits) || draw.last.size() != 2 || !isDigits(draw.last))
-            return Error{"draw " + draw.period + " does not hold 6 digits and a 2-digit last position"};
+            return Error{"period " + draw.period + " is not 7 digits", ErrorCode::Malformed};
+        if (!isFrontDigits(draw.digits) || draw.last.size() != kLastChars || !isDigits(draw.last))
+            return Error{"draw " + draw.period + " does not hold 6 digits and a 2-digit last position",
+                         ErrorCode::Malformed};
         const std::string year = draw.period.substr(0, 4);
         if (year == currentYear) {
             if (sequence != previousSequence + 1)
                 return Error{"period " + draw.period + " does not follow " + currentYear +
-                             shell::zeroPadded(previousSequence, 3)};
+                                 shell::zeroPadded(previousSequence, 3),
+                             ErrorCode::Malformed};
         } else {
             if (!currentYear.empty() && year < currentYear)
-                return Error{"period " + draw.period + " comes after year " + currentYear};
+                return Error{"period " + draw.period + " comes after year " + currentYear, ErrorCode::Malformed};
             if (sequence != 1)
-                return Error{"period " + draw.period + " starts year " + year + " without its draw 001"};
+                return Error{"period " + draw.period + " starts year " + year + " without its draw 001",
+                             ErrorCode::Malformed};
             text += shell::kCrLf;
             text += year;
             text += '=';
@@ -331,20 +325,20 @@ Result<DrawHistory> parsePlainHistory(std::string_view text) {
             continue;
 
         const auto fields = words(line);
-        const bool wellFormed = fields.size() == 3 && fields[0].size() == 7 && isDigits(fields[0]) &&
-                                fields[1].size() == 6 && isDigits(fields[1]) && fields[2].size() == 2 &&
-                                isDigits(fields[2]) && sequenceOf(fields[0]) >= 1 &&
-                                (fields[2][0] - '0') * 10 + (fields[2][1] - '0') <= 14;
+        const bool wellFormed =
+            fields.size() == 3 &&
+            isWellFormedDraw(DrawRecord{std::string(fields[0]), std::string(fields[1]), std::string(fields[2])});
         if (!wellFormed)
             return Error{"line " + std::to_string(lineNumber) +
-                         ": expected \"PERIOD DIGITS6 LAST2\" (period of 7 digits, last position 00..14)"};
+                             ": expected \"PERIOD DIGITS6 LAST2\" (period of 7 digits, last position 00..14)",
+                         ErrorCode::Malformed};
         draws.push_back(DrawRecord{std::string(fields[0]), std::string(fields[1]), std::string(fields[2])});
     }
     return draws;
 }
 
 DrawHistory fromFirstCompleteYear(const DrawHistory& draws) {
-    if (draws.empty() || sequenceOf(draws.front().period) == 1)
+    if (draws.empty() || sequenceOrNone(draws.front().period) == 1)
         return draws;
     const std::string_view firstYear = std::string_view(draws.front().period).substr(0, 4);
     auto keep = draws.begin();

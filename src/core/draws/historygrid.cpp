@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/shell/textutil.h"
+
 namespace qxc::draws {
 
 namespace {
@@ -20,27 +22,15 @@ bool isDistribution(int column) { return column >= kFirstDistributionColumn && c
 
 // Position 1..6 of a digit column, 7 for the last-position columns.
 int positionOf(int column) {
-    return column >= kFirstLastValueColumn ? 7 : (column - kFirstDistributionColumn) / 10 + 1;
+    return column >= kFirstLastValueColumn ? kPositions : (column - kFirstDistributionColumn) / kDigitValues + 1;
 }
+
+// The digit of a front position's distribution column.
+int digitOf(int column) { return (column - kFirstDistributionColumn) % kDigitValues; }
 
 bool isEvenPositionColumn(int column) {
     const int position = positionOf(column);
-    return position <= 6 && position % 2 == 0;
-}
-
-// The last position read as a number, as the grid reads it: its leading digits.
-int lastValue(const std::string& last) {
-    int value = 0;
-    bool any = false;
-    for (char c : last) {
-        if (c < '0' || c > '9')
-            break;
-        value = value * 10 + (c - '0');
-        any = true;
-        if (value > 99)
-            break;
-    }
-    return any ? value : -1;
+    return position <= kFrontPositions && position % 2 == 0;
 }
 
 } // namespace
@@ -57,11 +47,10 @@ std::string historyHeaderText(int column) {
         break;
     }
     if (column >= kFirstLastValueColumn && column < kHistoryColumnCount) {
-        const int value = column - kFirstLastValueColumn;
-        return std::string{char('0' + value / 10), char('0' + value % 10)};
+        return shell::zeroPadded(column - kFirstLastValueColumn, static_cast<int>(kLastChars));
     }
     if (isDistribution(column))
-        return std::string(1, char('0' + (column - kFirstDistributionColumn) % 10));
+        return std::string(1, char('0' + digitOf(column)));
     return {};
 }
 
@@ -82,7 +71,7 @@ HistoryGrid::HistoryGrid(DrawHistory history) : m_history(std::move(history)), m
     m_newestHit.fill(-1);
     for (int row = int(m_history.size()) - 1; row >= 0; --row) {
         const DrawRecord& draw = m_history[std::size_t(row)];
-        for (int position = 1; position <= 6; ++position) {
+        for (int position = 1; position <= kFrontPositions; ++position) {
             if (std::size_t(position) > draw.digits.size())
                 break;
             const char c = draw.digits[std::size_t(position - 1)];
@@ -92,8 +81,7 @@ HistoryGrid::HistoryGrid(DrawHistory history) : m_history(std::move(history)), m
                     newest = row;
             }
         }
-        const int value = lastValue(draw.last);
-        if (value >= 0 && value <= 14) {
+        if (const int value = lastValueOf(draw.last); value >= 0) {
             int& newest = m_newestHit[std::size_t(kFirstLastValueColumn + value)];
             if (newest < 0)
                 newest = row;
@@ -120,9 +108,9 @@ bool HistoryGrid::isHit(int row, int column) const {
         return false;
     const DrawRecord& draw = m_history[std::size_t(row)];
     if (column >= kFirstLastValueColumn)
-        return lastValue(draw.last) == column - kFirstLastValueColumn;
+        return lastValueOf(draw.last) == column - kFirstLastValueColumn;
     const std::size_t index = std::size_t(positionOf(column) - 1);
-    return index < draw.digits.size() && draw.digits[index] == char('0' + (column - kFirstDistributionColumn) % 10);
+    return index < draw.digits.size() && draw.digits[index] == char('0' + digitOf(column));
 }
 
 int HistoryGrid::absenceCount(int row, int column) const {
@@ -163,9 +151,9 @@ HistoryCell HistoryGrid::newRowCell(int row, int column, NewRowKind kind) const 
         if (isHit(row, column)) {
             cell.text = historyHeaderText(column);
             const int position = positionOf(column);
-            cell.picture = position == 7       ? BallPicture::LastPosition
-                           : position % 2 == 1 ? BallPicture::OddPosition
-                                               : BallPicture::EvenPosition;
+            cell.picture = position == kPositions ? BallPicture::LastPosition
+                           : position % 2 == 1    ? BallPicture::OddPosition
+                                                  : BallPicture::EvenPosition;
         }
         break;
     }
@@ -208,9 +196,9 @@ HistoryCell HistoryGrid::styledCell(int row, int column) const {
         cell.text = historyHeaderText(column);
         if (row >= m_styledRows - kPictureRows) {
             const int position = positionOf(column);
-            cell.picture = position == 7       ? BallPicture::LastPosition
-                           : position % 2 == 1 ? BallPicture::OddPosition
-                                               : BallPicture::EvenPosition;
+            cell.picture = position == kPositions ? BallPicture::LastPosition
+                           : position % 2 == 1    ? BallPicture::OddPosition
+                                                  : BallPicture::EvenPosition;
         }
         return cell;
     }

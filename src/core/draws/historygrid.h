@@ -19,16 +19,17 @@
 #include <vector>
 
 #include "core/draws/drawrecord.h"
+#include "core/draws/game.h"
 #include "core/shell/colour.h"
 
 namespace qxc::draws {
 
-inline constexpr int kHistoryColumnCount = 78;
 inline constexpr int kPeriodColumn = 0;
 inline constexpr int kDigitsColumn = 1;
 inline constexpr int kLastColumn = 2;
-inline constexpr int kFirstDistributionColumn = 3; // position 1, digit 0
-inline constexpr int kFirstLastValueColumn = 63;   // last position 00
+inline constexpr int kFirstDistributionColumn = 3;                                   // position 1, digit 0
+inline constexpr int kFirstLastValueColumn = kFirstDistributionColumn + kFrontSlots; // last position 00
+inline constexpr int kHistoryColumnCount = kFirstLastValueColumn + kLastValues;
 // Only the newest draws carry ball pictures, however long the history is.
 inline constexpr int kPictureRows = 80;
 
@@ -42,7 +43,9 @@ std::string historyHeaderText(int column);
 int historyColumnWidthTwips(int column);
 
 // The column of position p (1..6) and digit d (0..9).
-constexpr int distributionColumn(int position, int digit) { return 3 + 10 * (position - 1) + digit; }
+constexpr int distributionColumn(int position, int digit) {
+    return kFirstDistributionColumn + kDigitValues * (position - 1) + digit;
+}
 
 // Which picture a hit cell of the newest draws shows.
 enum class BallPicture {

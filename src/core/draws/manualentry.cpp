@@ -1,5 +1,6 @@
 #include "core/draws/manualentry.h"
 
+#include "core/draws/game.h"
 #include "core/draws/historygrid.h"
 #include "core/shell/codepoints.h"
 
@@ -43,18 +44,16 @@ std::string periodOutOfOrderMessage(std::string_view period, std::string_view ne
 
 namespace {
 
-// Whether period (7 digits) may follow the newest draw of history.
+// Whether period (7 digits) may follow the newest draw of history: as the game's
+// periods follow one another (mayFollow), or as 001 of a year further on, which the
+// history file takes as well.
 bool followsNewest(std::string_view period, const DrawHistory& history) {
     if (history.empty())
         return true;
     const std::string& newest = history.back().period;
-    if (newest.size() != 7 || !allDigits(newest))
+    if (newest.size() != kPeriodChars || !allDigits(newest))
         return true; // nothing to compare with
-    const int year = std::stoi(std::string(period.substr(0, 4)));
-    const int sequence = std::stoi(std::string(period.substr(4)));
-    const int newestYear = std::stoi(newest.substr(0, 4));
-    const int newestSequence = std::stoi(newest.substr(4));
-    return (year == newestYear && sequence == newestSequence + 1) || (year > newestYear && sequence == 1);
+    return mayFollow(newest, period) || (yearOf(period) > yearOf(newest) && sequenceOf(period) == 1);
 }
 
 } // namespace
@@ -75,13 +74,17 @@ ManualEntry readManualEntry(std::string_view answer, const DrawHistory& history)
         return entry;
     }
 
-    const std::string_view period = shell::midChars(answer, 1, 7);
-    const std::string_view digits = shell::midChars(answer, 9, 6);
-    const std::string_view last = shell::midChars(answer, 16, 2);
+    // The period, a separator, the digits, a separator, the last position.
+    constexpr std::size_t kDigitsAt = kPeriodChars + 2;
+    constexpr std::size_t kLastAt = kDigitsAt + kFrontPositions + 1;
+    static_assert(kLastAt - 1 + kLastChars == kManualEntryLength);
+    const std::string_view period = shell::midChars(answer, 1, kPeriodChars);
+    const std::string_view digits = shell::midChars(answer, kDigitsAt, kFrontPositions);
+    const std::string_view last = shell::midChars(answer, kLastAt, kLastChars);
     // Each part must be ASCII digits, one byte per character, so its byte length
-    // tells its character count.
-    const bool wellFormed = period.size() == 7 && allDigits(period) && digits.size() == 6 && allDigits(digits) &&
-                            last.size() == 2 && allDigits(last) && (last[0] - '0') * 10 + (last[1] - '0') <= 14;
+    // tells its character count. A sequence 000 is told that it does not follow.
+    const bool wellFormed =
+        period.size() == kPeriodChars && allDigits(period) && isFrontDigits(digits) && lastValueOf(last) >= 0;
     if (!wellFormed) {
         entry.verdict = ManualEntryVerdict::Refused;
         entry.message = std::string(kManualEntryRefusedMessage);

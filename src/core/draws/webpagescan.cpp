@@ -5,6 +5,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "core/draws/game.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/codepoints.h"
 #include "core/shell/textfile.h"
@@ -109,12 +110,10 @@ public:
         for (const char c : m_page.substr(digitsStart, digitsEnd - digitsStart)) {
             if (c == ',')
                 continue;
-            if (!isDigit(c) || digits.size() == 6)
+            if (!isDigit(c) || digits.size() == kFrontPositions)
                 return false;
             digits += c;
         }
-        if (digits.size() != 6)
-            return false;
 
         const std::size_t searchFrom = advanceChars(m_page, digitsStart, kLastSearchOffset);
         const std::size_t open = m_close.from(searchFrom);
@@ -122,15 +121,16 @@ public:
         if (open == std::string_view::npos || end == std::string_view::npos || end <= open)
             return false;
         const std::string_view last = m_page.substr(open + 1, end - open - 1);
-        if (last.empty() || last.size() > 2 || !isDigit(last.front()) || !isDigit(last.back()))
+        if (last.empty() || last.size() > kLastChars || !isDigit(last.front()) || !isDigit(last.back()))
             return false;
-        const int value = last.size() == 1 ? last[0] - '0' : (last[0] - '0') * 10 + (last[1] - '0');
-        if (value > 14)
+        std::string lastText(last);
+        if (lastText.size() < kLastChars)
+            lastText.insert(lastText.begin(), '0');
+        const DrawRecord found{std::to_string(year) + shell::zeroPadded(sequence, static_cast<int>(kSequenceChars)),
+                               std::move(digits), std::move(lastText)};
+        if (!isWellFormedDraw(found))
             return false;
-
-        draw.period = std::to_string(year) + shell::zeroPadded(sequence, 3);
-        draw.digits = std::move(digits);
-        draw.last = shell::zeroPadded(value, 2);
+        draw = found;
         return true;
     }
 
@@ -255,7 +255,7 @@ std::string implausiblePageMessage(std::string_view period) {
 Result<std::size_t> appendScannedDraws(const std::string& historyPath, const PageScan& scan) {
     const HistoryRead read = readHistoryFile(historyPath);
     if (!read.ok())
-        return Error{read.message};
+        return Error{read.message, ErrorCode::Malformed};
     // Each group takes the period after its year's last draw in the file.
     std::map<std::string, int, std::less<>> lastSequence;
     for (const DrawRecord& draw : read.draws)
@@ -271,7 +271,8 @@ Result<std::size_t> appendScannedDraws(const std::string& historyPath, const Pag
         const HistoryAppend append = appendDraws(historyPath, draws);
         if (!append.complete()) {
             return Error{"cannot write the draws of " + gain.year + " to " + historyPath +
-                         (append.refusal.empty() ? std::string() : ": " + append.refusal)};
+                             (append.refusal.empty() ? std::string() : ": " + append.refusal),
+                         append.refusal.empty() ? ErrorCode::Unwritable : ErrorCode::Refused};
         }
         ++written;
     }

@@ -37,7 +37,7 @@ private:
 
 Result<std::string> gunzip(std::string_view gzipped, std::uint64_t limit) {
     if (gzipped.empty())
-        return Error{"empty input is not a gzip stream"};
+        return Error{"empty input is not a gzip stream", ErrorCode::Malformed};
     Inflater inflater;
     if (!inflater.ok())
         return Error{"zlib could not be initialised"};
@@ -62,7 +62,7 @@ Result<std::string> gunzip(std::string_view gzipped, std::uint64_t limit) {
         const int status = inflate(&stream, Z_NO_FLUSH);
         const std::size_t produced = chunk.size() - stream.avail_out;
         if (out.size() + produced > limit)
-            return Error{"unpacked data larger than " + std::to_string(limit) + " bytes"};
+            return Error{"unpacked data larger than " + std::to_string(limit) + " bytes", ErrorCode::TooLarge};
         out.append(chunk.data(), produced);
 
         if (status == Z_STREAM_END) {
@@ -78,26 +78,26 @@ Result<std::string> gunzip(std::string_view gzipped, std::uint64_t limit) {
             // happen in a sound stream; without input the stream ended too early.
             if (stream.avail_in == 0) {
                 if (offset == gzipped.size() && produced == 0)
-                    return Error{"gzip stream is truncated"};
+                    return Error{"gzip stream is truncated", ErrorCode::Malformed};
                 continue;
             }
             if (status == Z_OK)
                 continue;
         }
         const std::string reason = stream.msg != nullptr ? stream.msg : "status " + std::to_string(status);
-        return Error{"gzip stream is corrupt: " + reason};
+        return Error{"gzip stream is corrupt: " + reason, ErrorCode::Malformed};
     }
 }
 
 Result<std::uint64_t> DecompFile(const std::string& target, const std::string& source, std::uint64_t limit) {
     const auto packed = readFileBytes(source);
     if (!packed)
-        return Error{"cannot read " + source};
+        return Error{"cannot read " + source, ErrorCode::Unreadable};
     auto unpacked = gunzip(*packed, limit);
     if (!unpacked)
-        return Error{source + ": " + unpacked.error()};
+        return Error{source + ": " + unpacked.error(), unpacked.code()};
     if (!writeFileAtomic(target, unpacked.value()))
-        return Error{"cannot write " + target};
+        return Error{"cannot write " + target, ErrorCode::Unwritable};
     return static_cast<std::uint64_t>(unpacked.value().size());
 }
 

@@ -1,15 +1,30 @@
 #pragma once
-// A value or an error message: the core's way of reporting what went wrong
-// without showing anything to the user.
+// The core's one shape for a failure: a value, or an Error with a code that says what
+// kind of failure it is (for a caller that reacts to it, an exit code say) and a
+// message that says what went wrong, ready to show or print. The core shows nothing
+// to the user itself. A verdict struct that reports several findings keeps its fields
+// and reports its failure through the same Error.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 
 namespace qxc {
 
+enum class ErrorCode : unsigned char {
+    Failed,     // none of the kinds below
+    NotFound,   // a file or an entry that is not there
+    Unreadable, // it is there but could not be read
+    Malformed,  // it was read but is not in the shape it must have
+    TooLarge,   // beyond the size that is accepted
+    Refused,    // well formed, but not acceptable here (a draw that does not follow, say)
+    Unwritable, // it could not be written; what was there stays
+};
+
 struct Error {
     std::string message;
+    ErrorCode code = ErrorCode::Failed;
 };
 
 template <class T>
@@ -24,10 +39,30 @@ public:
     const T& value() const& { return std::get<T>(m_state); }
     T& value() & { return std::get<T>(m_state); }
     T&& value() && { return std::get<T>(std::move(m_state)); }
-    const std::string& error() const { return std::get<Error>(m_state).message; }
+    const Error& failure() const { return std::get<Error>(m_state); }
+    const std::string& error() const { return failure().message; }
+    ErrorCode code() const { return failure().code; }
 
 private:
     std::variant<T, Error> m_state;
+};
+
+// Success without a value, or an Error.
+template <>
+class Result<void> {
+public:
+    Result() = default;
+    Result(Error error) : m_error(std::move(error)) {}
+
+    bool ok() const { return !m_error; }
+    explicit operator bool() const { return ok(); }
+
+    const Error& failure() const { return *m_error; }
+    const std::string& error() const { return m_error->message; }
+    ErrorCode code() const { return m_error->code; }
+
+private:
+    std::optional<Error> m_error;
 };
 
 } // namespace qxc

@@ -125,7 +125,8 @@ std::string shownBallsText(const std::array<bool, kBallCount>& shown) {
 BallCaptions defaultBallCaptions() {
     BallCaptions captions;
     for (int ball = 1; ball <= kBallCount; ++ball)
-        captions[std::size_t(ball - 1)] = ball <= 60 ? std::to_string((ball - 1) % 10) : zeroPadded(ball - 61, 2);
+        captions[std::size_t(ball - 1)] =
+            ball <= kFrontBallCount ? std::to_string((ball - 1) % 10) : zeroPadded(ball - kFrontBallCount - 1, 2);
     return captions;
 }
 
@@ -138,11 +139,11 @@ std::optional<BallCaptions> parseBallCaptions(std::string_view text) {
         int value = -1;
         if (c >= '0' && c <= '9')
             value = c - '0';
-        else if (i >= 60 && c >= 'A' && c <= 'E')
+        else if (i >= kFrontBallCount && c >= 'A' && c <= 'E')
             value = 10 + (c - 'A');
         if (value < 0)
             return std::nullopt;
-        captions[i] = i < 60 ? std::string(1, c) : zeroPadded(value, 2);
+        captions[i] = i < kFrontBallCount ? std::string(1, c) : zeroPadded(value, 2);
     }
     return captions;
 }
@@ -151,12 +152,12 @@ std::string ballCaptionsText(const BallCaptions& captions) {
     std::string text;
     for (std::size_t i = 0; i < captions.size(); ++i) {
         const std::string& caption = captions[i];
-        if (i < 60) {
+        if (i < kFrontBallCount) {
             text += caption.empty() ? '0' : caption.front();
             continue;
         }
         const double value = leadingNumber(caption);
-        const int number = value >= 0 && value <= 14 ? int(value) : 0;
+        const int number = value >= 0 && value <= kHighestLastCaption ? int(value) : 0;
         text += number < 10 ? char('0' + number) : char('A' + number - 10);
     }
     return text;

@@ -48,7 +48,12 @@ std::string omissionWindowText(std::string_view stored);
 // xm: index of the selected form; 0 when missing or not a number.
 int formIndex(std::string_view stored);
 
+// The number panel's balls as the settings file stores them: one per front position
+// and digit, then one per last-position value. The game's description (below this
+// folder) checks at compile time that these are its own figures.
 inline constexpr int kBallCount = 75;
+inline constexpr int kFrontBallCount = 60;     // balls 1..60: one digit each
+inline constexpr int kHighestLastCaption = 14; // balls 61..75: 00..14
 
 // hqxz: 75 characters "0"/"1", ball c shown unless character c is "0".
 std::optional<std::array<bool, kBallCount>> parseShownBalls(std::string_view text);

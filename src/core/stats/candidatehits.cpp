@@ -24,15 +24,15 @@ HitTables::HitTables(const DrawBits& bits) : m_bits(bits) {}
 const Word* HitTables::countAtLeast(int times, int digit) {
     auto& table = m_counts[static_cast<std::size_t>(times)];
     if (!table) {
-        table = std::make_unique<BitTable>(10, words());
+        table = std::make_unique<BitTable>(draws::kDigitValues, words());
         for (int age = 0; age < m_bits.draws(); ++age) {
-            std::array<int, 10> count{};
-            for (int p = 0; p < 6; ++p) {
+            std::array<int, draws::kDigitValues> count{};
+            for (int p = 0; p < draws::kFrontPositions; ++p) {
                 const int d = m_bits.digitAt(age, p);
                 if (d >= 0)
                     ++count[static_cast<std::size_t>(d)];
             }
-            for (int d = 0; d < 10; ++d)
+            for (int d = 0; d < draws::kDigitValues; ++d)
                 if (count[static_cast<std::size_t>(d)] >= times)
                     setBit(table->row(static_cast<std::size_t>(d)), age);
         }
@@ -43,15 +43,15 @@ const Word* HitTables::countAtLeast(int times, int digit) {
 const BitTable& HitTables::positionUnions(int m) {
     if (m_unionsSize == m)
         return m_unions;
-    const auto& sets = lexSubsets(10, m);
+    const auto& sets = lexSubsets(draws::kDigitValues, m);
     // Room for the largest table (C(10, 5) sets) from the start, so that the tables
     // of the other sizes reuse its memory.
-    m_unions.reserve(6 * 252, words());
-    m_unions.reset(6 * sets.size(), words());
-    for (int p = 0; p < 6; ++p)
+    m_unions.reserve(draws::kFrontPositions * 252, words());
+    m_unions.reset(draws::kFrontPositions * sets.size(), words());
+    for (int p = 0; p < draws::kFrontPositions; ++p)
         for (std::size_t i = 0; i < sets.size(); ++i) {
             Word* out = m_unions.row(static_cast<std::size_t>(p) * sets.size() + i);
-            for (int d = 0; d < 10; ++d)
+            for (int d = 0; d < draws::kDigitValues; ++d)
                 if (sets[i] & (1u << d))
                     for (int w = 0; w < words(); ++w)
                         out[w] |= m_bits.digit(p, d)[w];
@@ -64,9 +64,9 @@ const BitTable& HitTables::positionRuns(int m) {
     auto it = m_runs.find(m);
     if (it != m_runs.end())
         return it->second;
-    const int starts = 11 - m;
-    BitTable table(static_cast<std::size_t>(6 * starts), words());
-    for (int p = 0; p < 6; ++p)
+    const int starts = draws::kDigitValues + 1 - m;
+    BitTable table(static_cast<std::size_t>(draws::kFrontPositions * starts), words());
+    for (int p = 0; p < draws::kFrontPositions; ++p)
         for (int s = 0; s < starts; ++s) {
             Word* out = table.row(static_cast<std::size_t>(p * starts + s));
             for (int d = s; d < s + m; ++d)
@@ -93,8 +93,8 @@ const BitTable& HitTables::digitClasses(Family family) {
         return it->second;
     const unsigned one = oneClassDigits(family);
     BitTable table(12, words());
-    for (int p = 0; p < 6; ++p)
-        for (int d = 0; d < 10; ++d) {
+    for (int p = 0; p < draws::kFrontPositions; ++p)
+        for (int d = 0; d < draws::kDigitValues; ++d) {
             Word* out = table.row(static_cast<std::size_t>(p * 2 + ((one >> d) & 1u)));
             for (int w = 0; w < words(); ++w)
                 out[w] |= m_bits.digit(p, d)[w];
@@ -133,8 +133,8 @@ const BitTable& HitTables::residueSums(std::uint8_t mask, int d) {
             m_residueClasses = BitTable(6 * 9, W);
         else
             m_residueClasses.clear();
-        for (int p = 0; p < 6; ++p)
-            for (int digit = 0; digit < 10; ++digit) {
+        for (int p = 0; p < draws::kFrontPositions; ++p)
+            for (int digit = 0; digit < draws::kDigitValues; ++digit) {
                 Word* out = m_residueClasses.row(static_cast<std::size_t>(p * 9 + digit % d));
                 for (int w = 0; w < W; ++w)
                     out[w] |= m_bits.digit(p, digit)[w];
@@ -148,7 +148,7 @@ const BitTable& HitTables::residueSums(std::uint8_t mask, int d) {
         m_residueSums = BitTable(49, W);
         m_residuePartial = BitTable(49, W);
     }
-    std::array<int, 6> pos{};
+    std::array<int, draws::kFrontPositions> pos{};
     const int marked = detail::positionsOf(mask, pos);
     BitTable* sums = (marked % 2 == 1) ? &m_residueSums : &m_residuePartial;
     BitTable* next = sums == &m_residueSums ? &m_residuePartial : &m_residueSums;
@@ -187,7 +187,7 @@ const BitTable& HitTables::groupCounts(const GroupingOrders& orders, int width) 
     BitTable groups(6, W);
     for (int start = 1; start <= 10; ++start) {
         groups.clear();
-        for (int q = 0; q < 6; ++q) {
+        for (int q = 0; q < draws::kFrontPositions; ++q) {
             Word* group = groups.row(static_cast<std::size_t>(q));
             for (char c : groupWindow(orders[static_cast<std::size_t>(q)], start, width)) {
                 if (c < '0' || c > '9')
@@ -199,7 +199,7 @@ const BitTable& HitTables::groupCounts(const GroupingOrders& orders, int width) 
         }
         for (int w = 0; w < W; ++w) {
             Word c0 = 0, c1 = 0, c2 = 0;
-            for (int q = 0; q < 6; ++q)
+            for (int q = 0; q < draws::kFrontPositions; ++q)
                 detail::addBits(c0, c1, c2, groups.row(static_cast<std::size_t>(q))[w]);
             for (int j = 0; j <= 6; ++j)
                 m_groupCounts.row(static_cast<std::size_t>((start - 1) * 7 + j))[w] =

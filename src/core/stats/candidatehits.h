@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/draws/game.h"
 #include "core/stats/catalogue.h"
 #include "core/stats/hitbits.h"
 
@@ -100,9 +101,9 @@ private:
     std::uint64_t m_reciprocal;
 };
 
-inline int positionsOf(std::uint8_t mask, std::array<int, 6>& positions) {
+inline int positionsOf(std::uint8_t mask, std::array<int, draws::kFrontPositions>& positions) {
     int n = 0;
-    for (int p = 0; p < 6; ++p)
+    for (int p = 0; p < draws::kFrontPositions; ++p)
         if (mask & (1u << p))
             positions[static_cast<std::size_t>(n++)] = p;
     return n;
@@ -117,22 +118,22 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
     const DrawBits& bits = tables.bits();
     const int W = bits.words();
     const Word* all = bits.all();
-    std::array<int, 6> pos{};
+    std::array<int, draws::kFrontPositions> pos{};
     const int marked = detail::positionsOf(form.mask, pos);
 
     switch (form.family) {
     case Family::RepeatDigit:
     case Family::TripleDigit: {
         const int times = form.family == Family::TripleDigit ? 3 : 2;
-        const auto& sets = lexSubsets(10, form.family == Family::TripleDigit ? 1 : form.size);
-        std::array<const Word*, 10> rows{};
-        for (int d = 0; d < 10; ++d)
+        const auto& sets = lexSubsets(draws::kDigitValues, form.family == Family::TripleDigit ? 1 : form.size);
+        std::array<const Word*, draws::kDigitValues> rows{};
+        for (int d = 0; d < draws::kDigitValues; ++d)
             rows[static_cast<std::size_t>(d)] = tables.countAtLeast(times, d);
         std::vector<std::array<int, 2>> members;
         for (auto set : sets) {
             std::array<int, 2> m{-1, -1};
             int n = 0;
-            for (int d = 0; d < 10; ++d)
+            for (int d = 0; d < draws::kDigitValues; ++d)
                 if (set & (1u << d))
                     m[static_cast<std::size_t>(n++)] = d;
             members.push_back(m);
@@ -152,10 +153,10 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         return;
     }
     case Family::RepeatFromPrevious: {
-        const auto& sets = lexSubsets(6, form.size);
+        const auto& sets = lexSubsets(draws::kFrontPositions, form.size);
         visit(sets.size(), [&](std::size_t i, int w) {
             Word x = ~Word{0};
-            for (int p = 0; p < 6; ++p)
+            for (int p = 0; p < draws::kFrontPositions; ++p)
                 if (sets[i] & (1u << p))
                     x &= bits.sameAsPrevious(p)[w];
             return x;
@@ -163,13 +164,13 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         return;
     }
     case Family::UnplacedDigits: {
-        const auto& sets = lexSubsets(10, form.size);
-        std::array<const Word*, 10> present{};
-        for (int d = 0; d < 10; ++d)
+        const auto& sets = lexSubsets(draws::kDigitValues, form.size);
+        std::array<const Word*, draws::kDigitValues> present{};
+        for (int d = 0; d < draws::kDigitValues; ++d)
             present[static_cast<std::size_t>(d)] = tables.countAtLeast(1, d);
         visit(sets.size(), [&](std::size_t i, int w) {
             Word c0 = 0, c1 = 0, c2 = 0;
-            for (int d = 0; d < 10; ++d)
+            for (int d = 0; d < draws::kDigitValues; ++d)
                 if (sets[i] & (1u << d))
                     detail::addBits(c0, c1, c2, present[static_cast<std::size_t>(d)][w]);
             return detail::countInRange(c0, c1, c2, form.low, form.high) & all[w];
@@ -178,14 +179,14 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
     }
     case Family::OnePositionSet: {
         const BitTable& unions = tables.positionUnions(form.size);
-        const std::size_t n = lexSubsets(10, form.size).size();
+        const std::size_t n = lexSubsets(draws::kDigitValues, form.size).size();
         const std::size_t base = static_cast<std::size_t>(pos[0]) * n;
         visit(n, [&](std::size_t i, int w) { return unions.row(base + i)[w]; });
         return;
     }
     case Family::TwoPositionSets: {
         const BitTable& unions = tables.positionUnions(form.size);
-        const std::size_t n = lexSubsets(10, form.size).size();
+        const std::size_t n = lexSubsets(draws::kDigitValues, form.size).size();
         const std::size_t first = static_cast<std::size_t>(pos[0]) * n;
         const std::size_t second = static_cast<std::size_t>(pos[1]) * n;
         // Candidate i pairs set i / n at the first position with set i % n at the second.
@@ -206,14 +207,14 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
     }
     case Family::PositionRuns: {
         const BitTable& runs = tables.positionRuns(form.size);
-        const std::size_t base = static_cast<std::size_t>(11 - form.size);
+        const std::size_t base = static_cast<std::size_t>(draws::kDigitValues + 1 - form.size);
         std::size_t count = 1;
         for (int j = 0; j < marked; ++j)
             count *= base;
         // The scan asks for several words of one candidate in a row: decode its runs once.
         const detail::SmallDivisor runStarts(base);
         std::size_t decoded = static_cast<std::size_t>(-1);
-        std::array<const Word*, 6> rows{};
+        std::array<const Word*, draws::kFrontPositions> rows{};
         visit(count, [&, base, marked, runStarts, decoded, rows](std::size_t i, int w) mutable {
             if (i != decoded) {
                 decoded = i;
@@ -232,10 +233,10 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         return;
     }
     case Family::LastExcluded: {
-        const auto& sets = lexSubsets(15, form.size);
+        const auto& sets = lexSubsets(draws::kLastValues, form.size);
         visit(sets.size(), [&](std::size_t i, int w) {
             Word any = 0;
-            for (int v = 0; v < 15; ++v)
+            for (int v = 0; v < draws::kLastValues; ++v)
                 if (sets[i] & (1u << v))
                     any |= bits.last(v)[w];
             return all[w] & ~any;
@@ -243,12 +244,12 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
         return;
     }
     case Family::PositionSpan: {
-        BitTable spans(10, W);
+        BitTable spans(draws::kDigitValues, W);
         const int p = pos[0], q = pos[1];
-        for (int v = 0; v < 10; ++v)
-            for (int d = 0; d < 10; ++d) {
+        for (int v = 0; v < draws::kDigitValues; ++v)
+            for (int d = 0; d < draws::kDigitValues; ++d) {
                 const Word* a = bits.digit(p, d);
-                const Word* b = bits.digit(q, (d - v + 10) % 10);
+                const Word* b = bits.digit(q, (d - v + draws::kDigitValues) % draws::kDigitValues);
                 Word* out = spans.row(static_cast<std::size_t>(v));
                 for (int w = 0; w < W; ++w)
                     out[w] |= a[w] & b[w];

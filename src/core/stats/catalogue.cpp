@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "core/draws/game.h"
 #include "core/shell/codepoints.h"
 #include "core/shell/textutil.h"
 #include "core/stats/frequencytables.h"
@@ -23,7 +24,7 @@ constexpr std::array<std::pair<int, int>, 10> kRangeKeys = {
 
 std::string digitsOf(std::uint32_t set) {
     std::string out;
-    for (int d = 0; d < 10; ++d)
+    for (int d = 0; d < draws::kDigitValues; ++d)
         if (set & (1u << d))
             out += static_cast<char>('0' + d);
     return out;
@@ -33,7 +34,7 @@ std::string digitsOf(std::uint32_t set) {
 std::string fieldsText(std::uint8_t mask, const std::vector<std::string>& marked) {
     std::string out;
     std::size_t next = 0;
-    for (int p = 0; p < 6; ++p) {
+    for (int p = 0; p < draws::kFrontPositions; ++p) {
         if (p > 0)
             out += '-';
         out += (mask & (1u << p)) ? marked[next++] : std::string("*");
@@ -65,7 +66,7 @@ std::vector<PatternForm> buildCatalogue() {
             form.positions = std::popcount(mask);
         forms.push_back(std::move(form));
     };
-    auto positionSets = [](int k) { return lexSubsets(6, k); };
+    auto positionSets = [](int k) { return lexSubsets(draws::kFrontPositions, k); };
     const auto num = [](int n) { return std::to_string(n); };
 
     for (int c = 1; c <= 2; ++c)
@@ -75,7 +76,7 @@ std::vector<PatternForm> buildCatalogue() {
         add(Family::RunInNumber, "特征连码" + num(length), length);
     for (int c = 1; c <= 2; ++c)
         add(Family::RepeatFromPrevious, "出号再现" + num(c) + "位", c);
-    for (int p = 1; p <= 6; ++p)
+    for (int p = 1; p <= draws::kFrontPositions; ++p)
         for (int l = 0; l <= p; ++l)
             add(Family::UnplacedDigits, "不定位" + num(p) + "码出" + num(l) + "-" + num(l), p, 0, l, l);
     for (int m = 1; m <= 5; ++m)
@@ -93,7 +94,7 @@ std::vector<PatternForm> buildCatalogue() {
                 add(Family::PositionRuns,
                     "粘连遗漏" + num(positions) + "位" + num(m) + "码" + maskText(static_cast<std::uint8_t>(set)), m,
                     static_cast<std::uint8_t>(set));
-    for (int m = 1; m <= 14; ++m)
+    for (int m = 1; m < draws::kLastValues; ++m)
         add(Family::LastExcluded, "末杀" + num(m) + "码", m);
     for (auto set : positionSets(2))
         add(Family::PositionSpan, "二码跨度" + maskText(static_cast<std::uint8_t>(set)), 2,
@@ -131,7 +132,7 @@ std::vector<PatternForm> buildCatalogue() {
 
 std::map<std::pair<int, int>, std::vector<std::uint32_t>> buildSubsets() {
     std::map<std::pair<int, int>, std::vector<std::uint32_t>> table;
-    for (int n : {6, 10, 15}) {
+    for (int n : {draws::kFrontPositions, draws::kDigitValues, draws::kLastValues}) {
         for (int k = 0; k <= n; ++k) {
             auto& list = table[{n, k}];
             std::vector<int> pick(static_cast<std::size_t>(k));
@@ -165,7 +166,7 @@ const std::vector<PatternForm>& catalogueForms() {
 
 std::string maskText(std::uint8_t mask) {
     std::string out;
-    for (int p = 0; p < 6; ++p)
+    for (int p = 0; p < draws::kFrontPositions; ++p)
         out += (mask & (1u << p)) ? "●" : "○";
     return out;
 }
@@ -184,7 +185,7 @@ GroupingOrders groupingOrders(int grouping, const RandomGroupings& groupings) {
         orders.fill(order + order);
     } else if (grouping >= 11 && grouping <= 20) {
         const auto fields = split(groupings[static_cast<std::size_t>(grouping - 11)], "-");
-        for (std::size_t q = 0; q < 6; ++q) {
+        for (std::size_t q = 0; q < draws::kFrontPositions; ++q) {
             const std::string field = q < fields.size() ? fields[q] : std::string();
             orders[q] = field + field;
         }
@@ -208,24 +209,24 @@ std::size_t candidateCount(const PatternForm& form) {
     const int marked = std::popcount(form.mask);
     switch (form.family) {
     case Family::RepeatDigit:
-        return lexSubsets(10, form.size).size();
+        return lexSubsets(draws::kDigitValues, form.size).size();
     case Family::TripleDigit:
         return 10;
     case Family::RunInNumber:
-        return static_cast<std::size_t>(power(10, form.size));
+        return static_cast<std::size_t>(power(draws::kDigitValues, form.size));
     case Family::RepeatFromPrevious:
-        return lexSubsets(6, form.size).size();
+        return lexSubsets(draws::kFrontPositions, form.size).size();
     case Family::UnplacedDigits:
     case Family::OnePositionSet:
-        return lexSubsets(10, form.size).size();
+        return lexSubsets(draws::kDigitValues, form.size).size();
     case Family::TwoPositionSets: {
-        const auto n = lexSubsets(10, form.size).size();
+        const auto n = lexSubsets(draws::kDigitValues, form.size).size();
         return n * n;
     }
     case Family::PositionRuns:
-        return static_cast<std::size_t>(power(11 - form.size, marked));
+        return static_cast<std::size_t>(power(draws::kDigitValues + 1 - form.size, marked));
     case Family::LastExcluded:
-        return lexSubsets(15, form.size).size();
+        return lexSubsets(draws::kLastValues, form.size).size();
     case Family::PositionSpan:
         return 10;
     case Family::OddEven:
@@ -247,22 +248,22 @@ std::string itemText(const PatternForm& form, std::size_t index, const GroupingO
     switch (form.family) {
     case Family::RepeatDigit:
     case Family::UnplacedDigits:
-        return digitsOf(lexSubsets(10, form.size)[index]);
+        return digitsOf(lexSubsets(draws::kDigitValues, form.size)[index]);
     case Family::TripleDigit:
     case Family::PositionSpan:
         return std::to_string(index);
     case Family::RunInNumber:
         return shell::zeroPadded(static_cast<long long>(index), form.size);
     case Family::RepeatFromPrevious:
-        return maskText(static_cast<std::uint8_t>(lexSubsets(6, form.size)[index]));
+        return maskText(static_cast<std::uint8_t>(lexSubsets(draws::kFrontPositions, form.size)[index]));
     case Family::OnePositionSet:
-        return fieldsText(form.mask, {digitsOf(lexSubsets(10, form.size)[index])});
+        return fieldsText(form.mask, {digitsOf(lexSubsets(draws::kDigitValues, form.size)[index])});
     case Family::TwoPositionSets: {
-        const auto& sets = lexSubsets(10, form.size);
+        const auto& sets = lexSubsets(draws::kDigitValues, form.size);
         return fieldsText(form.mask, {digitsOf(sets[index / sets.size()]), digitsOf(sets[index % sets.size()])});
     }
     case Family::PositionRuns: {
-        const int base = 11 - form.size;
+        const int base = draws::kDigitValues + 1 - form.size;
         const int marked = std::popcount(form.mask);
         std::vector<std::string> runs(static_cast<std::size_t>(marked));
         std::size_t rest = index;
@@ -275,8 +276,8 @@ std::string itemText(const PatternForm& form, std::size_t index, const GroupingO
     }
     case Family::LastExcluded: {
         std::string out;
-        const auto set = lexSubsets(15, form.size)[index];
-        for (int v = 0; v < 15; ++v)
+        const auto set = lexSubsets(draws::kLastValues, form.size)[index];
+        for (int v = 0; v < draws::kLastValues; ++v)
             if (set & (1u << v))
                 out += shell::zeroPadded(v, 2) + " ";
         return out;
@@ -290,7 +291,7 @@ std::string itemText(const PatternForm& form, std::size_t index, const GroupingO
         const int marked = std::popcount(form.mask);
         std::string out;
         int next = 0;
-        for (int p = 0; p < 6; ++p) {
+        for (int p = 0; p < draws::kFrontPositions; ++p) {
             if (form.mask & (1u << p)) {
                 const bool bit = (index >> (marked - 1 - next)) & 1u;
                 out += bit ? one : zero;
@@ -306,7 +307,7 @@ std::string itemText(const PatternForm& form, std::size_t index, const GroupingO
         return std::to_string(sumCandidates(form).values[index]);
     case Family::Grouping: {
         std::string out;
-        for (std::size_t q = 0; q < 6; ++q) {
+        for (std::size_t q = 0; q < draws::kFrontPositions; ++q) {
             if (q > 0)
                 out += '-';
             out += groupWindow(orders[q], static_cast<int>(index) + 1, form.size);
@@ -329,29 +330,32 @@ long long betsNeeded(const PatternForm& form, std::size_t index) {
     case Family::RunInNumber:
         return form.size == 2 ? 741015 : 59985;
     case Family::RepeatFromPrevious:
-        return form.size == 1 ? 1500000 : 150000;
+        return form.size == 1 ? draws::kNumberCount / draws::kDigitValues
+                              : draws::kNumberCount / (draws::kDigitValues * draws::kDigitValues);
     case Family::UnplacedDigits:
-        return 15LL * DistinctHitCount(form.size, form.low, form.high);
+        return static_cast<long long>(draws::kLastValues) * DistinctHitCount(form.size, form.low, form.high);
     case Family::OnePositionSet:
-        return form.size * 1500000LL;
+        return form.size * (draws::kNumberCount / draws::kDigitValues);
     case Family::TwoPositionSets:
-        return static_cast<long long>(form.size) * form.size * 150000LL;
+        return static_cast<long long>(form.size) * form.size *
+               (draws::kNumberCount / (draws::kDigitValues * draws::kDigitValues));
     case Family::PositionRuns:
-        return power(form.size, marked) * 15 * power(10, 6 - marked);
+        return power(form.size, marked) * draws::kLastValues *
+               power(draws::kDigitValues, draws::kFrontPositions - marked);
     case Family::LastExcluded:
-        return (15LL - form.size) * 1000000LL;
+        return (draws::kLastValues - form.size) * draws::kFrontNumbers;
     case Family::PositionSpan:
-        return 1500000;
+        return draws::kNumberCount / draws::kDigitValues;
     case Family::OddEven:
     case Family::BigSmall:
     case Family::PrimeComposite:
-        return 15000000LL >> marked;
+        return draws::kNumberCount >> marked;
     case Family::SumModulo:
     case Family::ResidueSum:
-        return 15LL * sumCandidates(form).entries[index];
+        return static_cast<long long>(draws::kLastValues) * sumCandidates(form).entries[index];
     case Family::Grouping: {
         const std::string key = std::to_string(form.low) + std::to_string(form.high);
-        return 15LL * GroupHitCount(form.size, key);
+        return static_cast<long long>(draws::kLastValues) * GroupHitCount(form.size, key);
     }
     case Family::PositionCode:
         return 0;
@@ -424,8 +428,8 @@ std::vector<std::string> getfsh(int m) {
     form.family = Family::LastExcluded;
     form.size = m;
     std::vector<std::string> lines;
-    const auto count = lexSubsets(15, m).size();
-    if (m < 1 || m > 14)
+    const auto count = lexSubsets(draws::kLastValues, m).size();
+    if (m < 1 || m >= draws::kLastValues)
         return lines;
     lines.reserve(count);
     for (std::size_t i = 0; i < count; ++i)

@@ -66,11 +66,11 @@ std::optional<Family> classFamily(std::string_view text) {
 bool isResidueSum(std::string_view text) { return charAt(text, 1) == "除" && charAt(text, 3) == "和"; }
 
 // Six code characters: "*" (width 10) or a digit 1..9; false for anything else.
-bool readPositionCode(std::string_view code, std::array<int, 6>& widths) {
+bool readPositionCode(std::string_view code, std::array<int, draws::kFrontPositions>& widths) {
     const auto characters = shell::splitChars(code);
     if (characters.size() != 6)
         return false;
-    for (std::size_t p = 0; p < 6; ++p) {
+    for (std::size_t p = 0; p < draws::kFrontPositions; ++p) {
         const auto c = characters[p];
         if (c == "*")
             widths[p] = 10;

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/draws/game.h"
+
 namespace qxc::stats {
 
 enum class Family {
@@ -68,7 +70,7 @@ struct FormDescription {
     int low = 0, high = 0; // the bounds a..b of 不定位 and the groupings
     int positions = 0;     // the 遗漏 families: how many marked positions they test
     FormGrouping grouping;
-    std::array<int, 6> widths{}; // 位码 as the view reads it: 1..9, or 10 for "*"
+    std::array<int, draws::kFrontPositions> widths{}; // 位码 as the view reads it: 1..9, or 10 for "*"
 };
 
 // The matching order; nullopt when no test applies. Numbers that are not digits read

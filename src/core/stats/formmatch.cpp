@@ -11,7 +11,7 @@ using shell::charAt;
 
 // The draw's digit at position p (0-based), or -1 when it is not a digit.
 int drawDigit(const draws::DrawRecord& draw, int p) {
-    if (draw.digits.size() == 6)
+    if (draw.digits.size() == draws::kFrontPositions)
         return digitOf(std::string_view(draw.digits).substr(static_cast<std::size_t>(p), 1));
     return digitOf(charAt(draw.digits, static_cast<std::size_t>(p) + 1));
 }
@@ -20,10 +20,10 @@ int drawDigit(const draws::DrawRecord& draw, int p) {
 // its position (kAnyCharacter), so it accepts even a character that is not a digit.
 constexpr unsigned kAnyCharacter = 1u << 10;
 
-std::array<unsigned, 6> fieldDigits(std::string_view itemText) {
-    std::array<unsigned, 6> allowed{};
+std::array<unsigned, draws::kFrontPositions> fieldDigits(std::string_view itemText) {
+    std::array<unsigned, draws::kFrontPositions> allowed{};
     const auto fields = shell::split(itemText, "-");
-    for (std::size_t p = 0; p < 6; ++p) {
+    for (std::size_t p = 0; p < draws::kFrontPositions; ++p) {
         if (p >= fields.size())
             break;
         if (fields[p] == "*") {
@@ -82,7 +82,7 @@ ItemMatcher::ItemMatcher(const FormDescription& form, std::string_view itemText)
         const auto& pair =
             letters[static_cast<std::size_t>(static_cast<int>(m_family) - static_cast<int>(Family::OddEven))];
         const auto characters = shell::splitChars(itemText);
-        for (std::size_t p = 0; p < 6 && p < characters.size(); ++p) {
+        for (std::size_t p = 0; p < draws::kFrontPositions && p < characters.size(); ++p) {
             if (characters[p] == pair[1])
                 m_class[p] = 1;
             else if (characters[p] == pair[0])
@@ -93,7 +93,7 @@ ItemMatcher::ItemMatcher(const FormDescription& form, std::string_view itemText)
     }
     if (m_family == Family::PositionSpan) {
         int first = -1, last = -1;
-        for (int p = 0; p < 6; ++p)
+        for (int p = 0; p < draws::kFrontPositions; ++p)
             if (m_mask & (1u << p)) {
                 if (first < 0)
                     first = p;
@@ -105,8 +105,8 @@ ItemMatcher::ItemMatcher(const FormDescription& form, std::string_view itemText)
 }
 
 bool ItemMatcher::matches(const draws::DrawRecord& draw, const draws::DrawRecord* previous) const {
-    std::array<int, 6> d{};
-    for (int p = 0; p < 6; ++p)
+    std::array<int, draws::kFrontPositions> d{};
+    for (int p = 0; p < draws::kFrontPositions; ++p)
         d[static_cast<std::size_t>(p)] = drawDigit(draw, p);
     auto occurrences = [&](int digit) {
         int n = 0;
@@ -129,7 +129,7 @@ bool ItemMatcher::matches(const draws::DrawRecord& draw, const draws::DrawRecord
     case Family::RepeatFromPrevious:
         if (!previous || m_mask == 0)
             return false;
-        for (int p = 0; p < 6; ++p)
+        for (int p = 0; p < draws::kFrontPositions; ++p)
             if (m_mask & (1u << p)) {
                 const int mine = d[static_cast<std::size_t>(p)];
                 if (mine < 0 || mine != drawDigit(*previous, p))
@@ -146,7 +146,7 @@ bool ItemMatcher::matches(const draws::DrawRecord& draw, const draws::DrawRecord
     case Family::TwoPositionSets:
     case Family::PositionRuns:
     case Family::PositionCode:
-        for (std::size_t p = 0; p < 6; ++p) {
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p) {
             if (m_allowed[p] & kAnyCharacter)
                 continue;
             if (d[p] < 0 || !(m_allowed[p] & (1u << d[p])))
@@ -155,7 +155,7 @@ bool ItemMatcher::matches(const draws::DrawRecord& draw, const draws::DrawRecord
         return true;
     case Family::Grouping: {
         int inGroup = 0;
-        for (std::size_t p = 0; p < 6; ++p)
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
             inGroup += d[p] >= 0 && (m_allowed[p] & (1u << d[p]));
         return inGroup >= m_low && inGroup <= m_high;
     }
@@ -181,7 +181,7 @@ bool ItemMatcher::matches(const draws::DrawRecord& draw, const draws::DrawRecord
         static const std::array<unsigned, 3> oneClass = {0b1010101010, 0b1111100000, 0b0010101110};
         const unsigned one =
             oneClass[static_cast<std::size_t>(static_cast<int>(m_family) - static_cast<int>(Family::OddEven))];
-        for (std::size_t p = 0; p < 6; ++p) {
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p) {
             if (m_class[p] < 0)
                 continue;
             if (d[p] < 0)
@@ -196,7 +196,7 @@ bool ItemMatcher::matches(const draws::DrawRecord& draw, const draws::DrawRecord
         if (m_mask == 0 || m_modulus <= 0 || m_target < 0)
             return false;
         int sum = 0;
-        for (std::size_t p = 0; p < 6; ++p)
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
             if (m_mask & (1u << p)) {
                 if (d[p] < 0)
                     return false;

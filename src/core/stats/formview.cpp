@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 
+#include "core/draws/game.h"
 #include "core/shell/codepoints.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
@@ -18,7 +19,7 @@ namespace {
 // The marked positions (0-based), in increasing order.
 std::vector<int> markedPositions(std::uint8_t mask) {
     std::vector<int> positions;
-    for (int p = 0; p < 6; ++p)
+    for (int p = 0; p < draws::kFrontPositions; ++p)
         if (mask & (1u << p))
             positions.push_back(p);
     return positions;
@@ -26,18 +27,10 @@ std::vector<int> markedPositions(std::uint8_t mask) {
 
 std::string digitsOf(std::uint32_t set) {
     std::string out;
-    for (int d = 0; d < 10; ++d)
+    for (int d = 0; d < draws::kDigitValues; ++d)
         if (set & (1u << d))
             out += static_cast<char>('0' + d);
     return out;
-}
-
-// The last position's value 0..14 of a draw, -1 when it is not two digits in range.
-int lastValue(const std::string& last) {
-    if (last.size() != 2 || last[0] < '0' || last[0] > '9' || last[1] < '0' || last[1] > '9')
-        return -1;
-    const int value = (last[0] - '0') * 10 + (last[1] - '0');
-    return value <= 14 ? value : -1;
 }
 
 // Digits of the "1" class of each distribution family (bit d).
@@ -113,7 +106,7 @@ struct FormView::Items {
         for (std::size_t f = 0; f < factors.size(); ++f)
             fields[static_cast<std::size_t>(factors[f].field)] = factors[f].texts[digits[f]];
         std::string out;
-        for (std::size_t p = 0; p < 6; ++p) {
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p) {
             if (p > 0)
                 out += '-';
             out += fields[p];
@@ -151,9 +144,10 @@ public:
         : m_bits(history), m_words(std::max(1, m_bits.words())), m_last(history.size()), m_counts(history.size()) {
         const int D = m_bits.draws();
         for (int age = 0; age < D; ++age) {
-            m_last[static_cast<std::size_t>(age)] = lastValue(history[static_cast<std::size_t>(D - 1 - age)].last);
+            m_last[static_cast<std::size_t>(age)] =
+                draws::lastValueOf(history[static_cast<std::size_t>(D - 1 - age)].last);
             auto& counts = m_counts[static_cast<std::size_t>(age)];
-            for (int p = 0; p < 6; ++p)
+            for (int p = 0; p < draws::kFrontPositions; ++p)
                 if (const int d = digit(age, p); d >= 0)
                     ++counts[static_cast<std::size_t>(d)];
         }
@@ -239,18 +233,18 @@ FormView::Status unplacedDigits(const BuildContext& c, Items& items) {
     const Base& base = c.base;
     if (d.size < 1 || d.size > 7)
         return kShown;
-    const auto& sets = lexSubsets(10, d.size);
+    const auto& sets = lexSubsets(draws::kDigitValues, d.size);
     std::vector<std::string> texts;
     for (auto set : sets)
         texts.push_back(digitsOf(set));
     c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
         int present = 0;
-        for (int digit = 0; digit < 10; ++digit)
+        for (int digit = 0; digit < draws::kDigitValues; ++digit)
             if ((sets[row] & (1u << digit)) && base.countOf(age, digit) > 0)
                 ++present;
         return present >= d.low && present <= d.high;
     });
-    items.bets = 15LL * DistinctHitCount(d.size, d.low, d.high);
+    items.bets = static_cast<long long>(draws::kLastValues) * DistinctHitCount(d.size, d.low, d.high);
     return kShown;
 }
 
@@ -261,11 +255,11 @@ FormView::Status groupings(const BuildContext& c, Items& items) {
     if (!groupingUsable(d.grouping, input.groupings))
         return FormView::Status::UnusableGrouping;
     const GroupingOrders orders = groupingOrders(d.grouping, input.groupings);
-    std::vector<std::array<unsigned, 6>> groups(10);
+    std::vector<std::array<unsigned, draws::kFrontPositions>> groups(10);
     std::vector<std::string> texts;
     for (int start = 1; start <= 10; ++start) {
         std::string text;
-        for (std::size_t q = 0; q < 6; ++q) {
+        for (std::size_t q = 0; q < draws::kFrontPositions; ++q) {
             const std::string group = groupWindow(orders[q], start, d.size);
             if (q > 0)
                 text += '-';
@@ -277,13 +271,14 @@ FormView::Status groupings(const BuildContext& c, Items& items) {
     }
     c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
         int inGroup = 0;
-        for (int q = 0; q < 6; ++q) {
+        for (int q = 0; q < draws::kFrontPositions; ++q) {
             const int digit = base.digit(age, q);
             inGroup += digit >= 0 && (groups[row][static_cast<std::size_t>(q)] & (1u << digit));
         }
         return inGroup >= d.low && inGroup <= d.high;
     });
-    items.bets = 15LL * GroupHitCount(d.size, std::to_string(d.low) + std::to_string(d.high));
+    items.bets = static_cast<long long>(draws::kLastValues) *
+                 GroupHitCount(d.size, std::to_string(d.low) + std::to_string(d.high));
     return kShown;
 }
 
@@ -293,12 +288,12 @@ FormView::Status lastExcluded(const BuildContext& c, Items& items) {
     auto lines = getfsh(d.size);
     if (lines.empty())
         return kShown;
-    const auto& sets = lexSubsets(15, d.size);
+    const auto& sets = lexSubsets(draws::kLastValues, d.size);
     c.wholeFactor(items, std::move(lines), [&](int age, std::size_t row) {
         const int v = base.last(age);
         return v < 0 || !(sets[row] & (1u << v));
     });
-    items.bets = 15000000LL - d.size * 1000000LL;
+    items.bets = draws::kNumberCount - d.size * draws::kFrontNumbers;
     return kShown;
 }
 
@@ -316,12 +311,12 @@ FormView::Status repeatDigit(const BuildContext& c, Items& items) {
     const Base& base = c.base;
     if (d.size != 1 && d.size != 2)
         return kShown;
-    const auto& sets = lexSubsets(10, d.size);
+    const auto& sets = lexSubsets(draws::kDigitValues, d.size);
     std::vector<std::string> texts;
     for (auto set : sets)
         texts.push_back(digitsOf(set));
     c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
-        for (int digit = 0; digit < 10; ++digit)
+        for (int digit = 0; digit < draws::kDigitValues; ++digit)
             if ((sets[row] & (1u << digit)) && base.countOf(age, digit) < 2)
                 return false;
         return true;
@@ -333,14 +328,14 @@ FormView::Status repeatDigit(const BuildContext& c, Items& items) {
 FormView::Status repeatFromPrevious(const BuildContext& c, Items& items) {
     const FormDescription& d = c.form;
     const Base& base = c.base;
-    const auto& sets = lexSubsets(6, d.size);
+    const auto& sets = lexSubsets(draws::kFrontPositions, d.size);
     std::vector<std::string> texts;
     for (auto set : sets)
         texts.push_back(maskText(static_cast<std::uint8_t>(set)) + "○");
     c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
         if (age + 1 >= base.draws())
             return false; // the oldest draw has no previous one
-        for (int p = 0; p < 6; ++p)
+        for (int p = 0; p < draws::kFrontPositions; ++p)
             if (sets[row] & (1u << p)) {
                 const int digit = base.digit(age, p);
                 if (digit < 0 || digit != base.digit(age + 1, p))
@@ -348,7 +343,7 @@ FormView::Status repeatFromPrevious(const BuildContext& c, Items& items) {
             }
         return true;
     });
-    items.bets = d.size == 1 ? 1000000 : 100000;
+    items.bets = d.size == 1 ? draws::kFrontNumbers : draws::kFrontNumbers / draws::kDigitValues;
     return kShown;
 }
 
@@ -358,16 +353,17 @@ FormView::Status positionSets(const BuildContext& c, Items& items) {
     const std::vector<int>& marked = c.marked;
     if (d.size < 1 || d.size > 7 || marked.empty())
         return kShown;
-    const auto& sets = lexSubsets(10, d.size);
+    const auto& sets = lexSubsets(draws::kDigitValues, d.size);
     if (d.family == Family::OnePositionSet) {
         items.factors.push_back(setFactor(base, sets, marked.front()));
-        items.bets = d.size * 1500000LL;
+        items.bets = d.size * (draws::kNumberCount / draws::kDigitValues);
     } else {
         if (marked.front() == marked.back())
             return kShown;
         items.factors.push_back(setFactor(base, sets, marked.front()));
         items.factors.push_back(setFactor(base, sets, marked.back()));
-        items.bets = static_cast<long long>(d.size) * d.size * 150000LL;
+        items.bets = static_cast<long long>(d.size) * d.size *
+                     (draws::kNumberCount / (draws::kDigitValues * draws::kDigitValues));
     }
     return kShown;
 }
@@ -384,7 +380,8 @@ FormView::Status positionRuns(const BuildContext& c, Items& items) {
         runs.push_back(((1u << d.size) - 1) << start);
     for (int j = 0; j < d.positions; ++j)
         items.factors.push_back(setFactor(base, runs, marked[static_cast<std::size_t>(j)]));
-    items.bets = power(d.size, d.positions) * 15 * power(10, 6 - d.positions);
+    items.bets = power(d.size, d.positions) * draws::kLastValues *
+                 power(draws::kDigitValues, draws::kFrontPositions - d.positions);
     return kShown;
 }
 
@@ -415,9 +412,9 @@ FormView::Status positionSpan(const BuildContext& c, Items& items) {
     const int p = marked.front(), q = marked.back();
     items.factors.push_back(base.partition({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, -1, [&](int age) {
         const int a = base.digit(age, p), b = base.digit(age, q);
-        return a < 0 || b < 0 ? -1 : (a - b + 10) % 10;
+        return a < 0 || b < 0 ? -1 : (a - b + draws::kDigitValues) % draws::kDigitValues;
     }));
-    items.bets = 1500000;
+    items.bets = draws::kNumberCount / draws::kDigitValues;
     return kShown;
 }
 
@@ -434,7 +431,7 @@ FormView::Status classPattern(const BuildContext& c, Items& items) {
     for (int pattern = 0; pattern < (1 << n); ++pattern) {
         std::string text;
         int j = 0;
-        for (int p = 0; p < 6; ++p) {
+        for (int p = 0; p < draws::kFrontPositions; ++p) {
             if (d.mask & (1u << p))
                 text += ((pattern >> (n - 1 - j++)) & 1) ? oneWord : zeroWord;
             else
@@ -452,7 +449,7 @@ FormView::Status classPattern(const BuildContext& c, Items& items) {
         }
         return pattern;
     }));
-    items.bets = 15000000LL >> n;
+    items.bets = draws::kNumberCount >> n;
     return kShown;
 }
 
@@ -469,7 +466,8 @@ FormView::Status sumModulo(const BuildContext& c, Items& items) {
     for (int r = 0; r < M; ++r) {
         texts.push_back(std::to_string(r));
         items.betsByRow.push_back(
-            15LL * (static_cast<std::size_t>(r) < table.size() ? table[static_cast<std::size_t>(r)] : 0));
+            static_cast<long long>(draws::kLastValues) *
+            (static_cast<std::size_t>(r) < table.size() ? table[static_cast<std::size_t>(r)] : 0));
     }
     items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
         int sum = 0;
@@ -497,7 +495,7 @@ FormView::Status residueSum(const BuildContext& c, Items& items) {
         if (table[t] > 0) {
             rowOfTotal[t] = static_cast<int>(texts.size());
             texts.push_back(std::to_string(t));
-            items.betsByRow.push_back(15LL * table[t]);
+            items.betsByRow.push_back(static_cast<long long>(draws::kLastValues) * table[t]);
         }
     if (texts.empty())
         return kShown;
@@ -517,8 +515,8 @@ FormView::Status residueSum(const BuildContext& c, Items& items) {
 FormView::Status positionCode(const BuildContext& c, Items& items) {
     const FormDescription& d = c.form;
     const Base& base = c.base;
-    long long bets = 15;
-    for (int p = 0; p < 6; ++p) {
+    long long bets = draws::kLastValues;
+    for (int p = 0; p < draws::kFrontPositions; ++p) {
         const int width = d.widths[static_cast<std::size_t>(p)];
         bets *= width;
         if (width == 10) {
@@ -526,7 +524,7 @@ FormView::Status positionCode(const BuildContext& c, Items& items) {
             continue;
         }
         std::vector<std::uint32_t> windows;
-        for (int start = 0; start < 10; ++start) {
+        for (int start = 0; start < draws::kDigitValues; ++start) {
             std::uint32_t set = 0;
             for (int j = 0; j < width; ++j)
                 set |= 1u << ((start + j) % 10);
@@ -534,7 +532,7 @@ FormView::Status positionCode(const BuildContext& c, Items& items) {
         }
         Factor f = setFactor(base, windows, p);
         // The window's text runs in cyclic order from its start ("901").
-        for (int start = 0; start < 10; ++start) {
+        for (int start = 0; start < draws::kDigitValues; ++start) {
             std::string text;
             for (int j = 0; j < width; ++j)
                 text += static_cast<char>('0' + (start + j) % 10);

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/draws/game.h"
+
 namespace qxc::stats {
 namespace {
 
@@ -64,9 +66,9 @@ long long binomial(int n, int k) {
 
 std::string CombinationString(std::string_view kind, int k) {
     if (kind == "读入奇偶和尾") {
-        if (k < 2 || k > 6)
+        if (k < 2 || k > draws::kFrontPositions)
             return {};
-        return subsetsText(1, 6, k);
+        return subsetsText(1, draws::kFrontPositions, k);
     }
     if (kind == "奇偶分布项目") {
         if (k < 3 || k > 7)
@@ -79,7 +81,7 @@ std::string CombinationString(std::string_view kind, int k) {
     }
     if (k < 1 || k > 7)
         return {};
-    return subsetsText(0, 10, k);
+    return subsetsText(0, draws::kDigitValues, k);
 }
 
 int GroupHitCount(int p, std::string_view range) {
@@ -94,12 +96,13 @@ int GroupHitCount(int p, std::string_view range) {
     const int b = range[1] - '0';
     long long total = 0;
     for (int j = a; j <= b; ++j)
-        total += binomial(6, j) * power(p, j) * power(10 - p, 6 - j);
+        total += binomial(draws::kFrontPositions, j) * power(p, j) *
+                 power(draws::kDigitValues - p, draws::kFrontPositions - j);
     return static_cast<int>(total);
 }
 
 int DistinctHitCount(int p, int q, int r) {
-    if (p < 1 || p > 6 || q < 0 || q > r || r > p)
+    if (p < 1 || p > draws::kFrontPositions || q < 0 || q > r || r > p)
         return 0;
     long long total = 0;
     for (int j = q; j <= r; ++j) {
@@ -107,7 +110,7 @@ int DistinctHitCount(int p, int q, int r) {
         // over which of them are missing, the other 10 - p digits free.
         long long exact = 0;
         for (int i = 0; i <= j; ++i) {
-            const long long term = binomial(j, i) * power(10 - p + j - i, 6);
+            const long long term = binomial(j, i) * power(draws::kDigitValues - p + j - i, draws::kFrontPositions);
             exact += (i % 2 == 0) ? term : -term;
         }
         total += binomial(p, j) * exact;
@@ -118,8 +121,8 @@ int DistinctHitCount(int p, int q, int r) {
 namespace {
 
 std::vector<int> computeSumModuloCounts(int m, int k) {
-    const auto sums = convolve(std::vector<long long>(10, 1), k);
-    const long long scale = power(10, 6 - k);
+    const auto sums = convolve(std::vector<long long>(draws::kDigitValues, 1), k);
+    const long long scale = power(draws::kDigitValues, draws::kFrontPositions - k);
     std::vector<long long> residues(static_cast<std::size_t>(m), 0);
     for (std::size_t s = 0; s < sums.size(); ++s)
         residues[s % static_cast<std::size_t>(m)] += sums[s];
@@ -131,11 +134,11 @@ std::vector<int> computeSumModuloCounts(int m, int k) {
 
 std::vector<int> computeResidueSumCounts(int d, int k) {
     std::vector<long long> perDigit(static_cast<std::size_t>(d), 0);
-    for (int digit = 0; digit < 10; ++digit)
+    for (int digit = 0; digit < draws::kDigitValues; ++digit)
         ++perDigit[static_cast<std::size_t>(digit % d)];
     const auto sums = convolve(perDigit, k);
-    const long long scale = power(10, 6 - k);
-    std::vector<int> counts(static_cast<std::size_t>(6 * (d - 1) + 1), 0);
+    const long long scale = power(draws::kDigitValues, draws::kFrontPositions - k);
+    std::vector<int> counts(static_cast<std::size_t>(draws::kFrontPositions * (d - 1) + 1), 0);
     for (std::size_t s = 0; s < sums.size(); ++s)
         counts[s] = static_cast<int>(sums[s] * scale);
     return counts;

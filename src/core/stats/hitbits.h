@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/draws/drawrecord.h"
+#include "core/draws/game.h"
 
 namespace qxc::stats {
 
@@ -58,7 +59,7 @@ public:
 
     // Position 0..5, digit 0..9.
     const Word* digit(int position, int value) const {
-        return m_digits.row(static_cast<std::size_t>(position * 10 + value));
+        return m_digits.row(static_cast<std::size_t>(position * draws::kDigitValues + value));
     }
     // Last-position value 0..14.
     const Word* last(int value) const { return m_last.row(static_cast<std::size_t>(value)); }
@@ -70,7 +71,7 @@ public:
 
     // The digit at position of the draw of age (-1 when not a digit).
     int digitAt(int age, int position) const {
-        return m_values[static_cast<std::size_t>(age) * 6 + static_cast<std::size_t>(position)];
+        return m_values[static_cast<std::size_t>(age) * draws::kFrontPositions + static_cast<std::size_t>(position)];
     }
 
 private:
@@ -89,7 +90,7 @@ private:
 template <class Hit>
 void forEachRunInNumber(const DrawBits& bits, int length, Hit&& hit) {
     for (int age = 0; age < bits.draws(); ++age)
-        for (int start = 0; start + length <= 6; ++start) {
+        for (int start = 0; start + length <= draws::kFrontPositions; ++start) {
             int value = 0;
             bool digits = true;
             for (int j = 0; j < length; ++j) {

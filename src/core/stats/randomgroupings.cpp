@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/draws/game.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
 #include "core/shell/settingskeys.h"
@@ -19,7 +20,7 @@ RandomGroupings drawRandomGroupings(std::mt19937_64& rng) {
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
     RandomGroupings groupings;
     for (auto& value : groupings) {
-        for (int position = 0; position < 6; ++position) {
+        for (int position = 0; position < draws::kFrontPositions; ++position) {
             if (position > 0)
                 value += '-';
             std::string pool = "0123456789";

@@ -127,7 +127,8 @@ private:
                     const GroupingOrders& orders) const {
         const OmissionSummary stats = omissionSummary(hits.data(), m_bits.draws());
         const long long bets = betsNeeded(form, chosen);
-        const long long wanted = isSumFamily(form.family) ? 15 * score : score * bets / divisor(form.family);
+        const long long wanted =
+            isSumFamily(form.family) ? draws::kLastValues * score : score * bets / divisor(form.family);
         StatRow row;
         row[Form] = form.text;
         row[Item] = itemText(form, chosen, orders);

@@ -30,9 +30,9 @@ DigitMask digitsIn(std::string_view text) {
 }
 
 // Six "-"-separated parts, "*" allowing every digit; a missing part allows none.
-std::array<DigitMask, 6> partMasks(const std::vector<std::string>& parts) {
-    std::array<DigitMask, 6> masks{};
-    for (std::size_t p = 0; p < 6 && p < parts.size(); ++p)
+std::array<DigitMask, draws::kFrontPositions> partMasks(const std::vector<std::string>& parts) {
+    std::array<DigitMask, draws::kFrontPositions> masks{};
+    for (std::size_t p = 0; p < draws::kFrontPositions && p < parts.size(); ++p)
         masks[p] = parts[p] == "*" ? kAllDigits : digitsIn(parts[p]);
     return masks;
 }
@@ -54,7 +54,7 @@ constexpr ClassLetters kPrimeComposite{"质", "合", 0x0AE, 0x351}; // 12357, 04
 
 void classPositions(std::string_view itemText, const ClassLetters& letters, ChosenItem& item) {
     const auto characters = splitChars(itemText);
-    for (std::size_t p = 0; p < 6 && p < characters.size(); ++p) {
+    for (std::size_t p = 0; p < draws::kFrontPositions && p < characters.size(); ++p) {
         if (characters[p] == letters.one)
             item.positions[p] = letters.oneDigits;
         else if (characters[p] == letters.zero)
@@ -136,7 +136,7 @@ bool compileItem(std::string_view formText, std::string_view item, std::string_v
     case ChosenFamily::Grouping: {
         const auto groups = shell::split(item, "-");
         out.groups = partMasks(groups);
-        for (std::size_t p = 0; p < 6 && p < groups.size(); ++p)
+        for (std::size_t p = 0; p < draws::kFrontPositions && p < groups.size(); ++p)
             if (groups[p] == "*")
                 out.groups[p] = 0; // a group is a set of digits, never a wildcard
         out.line = "附加条件：定位出球 " + boundsText() + " " + firstSix(groups);
@@ -206,7 +206,7 @@ bool compileItem(std::string_view formText, std::string_view item, std::string_v
         out.line = "附加条件：特征连码--" + itemText;
         break;
     case ChosenFamily::Span:
-        for (int p = 0; p < 6; ++p)
+        for (int p = 0; p < draws::kFrontPositions; ++p)
             if (form->mask & (1u << p)) {
                 if (out.first < 0)
                     out.first = p;
@@ -310,7 +310,8 @@ std::optional<std::string> itemTextProblem(std::string_view formText, std::strin
     case ChosenFamily::Run: {
         const std::string_view last = shell::charAt(formText, shell::charCount(formText));
         const int length = last == "2" ? 2 : last == "3" ? 3 : 0;
-        if (!allDigits(item) || (length > 0 ? static_cast<int>(item.size()) != length : item.size() > 6))
+        if (!allDigits(item) ||
+            (length > 0 ? static_cast<int>(item.size()) != length : item.size() > draws::kFrontPositions))
             return form + "的组合项目应为" + (length > 0 ? std::to_string(length) + "位数字" : "一至六位数字");
         break;
     }
@@ -389,7 +390,7 @@ std::optional<std::string> itemTextProblem(std::string_view formText, std::strin
     }
     case ChosenFamily::Grouping: {
         const int size = matched.size;
-        if (ticketForm->low < 0 || ticketForm->high < ticketForm->low || ticketForm->high > 6)
+        if (ticketForm->low < 0 || ticketForm->high < ticketForm->low || ticketForm->high > draws::kFrontPositions)
             return unreadableForm;
         const auto fields = sixFields(item);
         ok = !fields.empty();
@@ -402,7 +403,7 @@ std::optional<std::string> itemTextProblem(std::string_view formText, std::strin
     }
     case ChosenFamily::LastKill: {
         const int size = matched.size;
-        if (size < 1 || size > 14)
+        if (size < 1 || size >= draws::kLastValues)
             return unreadableForm;
         DigitMask seen = 0; // bit v for the last-position number v (0..14)
         int numbers = 0;
@@ -410,7 +411,7 @@ std::optional<std::string> itemTextProblem(std::string_view formText, std::strin
             if (group.empty())
                 continue;
             const int value = group.size() == 2 && allDigits(group) ? leadingWholeNumber(group) : -1;
-            if (value < 0 || value > 14 || ((seen >> value) & 1u)) {
+            if (value < 0 || value > draws::kHighestLast || ((seen >> value) & 1u)) {
                 ok = false;
                 break;
             }
@@ -442,13 +443,13 @@ bool ChosenItem::hasWholeNumberTest() const {
     }
 }
 
-bool ChosenItem::acceptsBody(const std::array<int, 6>& d) const {
+bool ChosenItem::acceptsBody(const std::array<int, draws::kFrontPositions>& d) const {
     switch (family) {
     case ChosenFamily::Run:
     case ChosenFamily::Triple:
     case ChosenFamily::Repeat: {
-        std::array<char, 6> body{};
-        for (std::size_t p = 0; p < 6; ++p)
+        std::array<char, draws::kFrontPositions> body{};
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
             body[p] = static_cast<char>('0' + d[p]);
         const std::string_view bodyText(body.data(), body.size());
         if (family == ChosenFamily::Run)
@@ -474,7 +475,7 @@ bool ChosenItem::acceptsBody(const std::array<int, 6>& d) const {
         if (form.mask == 0 || modulus <= 0 || target < 0)
             return false;
         int sum = 0;
-        for (std::size_t p = 0; p < 6; ++p)
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
             if (form.mask & (1u << p))
                 sum += family == ChosenFamily::SumModulo ? d[p] : d[p] % modulus;
         return family == ChosenFamily::SumModulo ? sum % modulus == target : sum == target;
@@ -488,7 +489,7 @@ bool ChosenItem::acceptsBody(const std::array<int, 6>& d) const {
     }
     case ChosenFamily::Grouping: {
         int count = 0;
-        for (std::size_t p = 0; p < 6; ++p)
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
             count += (groups[p] >> d[p]) & 1u;
         return count >= form.low && count <= form.high;
     }

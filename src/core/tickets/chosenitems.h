@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/draws/game.h"
 #include "core/stats/formdescription.h"
 #include "core/stats/statrow.h"
 
@@ -44,23 +45,24 @@ struct ChosenItem {
     std::string line; // the condition line of the ticket file (UTF-8)
 
     // What every position allows; families without a per-position rule allow all.
-    std::array<DigitMask, 6> positions{kAllDigits, kAllDigits, kAllDigits, kAllDigits, kAllDigits, kAllDigits};
+    std::array<DigitMask, draws::kFrontPositions> positions{kAllDigits, kAllDigits, kAllDigits,
+                                                            kAllDigits, kAllDigits, kAllDigits};
 
     // Whole-number tests. A number read from a text that holds none is -1, which no
     // number satisfies.
     // The form as ticket generation reads it: 和除 modulus and 除和 divisor (size) with
     // their masks, the least and greatest of 不定位 and the groupings (low, high).
     stats::FormDescription form;
-    std::string text;                  // 特征连码 run, 重号 digits, 三重 text
-    int target = -1;                   // 和除 residue, 除和 total, 二码跨度 value
-    DigitMask digitSet = 0;            // 不定位 digits
-    std::array<DigitMask, 6> groups{}; // groupings: the group of each position
-    int first = -1, second = -1;       // 二码跨度: the first and last marked position (0-based)
-    std::vector<int> killed;           // 末杀: last-position values removed (two-digit groups only)
+    std::string text;                                       // 特征连码 run, 重号 digits, 三重 text
+    int target = -1;                                        // 和除 residue, 除和 total, 二码跨度 value
+    DigitMask digitSet = 0;                                 // 不定位 digits
+    std::array<DigitMask, draws::kFrontPositions> groups{}; // groupings: the group of each position
+    int first = -1, second = -1; // 二码跨度: the first and last marked position (0-based)
+    std::vector<int> killed;     // 末杀: last-position values removed (two-digit groups only)
 
     // True when the six digits (positions 1..6) pass this item's whole-number test;
     // per-position and last-position families always pass here.
-    bool acceptsBody(const std::array<int, 6>& digits) const;
+    bool acceptsBody(const std::array<int, draws::kFrontPositions>& digits) const;
     bool hasWholeNumberTest() const;
 };
 

@@ -5,13 +5,16 @@
 namespace qxc::tickets {
 namespace {
 
-int drawnDigit(std::string_view digits, std::size_t p) {
-    return p < digits.size() && digits[p] >= '0' && digits[p] <= '9' ? digits[p] - '0' : -1;
-}
+using draws::kFrontPositions;
+using draws::kTiers;
+
+// The line "DDDDDD+LL": the last position's two characters follow the "+".
+constexpr int kFirstLastCharacter = kFrontPositions + 1;
+constexpr std::uint16_t kLastCharacters = (1u << kFirstLastCharacter) | (1u << (kFirstLastCharacter + 1));
+constexpr std::size_t kLineCharacters = kFirstLastCharacter + draws::kLastChars;
 
 bool lastMatches(TicketNumber number, std::string_view drawnLast) {
-    return drawnLast.size() == 2 && drawnLast[0] >= '0' && drawnLast[0] <= '9' && drawnLast[1] >= '0' &&
-           drawnLast[1] <= '9' && (drawnLast[0] - '0') * 10 + (drawnLast[1] - '0') == number.last;
+    return draws::lastValueOf(drawnLast) == number.last;
 }
 
 } // namespace
@@ -19,67 +22,38 @@ bool lastMatches(TicketNumber number, std::string_view drawnLast) {
 std::uint16_t matchingCharacters(TicketNumber number, std::string_view drawnDigits, std::string_view drawnLast) {
     std::uint16_t bits = 0;
     std::uint32_t body = number.body;
-    for (int p = 5; p >= 0; --p) {
-        if (static_cast<int>(body % 10) == drawnDigit(drawnDigits, static_cast<std::size_t>(p)))
+    for (int p = kFrontPositions - 1; p >= 0; --p) {
+        if (static_cast<int>(body % draws::kDigitValues) ==
+            draws::frontDigitAt(drawnDigits, static_cast<std::size_t>(p)))
             bits |= static_cast<std::uint16_t>(1u << p);
-        body /= 10;
+        body /= draws::kDigitValues;
     }
     if (lastMatches(number, drawnLast))
-        bits |= (1u << 7) | (1u << 8);
+        bits |= kLastCharacters;
     return bits;
 }
 
-PrizeTier prizeTier(TicketNumber number, std::string_view drawnDigits, std::string_view drawnLast) {
+PrizeTier prizeTier(TicketNumber number, std::string_view drawnDigits, std::string_view drawnLast, draws::Era era) {
     const std::uint16_t bits = matchingCharacters(number, drawnDigits, drawnLast);
-    int positions = 0;
-    for (int p = 0; p < 6; ++p)
-        positions += (bits >> p) & 1u;
-    const bool last = bits & (1u << 7);
-    if (positions == 6)
-        return last ? PrizeTier::First : PrizeTier::Second;
-    if (positions == 5)
-        return last ? PrizeTier::Yuan3000 : PrizeTier::Yuan500;
-    if (positions == 4)
-        return last ? PrizeTier::Yuan500 : PrizeTier::Yuan30;
-    if (positions == 3)
-        return last ? PrizeTier::Yuan30 : PrizeTier::Yuan5;
-    return last ? PrizeTier::Yuan5 : PrizeTier::None;
+    draws::Matches matches = bits & ((1u << kFrontPositions) - 1);
+    if (bits & kLastCharacters)
+        matches |= draws::kLastMatch;
+    return static_cast<PrizeTier>(draws::prizeTier(era, matches));
 }
 
-std::string_view prizeLabel(PrizeTier tier) {
-    switch (tier) {
-    case PrizeTier::First:
-        return "喜中一等奖";
-    case PrizeTier::Second:
-        return "喜中二等奖";
-    case PrizeTier::Yuan3000:
-        return "命中3000元";
-    case PrizeTier::Yuan500:
-        return "命中500元";
-    case PrizeTier::Yuan30:
-        return "命中30元";
-    case PrizeTier::Yuan5:
-        return "命中5元";
-    case PrizeTier::None:
-        break;
-    }
-    return {};
+std::string_view prizeLabel(PrizeTier tier, draws::Era era) {
+    // "命中" + the tier's amount + "元" for the fixed tiers of each era.
+    static constexpr std::array<std::string_view, kTiers> kToday = {"喜中一等奖", "喜中二等奖", "命中3000元",
+                                                                    "命中500元",  "命中30元",   "命中5元"};
+    static constexpr std::array<std::string_view, kTiers> kOld = {"喜中一等奖", "喜中二等奖", "命中1800元",
+                                                                  "命中300元",  "命中20元",   "命中5元"};
+    const int t = static_cast<int>(tier);
+    if (t < 1 || t > kTiers)
+        return {};
+    return (era == draws::Era::Old ? kOld : kToday)[static_cast<std::size_t>(t - 1)];
 }
 
-int prizeAmount(PrizeTier tier) {
-    switch (tier) {
-    case PrizeTier::Yuan3000:
-        return 3000;
-    case PrizeTier::Yuan500:
-        return 500;
-    case PrizeTier::Yuan30:
-        return 30;
-    case PrizeTier::Yuan5:
-        return 5;
-    default:
-        return 0;
-    }
-}
+int prizeAmount(PrizeTier tier, draws::Era era) { return draws::prizeAmount(era, static_cast<int>(tier)); }
 
 std::uint32_t prizeLabelColour(PrizeTier tier) {
     return tier == PrizeTier::First || tier == PrizeTier::Second ? kBigPrizeLabel : kPrizeLabel;
@@ -88,7 +62,7 @@ std::uint32_t prizeLabelColour(PrizeTier tier) {
 std::string checkedLineText(const TicketContents& ticket, const PrizeCheck& check, std::size_t i) {
     std::string text = ticket.line(i);
     if (i < check.tiers.size())
-        text += prizeLabel(check.tiers[i]);
+        text += prizeLabel(check.tiers[i], check.era);
     return text;
 }
 
@@ -103,11 +77,11 @@ std::vector<ColourSpan> checkedLineColours(const TicketContents& ticket, const P
     if (const auto number = ticket.number(i)) {
         const std::size_t offset = ticket.numberOffset(i);
         const std::uint16_t bits = matchingCharacters(*number, check.draw.digits, check.draw.last);
-        for (std::size_t k = 0; k < 9; ++k)
+        for (std::size_t k = 0; k < kLineCharacters; ++k)
             if (bits & (1u << k))
                 spans.push_back({offset + k, 1, kCheckedMatch});
         if (i < check.tiers.size() && check.tiers[i] != PrizeTier::None) {
-            const std::size_t labelLength = shell::charCount(prizeLabel(check.tiers[i]));
+            const std::size_t labelLength = shell::charCount(prizeLabel(check.tiers[i], check.era));
             spans.push_back({length - labelLength, labelLength, prizeLabelColour(check.tiers[i])});
         }
     }
@@ -153,12 +127,18 @@ std::string floatingPrizeText(std::uint64_t first, std::uint64_t second) {
     return text + "（浮动奖金，未计入金额）";
 }
 
+std::optional<Error> PrizeCheck::failure() const {
+    if (status == Status::NotDrawn)
+        return Error{message, ErrorCode::NotFound};
+    return std::nullopt;
+}
+
 PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName, const draws::DrawHistory& history,
                        std::string_view prizeHost) {
     PrizeCheck check;
-    check.period = std::string(shell::leftChars(entryName, 7));
+    check.period = std::string(shell::leftChars(entryName, draws::kPeriodChars));
     const draws::DrawRecord* draw = nullptr;
-    if (shell::charCount(entryName) >= 7)
+    if (shell::charCount(entryName) >= draws::kPeriodChars)
         for (auto it = history.rbegin(); it != history.rend(); ++it)
             if (it->period == check.period) {
                 draw = &*it;
@@ -170,24 +150,25 @@ PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName,
         return check;
     }
     check.draw = *draw;
+    check.era = draws::eraOf(check.period);
 
     check.tiers.assign(ticket.lineCount(), PrizeTier::None);
     for (std::size_t i = ticket.bodyStart(); i < ticket.lineCount(); ++i) {
         const auto number = ticket.number(i);
         if (!number)
             continue;
-        const PrizeTier tier = prizeTier(*number, draw->digits, draw->last);
+        const PrizeTier tier = prizeTier(*number, draw->digits, draw->last, check.era);
         if (tier == PrizeTier::None)
             continue;
         check.tiers[i] = tier;
         ++check.tierCounts[static_cast<std::size_t>(tier)];
         ++check.winners;
-        check.sum += prizeAmount(tier);
+        check.sum += prizeAmount(tier, check.era);
         check.bigPrize = check.bigPrize || tier == PrizeTier::First || tier == PrizeTier::Second;
     }
 
-    static constexpr std::array<std::string_view, 6> kTierNames = {"一等奖", "二等奖", "三等奖",
-                                                                   "四等奖", "五等奖", "六等奖"};
+    static constexpr std::array<std::string_view, kTiers> kTierNames = {"一等奖", "二等奖", "三等奖",
+                                                                        "四等奖", "五等奖", "六等奖"};
     for (std::size_t t = 0; t < kTierNames.size(); ++t)
         check.tierSummary += std::string(kTierNames[t]) + std::to_string(check.tierCounts[t + 1]) + "注，";
     check.tierSummary += "共中奖" + std::to_string(check.sum) + "元";

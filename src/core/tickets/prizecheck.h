@@ -3,11 +3,10 @@
 // period, with the label and amount of its tier, the sum, the colours of the view and
 // the message.
 //
-// Tiers follow the game's official table (rules since 2020-10): "k+1" is k of
-// positions 1..6 equal to the drawn digit at the same position plus the last position
-// equal, "k+0" without it. A number wins only its highest tier.
-//   喜中一等奖 6+1 · 喜中二等奖 6+0 · 命中3000元 5+1 · 命中500元 5+0, 4+1 ·
-//   命中30元 4+0, 3+1 · 命中5元 3+0, 2+1, 1+1, 0+1
+// A ticket is judged by the prizes of its period's era (core/draws/game.h): today's
+// table from 2020100 on, the old game's consecutive positions before. The labels:
+//   喜中一等奖 · 喜中二等奖 · 命中3000元 · 命中500元 · 命中30元 · 命中5元 (today),
+//   喜中一等奖 · 喜中二等奖 · 命中1800元 · 命中300元 · 命中20元 · 命中5元 (before).
 // The sum counts the 命中 tiers only (the first two prizes float).
 
 #include <array>
@@ -18,18 +17,24 @@
 #include <vector>
 
 #include "core/draws/drawrecord.h"
+#include "core/draws/game.h"
+#include "core/shell/result.h"
 #include "core/tickets/ticketfile.h"
 
 namespace qxc::tickets {
 
+// The tiers 1..6 of the game; Yuan3000 … Yuan5 are tiers 3..6, named by today's
+// amounts (the old game paid 1800, 300, 20 and 5 yuan for them).
 enum class PrizeTier : std::uint8_t { None, First, Second, Yuan3000, Yuan500, Yuan30, Yuan5 };
 
 // The tier of number against a drawn main number (six characters) and last position
-// (two characters). A drawn character that is not a digit matches nothing.
-PrizeTier prizeTier(TicketNumber number, std::string_view drawnDigits, std::string_view drawnLast);
+// (two characters), by the prizes of era. A drawn character that is not a digit
+// matches nothing.
+PrizeTier prizeTier(TicketNumber number, std::string_view drawnDigits, std::string_view drawnLast,
+                    draws::Era era = draws::Era::Today);
 
-std::string_view prizeLabel(PrizeTier tier); // empty for None
-int prizeAmount(PrizeTier tier);             // 0 for None, First, Second
+std::string_view prizeLabel(PrizeTier tier, draws::Era era = draws::Era::Today); // empty for None
+int prizeAmount(PrizeTier tier, draws::Era era = draws::Era::Today);             // 0 for None, First, Second
 
 // Colours of the checked view (#RRGGBB).
 inline constexpr std::uint32_t kCheckedText = 0xC0C0C0;   // everything below the rule line
@@ -39,7 +44,8 @@ inline constexpr std::uint32_t kPrizeLabel = 0x0000FF;    // 命中…元
 std::uint32_t prizeLabelColour(PrizeTier tier);
 
 // Which characters of a number line match the draw: bit k (0..5) for the digit of
-// position k + 1, bit 7 and bit 8 together for the last position (both or neither).
+// position k + 1, bit 7 and bit 8 together for the last position (both or neither):
+// the line reads "DDDDDD+LL".
 std::uint16_t matchingCharacters(TicketNumber number, std::string_view drawnDigits, std::string_view drawnLast);
 
 struct PrizeCheck {
@@ -49,12 +55,13 @@ struct PrizeCheck {
     };
     Status status = Status::Checked;
     std::string period;
-    draws::DrawRecord draw;       // the draw of the period
-    std::vector<PrizeTier> tiers; // one per line of the ticket (None for head and non-number lines)
+    draws::Era era = draws::Era::Today; // whose prizes the period's draw paid
+    draws::DrawRecord draw;             // the draw of the period
+    std::vector<PrizeTier> tiers;       // one per line of the ticket (None for head and non-number lines)
     std::size_t winners = 0;
-    long long sum = 0;                       // yuan over the 命中 tiers
-    bool bigPrize = false;                   // some number won 一等奖 or 二等奖
-    std::array<std::size_t, 7> tierCounts{}; // winners per tier, indexed by PrizeTier (None unused)
+    long long sum = 0;                                       // yuan over the 命中 tiers
+    bool bigPrize = false;                                   // some number won 一等奖 or 二等奖
+    std::array<std::size_t, draws::kTiers + 1> tierCounts{}; // winners per tier, indexed by PrizeTier (None unused)
     // "一等奖a注，二等奖b注，三等奖c注，四等奖d注，五等奖e注，六等奖f注，共中奖sum元": shown
     // under the message (tiers 3..6 are the 3000, 500, 30 and 5 yuan ones), followed by
     // kFloatingPrizesNote when a 一等奖 or 二等奖 was won.
@@ -64,6 +71,10 @@ struct PrizeCheck {
     std::string message;
     // The results page to open after a big prize; empty when there is none to open.
     std::string resultsUrl;
+
+    // Why nothing was checked, as the core reports a failure: a period not drawn yet
+    // is ErrorCode::NotFound with the message above; nullopt when the ticket was checked.
+    std::optional<Error> failure() const;
 };
 
 // The first two tiers' amounts float with the pool: the sum leaves them out.
@@ -75,7 +86,8 @@ std::string floatingPrizeText(std::uint64_t first, std::uint64_t second);
 inline constexpr std::string_view kCheckWithoutTicketMessage = "请在上面点击一份投注单，再在这里进行兑奖！";
 
 // Checks ticket (the list entry entryName) against the history. The period is the
-// first seven characters of the entry; the draw is searched from the newest back.
+// first seven characters of the entry; the draw is searched from the newest back, and
+// the numbers are judged by the prizes of the period's era.
 // prizeHost is the results site's host setting; an empty or unusable host opens
 // nothing.
 PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName, const draws::DrawHistory& history,

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "core/draws/game.h"
 #include "core/shell/codepoints.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
@@ -19,25 +20,34 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A number line "DDDDDD+LL": the front digits, a plus, the last position's two digits.
+constexpr std::size_t kPlusAt = draws::kFrontPositions;
+constexpr std::size_t kLastAt = kPlusAt + 1;
+constexpr std::size_t kNumberChars = kLastAt + draws::kLastChars;
+
 // The six digits of body into out.
 void putBody(char* out, std::uint32_t body) {
-    for (int p = 5; p >= 0; --p) {
-        out[p] = static_cast<char>('0' + body % 10);
-        body /= 10;
+    for (int p = draws::kFrontPositions - 1; p >= 0; --p) {
+        out[p] = static_cast<char>('0' + body % draws::kDigitValues);
+        body /= draws::kDigitValues;
     }
+}
+
+void putLast(char* out, std::uint8_t last) {
+    out[0] = static_cast<char>('0' + last / 10 % 10);
+    out[1] = static_cast<char>('0' + last % 10);
 }
 
 void putNumber(char* out, TicketNumber number) {
     putBody(out, number.body);
-    out[6] = '+';
-    out[7] = static_cast<char>('0' + number.last / 10 % 10);
-    out[8] = static_cast<char>('0' + number.last % 10);
+    out[kPlusAt] = '+';
+    putLast(out + kLastAt, number.last);
 }
 
 } // namespace
 
 std::string numberText(TicketNumber number) {
-    std::string text(9, ' ');
+    std::string text(kNumberChars, ' ');
     putNumber(text.data(), number);
     return text;
 }
@@ -136,23 +146,23 @@ std::string ticketFileBytes(const TicketHeader& header, const NumberAt& numberAt
     std::string bytes = shell::utf8ToGbk(ticketHeaderText(header));
     const std::size_t count = header.count;
     const std::size_t headerSize = bytes.size();
-    bytes.resize(headerSize + count * 11 + count / 5 * 2);
+    constexpr std::size_t kLineBytes = kNumberChars + 2; // and CR LF
+    bytes.resize(headerSize + count * kLineBytes + count / 5 * 2);
     char* out = bytes.data() + headerSize;
     std::uint32_t lastBody = 0xFFFFFFFFu;
-    char bodyDigits[6] = {};
+    char bodyDigits[draws::kFrontPositions] = {};
     for (std::size_t i = 0; i < count; ++i) {
         const TicketNumber number = numberAt(i);
         if (number.body != lastBody) {
             putBody(bodyDigits, number.body);
             lastBody = number.body;
         }
-        std::copy(bodyDigits, bodyDigits + 6, out);
-        out[6] = '+';
-        out[7] = static_cast<char>('0' + number.last / 10 % 10);
-        out[8] = static_cast<char>('0' + number.last % 10);
-        out[9] = '\r';
-        out[10] = '\n';
-        out += 11;
+        std::copy(bodyDigits, bodyDigits + draws::kFrontPositions, out);
+        out[kPlusAt] = '+';
+        putLast(out + kLastAt, number.last);
+        out[kNumberChars] = '\r';
+        out[kNumberChars + 1] = '\n';
+        out += kLineBytes;
         if ((i + 1) % 5 == 0) {
             out[0] = '\r';
             out[1] = '\n';
@@ -193,13 +203,15 @@ namespace {
 
 // body * 100 + last of a line that is exactly a number, "DDDDDD+LL".
 std::optional<std::uint32_t> plainNumberCode(std::string_view gbk) {
-    if (gbk.size() != 9 || gbk[6] != '+' || !isDigit(gbk[0]) || !isDigit(gbk[1]) || !isDigit(gbk[2]) ||
-        !isDigit(gbk[3]) || !isDigit(gbk[4]) || !isDigit(gbk[5]) || !isDigit(gbk[7]) || !isDigit(gbk[8]))
+    if (gbk.size() != kNumberChars || gbk[kPlusAt] != '+')
         return std::nullopt;
+    for (std::size_t k = 0; k < kNumberChars; ++k)
+        if (k != kPlusAt && !isDigit(gbk[k]))
+            return std::nullopt;
     std::uint32_t body = 0;
-    for (int p = 0; p < 6; ++p)
-        body = body * 10 + static_cast<std::uint32_t>(gbk[p] - '0');
-    return body * 100 + static_cast<std::uint32_t>((gbk[7] - '0') * 10 + (gbk[8] - '0'));
+    for (std::size_t p = 0; p < kPlusAt; ++p)
+        body = body * draws::kDigitValues + static_cast<std::uint32_t>(gbk[p] - '0');
+    return body * 100 + static_cast<std::uint32_t>((gbk[kLastAt] - '0') * 10 + (gbk[kLastAt + 1] - '0'));
 }
 
 } // namespace
@@ -258,21 +270,21 @@ namespace {
 // The number that ends a line of text: six digits, any one character, two digits.
 std::optional<std::pair<TicketNumber, std::size_t>> trailingNumber(std::string_view utf8) {
     const auto characters = shell::splitChars(utf8);
-    if (characters.size() < 9)
+    if (characters.size() < kNumberChars)
         return std::nullopt;
-    const std::size_t start = characters.size() - 9;
+    const std::size_t start = characters.size() - kNumberChars;
     auto digitAt = [&](std::size_t k) {
         const std::string_view c = characters[start + k];
         return c.size() == 1 && isDigit(c[0]) ? c[0] - '0' : -1;
     };
     TicketNumber number;
-    for (std::size_t k = 0; k < 6; ++k) {
+    for (std::size_t k = 0; k < draws::kFrontPositions; ++k) {
         const int d = digitAt(k);
         if (d < 0)
             return std::nullopt;
-        number.body = number.body * 10 + static_cast<std::uint32_t>(d);
+        number.body = number.body * draws::kDigitValues + static_cast<std::uint32_t>(d);
     }
-    const int tens = digitAt(7), ones = digitAt(8);
+    const int tens = digitAt(kLastAt), ones = digitAt(kLastAt + 1);
     if (tens < 0 || ones < 0)
         return std::nullopt;
     number.last = static_cast<std::uint8_t>(tens * 10 + ones);
@@ -313,7 +325,8 @@ std::vector<ColourSpan> viewLineColours(const TicketContents& ticket, std::size_
     if (!ticket.number(i))
         return {};
     const std::size_t offset = ticket.numberOffset(i);
-    return {ColourSpan{offset, 6, kViewDigits}, ColourSpan{offset + 7, 2, kViewLast}};
+    return {ColourSpan{offset, draws::kFrontPositions, kViewDigits},
+            ColourSpan{offset + kLastAt, draws::kLastChars, kViewLast}};
 }
 
 namespace {

@@ -9,13 +9,24 @@
 #include "core/shell/textutil.h"
 
 namespace qxc::tickets {
+namespace {
+
+// The main number of digits for positions 1..6, position 1 the highest digit.
+std::uint32_t bodyOf(const std::array<int, draws::kFrontPositions>& digits) {
+    std::uint32_t body = 0;
+    for (const int d : digits)
+        body = body * draws::kDigitValues + static_cast<std::uint32_t>(d);
+    return body;
+}
+
+} // namespace
 
 std::string TicketCandidates::panelConditionText() const {
     std::string text;
-    for (std::size_t p = 0; p < 6; ++p) {
+    for (std::size_t p = 0; p < draws::kFrontPositions; ++p) {
         if (p > 0)
             text += "-";
-        for (int d = 0; d < 10; ++d)
+        for (int d = 0; d < draws::kDigitValues; ++d)
             if (digits[p] & (1u << d))
                 text += static_cast<char>('0' + d);
     }
@@ -25,14 +36,14 @@ std::string TicketCandidates::panelConditionText() const {
     return text;
 }
 
-TicketCandidates ticketCandidates(bool panelShown, const views::PanelSelection& panel) {
-    const views::PanelSelection& selection = panelShown ? panel : views::PanelSelection::everything();
+TicketCandidates ticketCandidates(bool panelShown, const draws::PanelSelection& panel) {
+    const draws::PanelSelection& selection = panelShown ? panel : draws::PanelSelection::everything();
     TicketCandidates candidates;
-    for (std::size_t p = 0; p < 6; ++p)
-        for (std::size_t d = 0; d < 10; ++d)
+    for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
+        for (std::size_t d = 0; d < draws::kDigitValues; ++d)
             if (selection.digits[p][d])
                 candidates.digits[p] |= static_cast<DigitMask>(1u << d);
-    for (std::size_t value = 0; value < 15; ++value)
+    for (std::size_t value = 0; value < draws::kLastValues; ++value)
         if (selection.last[value])
             candidates.lasts.push_back(static_cast<int>(value));
     return candidates;
@@ -50,10 +61,10 @@ GeneratedNumbers enumerateNumbers(const TicketCandidates& candidates, const Chos
                                   const GenerationProgress& progress) {
     if (progress)
         progress(1);
-    std::array<DigitMask, 6> allowed = candidates.digits;
+    std::array<DigitMask, draws::kFrontPositions> allowed = candidates.digits;
     std::vector<const ChosenItem*> wholeTests;
     for (const auto& item : chosen.items) {
-        for (std::size_t p = 0; p < 6; ++p)
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
             allowed[p] &= item.positions[p];
         if (item.hasWholeNumberTest())
             wholeTests.push_back(&item);
@@ -64,22 +75,22 @@ GeneratedNumbers enumerateNumbers(const TicketCandidates& candidates, const Chos
         result.lasts.push_back(static_cast<std::uint8_t>(value));
     const bool anyLast = !result.lasts.empty();
 
-    std::array<int, 6> d{};
-    for (d[0] = 0; d[0] < 10; ++d[0]) {
+    std::array<int, draws::kFrontPositions> d{};
+    for (d[0] = 0; d[0] < draws::kDigitValues; ++d[0]) {
         if (anyLast && (allowed[0] >> d[0] & 1u))
-            for (d[1] = 0; d[1] < 10; ++d[1]) {
+            for (d[1] = 0; d[1] < draws::kDigitValues; ++d[1]) {
                 if (!(allowed[1] >> d[1] & 1u))
                     continue;
-                for (d[2] = 0; d[2] < 10; ++d[2]) {
+                for (d[2] = 0; d[2] < draws::kDigitValues; ++d[2]) {
                     if (!(allowed[2] >> d[2] & 1u))
                         continue;
-                    for (d[3] = 0; d[3] < 10; ++d[3]) {
+                    for (d[3] = 0; d[3] < draws::kDigitValues; ++d[3]) {
                         if (!(allowed[3] >> d[3] & 1u))
                             continue;
-                        for (d[4] = 0; d[4] < 10; ++d[4]) {
+                        for (d[4] = 0; d[4] < draws::kDigitValues; ++d[4]) {
                             if (!(allowed[4] >> d[4] & 1u))
                                 continue;
-                            for (d[5] = 0; d[5] < 10; ++d[5]) {
+                            for (d[5] = 0; d[5] < draws::kDigitValues; ++d[5]) {
                                 if (!(allowed[5] >> d[5] & 1u))
                                     continue;
                                 bool passes = true;
@@ -89,8 +100,7 @@ GeneratedNumbers enumerateNumbers(const TicketCandidates& candidates, const Chos
                                         break;
                                     }
                                 if (passes)
-                                    result.bodies.push_back(static_cast<std::uint32_t>(
-                                        ((((d[0] * 10 + d[1]) * 10 + d[2]) * 10 + d[3]) * 10 + d[4]) * 10 + d[5]));
+                                    result.bodies.push_back(bodyOf(d));
                             }
                         }
                     }
@@ -133,32 +143,32 @@ namespace {
 // Per-position items with the same allowed digits fail together: they are tested once
 // and count with their number.
 struct PositionGroup {
-    std::array<DigitMask, 6> positions{};
+    std::array<DigitMask, draws::kFrontPositions> positions{};
     std::uint32_t weight = 0;
 };
 
 struct TolerantSearch {
-    const std::array<DigitMask, 6>& allowed; // the panel's candidates
+    const std::array<DigitMask, draws::kFrontPositions>& allowed; // the panel's candidates
     const std::vector<PositionGroup>& groups;
     const std::vector<const ChosenItem*>& wholeTests;
     std::uint32_t budget; // failures a body may have and still admit some last value
     GeneratedNumbers& result;
     const GenerationProgress& progress;
-    std::array<int, 6> digits{};
+    std::array<int, draws::kFrontPositions> digits{};
 
     // Up to 64 groups: the groups not yet failed as bits, and for every position and
     // digit the groups that digit fails.
     bool fewGroups = false;
-    std::array<std::array<std::uint64_t, 10>, 6> failing{};
+    std::array<std::array<std::uint64_t, draws::kDigitValues>, draws::kFrontPositions> failing{};
     // More groups: the groups not yet failed as lists, per depth.
-    std::array<std::vector<std::uint32_t>, 7> passing{};
+    std::array<std::vector<std::uint32_t>, draws::kFrontPositions + 1> passing{};
 
     void prepare() {
         fewGroups = groups.size() <= 64;
         if (fewGroups) {
             for (std::size_t g = 0; g < groups.size(); ++g)
-                for (std::size_t p = 0; p < 6; ++p)
-                    for (int d = 0; d < 10; ++d)
+                for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
+                    for (int d = 0; d < draws::kDigitValues; ++d)
                         if (!(groups[g].positions[p] >> d & 1u))
                             failing[p][static_cast<std::size_t>(d)] |= 1ull << g;
         } else {
@@ -171,17 +181,16 @@ struct TolerantSearch {
         for (const ChosenItem* item : wholeTests)
             if (!item->acceptsBody(digits) && ++failures > budget)
                 return;
-        result.bodies.push_back(static_cast<std::uint32_t>(
-            ((((digits[0] * 10 + digits[1]) * 10 + digits[2]) * 10 + digits[3]) * 10 + digits[4]) * 10 + digits[5]));
+        result.bodies.push_back(bodyOf(digits));
         result.bodyFailures.push_back(failures);
     }
 
     void visit(std::size_t position, std::uint32_t failures, std::uint64_t open) {
-        if (position == 6) {
+        if (position == draws::kFrontPositions) {
             leaf(failures);
             return;
         }
-        for (int d = 0; d < 10; ++d) {
+        for (int d = 0; d < draws::kDigitValues; ++d) {
             if (allowed[position] >> d & 1u) {
                 std::uint32_t now = failures;
                 std::uint64_t next = open;
@@ -238,8 +247,8 @@ GeneratedNumbers generateNumbers(const TicketCandidates& panelCandidates, const 
                     ++result.lastFailures[v];
         } else if (item.hasWholeNumberTest()) {
             wholeTests.push_back(&item);
-        } else if (item.positions !=
-                   std::array<DigitMask, 6>{kAllDigits, kAllDigits, kAllDigits, kAllDigits, kAllDigits, kAllDigits}) {
+        } else if (item.positions != std::array<DigitMask, draws::kFrontPositions>{
+                                         kAllDigits, kAllDigits, kAllDigits, kAllDigits, kAllDigits, kAllDigits}) {
             const auto same = std::find_if(groups.begin(), groups.end(),
                                            [&](const PositionGroup& g) { return g.positions == item.positions; });
             if (same != groups.end())
@@ -260,7 +269,7 @@ GeneratedNumbers generateNumbers(const TicketCandidates& panelCandidates, const 
         search.prepare();
         search.visit(0, 0, groups.size() >= 64 ? ~0ull : (1ull << groups.size()) - 1);
     } else if (progress) {
-        for (int d = 0; d < 10; ++d)
+        for (int d = 0; d < draws::kDigitValues; ++d)
             progress(d + 2);
     }
 

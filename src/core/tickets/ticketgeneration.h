@@ -19,18 +19,19 @@
 #include <vector>
 
 #include "core/draws/drawrecord.h"
+#include "core/draws/game.h"
+#include "core/draws/panelselection.h"
 #include "core/shell/appdir.h"
 #include "core/shell/elapsed.h"
 #include "core/stats/statrow.h"
 #include "core/tickets/chosenitems.h"
 #include "core/tickets/ticketfile.h"
-#include "core/views/panelselection.h"
 
 namespace qxc::tickets {
 
 struct TicketCandidates {
-    std::array<DigitMask, 6> digits{}; // per position 1..6
-    std::vector<int> lasts;            // last-position values in generation order
+    std::array<DigitMask, draws::kFrontPositions> digits{}; // per position 1..6
+    std::vector<int> lasts;                                 // last-position values in generation order
 
     // The six digit texts joined by "-", "+", the last list ("00 01 … "): the content
     // of the ticket's panel condition line.
@@ -38,7 +39,7 @@ struct TicketCandidates {
 };
 
 // The panel's selection when it is shown; every digit and 00..14 otherwise.
-TicketCandidates ticketCandidates(bool panelShown, const views::PanelSelection& panel);
+TicketCandidates ticketCandidates(bool panelShown, const draws::PanelSelection& panel);
 
 // Removes every value that a chosen 末杀 item names from the last list.
 void applyLastKills(TicketCandidates& candidates, const ChosenItems& chosen);
@@ -127,7 +128,7 @@ struct TicketRequest {
     std::vector<stats::StatRow> rows; // the result grid; marked rows are the chosen items
     draws::DrawHistory history;       // the newest draw gives the period and 出号再现's digits
     bool panelShown = false;
-    views::PanelSelection panel = views::PanelSelection::everything();
+    draws::PanelSelection panel = draws::PanelSelection::everything();
     std::string user;                     // 投单制作
     shell::LocalTime now;                 // the ticket's year and 制单时间
     std::uint64_t seed = 0;               // random tickets: the generator's seed (the app takes the clock)

@@ -275,25 +275,26 @@ Result<std::string> readNewProgramHash(const std::string& hashPath) {
     const Descriptor in(openNoFollow(hashPath));
     if (in.fd < 0) {
         const int error = errno;
-        return Error{"cannot read the new program's SHA-256 from " + hashPath + ": " + errorText(error)};
+        return Error{"cannot read the new program's SHA-256 from " + hashPath + ": " + errorText(error),
+                     ErrorCode::Unreadable};
     }
     struct stat status {};
     if (::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaxBytes)
-        return Error{hashPath + " is not a small regular file"};
+        return Error{hashPath + " is not a small regular file", ErrorCode::Refused};
     std::string text;
     const int error = readAll(in.fd, [&text](std::string_view bytes) {
         text += bytes;
         return text.size() > static_cast<std::size_t>(kMaxBytes) ? EFBIG : 0;
     });
     if (error != 0)
-        return Error{"cannot read " + hashPath + ": " + errorText(error)};
+        return Error{"cannot read " + hashPath + ": " + errorText(error), ErrorCode::Unreadable};
     std::string_view hash = text;
     if (hash.ends_with("\n"))
         hash.remove_suffix(1);
     if (hash.ends_with("\r"))
         hash.remove_suffix(1);
     if (!shell::isSha256Hex(hash))
-        return Error{hashPath + " does not hold a SHA-256 (64 lower-case hex digits)"};
+        return Error{hashPath + " does not hold a SHA-256 (64 lower-case hex digits)", ErrorCode::Malformed};
     return std::string(hash);
 }
 
@@ -301,11 +302,12 @@ Result<std::string> fileSha256(const std::string& path) {
     const Descriptor in(openNoFollow(path));
     if (in.fd < 0) {
         const int error = errno;
-        return Error{"cannot open " + path + (error == ELOOP ? ": it is a symbolic link" : ": " + errorText(error))};
+        return Error{"cannot open " + path + (error == ELOOP ? ": it is a symbolic link" : ": " + errorText(error)),
+                     ErrorCode::Unreadable};
     }
     struct stat status {};
     if (::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return Error{path + " is not a regular file"};
+        return Error{path + " is not a regular file", ErrorCode::Refused};
     shell::Sha256 digest;
     if (const int error = readAll(in.fd,
                                   [&digest](std::string_view bytes) {
@@ -313,7 +315,7 @@ Result<std::string> fileSha256(const std::string& path) {
                                       return 0;
                                   });
         error != 0)
-        return Error{"cannot read " + path + ": " + errorText(error)};
+        return Error{"cannot read " + path + ": " + errorText(error), ErrorCode::Unreadable};
     return digest.hex();
 }
 
@@ -391,16 +393,17 @@ Result<CheckedCopy> copyChecked(const ProgramFiles& files, ReplacementFailure& f
     if (in.fd < 0) {
         const int error = errno;
         if (error == ELOOP)
-            return Error{"the new program " + files.newProgram + " is a symbolic link"};
-        return Error{"the new program " + files.newProgram + " is missing (" + errorText(error) + ")"};
+            return Error{"the new program " + files.newProgram + " is a symbolic link", ErrorCode::Refused};
+        return Error{"the new program " + files.newProgram + " is missing (" + errorText(error) + ")",
+                     ErrorCode::NotFound};
     }
     struct stat status {};
     if (::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return Error{"the new program " + files.newProgram + " is not a regular file"};
+        return Error{"the new program " + files.newProgram + " is not a regular file", ErrorCode::Refused};
     if (status.st_nlink != 1)
-        return Error{"the new program " + files.newProgram + " has other names (hard links)"};
+        return Error{"the new program " + files.newProgram + " has other names (hard links)", ErrorCode::Refused};
     if (status.st_size == 0)
-        return Error{"the new program " + files.newProgram + " is empty"};
+        return Error{"the new program " + files.newProgram + " is empty", ErrorCode::Refused};
     const mode_t mode = executableMode(status.st_mode);
 
     failure = ReplacementFailure::NotReplaced;
@@ -410,7 +413,7 @@ Result<CheckedCopy> copyChecked(const ProgramFiles& files, ReplacementFailure& f
     const Descriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
     if (out.fd < 0) {
         const int error = errno;
-        return Error{"cannot create a file in " + files.folder + ": " + errorText(error)};
+        return Error{"cannot create a file in " + files.folder + ": " + errorText(error), ErrorCode::Unwritable};
     }
     shell::Sha256 digest;
     int error = readAll(in.fd, [&digest, &out](std::string_view bytes) {
@@ -423,7 +426,8 @@ Result<CheckedCopy> copyChecked(const ProgramFiles& files, ReplacementFailure& f
         error = errno;
     if (error != 0) {
         ::unlink(pattern.c_str());
-        return Error{"cannot copy " + files.newProgram + " to " + pattern + ": " + errorText(error)};
+        return Error{"cannot copy " + files.newProgram + " to " + pattern + ": " + errorText(error),
+                     ErrorCode::Unwritable};
     }
     return CheckedCopy{pattern, digest.hex()};
 }

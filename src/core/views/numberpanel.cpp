@@ -9,12 +9,12 @@
 namespace qxc::views {
 namespace {
 
-int firstSlot(int row) { return row * 10; }
-int rowSize(int row) { return row < 6 ? 10 : 15; }
+int firstSlot(int row) { return row * draws::kDigitValues; }
+int rowSize(int row) { return row < panel::kLastRow ? draws::kDigitValues : draws::kLastValues; }
 
 // The number a label stands for: its digits read as a whole number; -1 when it has none.
 int labelValue(std::string_view label) {
-    if (label.empty() || label.size() > 2)
+    if (label.empty() || label.size() > draws::kLastChars)
         return -1;
     int value = 0;
     for (char c : label) {
@@ -26,13 +26,14 @@ int labelValue(std::string_view label) {
 }
 
 std::string labelText(int row, int value) {
-    return row < 6 ? std::string(1, static_cast<char>('0' + value)) : shell::zeroPadded(value, 2);
+    return row < panel::kLastRow ? std::string(1, static_cast<char>('0' + value))
+                                 : shell::zeroPadded(value, static_cast<int>(draws::kLastChars));
 }
 
 // Every row of the labels holds each of its numbers exactly once.
 bool everyRowAnOrdering(const BallCaptions& labels) {
     for (int row = 0; row < panel::kRows; ++row) {
-        std::array<bool, 15> seen{};
+        std::array<bool, draws::kLastValues> seen{};
         for (int i = 0; i < rowSize(row); ++i) {
             const int value = labelValue(labels[static_cast<std::size_t>(firstSlot(row) + i)]);
             if (value < 0 || value >= rowSize(row) || seen[static_cast<std::size_t>(value)])
@@ -45,21 +46,21 @@ bool everyRowAnOrdering(const BallCaptions& labels) {
 
 // Position p's value of a draw for the heat of the temperature sort: a character
 // that is not a digit counts as 0. The last position: the number formed by its
-// first two characters (0 when they hold no digit), -1 when beyond 14.
+// first two characters (0 when they hold no digit), -1 when beyond the highest.
 int heatValue(const draws::DrawRecord& draw, int row) {
-    if (row < 6) {
-        const std::string_view c = draw.digits.size() == 6
+    if (row < panel::kLastRow) {
+        const std::string_view c = draw.digits.size() == draws::kFrontPositions
                                        ? std::string_view(draw.digits).substr(static_cast<std::size_t>(row), 1)
                                        : shell::charAt(draw.digits, static_cast<std::size_t>(row) + 1);
         return c.size() == 1 && c[0] >= '0' && c[0] <= '9' ? c[0] - '0' : 0;
     }
     int value = 0;
-    for (char c : std::string_view(draw.last).substr(0, 2)) {
+    for (char c : std::string_view(draw.last).substr(0, draws::kLastChars)) {
         if (c < '0' || c > '9')
             break;
         value = value * 10 + (c - '0');
     }
-    return value <= 14 ? value : -1;
+    return value <= draws::kHighestLast ? value : -1;
 }
 
 } // namespace
@@ -99,9 +100,9 @@ void NumberPanel::toggleSort(const draws::DrawHistory& history) {
         sortByBallValue();
 }
 
-void NumberPanel::relabel(int row, const std::array<int, 15>& values) {
+void NumberPanel::relabel(int row, const std::array<int, draws::kLastValues>& values) {
     const int first = firstSlot(row), size = rowSize(row);
-    std::array<bool, 15> chosen{};
+    std::array<bool, draws::kLastValues> chosen{};
     for (int i = 0; i < size; ++i) {
         const int value = labelValue(m_labels[static_cast<std::size_t>(first + i)]);
         if (value >= 0 && value < size && m_selected[static_cast<std::size_t>(first + i)])
@@ -117,7 +118,7 @@ void NumberPanel::relabel(int row, const std::array<int, 15>& values) {
 void NumberPanel::sortByTemperature(const draws::DrawHistory& history) {
     for (int row = 0; row < panel::kRows; ++row) {
         const int size = rowSize(row);
-        std::array<long long, 15> heat{};
+        std::array<long long, draws::kLastValues> heat{};
         for (std::size_t r = history.size(); r-- > 0;) {
             const int value = heatValue(history[r], row);
             if (value >= 0 && value < size)
@@ -132,7 +133,7 @@ void NumberPanel::sortByTemperature(const draws::DrawHistory& history) {
             const long long ha = heat[static_cast<std::size_t>(a)], hb = heat[static_cast<std::size_t>(b)];
             return ha != hb ? ha > hb : a > b;
         });
-        std::array<int, 15> values{};
+        std::array<int, draws::kLastValues> values{};
         std::copy(order.begin(), order.end(), values.begin());
         relabel(row, values);
     }
@@ -140,8 +141,8 @@ void NumberPanel::sortByTemperature(const draws::DrawHistory& history) {
 }
 
 void NumberPanel::sortByBallValue() {
-    std::array<int, 15> values{};
-    for (int v = 0; v < 15; ++v)
+    std::array<int, draws::kLastValues> values{};
+    for (int v = 0; v < draws::kLastValues; ++v)
         values[static_cast<std::size_t>(v)] = v;
     for (int row = 0; row < panel::kRows; ++row)
         relabel(row, values);
@@ -150,11 +151,11 @@ void NumberPanel::sortByBallValue() {
 
 bool NumberPanel::loadItem(std::string_view formText, std::string_view itemText) {
     const auto fields = shell::splitViews(itemText, "-");
-    if (fields.size() == 6) {
+    if (fields.size() == draws::kFrontPositions) {
         const bool noneMayHit = formText.find("0-0") != std::string_view::npos;
-        for (int row = 0; row < 6; ++row) {
+        for (int row = 0; row < draws::kFrontPositions; ++row) {
             const std::string_view field = fields[static_cast<std::size_t>(row)];
-            for (int i = 0; i < 10; ++i) {
+            for (int i = 0; i < draws::kDigitValues; ++i) {
                 const std::size_t slot = static_cast<std::size_t>(firstSlot(row) + i);
                 const bool listed = field.find(m_labels[slot]) != std::string_view::npos;
                 m_selected[slot] = noneMayHit ? !listed : field == "*" || listed;
@@ -191,7 +192,7 @@ PanelSelection NumberPanel::selection() const {
         const int value = labelValue(m_labels[static_cast<std::size_t>(slot)]);
         if (value < 0 || value >= rowSize(row) || !m_selected[static_cast<std::size_t>(slot)])
             continue;
-        if (row < 6)
+        if (row < panel::kLastRow)
             selection.digits[static_cast<std::size_t>(row)][static_cast<std::size_t>(value)] = true;
         else
             selection.last[static_cast<std::size_t>(value)] = true;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/draws/drawrecord.h"
+#include "core/draws/game.h"
 #include "core/shell/colour.h"
 #include "core/views/layoutkeys.h"
 #include "core/views/panelselection.h"
@@ -16,8 +17,9 @@
 namespace qxc::views {
 
 namespace panel {
-inline constexpr int kRows = 7; // positions 1..6 and the last position
-inline constexpr int kLastRowFirstSlot = 60;
+inline constexpr int kRows = draws::kPositions; // positions 1..6 and the last position
+inline constexpr int kLastRow = draws::kFrontPositions;
+inline constexpr int kLastRowFirstSlot = draws::kFrontSlots;
 inline constexpr std::string_view kTemperatureCaption = "按温度排序"; // rows in ball-value order
 inline constexpr std::string_view kBallValueCaption = "按球值排序";   // rows in temperature order
 inline constexpr std::string_view kAllCaption = "全";
@@ -48,7 +50,9 @@ public:
     // Slot 0..74.
     const std::string& label(int slot) const { return m_labels[static_cast<std::size_t>(slot)]; }
     bool selected(int slot) const { return m_selected[static_cast<std::size_t>(slot)]; }
-    static int rowOf(int slot) { return slot < panel::kLastRowFirstSlot ? slot / 10 : 6; }
+    static int rowOf(int slot) {
+        return slot < panel::kLastRowFirstSlot ? slot / draws::kDigitValues : panel::kLastRow;
+    }
 
     // A click on a number label.
     void toggle(int slot);
@@ -86,7 +90,7 @@ public:
     PanelSelection selection() const;
 
 private:
-    void relabel(int row, const std::array<int, 15>& values);
+    void relabel(int row, const std::array<int, draws::kLastValues>& values);
 
     BallCaptions m_labels;
     std::array<bool, kBallCount> m_selected{};

@@ -1,25 +1,20 @@
 #pragma once
-// The numbers that the positional number panel allows, as ticket generation reads
-// them: for each of positions 1..6 the digits whose balls are selected, and the
-// selected last-position values.
+// The panel's selection (draws::PanelSelection) as the settings store it.
 
-#include <array>
 #include <string_view>
+
+#include "core/draws/panelselection.h"
+#include "core/shell/settings.h"
 
 namespace qxc::views {
 
-struct PanelSelection {
-    std::array<std::array<bool, 10>, 6> digits{}; // [position 0..5][digit]
-    std::array<bool, 15> last{};                  // [value 0..14]
-
-    // Every number allowed: the panel hidden, or everything selected.
-    static PanelSelection everything();
-    bool operator==(const PanelSelection&) const = default;
-};
+using draws::PanelSelection;
 
 // The selection stored in the settings: hqxz (75 selected flags) and hqsz (75
 // labels, the order of each row). A ball's number is its label, not its slot.
 // Unusable values count as their defaults (all selected, ball-value order).
 PanelSelection panelSelectionFromSettings(std::string_view hqxz, std::string_view hqsz);
+// The same from the typed settings (their shownBalls and captions).
+PanelSelection panelSelectionFromSettings(const shell::Settings& settings);
 
 } // namespace qxc::views

@@ -131,5 +131,25 @@ TEST(DecompFile, WritesTheTargetOrLeavesItAsItWas) {
     EXPECT_FALSE(DecompFile(dir.file("no/such/folder/file"), source));
 }
 
+// What kind of failure each one is, for a caller that reacts to the kind.
+TEST(DecompFile, SaysWhichKindOfFailureItWas) {
+    TempDir dir;
+    const std::string source = dir.file("temp.txt");
+    const std::string target = dir.file("temp.ini");
+    const auto kindOf = [&](const std::string& packed, std::uint64_t limit, const std::string& to) {
+        writeBytes(source, packed);
+        const auto result = DecompFile(to, source, limit);
+        EXPECT_FALSE(result);
+        return result ? ErrorCode::Failed : result.code();
+    };
+    EXPECT_EQ(kindOf(gzipMember("abc").substr(0, 12), 100, target), ErrorCode::Malformed);
+    EXPECT_EQ(kindOf("not gzip at all", 100, target), ErrorCode::Malformed);
+    EXPECT_EQ(kindOf(gzipMember(std::string(200, 'y')), 100, target), ErrorCode::TooLarge);
+    EXPECT_EQ(kindOf(gzipMember("abc"), 100, dir.file("no/such/folder/file")), ErrorCode::Unwritable);
+    const auto missing = DecompFile(target, dir.file("missing.txt"));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.code(), ErrorCode::Unreadable);
+}
+
 } // namespace
 } // namespace qxc::shell

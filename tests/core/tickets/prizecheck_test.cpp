@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "core/shell/gbk.h"
@@ -59,6 +61,68 @@ TEST(PrizeCheck, WinnersAmongAllNumbersFollowTheOfficialTable) {
     EXPECT_EQ(winners[PrizeTier::Yuan500], 1'971);
     EXPECT_EQ(winners[PrizeTier::Yuan30], 31'590);
     EXPECT_EQ(winners[PrizeTier::Yuan5], 1'188'270);
+}
+
+// The old game, over all its 10,000,000 numbers against one draw: the longest run of
+// consecutive positions equal in place, counted here character by character.
+TEST(PrizeCheck, OldGameTiersFollowTheLongestRun) {
+    const std::string digits = "751168", last = "04";
+    const std::string drawn = digits + last.substr(1);
+    std::map<PrizeTier, long long> winners;
+    long long money = 0;
+    for (std::uint32_t body = 0; body < 1'000'000; ++body)
+        for (std::uint8_t l = 0; l < 10; ++l) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%06u%u", body, static_cast<unsigned>(l));
+            int longest = 0, run = 0;
+            for (int p = 0; p < 7; ++p) {
+                run = text[p] == drawn[static_cast<std::size_t>(p)] ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            const PrizeTier expected = longest < 2 ? PrizeTier::None : static_cast<PrizeTier>(8 - longest);
+            const PrizeTier tier = prizeTier({body, l}, digits, last, draws::Era::Old);
+            ASSERT_EQ(tier, expected) << text;
+            ++winners[tier];
+            money += prizeAmount(tier, draws::Era::Old);
+        }
+    EXPECT_EQ(winners[PrizeTier::First], 1);
+    EXPECT_EQ(winners[PrizeTier::Second], 18);
+    EXPECT_EQ(winners[PrizeTier::Yuan3000], 261);
+    EXPECT_EQ(money, winners[PrizeTier::Yuan3000] * 1800 + winners[PrizeTier::Yuan500] * 300 +
+                         winners[PrizeTier::Yuan30] * 20 + winners[PrizeTier::Yuan5] * 5);
+}
+
+// A ticket of a period before 2020100 is judged by that period's prizes; the same
+// numbers against the same draw of a later period by today's.
+TEST(PrizeCheck, ATicketIsCheckedByTheRulesOfItsPeriod) {
+    const draws::DrawHistory history = {{"2020099", "123456", "07"}, {"2020100", "123456", "07"}};
+    const auto ticket = ticketOf({"123450+07", "923456+07", "120456+07", "003456+01", "100056+07", "120000+05"});
+    const std::size_t first = ticket.bodyStart();
+
+    const PrizeCheck old = checkTicket(ticket, "2020099期完全投注单-1", history, "");
+    EXPECT_EQ(old.era, draws::Era::Old);
+    EXPECT_EQ(checkedLineText(ticket, old, first), "123450+07命中1800元");     // 1-5: five in a row
+    EXPECT_EQ(checkedLineText(ticket, old, first + 1), "923456+07喜中二等奖"); // 2-7: six in a row
+    EXPECT_EQ(checkedLineText(ticket, old, first + 2), "120456+07命中300元");  // 4-7: four in a row
+    EXPECT_EQ(checkedLineText(ticket, old, first + 3), "003456+01命中300元");  // 3-6
+    EXPECT_EQ(checkedLineText(ticket, old, first + 4), "100056+07命中20元");   // 5-7
+    EXPECT_EQ(checkedLineText(ticket, old, first + 5), "120000+05命中5元");    // 1-2
+    EXPECT_EQ(old.sum, 1800 + 300 + 300 + 20 + 5);
+    EXPECT_TRUE(old.bigPrize);
+    EXPECT_EQ(old.tierSummary, "一等奖0注，二等奖1注，三等奖1注，四等奖2注，五等奖1注，六等奖1注，共中奖2425元" +
+                                   std::string(kFloatingPrizesNote));
+    EXPECT_EQ(checkedLineColours(ticket, old, first).back(), (ColourSpan{9, 7, kPrizeLabel}));
+
+    const PrizeCheck today = checkTicket(ticket, "2020100期完全投注单-1", history, "");
+    EXPECT_EQ(today.era, draws::Era::Today);
+    EXPECT_EQ(checkedLineText(ticket, today, first), "123450+07命中3000元");
+    EXPECT_EQ(checkedLineText(ticket, today, first + 1), "923456+07命中3000元");
+    EXPECT_EQ(checkedLineText(ticket, today, first + 2), "120456+07命中3000元");
+    EXPECT_EQ(checkedLineText(ticket, today, first + 3), "003456+01命中30元");
+    EXPECT_EQ(checkedLineText(ticket, today, first + 4), "100056+07命中30元");
+    EXPECT_EQ(checkedLineText(ticket, today, first + 5), "120000+05");
+    EXPECT_EQ(today.sum, 3000 * 3 + 30 * 2);
+    EXPECT_FALSE(today.bigPrize);
 }
 
 TEST(PrizeCheck, SumAndMessages) {

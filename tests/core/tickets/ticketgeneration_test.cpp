@@ -9,6 +9,7 @@
 #include "core/stats/catalogue.h"
 #include "core/stats/formmatch.h"
 #include "core/tickets/ticketgeneration.h"
+#include "core/views/panelselection.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
