@@ -148,7 +148,15 @@ void TicketCommands::sctzd(int index) {
             m_parts.window->setEnabled(false);
             return wanted;
         };
-        outcome = tickets::makeTicket(m_appDir, request, progress, confirmLarge);
+        // Listed and saved under the lock that chose the name and wrote the file.
+        const auto listTicket = [this](const std::string& name) {
+            {
+                FlagSetter quiet(m_quiet);
+                m_parts.list->appendTicket(name);
+            }
+            return saveList();
+        };
+        outcome = tickets::makeTicket(m_appDir, request, progress, confirmLarge, listTicket);
     } catch (const std::exception&) {
         failed = true; // out of memory, say: no ticket, and the user is told so below
     }
@@ -166,12 +174,7 @@ void TicketCommands::sctzd(int index) {
         message(QStringLiteral("error"), qs(outcome.message));
     }
     if (!failed && outcome.status == tickets::TicketOutcome::Status::Written) {
-        {
-            FlagSetter quiet(m_quiet);
-            m_parts.list->appendTicket(outcome.name);
-        }
         m_parts.list->setCurrentRow(m_parts.list->count() - 1); // and the view shows it
-        saveList();
         m_parts.progress->setValue(12);
     }
 
@@ -241,12 +244,11 @@ void TicketCommands::restoreList(const std::vector<std::string>& names) {
     saveList();
 }
 
-void TicketCommands::saveList() {
+bool TicketCommands::saveList() {
     // A failed save, or a lock held by another program, leaves the old list in the
     // file; the exit writes the state again.
     const shell::DataLock lock(m_appDir);
-    if (lock.held())
-        views::writeTicketNames(m_appDir.path(shell::paths::kAnalysisState), m_parts.list->names());
+    return lock.held() && views::writeTicketNames(m_appDir.path(shell::paths::kAnalysisState), m_parts.list->names());
 }
 
 void TicketCommands::copyNumbers() { m_parts.view->copyNumbers(); }
