@@ -42,7 +42,7 @@ void BM_PlanImport(benchmark::State& state) {
 BENCHMARK(BM_PlanImport)->Arg(3500)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseRealHistoryCsv(benchmark::State& state) {
-    const auto bytes = shell::readFileBytes(QXC_SOURCE_DIR "/../shared/data/qxc_history.txt");
+    const auto bytes = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
     if (!bytes) {
         state.SkipWithError("the real history is not available");
         return;

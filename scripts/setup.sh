@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ccache clang-format
+  build-essential cmake pkg-config ccache clang-format dpkg-dev desktop-file-utils
   qt6-base-dev qt6-multimedia-dev libqt6svg6 qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev
   zlib1g-dev libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev

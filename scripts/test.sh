@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test; then builds the core and its tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+# Sets up, checks the formatting, builds and runs every test and the test of the Debian
+# package; then builds the core and its tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/format.sh --check
 scripts/build.sh
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
+# The Debian package, unpacked and run as an installed copy.
+tests/package/package_test.sh build
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQXC_SANITIZE=ON \
       -DQXC_BUILD_APP=OFF -DQXC_BUILD_BENCH=OFF >/dev/null

@@ -1,15 +1,21 @@
-// qxc: the program's window. Its data live in its own directory (AppDir), or in the
-// directory given with --appdir DIR.
+// qxc: the program's window. Its data live in its own directory (AppDir), in the
+// user's data folder when it is an installed copy, or in the directory given with
+// --appdir DIR.
+
+#include <cstdlib>
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QStringList>
 #include <QTranslator>
 
 #include "app/shell/cpqxc.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
+#include "core/draws/shippedhistory.h"
 #include "core/shell/appdir.h"
+#include "core/shell/datafolder.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -23,9 +29,17 @@ int main(int argc, char* argv[]) {
 
     const QStringList arguments = QApplication::arguments();
     const qsizetype at = arguments.indexOf(QStringLiteral("--appdir"));
-    const qxc::shell::AppDir appDir = at >= 0 && at + 1 < arguments.size()
-                                          ? qxc::shell::AppDir(qxc::app::us(arguments[at + 1]))
-                                          : qxc::shell::AppDir::ofExecutable();
+    qxc::Result<qxc::shell::AppDir> folder =
+        at >= 0 && at + 1 < arguments.size()
+            ? qxc::shell::AppDir(qxc::app::us(arguments[at + 1]))
+            : qxc::draws::prepareDataFolder(
+                  qxc::shell::AppDir::ofExecutable(),
+                  qxc::shell::userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+    if (!folder) {
+        QMessageBox::critical(nullptr, qxc::app::qs("七星彩"), qxc::app::qs(folder.error()));
+        return 1;
+    }
+    const qxc::shell::AppDir appDir = folder.value();
 
     qxc::app::QtPlatform platform(qxc::app::qs(appDir.path("music\\")));
     qxc::app::CPqxc window(appDir, platform);

@@ -1,12 +1,28 @@
 #include "cli/arguments.h"
 
+#include <cstdlib>
 #include <iostream>
 
+#include "core/draws/shippedhistory.h"
+#include "core/shell/datafolder.h"
 #include "core/tickets/chosenitems.h"
 
 namespace qxc::cli {
 
-shell::AppDir CommandArgs::dir() const { return appDir ? shell::AppDir(*appDir) : shell::AppDir::ofExecutable(); }
+shell::AppDir CommandArgs::dir() const { return appDir ? shell::AppDir(*appDir) : programDataFolder(); }
+
+shell::AppDir programDataFolder() {
+    static const shell::AppDir folder = [] {
+        const auto prepared = draws::prepareDataFolder(
+            shell::AppDir::ofExecutable(), shell::userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+        if (!prepared) {
+            std::cerr << "qxc-cli: " << prepared.error() << "\n";
+            std::exit(kNoDataFolderExit);
+        }
+        return prepared.value();
+    }();
+    return folder;
+}
 
 CommandArgs splitAppDir(const std::vector<std::string>& args) {
     CommandArgs command;

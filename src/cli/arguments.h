@@ -19,9 +19,16 @@ struct CommandArgs {
     bool appDirMissing = false;    // "--appdir" last, without its folder
     std::vector<std::string> rest; // every other argument, in order
 
-    // The folder given, or the program's own.
+    // The folder given, or programDataFolder().
     shell::AppDir dir() const;
 };
+
+// The folder of the program's files when no --appdir is given: the program's own, or
+// the user's data folder for an installed copy (made and filled at the first call).
+// When it cannot be made, says why on stderr and ends the process with
+// kNoDataFolderExit.
+shell::AppDir programDataFolder();
+inline constexpr int kNoDataFolderExit = 4;
 CommandArgs splitAppDir(const std::vector<std::string>& args);
 // True, after saying so on stderr, when "--appdir" came without its folder.
 bool refuseMissingAppDir(const CommandArgs& command, std::string_view commandName);

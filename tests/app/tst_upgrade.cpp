@@ -21,6 +21,7 @@
 #include "app/shell/cpqxc.h"
 #include "app/shell/qtext.h"
 #include "appfixture.h"
+#include "core/shell/datafolder.h"
 #include "core/shell/gbk.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/sha256.h"
@@ -395,6 +396,24 @@ private slots:
             QCOMPARE(platform.messages, QStringList{qs(upgrade::kNoReleaseKeyMessage)});
         }
         QCOMPARE(server->requests, 0);
+    }
+
+    // A copy installed by a system package is upgraded by the package manager: the
+    // command says so and contacts nothing, though every setting is there.
+    void packagedInstallContactsNothing() {
+        auto server = updateServer(QStringLiteral("9.9.9.9"));
+        QVERIFY(server);
+        AppFixture fixture;
+        FakePlatform platform;
+        auto window = start(fixture, platform, server->host());
+        QVERIFY(window);
+        window->upgradeCommand()->setPackaged(true);
+        action(*window, "sjrj")->trigger();
+        QCOMPARE(platform.messages, QStringList{qs(shell::kPackagedUpgradeMessage)});
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
+        QVERIFY(platform.startedPrograms.isEmpty());
+        QCOMPARE(server->requests, 0);
+        QVERIFY(window->isVisible());
     }
 
     // "访问网站" opens site_url, from the menu and the context menu alike.

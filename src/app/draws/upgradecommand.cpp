@@ -5,6 +5,7 @@
 
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
+#include "core/shell/datafolder.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/textfile.h"
 #include "net/pellsdl.h"
@@ -106,6 +107,10 @@ UpgradeCommand::Fetch UpgradeCommand::fetchChecked(const upgrade::UpgradeFile& f
 void UpgradeCommand::sjrj() {
     if (m_busy)
         return;
+    if (m_parts.packaged) {
+        refuse(shell::kPackagedUpgradeMessage);
+        return;
+    }
     const shell::HostSettings hosts = shell::readHostSettings(m_appDir);
     if (shell::httpsUrl(hosts.updateHost, upgrade::kVersionNoticePath).empty()) {
         refuse(shell::missingHostMessage(shell::HostSetting::Update));

@@ -32,6 +32,7 @@ struct UpgradeParts {
     Platform* platform = nullptr;
     std::function<void(const QString&)> play; // 播放音效
     std::function<void()> closeWindow;        // runs the exit sequence and ends the program
+    bool packaged = false;                    // installed by a system package: upgraded by the package manager only
 };
 
 class UpgradeCommand final : public QObject {
@@ -39,8 +40,9 @@ class UpgradeCommand final : public QObject {
 public:
     UpgradeCommand(shell::AppDir appDir, UpgradeParts parts, QObject* parent = nullptr);
 
-    // sjrj. With the update host unset, or no release key, it tells the user which
-    // setting to fill and contacts nothing. A second start while one runs does nothing.
+    // sjrj. In a packaged install it says to upgrade through the package manager;
+    // with the update host unset, or no release key, it tells the user which setting
+    // to fill. Either way it contacts nothing. A second start while one runs does nothing.
     void sjrj();
     bool busy() const { return m_busy; }
     void killDownload();
@@ -48,6 +50,8 @@ public:
     // The program's own name (its file name without extension) and version; the
     // version notice is keyed by the name, and the new program is fetched under it.
     const QString& executableName() const { return m_executableName; }
+    // As a packaged install (tests).
+    void setPackaged(bool packaged) { m_parts.packaged = packaged; }
     void setExecutableName(const QString& name) { m_executableName = name; }
     const QString& runningVersion() const { return m_runningVersion; }
 

@@ -37,8 +37,19 @@ tool randomticket '#1F618D' '随'
 tool prize        '#B7950B' '奖'
 tool quit         '#555555' '退'
 
-# The window icon: a red tile with the character 七 and a gold ball.
-convert -size 64x64 xc:none -fill '#C0392B' -draw 'roundrectangle 2,2 61,61 12,12' \
-  -fill '#F1C40F' -draw 'circle 47,47 47,38' \
-  -font "$font" -pointsize 40 -fill white -gravity center -annotate -6-4 '七' \
-  "PNG32:$res/icon.png"
+# The window icon: a red tile with the character 七 and a gold ball, drawn at each
+# size of the desktop's icon theme (packaging/icons/NxN/qxc.png); the 64-pixel one is
+# also the window's own (icon.png).
+icon() {
+  s=$1
+  convert -size ${s}x${s} xc:none \
+    -fill '#C0392B' -draw "roundrectangle $((s/32)),$((s/32)) $((s-1-s/32)),$((s-1-s/32)) $((s*3/16)),$((s*3/16))" \
+    -fill '#F1C40F' -draw "circle $((s*47/64)),$((s*47/64)) $((s*47/64)),$((s*38/64))" \
+    -font "$font" -pointsize $((s*40/64)) -fill white -gravity center \
+    -annotate -$((s*6/64))-$((s*4/64)) '七' "PNG32:$2"
+}
+icon 64 "$res/icon.png"
+for size in 16 24 32 48 64 128 256; do
+  mkdir -p "packaging/icons/${size}x${size}"
+  icon $size "packaging/icons/${size}x${size}/qxc.png"
+done

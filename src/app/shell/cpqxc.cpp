@@ -48,6 +48,7 @@
 #include "app/views/trendchartframe.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/historygrid.h"
+#include "core/shell/datafolder.h"
 #include "core/shell/datalock.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
@@ -276,6 +277,7 @@ void CPqxc::buildCommands() {
     upgrade.platform = &m_platform;
     upgrade.play = [this](const QString& name) { 播放音效(name); };
     upgrade.closeWindow = [this] { close(); };
+    upgrade.packaged = shell::isPackagedInstall(shell::AppDir::ofExecutable());
     m_upgrade = new UpgradeCommand(m_appDir, std::move(upgrade), this);
     // Both download into temp.txt, and the window's events run during a download:
     // one of them at a time.

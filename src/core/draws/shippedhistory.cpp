@@ -1,0 +1,55 @@
+#include "core/draws/shippedhistory.h"
+
+#include <algorithm>
+
+#include "core/draws/historyfile.h"
+#include "core/shell/datafolder.h"
+#include "core/shell/datalock.h"
+
+namespace qxc::draws {
+
+ShippedMerge mergeShippedHistory(const shell::AppDir& programDir, const shell::AppDir& dataDir) {
+    ShippedMerge merge;
+    const std::string shippedPath = programDir.path(shell::paths::kHistory);
+    const std::string userPath = dataDir.path(shell::paths::kHistory);
+    if (shippedPath == userPath)
+        return merge;
+    const HistoryRead shipped = readHistoryFile(shippedPath);
+    if (shipped.draws.empty())
+        return merge;
+
+    const shell::DataLock lock(dataDir);
+    if (!lock.held()) {
+        merge.problem = std::string(shell::kDataInUseMessage);
+        return merge;
+    }
+    const HistoryRead user = readHistoryFile(userPath);
+    if (!user.ok()) {
+        merge.problem = user.message;
+        return merge;
+    }
+    // Periods are seven digits: their order as text is their order in time.
+    const auto newer = user.draws.empty()
+                           ? shipped.draws.begin()
+                           : std::find_if(shipped.draws.begin(), shipped.draws.end(), [&](const DrawRecord& draw) {
+                                 return draw.period > user.draws.back().period;
+                             });
+    if (newer == shipped.draws.end())
+        return merge;
+    const HistoryAppend append = appendDraws(userPath, DrawHistory(newer, shipped.draws.end()));
+    merge.appended = append.written;
+    if (!append.refusal.empty())
+        merge.problem = append.refusal;
+    else if (!append.unwrittenYear.empty())
+        merge.problem = append.unwrittenYear + "年的开奖数据无法写入。";
+    return merge;
+}
+
+Result<shell::AppDir> prepareDataFolder(const shell::AppDir& programDir, const std::string& userFolder) {
+    Result<shell::AppDir> folder = shell::chooseDataFolder(programDir, userFolder);
+    if (folder && folder.value().root() != programDir.root())
+        mergeShippedHistory(programDir, folder.value()); // a problem shows when the history is read
+    return folder;
+}
+
+} // namespace qxc::draws

@@ -1,0 +1,74 @@
+#include "core/shell/datafolder.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/shell/textfile.h"
+
+namespace qxc::shell {
+
+namespace fs = std::filesystem;
+
+bool isPackagedInstall(const AppDir& programDir) { return fileExists(programDir.path(kPackagedMarker)); }
+
+std::string userDataFolder(const char* xdgDataHome, const char* home) {
+    // Relative values are ignored, as the base directory rules of the desktop say.
+    if (xdgDataHome && xdgDataHome[0] == '/')
+        return AppDir(std::string(xdgDataHome)).root() + "qxc/";
+    if (home && home[0] == '/')
+        return AppDir(std::string(home)).root() + ".local/share/qxc/";
+    return {};
+}
+
+Result<std::vector<std::string>> copyMissingShippedFiles(const AppDir& from, const AppDir& to) {
+    std::vector<std::string> copied;
+    for (const std::string_view folder : kShippedFolders) {
+        const fs::path source = from.path(folder);
+        std::error_code error;
+        if (!fs::is_directory(source, error))
+            continue;
+        fs::create_directories(fs::path(to.root()) / folder, error);
+        if (error)
+            return Error{"无法建立文件夹" + to.path(folder) + "：" + error.message()};
+        fs::recursive_directory_iterator entry(source, error), end;
+        for (; !error && entry != end; entry.increment(error)) {
+            const fs::path relative = fs::path(folder) / entry->path().lexically_relative(source);
+            const fs::path target = fs::path(to.root()) / relative;
+            if (entry->is_directory(error)) {
+                fs::create_directories(target, error);
+                if (error)
+                    return Error{"无法建立文件夹" + target.string() + "：" + error.message()};
+                continue;
+            }
+            if (!entry->is_regular_file(error) || fs::exists(fs::symlink_status(target, error)))
+                continue;
+            const auto bytes = readFileBytes(entry->path().string());
+            if (!bytes || !writeFileAtomic(target.string(), *bytes))
+                return Error{"无法复制" + entry->path().string() + "到" + target.string()};
+            copied.push_back(relative.string());
+        }
+        if (error)
+            return Error{"无法读取" + source.string() + "：" + error.message()};
+    }
+    return copied;
+}
+
+Result<AppDir> chooseDataFolder(const AppDir& programDir, const std::string& userFolder) {
+    if (!isPackagedInstall(programDir) && ::access(programDir.root().c_str(), W_OK) == 0)
+        return programDir;
+    if (userFolder.empty())
+        return Error{"找不到用户的数据文件夹（HOME与XDG_DATA_HOME都没有设置）。"};
+    const AppDir user(userFolder);
+    std::error_code error;
+    fs::create_directories(user.root(), error);
+    if (error || !fs::is_directory(user.root()))
+        return Error{"无法建立数据文件夹" + user.root() + "：" + (error ? error.message() : std::string("不是文件夹"))};
+    auto copied = copyMissingShippedFiles(programDir, user);
+    if (!copied)
+        return Error{copied.error()};
+    return user;
+}
+
+} // namespace qxc::shell
