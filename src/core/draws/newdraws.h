@@ -1,10 +1,9 @@
 #pragma once
 // The one path by which new draws go into the history file data\CPdata\qxcdata.h:
-// the web update of the window and of qxc-cli, the import from a file and hand
-// entry all append through addNewDraws, which does the whole read-modify-write of
-// the file under the data lock, so that two writers at once (an update and an
-// import, two programs) never build a year's line from a read made before the
-// other's write.
+// the web update of the window and of qxc-cli, the import from a file, hand entry
+// and the merge of a newer package's shipped draws all append through addNewDraws, which does the whole
+// read-modify-write of the file under the data lock, so that two writers at once (an update and an import, two
+// programs) never build a year's line from a read made before the other's write.
 
 #include <functional>
 #include <string>
