@@ -96,7 +96,7 @@ void BM_Backtest100_PlanWithPickRule(benchmark::State& state) {
 // backtest: the whole game (15,000,000 numbers), a ticket of about 100,000 numbers and
 // the same with tolerance (several sets of last values).
 void varianceOf(benchmark::State& state, const std::vector<stats::StatRow>& rows, int tolerance) {
-    const auto ticket = tickets::generateNumbers(tickets::ticketCandidates(false, views::PanelSelection::everything()),
+    const auto ticket = tickets::generateNumbers(tickets::ticketCandidates(false, draws::PanelSelection::everything()),
                                                  tickets::chosenItems(rows, "000000"), tolerance);
     for (auto _ : state)
         benchmark::DoNotOptimize(backtest::fixedPrizeVariance(ticket));

@@ -10,6 +10,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/historyread.h"
 #include "core/backtest/backtest.h"
 #include "core/backtest/calibration.h"
 #include "core/backtest/planfile.h"
@@ -234,8 +235,10 @@ int runBacktest(const std::vector<std::string>& args) {
         request.groupings = std::move(*groupings);
     }
 
-    const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
-    backtest::Backtest run(history, request);
+    const auto history = readHistoryOrTell(dir);
+    if (!history)
+        return kBadHistoryExit;
+    backtest::Backtest run(*history, request);
     if (run.targets().cut)
         std::cerr << backtest::kOlderRulesMessage << "\n";
     if (run.targets().count == 0) {
@@ -375,7 +378,9 @@ int runCalibrate(const std::vector<std::string>& args) {
         }
     }
 
-    const draws::DrawHistory history = draws::loadHistory(dir.path(shell::paths::kHistory));
+    const auto history = readHistoryOrTell(dir);
+    if (!history)
+        return kBadHistoryExit;
     // The groupings the run reads; made as start-up makes them when missing.
     if (stats::randomGroupingsMissing(settings)) {
         shell::makeFolder(dir.path(shell::paths::kDataFolder));
@@ -385,7 +390,7 @@ int runCalibrate(const std::vector<std::string>& args) {
             return 5;
         }
     }
-    const backtest::Calibration calibration(history, *window, stats::readRandomGroupings(settings), draws);
+    const backtest::Calibration calibration(*history, *window, stats::readRandomGroupings(settings), draws);
     if (calibration.targets().cut)
         std::cerr << backtest::kOlderRulesMessage << "\n";
     if (calibration.targets().count == 0) {

@@ -7,6 +7,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/historyread.h"
 #include "core/draws/drawimport.h"
 #include "core/draws/historycheck.h"
 #include "core/draws/historyfile.h"
@@ -57,8 +58,15 @@ int runImport(const std::vector<std::string>& args) {
             return 1;
         }
     }
-    const std::string historyPath = appDir.path(shell::paths::kHistory);
-    const draws::ImportOutcome outcome = draws::importDraws(*bytes, draws::loadHistory(historyPath), historyPath);
+    // A damaged history is refused before anything is read from the file, as every
+    // command refuses it; the import checks it again under the data lock.
+    if (!readHistoryOrTell(appDir))
+        return kBadHistoryExit;
+    const draws::ImportOutcome outcome = draws::importDraws(*bytes, appDir);
+    if (!outcome.refusal.empty()) {
+        std::cerr << outcome.refusal << '\n';
+        return outcome.historyDamaged ? kBadHistoryExit : kDataInUseExit;
+    }
 
     for (const draws::DrawRecord& draw : outcome.appended)
         std::cout << draw.period << '\n';

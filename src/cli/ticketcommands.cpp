@@ -20,6 +20,7 @@
 #include "core/shell/textfile.h"
 #include "core/tickets/prizecheck.h"
 #include "core/tickets/ticketgeneration.h"
+#include "core/tickets/ticketlist.h"
 #include "core/tickets/verification.h"
 #include "core/views/analysisstate.h"
 #include "core/views/panelselection.h"
@@ -80,32 +81,26 @@ int runTicket(const std::vector<std::string>& args) {
 
     const std::string statePath = dir.path(shell::paths::kAnalysisState);
     views::AnalysisState state;
-    // Every read-modify-write of the state, under the data lock; the generation
-    // between them runs without it (the name and the file are chosen under it).
-    const auto loadState = [&]() {
+    {
         const shell::DataLock lock(dir);
-        if (!lock.held())
-            return false;
-        views::StateLoad load = views::loadAnalysisState(statePath);
+        if (!lock.held()) {
+            std::cerr << shell::kDataInUseMessage << "\n";
+            return kDataInUseExit;
+        }
+        // Only the marked rows are made (none with --item): a ticket reads nothing
+        // else of the grid, which may hold a million rows.
+        views::StateLoad load = views::loadAnalysisState(
+            statePath, views::kMaxAnalysisStateBytes, items.given ? views::StateRows::None : views::StateRows::Marked);
         if (load.unreadable)
             std::cerr << load.message << "\n";
         if (load.state)
             state = std::move(*load.state);
-        else {
-            state.cutoffText = std::string(views::kNoDataCutoffText);
-            state.shownText = std::string(views::kNoDataShownText);
-        }
-        return true;
-    };
-    if (!loadState()) {
-        std::cerr << shell::kDataInUseMessage << "\n";
-        return kDataInUseExit;
     }
 
     tickets::TicketRequest request;
     request.kind = *kind;
     request.randomCount = count;
-    request.rows = items.given ? items.rows : state.rows;
+    request.rows = items.given ? std::move(items.rows) : std::move(state.rows);
     request.listedNames = state.ticketNames;
     auto history = readHistoryOrTell(dir);
     if (!history)
@@ -121,7 +116,19 @@ int runTicket(const std::vector<std::string>& args) {
                         : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
                               std::random_device{}();
 
-    const tickets::TicketOutcome outcome = tickets::makeTicket(dir, request);
+    // Under the lock that chose the name and wrote the file: the list as it is now
+    // (another program may have added its ticket meanwhile), the ticket files it
+    // lacks as the window picks them up (one a killed command left unlisted), then
+    // the new ticket. Only line 3 of the state changes; every other byte is kept.
+    const auto listTicket = [&](const std::string& name) {
+        std::vector<std::string> names = views::readTicketNames(statePath);
+        for (std::string& found : tickets::unlistedTicketNames(dir, names))
+            if (found != name)
+                names.push_back(std::move(found));
+        names.push_back(name);
+        return views::writeTicketNames(statePath, names);
+    };
+    const tickets::TicketOutcome outcome = tickets::makeTicket(dir, request, {}, {}, listTicket);
     if (!outcome.message.empty())
         std::cerr << outcome.message << "\n";
     switch (outcome.status) {
@@ -130,24 +137,15 @@ int runTicket(const std::vector<std::string>& args) {
         return 3;
     case tickets::TicketOutcome::Status::Cancelled: // never asked here
     case tickets::TicketOutcome::Status::WriteFailed:
+        if (outcome.message == shell::kDataInUseMessage)
+            return kDataInUseExit;
         std::cerr << "qxc-cli ticket: cannot write the ticket file\n";
         return 4;
     case tickets::TicketOutcome::Status::Written:
         break;
     }
-
-    // The state as it is now: another program may have added its ticket meanwhile.
-    const shell::DataLock lock(dir);
-    if (!lock.held() || !loadState()) {
-        std::cout << outcome.name << "\n";
-        std::cerr << shell::kDataInUseMessage << "\n";
-        return kDataInUseExit;
-    }
-    // Only the list changes: the rest of the saved state is kept byte for byte.
-    state.ticketNames.push_back(outcome.name);
-    const bool saved = views::writeTicketNames(statePath, state.ticketNames);
     std::cout << outcome.name << "\n" << tickets::generationElapsedText(start, shell::localNow()) << "\n";
-    if (!saved) {
+    if (!outcome.listed) {
         std::cerr << "qxc-cli ticket: cannot write " << statePath << "\n";
         return 5;
     }
@@ -202,15 +200,16 @@ int runVerify(const std::vector<std::string>& args) {
         return 2;
     }
     const shell::AppDir dir = common.dir();
-    std::vector<stats::StatRow> rows;
-    views::StateLoad load = views::loadAnalysisState(dir.path(shell::paths::kAnalysisState));
+    // The rows stay in the state's text and are made one at a time, twice: once to
+    // verify, once to print the hits.
+    const views::StateLoad load = views::loadAnalysisState(dir.path(shell::paths::kAnalysisState),
+                                                           views::kMaxAnalysisStateBytes, views::StateRows::Lazy);
     if (load.unreadable)
         std::cerr << load.message << "\n";
-    if (load.state)
-        rows = std::move(load.state->rows);
     // The grid always holds at least one row: the empty row of the no-data state.
-    if (rows.empty())
-        rows.emplace_back();
+    const std::vector<stats::StatRow> noDataRow(1);
+    const stats::StatRowSource rows =
+        load.rowText && !load.rowText->lines.empty() ? load.rowText->rows() : stats::rowSource(noDataRow);
 
     const auto read = readHistoryOrTell(dir);
     if (!read)
@@ -222,9 +221,9 @@ int runVerify(const std::vector<std::string>& args) {
         return 3;
     }
     std::cout << verification->message << "\n";
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t i = 0; i < rows.count; ++i)
         if (verification->hits[i])
-            std::cout << stats::statRowLine(rows[i]) << "\n";
+            std::cout << stats::statRowLine(rows.rowAt(i)) << "\n";
     return 0;
 }
 

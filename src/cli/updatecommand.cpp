@@ -1,7 +1,8 @@
 // qxc-cli update: the window's "数据更新" without a window. It downloads the
 // results-history page of the results host into AppDir + temp.txt, finds the draws
 // that follow the newest one up to the current local year, appends them to the
-// history file year by year and prints the periods appended, one a line on stdout.
+// history file (under the data lock, against the file as it is then) year by year
+// and prints the periods appended, one a line on stdout.
 
 #include <QCoreApplication>
 #include <QString>
@@ -10,7 +11,9 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "core/draws/historyfile.h"
+#include "cli/historyread.h"
+#include "core/draws/historycheck.h"
+#include "core/draws/newdraws.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/appdir.h"
 #include "core/shell/elapsed.h"
@@ -38,6 +41,11 @@ int runUpdate(const std::vector<std::string>& args) {
         return 3;
     }
 
+    // A damaged history is refused before anything is downloaded, as every command
+    // refuses it; the append checks it again under the data lock.
+    if (!readHistoryOrTell(dir))
+        return kBadHistoryExit;
+
     // The downloader waits in a local event loop, which needs the application object.
     int argc = 1;
     char name[] = "qxc-cli";
@@ -54,17 +62,22 @@ int runUpdate(const std::vector<std::string>& args) {
         return 1;
     }
 
-    const std::string historyPath = dir.path(shell::paths::kHistory);
-    const draws::PageScan scan =
-        draws::scanResultsPageFile(scratch, draws::loadHistory(historyPath), shell::localNow());
-    const draws::AppliedScan applied = draws::applyScannedDraws(historyPath, scan);
+    const draws::NewDrawsOutcome outcome = draws::addPageDraws(dir, shell::ReadTextFile(scratch), shell::localNow());
+    const draws::HistoryAppend& applied = outcome.append;
     if (shell::fileExists(scratch))
         shell::removeFile(scratch);
+    if (!outcome.done()) {
+        std::cerr << applied.refusal << "\n";
+        return outcome.status == draws::NewDrawsOutcome::Status::DamagedHistory ? kBadHistoryExit : kDataInUseExit;
+    }
 
     // The draws the file took are printed even when a later year was refused.
     for (const draws::DrawRecord& draw : applied.written)
         std::cout << draw.period << "\n";
     std::cout.flush();
+    // The history checked against the page's periods, as the window shows it.
+    if (!outcome.check.clean())
+        std::cerr << draws::historyWarningText(outcome.check) << "\n";
     if (!applied.complete()) {
         std::cerr << (applied.refusal.empty() ? draws::unwrittenYearMessage(applied.unwrittenYear) : applied.refusal)
                   << "\n";

@@ -86,10 +86,17 @@ TEST_F(IntegrityCli, BadHistoryLineIsToldAndNotBuiltOn) {
     const std::string damaged = "[h]\r\n2005=1234561401234503 \r\n";
     ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), damaged));
     const std::string state = bytes(path("data/qxc/data"));
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"stat"}, {"verify"}, {"ticket", "--full"}, {"form", "位码"}}) {
+    ASSERT_TRUE(shell::writeFileAtomic(path("draws.txt"), "2005003 111111 01\n"));
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"stat"},
+                                                    {"verify"},
+                                                    {"ticket", "--full"},
+                                                    {"form", "位码"},
+                                                    {"import", path("draws.txt")},
+                                                    {"backtest"},
+                                                    {"calibrate"}}) {
         EXPECT_EQ(cli(command), 6) << command[0];
         EXPECT_EQ(bytes(err(0)).rfind("开奖数据文件第2行有误：", 0), 0u) << command[0] << ": " << bytes(err(0));
+        EXPECT_EQ(bytes(out(0)), "") << command[0];
     }
     EXPECT_EQ(bytes(path("data/CPdata/qxcdata.h")), damaged);
     EXPECT_EQ(bytes(path("data/qxc/data")), state);
@@ -176,11 +183,19 @@ TEST_F(IntegrityCli, HeldLockMakesTheTicketCommandSayTheDataIsInUse) {
 // The temporary files that killed writes left behind are removed at the next start;
 // everything else stays.
 TEST_F(IntegrityCli, LeftoversOfKilledWritesAreRemovedAtTheNextStart) {
-    const std::vector<std::string> leftovers = {"data/qxc/.data.Ab12Cd", "data/qxc/.sz.ini.x0X0x0",
-                                                "data/qxc/.2026001期完全投注单-1.t.abcdef", "data/.SheZhi.ini.ZZZZZZ",
-                                                "data/CPdata/.qxcdata.h.123456"};
-    const std::vector<std::string> others = {"data/qxc/.notes.Ab12Cd", "data/qxc/.data.Ab12C", "data/qxc/data.Ab12Cd",
-                                             "data/.qxcdata.h.123456", "music.Ab12Cd",         ".data.Ab12Cd"};
+    const std::vector<std::string> leftovers = {
+        "data/qxc/.data.Ab12Cd",   "data/qxc/.sz.ini.x0X0x0",       "data/qxc/.2026001期完全投注单-1.t.abcdef",
+        "data/.SheZhi.ini.ZZZZZZ", "data/CPdata/.qxcdata.h.123456", "temp.txt",
+        ".temp.txt.Ab12Cd"};
+    const std::vector<std::string> others = {"data/qxc/.notes.Ab12Cd",
+                                             "data/qxc/.data.Ab12C",
+                                             "data/qxc/data.Ab12Cd",
+                                             "data/.qxcdata.h.123456",
+                                             "music.Ab12Cd",
+                                             ".data.Ab12Cd",
+                                             "temp.ini",
+                                             "data/temp.txt",
+                                             "data/.temp.txt.Ab12Cd"};
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (const auto& name : leftovers) {
         ASSERT_TRUE(shell::writeFileAtomic(path(name), "x"));
@@ -193,6 +208,7 @@ TEST_F(IntegrityCli, LeftoversOfKilledWritesAreRemovedAtTheNextStart) {
     // A leftover's name that is a link, and a fresh one that a write may still be making.
     fs::create_symlink(path("data/qxc/data"), path("data/qxc/.all.aaaaaa"));
     ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/.all.bbbbbb"), "x"));
+    ASSERT_TRUE(shell::writeFileAtomic(path(".temp.txt.cccccc"), "x")); // a download going on now
 
     EXPECT_EQ(cli({"verify"}), 0) << bytes(err(0));
     for (const auto& name : leftovers)
@@ -201,4 +217,78 @@ TEST_F(IntegrityCli, LeftoversOfKilledWritesAreRemovedAtTheNextStart) {
         EXPECT_TRUE(fs::exists(path(name))) << name;
     EXPECT_TRUE(fs::is_symlink(path("data/qxc/.all.aaaaaa")));
     EXPECT_TRUE(fs::exists(path("data/qxc/.all.bbbbbb")));
+    EXPECT_TRUE(fs::exists(path(".temp.txt.cccccc")));
+}
+
+// An import while another program holds the data lock waits for it, then plans
+// against the history as that program left it: the draw it appended meanwhile is
+// found present, the rest appended after it, nothing lost or written twice.
+TEST_F(IntegrityCli, ImportWaitsForTheLockAndBuildsOnWhatItFinds) {
+    ASSERT_TRUE(shell::writeFileAtomic(path("draws.txt"), "2005003 333333 03\n2005004 444444 04\n"));
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const shell::DataLock lock{shell::AppDir(m_dir.string())};
+        char c = lock.held() ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        const bool written =
+            shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n2005=123456140123450333333303\r\n");
+        ::_exit(written ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    const pid_t import = start({"import", path("draws.txt"), "--appdir", m_dir.string()}, out(0), err(0));
+    ::usleep(500'000);
+    // Still waiting: the history is as it was.
+    EXPECT_EQ(bytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=1234561401234503\r\n");
+    (void)!::write(release[1], &c, 1);
+    EXPECT_EQ(finish(holder), 0);
+    EXPECT_EQ(finish(import), 0) << bytes(err(0));
+    EXPECT_EQ(bytes(out(0)), "2005004\n");
+    EXPECT_EQ(bytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=12345614012345033333330344444404\r\n");
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+}
+
+// A ticket file that a killed command left unlisted is picked up by the next ticket
+// command, as the window picks it up at its start.
+TEST_F(IntegrityCli, UnlistedTicketFilesAreListedByTheNextTicket) {
+    ASSERT_EQ(cli({"ticket", "--full"}), 0) << bytes(err(0));
+    const std::string first = bytes(out(0)).substr(0, bytes(out(0)).find('\n'));
+    // As a kill between the file and the list leaves it.
+    ASSERT_TRUE(views::writeTicketNames(path("data/qxc/data"), {}));
+    ASSERT_EQ(cli({"ticket", "--full"}), 0) << bytes(err(0));
+    const std::string second = bytes(out(0)).substr(0, bytes(out(0)).find('\n'));
+    const auto state = views::readAnalysisState(path("data/qxc/data"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->ticketNames, (std::vector<std::string>{first, second}));
+    EXPECT_EQ(state->rows.size(), 1u); // the marked row stays
+}
+
+// A link at the lock file's name is never followed: no file appears where it points,
+// and the lock file is a plain file of the program's folder.
+TEST_F(IntegrityCli, LockFileLinkIsNotFollowed) {
+    const fs::path outside = m_dir.parent_path() / ("qxc-lock-target-" + std::to_string(::getpid()));
+    fs::remove(outside);
+    fs::create_symlink(outside, path("data/qxc/qxc.lock"));
+    EXPECT_EQ(cli({"ticket", "--full"}), 0) << bytes(err(0));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path("data/qxc/qxc.lock"))));
+    fs::remove(outside);
+}
+
+// A saved state with LF line ends keeps its texts and rows when a ticket is listed.
+TEST_F(IntegrityCli, TicketKeepsAStateSavedWithLfLineEnds) {
+    const std::string state = shell::utf8ToGbk("截止\n显示\n旧\n√|位码|0-0-0-0-0-0||||||\n|位码|1-1-1-1-1-1||||||\n");
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/data"), state));
+    ASSERT_EQ(cli({"ticket", "--full"}), 0) << bytes(err(0));
+    const std::string name = bytes(out(0)).substr(0, bytes(out(0)).find('\n'));
+    EXPECT_EQ(bytes(path("data/qxc/data")),
+              shell::utf8ToGbk("截止\n显示\n旧|" + name + "\n√|位码|0-0-0-0-0-0||||||\n|位码|1-1-1-1-1-1||||||\n"));
+    EXPECT_FALSE(fs::exists(path("data/qxc/data.bak")));
 }

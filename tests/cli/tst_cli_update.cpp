@@ -256,6 +256,44 @@ private slots:
         QVERIFY(!QFileInfo::exists(appDir.scratch()));
     }
 
+    // A history file that cannot be read whole is refused, with its bad line named
+    // and exit code 6, before the page is even downloaded.
+    void damagedHistoryIsRefusedBeforeTheDownload() {
+        auto https = LocalHttpsServer::start(m_certificate);
+        QVERIFY(https);
+        CliAppDir appDir;
+        serveAcrossTheNewYear(*https, appDir);
+        const std::string damaged = "[h]\r\n2025=11111101 \r\n";
+        QVERIFY(shell::writeFileAtomic(appDir.history(), damaged));
+        const Run run = runUpdate(appDir);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 6);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith(QStringLiteral("开奖数据文件第2行有误：")), qPrintable(run.err));
+        QCOMPARE(https->requests, 0);
+        QVERIFY(shell::readFileBytes(appDir.history()) == damaged);
+    }
+
+    // True draws beside a period the calendar rules out, one the scan would not even
+    // take: the page is refused whole and nothing is appended.
+    void pageWithAnImpossiblePeriodIsRefusedWhole() {
+        auto https = LocalHttpsServer::start(m_certificate);
+        QVERIFY(https);
+        CliAppDir appDir;
+        serveAcrossTheNewYear(*https, appDir);
+        const int nextYear = QDate::currentDate().year() + 1;
+        https->body =
+            resultsPage(joined(realDraws("2025140", "2026010"), {{std::to_string(nextYear) + "001", "123456", "07"}}));
+        const auto fileBefore = shell::readFileBytes(appDir.history());
+        const Run run = runUpdate(appDir);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.contains(qs(draws::implausiblePageMessage(std::to_string(nextYear) + "001"))),
+                 qPrintable(run.err));
+        QVERIFY(shell::readFileBytes(appDir.history()) == fileBefore);
+    }
+
     // A mistyped option is refused before anything is read or contacted.
     void unexpectedArgument() {
         QProcess process;

@@ -10,6 +10,7 @@
 #include "app/shell/qtext.h"
 #include "core/draws/historycheck.h"
 #include "core/draws/historygrid.h"
+#include "core/draws/newdraws.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/textfile.h"
@@ -100,18 +101,18 @@ void DataUpdateCommand::gx() {
         return;
     }
 
-    // The history as it is now: a hand entry may have added a draw during the download.
-    const draws::PageScan scan =
-        draws::scanResultsPageFile(scratch, m_parts.history->grid().history(), m_parts.platform->now());
-
-    // One write per year; a year that the file refuses ends the update there, so that
-    // the grid never shows a draw that the file does not hold.
-    const draws::AppliedScan applied = draws::applyScannedDraws(m_appDir.path(shell::paths::kHistory), scan);
+    // Scanned against the history file as it is under the data lock, not the grid: a
+    // hand entry, an import or another program may have added draws during the download.
+    const std::string page = shell::ReadTextFile(scratch);
+    const draws::NewDrawsOutcome outcome = draws::addPageDraws(m_appDir, page, m_parts.platform->now());
+    const draws::AppliedScan& applied = outcome.append;
     const draws::DrawHistory& appended = applied.written;
     const std::string& unwrittenYear = applied.unwrittenYear;
+    if (outcome.done() && outcome.before != m_parts.history->grid().history())
+        m_parts.history->setHistory(outcome.before);
 
     // A page that was read tells which periods exist: the history is checked against it.
-    if (const std::string page = shell::ReadTextFile(scratch); !page.empty() && m_parts.setKnownPeriods)
+    if (!page.empty() && m_parts.setKnownPeriods)
         m_parts.setKnownPeriods(draws::pagePeriods(page));
     if (!appended.empty()) {
         m_parts.history->appendDraws(appended, HistoryModel::NewRow::Updated);

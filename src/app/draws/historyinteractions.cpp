@@ -10,6 +10,7 @@
 #include "app/shell/qtext.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/manualentry.h"
+#include "core/draws/newdraws.h"
 #include "core/shell/hostsettings.h"
 
 namespace qxc::app {
@@ -101,12 +102,17 @@ void HistoryGridInteractions::handEntry() {
     }
     // The file first: a draw that the file does not hold would be gone at the next
     // start, so the grid shows it only once it is stored.
-    const draws::HistoryAppend append = draws::appendDraws(m_appDir.path(shell::paths::kHistory), {entry.draw});
+    const draws::NewDrawsOutcome outcome = draws::addNewDraws(m_appDir, [&entry](const draws::DrawHistory&) {
+        return draws::DrawChoice{{entry.draw}, {}, {}};
+    });
+    const draws::HistoryAppend& append = outcome.append;
     if (!append.complete()) {
         m_parts.play(QStringLiteral("error"));
         m_parts.platform->inform(m_parts.window, append.refusal.empty() ? kNotWrittenMessage : qs(append.refusal));
         return;
     }
+    if (outcome.before != m_parts.history->grid().history())
+        m_parts.history->setHistory(outcome.before); // another program wrote the file meanwhile
     m_parts.history->appendDraws({entry.draw}, HistoryModel::NewRow::HandEntered);
     m_parts.view->scrollToBottom();
 }

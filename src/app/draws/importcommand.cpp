@@ -43,9 +43,15 @@ void ImportCommand::importFile(const QString& path) {
     // The history file's folder, for a program that has no history yet.
     shell::makeFolder(m_appDir.path(shell::paths::kDataFolder));
     shell::makeFolder(m_appDir.path("data\\CPdata"));
-    const draws::ImportOutcome outcome =
-        draws::importDraws(*bytes, m_parts.history->grid().history(), m_appDir.path(shell::paths::kHistory));
+    const draws::ImportOutcome outcome = draws::importDraws(*bytes, m_appDir);
+    if (!outcome.refusal.empty()) { // a damaged history file, the data in use
+        m_parts.play(QStringLiteral("error"));
+        m_parts.platform->inform(m_parts.window, qs(outcome.refusal));
+        return;
+    }
 
+    if (outcome.historyBefore != m_parts.history->grid().history())
+        m_parts.history->setHistory(outcome.historyBefore); // another program wrote the file meanwhile
     if (!outcome.appended.empty()) {
         m_parts.history->appendDraws(outcome.appended, HistoryModel::NewRow::Updated);
         m_parts.historyView->scrollToBottom();

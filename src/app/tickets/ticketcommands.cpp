@@ -165,10 +165,26 @@ void TicketCommands::sctzd(int index) {
                 Qt::BlockingQueuedConnection);
             return wanted;
         };
+        // Listed and saved under the lock that chose the name and wrote the file; the list
+        // is the window's, so that happens on the window's thread.
+        const auto listTicket = [this](const std::string& name) {
+            bool saved = false;
+            QMetaObject::invokeMethod(
+                m_parts.window,
+                [this, &name, &saved] {
+                    {
+                        FlagSetter quiet(m_quiet);
+                        m_parts.list->appendTicket(name);
+                    }
+                    saved = saveList();
+                },
+                Qt::BlockingQueuedConnection);
+            return saved;
+        };
         QEventLoop running;
         std::thread maker([&] {
             try {
-                outcome = tickets::makeTicket(m_appDir, request, progress, confirmLarge);
+                outcome = tickets::makeTicket(m_appDir, request, progress, confirmLarge, listTicket);
             } catch (const std::bad_alloc&) {
                 // The core reports its failures as values; only memory can run out while up
                 // to every number of the game is made: no ticket, and the user is told so below.
@@ -193,12 +209,7 @@ void TicketCommands::sctzd(int index) {
         message(QStringLiteral("error"), qs(outcome.message));
     }
     if (!failed && outcome.status == tickets::TicketOutcome::Status::Written) {
-        {
-            FlagSetter quiet(m_quiet);
-            m_parts.list->appendTicket(outcome.name);
-        }
         m_parts.list->setCurrentRow(m_parts.list->count() - 1); // and the view shows it
-        saveList();
         m_parts.progress->setValue(12);
     }
 
@@ -268,12 +279,11 @@ void TicketCommands::restoreList(const std::vector<std::string>& names) {
     saveList();
 }
 
-void TicketCommands::saveList() {
+bool TicketCommands::saveList() {
     // A failed save, or a lock held by another program, leaves the old list in the
     // file; the exit writes the state again.
     const shell::DataLock lock(m_appDir);
-    if (lock.held())
-        views::writeTicketNames(m_appDir.path(shell::paths::kAnalysisState), m_parts.list->names());
+    return lock.held() && views::writeTicketNames(m_appDir.path(shell::paths::kAnalysisState), m_parts.list->names());
 }
 
 void TicketCommands::copyNumbers() { m_parts.view->copyNumbers(); }

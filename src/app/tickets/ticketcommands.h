@@ -82,7 +82,7 @@ private:
     void showEntry(const std::string& name, bool clicked);
     void currentEntryChanged();
     void clearUnchecked();
-    void saveList();
+    bool saveList(); // false when the list could not be saved
 
     shell::AppDir m_appDir;
     TicketCommandParts m_parts;

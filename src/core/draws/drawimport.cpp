@@ -429,21 +429,10 @@ ImportPlan planImport(const ImportFile& file, const DrawHistory& history) {
     return plan;
 }
 
-ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath) {
-    const ImportFile file = parseImportFile(fileBytes);
-    ImportPlan plan = planImport(file, history);
+namespace {
 
-    // Year by year through the update's own writer: one atomic write per year, in order.
-    PageScan scan;
-    scan.draws = plan.append;
-    for (const DrawRecord& draw : plan.append) {
-        const std::string year = draw.period.substr(0, 4);
-        if (scan.years.empty() || scan.years.back().year != year)
-            scan.years.push_back({year, {}});
-        scan.years.back().groups += draw.digits + draw.last;
-    }
-    AppliedScan applied = applyScannedDraws(historyPath, scan);
-
+// The outcome of a plan once the history file took what it took.
+ImportOutcome importOutcome(const ImportFile& file, ImportPlan plan, const HistoryAppend& applied) {
     ImportOutcome outcome;
     outcome.present = plan.present;
     outcome.leftOut = plan.leftOut;
@@ -458,12 +447,41 @@ ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history
                                         "历史数据文件没能写入" + applied.unwrittenYear + "年的数据"});
         sortByLine(outcome.problems);
     }
-    outcome.appended = std::move(applied.written);
+    outcome.appended = applied.written;
+    return outcome;
+}
 
+} // namespace
+
+ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath) {
+    const ImportFile file = parseImportFile(fileBytes);
+    ImportPlan plan = planImport(file, history);
+    const HistoryAppend applied = appendDraws(historyPath, plan.append);
+    ImportOutcome outcome = importOutcome(file, std::move(plan), applied);
+    outcome.historyBefore = history;
     DrawHistory after = history;
     after.insert(after.end(), outcome.appended.begin(), outcome.appended.end());
     outcome.check = checkHistory(after, file.listed);
     outcome.listed = file.listed;
+    return outcome;
+}
+
+ImportOutcome importDraws(std::string_view fileBytes, const shell::AppDir& dir) {
+    const ImportFile file = parseImportFile(fileBytes);
+    ImportPlan plan;
+    const NewDrawsOutcome added = addNewDraws(dir, [&](const DrawHistory& history) {
+        plan = planImport(file, history);
+        return DrawChoice{plan.append, {}, file.listed};
+    });
+    if (!added.done()) {
+        ImportOutcome refused;
+        refused.refusal = added.append.refusal;
+        refused.historyDamaged = added.status == NewDrawsOutcome::Status::DamagedHistory;
+        return refused;
+    }
+    ImportOutcome outcome = importOutcome(file, std::move(plan), added.append);
+    outcome.check = added.check;
+    outcome.historyBefore = added.before;
     return outcome;
 }
 
@@ -501,6 +519,8 @@ std::string importProblemText(const ImportProblem& problem) {
 }
 
 std::string importSummaryText(const ImportOutcome& outcome, std::size_t maxLines) {
+    if (!outcome.refusal.empty())
+        return outcome.refusal;
     std::string text;
     if (outcome.appended.empty())
         text = "没有导入新的开奖数据。";

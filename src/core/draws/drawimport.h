@@ -39,6 +39,8 @@
 
 #include "core/draws/drawrecord.h"
 #include "core/draws/historycheck.h"
+#include "core/draws/newdraws.h"
+#include "core/shell/appdir.h"
 
 namespace qxc::draws {
 
@@ -97,15 +99,25 @@ struct ImportOutcome {
     std::vector<ImportProblem> problems; // in line order
     HistoryCheck check;                  // the history afterwards, checked once
     std::vector<std::string> listed;     // every period the file names
+    // Why nothing was imported at all: a history file that is not sound (historyDamaged),
+    // the data in use by another program.
+    std::string refusal;
+    bool historyDamaged = false;
+    DrawHistory historyBefore; // the history file's draws the import was planned against
     // True when every draw of the file was present and equal, appended or left out.
-    bool clean() const { return problems.empty(); }
+    bool clean() const { return problems.empty() && refusal.empty(); }
 };
 
 // Imports the file's bytes into the history file at historyPath whose draws are
 // history: plans, then appends year by year (one atomic write per year, in order; a
 // year the file refuses ends it there, and its draws and every later one are
 // reported as unwritten), then checks the longer history once for gaps and repeats.
+// Without the data lock: the caller holds it, or no other program can run.
 ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath);
+// The import of the window and the CLI: the same through addNewDraws, so against the
+// history file as read under the data lock; a history file that is not sound is
+// refused before anything is planned or written.
+ImportOutcome importDraws(std::string_view fileBytes, const shell::AppDir& dir);
 
 // "第12行 2026129期：与历史数据不一致，没有改动（历史 123456 14，文件 123456 13）": one problem as the window
 // and the command line show it.

@@ -1,12 +1,12 @@
 #include "core/draws/historyfile.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/draws/game.h"
 #include "core/shell/codepoints.h"
 #include "core/shell/gbk.h"
-#include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 
@@ -89,6 +89,10 @@ DrawHistory parseHistorySection(std::string_view sectionBody) {
     return draws;
 }
 
+std::string damagedHistoryRefusal(const HistoryRead& read) {
+    return read.message + "。开奖数据没有写入，请先改正该行。";
+}
+
 std::string badHistoryLineMessage(std::size_t line, std::string_view what) {
     return "开奖数据文件第" + std::to_string(line) + "行有误：" + std::string(what);
 }
@@ -133,39 +137,87 @@ std::string lineFault(std::string_view line, std::string_view previousYear) {
 
 } // namespace
 
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The lines of a text, whatever ends them: CR LF, LF CR, LF or CR alone. The piece
+// after the last line end is a line only when it is not empty.
+template <typename Each>
+void forEachLine(std::string_view text, Each&& each) {
+    std::size_t number = 0;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", begin);
+        std::size_t next = text.size();
+        if (end == std::string_view::npos) {
+            end = text.size();
+        } else {
+            next = end + 1;
+            if (next < text.size() && text[next] != text[end] && (text[next] == '\r' || text[next] == '\n'))
+                ++next; // CR LF or LF CR: one line end
+        }
+        each(text.substr(begin, end - begin), ++number);
+        begin = next;
+    }
+}
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+enum class HeaderKind { None, History, Other };
+
+// A section header "[name]", blanks around it and around the name allowed; the
+// history's section whatever the case of its name.
+HeaderKind headerKind(std::string_view line) {
+    line = trimmed(line);
+    if (line.empty() || line.front() != '[')
+        return HeaderKind::None;
+    const std::size_t close = line.find(']');
+    const std::string_view name = trimmed(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+    const bool history = close == line.size() - 1 && name.size() == kHistorySection.size() &&
+                         (name[0] == kHistorySection[0] || name[0] == kHistorySection[0] - 'a' + 'A');
+    return history ? HeaderKind::History : HeaderKind::Other;
+}
+
+// The line structure of the history file: which lines belong to section h (every
+// section of that name, read as one: a file that an older writer gave a second
+// section is read whole), and which lie outside it.
+enum class LineRole { Outside, HistoryHeader, HistoryBlank, HistoryYear };
+
+template <typename Each>
+void forEachHistoryLine(std::string_view text, Each&& each) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        text.remove_prefix(kByteOrderMark.size());
+    bool inside = false;
+    forEachLine(text, [&](std::string_view line, std::size_t number) {
+        const HeaderKind header = headerKind(line);
+        if (header != HeaderKind::None)
+            inside = header == HeaderKind::History;
+        const LineRole role = header == HeaderKind::History           ? LineRole::HistoryHeader
+                              : header != HeaderKind::None || !inside ? LineRole::Outside
+                              : trimmed(line).empty()                 ? LineRole::HistoryBlank
+                                                                      : LineRole::HistoryYear;
+        each(line, number, role);
+    });
+}
+
+} // namespace
+
 HistoryRead readHistoryText(std::string_view fileText) {
     HistoryRead read;
-    if (fileText.empty())
-        return read;
-    std::string header(1, '[');
-    header += kHistorySection;
-    header += ']';
-    bool inside = false;
-    bool seen = false;
     std::string previousYear;
-    std::size_t lineNumber = 0;
-    std::size_t begin = 0;
-    while (begin <= fileText.size()) {
-        std::size_t end = fileText.find(shell::kCrLf, begin);
-        if (end == std::string_view::npos)
-            end = fileText.size();
-        const std::string_view line = fileText.substr(begin, end - begin);
-        begin = end + shell::kCrLf.size();
-        ++lineNumber;
-        if (!inside) {
-            // The first header only: the writer puts new years into that section.
-            if (line == header && !seen)
-                inside = seen = true;
-            continue;
-        }
-        if (shell::startsWith(line, "["))
-            break;
-        if (line.empty())
-            continue;
+    forEachHistoryLine(fileText, [&](std::string_view line, std::size_t lineNumber, LineRole role) {
+        if (role != LineRole::HistoryYear || !read.ok())
+            return;
         if (std::string fault = lineFault(line, previousYear); !fault.empty()) {
             read.badLine = lineNumber;
             read.message = badHistoryLineMessage(lineNumber, fault);
-            return read;
+            return;
         }
         previousYear = std::string(line.substr(0, 4));
         const std::string_view body = line.substr(kKeyChars);
@@ -175,22 +227,99 @@ HistoryRead readHistoryText(std::string_view fileText) {
                                             std::string(group.substr(0, kFrontPositions)),
                                             std::string(group.substr(kFrontPositions))});
         }
-    }
+    });
     return read;
 }
 
-HistoryRead readHistoryFile(const std::string& path) {
-    if (shell::fileLength(path) <= 0)
-        return {};
-    const auto bytes = shell::readFileBytes(path);
-    if (!bytes) {
-        HistoryRead read;
-        read.badLine = 1;
-        read.message = "开奖数据文件无法读取，请检查文件" + path + "的权限或磁盘。";
-        return read;
-    }
-    return readHistoryText(shell::gbkToUtf8(*bytes));
+namespace {
+
+HistoryRead readHistoryBytes(std::string bytes) {
+    // The mark goes before decoding: read as GBK, its bytes would swallow the "[".
+    if (std::string_view(bytes).substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        bytes.erase(0, kByteOrderMark.size());
+    return readHistoryText(shell::gbkToUtf8(bytes));
 }
+
+// The file's bytes: empty for a missing or empty file, nullopt for one that cannot be read.
+std::optional<std::string> historyBytes(const std::string& path) {
+    if (shell::fileLength(path) <= 0)
+        return std::string();
+    return shell::readFileBytes(path);
+}
+
+HistoryRead unreadableHistory(const std::string& path) {
+    HistoryRead read;
+    read.badLine = 1;
+    read.message = "开奖数据文件无法读取，请检查文件" + path + "的权限或磁盘。";
+    return read;
+}
+
+} // namespace
+
+HistoryRead readHistoryFile(const std::string& path) {
+    auto bytes = historyBytes(path);
+    return bytes ? readHistoryBytes(std::move(*bytes)) : unreadableHistory(path);
+}
+
+namespace {
+
+// The file's bytes with section h made anew from draws: one "[h]" where the first
+// header of the section stood (or after everything, when there was none), followed
+// by one line per year; the lines of other sections kept as they were, the blank
+// lines that ended a section h too; the blank lines between years and every later
+// header of section h dropped; every line ended by CR LF.
+std::string historyFileBytes(std::string_view oldBytes, const DrawHistory& draws) {
+    std::string years;
+    std::string_view year;
+    for (const DrawRecord& draw : draws) {
+        if (std::string_view(draw.period).substr(0, 4) != year) {
+            year = std::string_view(draw.period).substr(0, 4);
+            years += year;
+            years += '=';
+        }
+        years += draw.digits;
+        years += draw.last;
+        if (&draw == &draws.back() || std::string_view((&draw + 1)->period).substr(0, 4) != year)
+            years += shell::kCrLf;
+    }
+    std::string header = "[";
+    header += kHistorySection;
+    header += "]";
+    header += shell::kCrLf;
+
+    std::string bytes;
+    bool written = false;
+    std::string blanks; // blank lines inside section h, kept when no year line follows them
+    forEachHistoryLine(oldBytes, [&](std::string_view line, std::size_t, LineRole role) {
+        switch (role) {
+        case LineRole::HistoryBlank:
+            blanks += shell::kCrLf;
+            return;
+        case LineRole::HistoryYear:
+            blanks.clear();
+            return;
+        case LineRole::HistoryHeader:
+            bytes += blanks;
+            blanks.clear();
+            if (!written)
+                bytes += header + years;
+            written = true;
+            return;
+        case LineRole::Outside:
+            bytes += blanks;
+            blanks.clear();
+            bytes += line;
+            bytes += shell::kCrLf;
+            return;
+        }
+    });
+    bytes += blanks;
+    if (!written)
+        bytes += header + years;
+    return bytes;
+}
+
+} // namespace
 
 DrawHistory loadHistory(const std::string& path) { return readHistoryFile(path).draws; }
 
@@ -210,9 +339,10 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
     HistoryAppend append;
     if (draws.empty())
         return append;
-    HistoryRead read = readHistoryFile(path);
+    const std::optional<std::string> old = historyBytes(path);
+    HistoryRead read = old ? readHistoryBytes(*old) : unreadableHistory(path);
     if (!read.ok()) {
-        append.refusal = read.message + "。开奖数据没有写入，请先改正该行。";
+        append.refusal = damagedHistoryRefusal(read);
         return append;
     }
     const DrawRecord* previous = read.draws.empty() ? nullptr : &read.draws.back();
@@ -230,29 +360,31 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
         previous = &draw;
     }
 
-    // Each year's line from the draws read and the new ones; the periods of the new
-    // draws follow the file's, so the line is the year's draws in order.
-    std::size_t next = 0;
-    while (next < draws.size()) {
-        const std::string year = draws[next].period.substr(0, 4);
-        std::string line;
-        for (const DrawRecord& draw : read.draws) {
-            if (draw.period.compare(0, 4, year) == 0) {
-                line += draw.digits;
-                line += draw.last;
-            }
-        }
-        std::size_t end = next;
-        while (end < draws.size() && draws[end].period.compare(0, 4, year) == 0) {
-            line += draws[end].digits;
-            line += draws[end].last;
-            ++end;
-        }
-        if (line.size() / kGroupChars > kMaxSequence) {
-            append.refusal = year + "年将超过999期，开奖数据没有写入。";
+    // The whole file written anew: section h from the draws read and the new ones
+    // (their periods follow the file's, so each year's line is its draws in order),
+    // the rest of the file as it was.
+    DrawHistory all = std::move(read.draws);
+    all.insert(all.end(), draws.begin(), draws.end());
+    std::size_t inYear = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        inYear = i > 0 && all[i].period.compare(0, 4, all[i - 1].period, 0, 4) == 0 ? inYear + 1 : 1;
+        if (inYear > kMaxSequence) {
+            append.refusal = all[i].period.substr(0, 4) + "年将超过999期，开奖数据没有写入。";
             return append;
         }
-        if (!shell::WriteIniValue(kHistorySection, year, line, path)) {
+    }
+    // One write per year that gains draws, in year order, so that a failed write (a
+    // full disk) leaves the years before it written and never a later year without
+    // an earlier one.
+    std::size_t next = 0;
+    const std::size_t held = all.size() - draws.size();
+    while (next < draws.size()) {
+        const std::string year = draws[next].period.substr(0, 4);
+        std::size_t end = next;
+        while (end < draws.size() && draws[end].period.compare(0, 4, year) == 0)
+            ++end;
+        const DrawHistory upTo(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(held + end));
+        if (!shell::writeFileAtomic(path, historyFileBytes(*old, upTo))) {
             append.unwrittenYear = year;
             return append;
         }
@@ -307,7 +439,6 @@ Result<std::string> historyFileText(const DrawHistory& draws) {
 }
 
 Result<DrawHistory> parsePlainHistory(std::string_view text) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (shell::startsWith(text, kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
 

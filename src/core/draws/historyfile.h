@@ -18,9 +18,12 @@ inline constexpr std::string_view kHistorySection = "h";
 // group are ignored.
 DrawHistory parseHistorySection(std::string_view sectionBody);
 
-// The history file read and checked line by line. Section h starts at the line
-// "[h]" and ends at the next line that starts with "["; inside it, empty lines are
-// skipped and every other line must be "YYYY=" followed by whole groups of 8
+// The history file read and checked line by line. Lines end with CR LF, LF, CR or
+// LF CR alike, and a UTF-8 byte-order mark before the first line is dropped. Section
+// h starts at a header "[h]" (either case of the name, blanks around it or the name
+// allowed) and ends at the next header; a later header of section h continues it
+// (an older writer left files with two). Inside it, blank lines are skipped and
+// every other line must be "YYYY=" followed by whole groups of 8
 // characters, each six digits and a last position 00..14 (the old game's 0..9 were
 // written with two digits as well), at most 999 of them, the years ascending. A
 // line that breaks the rule is never read in part: a stray character would shift
@@ -38,6 +41,9 @@ HistoryRead readHistoryText(std::string_view fileText); // the whole file, UTF-8
 // A file that exists but cannot be read is not sound either (badLine 1).
 HistoryRead readHistoryFile(const std::string& path);
 
+// Why draws are not appended to a file read as read: its message and the request to mend the line.
+std::string damagedHistoryRefusal(const HistoryRead& read);
+
 // The draws of readHistoryFile: everything before the first bad line.
 DrawHistory loadHistory(const std::string& path);
 
@@ -49,16 +55,18 @@ struct HistoryAppend {
     bool complete() const { return unwrittenYear.empty() && refusal.empty(); }
 };
 
-// The one way draws go into the history file (web update, hand entry, imports).
-// The file is read and checked first (readHistoryFile): a file that is not sound is
-// never written, and the refusal is its message. Each new draw must be well formed
+// The write of new draws into the history file at path, without the data lock (the
+// callers take it through addNewDraws). The file is read and checked first
+// (readHistoryFile): a file that is not sound is never written, and the refusal is
+// its message. Each new draw must be well formed
 // (7-digit period, six digits, last position 00..14) and follow the one before it,
 // the first one the file's newest draw: the next sequence of the same year, or 001 of
 // a later year; into an empty file any period may come first (the file keeps no
-// periods, so it is stored as its year's 001). Every year that gains draws has its
-// line written anew from the draws read and the new ones (a new line after the last
-// one for a new year), one atomic write per year, in year order; a failed write ends
-// it there.
+// periods, so it is stored as its year's 001). The whole file is then written anew,
+// CR LF: section h as one "[h]" followed by one line per year, from the draws read
+// and the new ones, in place of every section h the file had; the lines of other
+// sections as they were. One atomic write per year that gains draws, in year order;
+// a failed write ends it there (the years before it stay written) and names its year.
 HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws);
 
 // appendDraws of one draw; false when it was not written.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/draws/historyfile.h"
+#include "core/draws/newdraws.h"
 #include "core/shell/datafolder.h"
-#include "core/shell/datalock.h"
 
 namespace qxc::draws {
 
@@ -18,25 +18,16 @@ ShippedMerge mergeShippedHistory(const shell::AppDir& programDir, const shell::A
     if (shipped.draws.empty())
         return merge;
 
-    const shell::DataLock lock(dataDir);
-    if (!lock.held()) {
-        merge.problem = std::string(shell::kDataInUseMessage);
-        return merge;
-    }
-    const HistoryRead user = readHistoryFile(userPath);
-    if (!user.ok()) {
-        merge.problem = user.message;
-        return merge;
-    }
-    // Periods are seven digits: their order as text is their order in time.
-    const auto newer = user.draws.empty()
-                           ? shipped.draws.begin()
-                           : std::find_if(shipped.draws.begin(), shipped.draws.end(), [&](const DrawRecord& draw) {
-                                 return draw.period > user.draws.back().period;
-                             });
-    if (newer == shipped.draws.end())
-        return merge;
-    const HistoryAppend append = appendDraws(userPath, DrawHistory(newer, shipped.draws.end()));
+    // Through the history's one append path: read, chosen and written under the data lock.
+    const NewDrawsOutcome outcome = addNewDraws(dataDir, [&shipped](const DrawHistory& user) {
+        // Periods are seven digits: their order as text is their order in time.
+        const auto newer = user.empty()
+                               ? shipped.draws.begin()
+                               : std::find_if(shipped.draws.begin(), shipped.draws.end(),
+                                              [&](const DrawRecord& draw) { return draw.period > user.back().period; });
+        return DrawChoice{DrawHistory(newer, shipped.draws.end()), {}, {}};
+    });
+    const HistoryAppend& append = outcome.append;
     merge.appended = append.written;
     if (!append.refusal.empty())
         merge.problem = append.refusal;

@@ -231,12 +231,23 @@ int mostDrawsByDate(int year, const shell::LocalTime& today) {
 
 PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, const shell::LocalTime& today) {
     PageScan scan = scanResultsPage(pageText, history, today.year);
-    for (const DrawRecord& draw : scan.draws) {
-        const int year = std::stoi(draw.period.substr(0, 4));
-        const int sequence = std::stoi(draw.period.substr(4));
-        if (sequence > mostDrawsByDate(year, today)) {
+    const auto implausible = [&today](const std::string& period) {
+        const int year = std::stoi(period.substr(0, 4));
+        const int sequence = std::stoi(period.substr(4));
+        return sequence > mostDrawsByDate(year, today);
+    };
+    // The draws taken first, then every other period the page names: one period that
+    // cannot have been drawn makes the whole page untrustworthy, the true draws beside
+    // it too.
+    std::vector<std::string> periods;
+    for (const DrawRecord& draw : scan.draws)
+        periods.push_back(draw.period);
+    const std::vector<std::string> named = pagePeriods(pageText);
+    periods.insert(periods.end(), named.begin(), named.end());
+    for (const std::string& period : periods) {
+        if (implausible(period)) {
             PageScan refused;
-            refused.implausiblePeriod = draw.period;
+            refused.implausiblePeriod = period;
             return refused;
         }
     }

@@ -69,8 +69,10 @@ std::vector<std::string> pagePeriods(std::string_view pageText);
 int mostDrawsByDate(int year, const shell::LocalTime& today);
 
 // The scan of the update: scanResultsPage up to today's year, and the whole page
-// refused (nothing found, implausiblePeriod set) when it offers a period that the
-// date rules out, as a page made to fill the history with periods not yet drawn does.
+// refused (nothing found, implausiblePeriod set) when it names, in any period cell,
+// a period that the date rules out, as a page made to fill the history with periods
+// not yet drawn does: a draw it would take is named first, then the page's other
+// periods in page order.
 PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, const shell::LocalTime& today);
 PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& history, const shell::LocalTime& today);
 

@@ -59,6 +59,11 @@ std::size_t removeLeftoverTemporaries(const AppDir& dir) {
         return qxcFile(name) || (name.size() > 2 && name.substr(name.size() - 2) == ".t"); // tickets
     });
     removed += removeLeftoverTemporaries(dir.path("data\\CPdata"), among({nameOf(paths::kHistory)}));
+    // The top folder: the download's scratch file, which a killed update leaves, and
+    // the temporaries of its writes; nothing else of the folder.
+    const auto scratch = among({paths::kDownloadScratch});
+    removed += removeLeftoverTemporaries(dir.root(), scratch);
+    removed += removeLeftoverFiles(dir.root(), scratch);
     return removed;
 }
 

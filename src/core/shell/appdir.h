@@ -40,8 +40,10 @@ inline constexpr std::string_view kIncrementFile = "data\\增量.ini";
 
 // Removes, at start-up, the temporary files that killed writes left in the data
 // folders (data, data\qxc, data\CPdata): only those of the files the program writes
-// there (settings, history, result and state files, tickets), nothing else. The
-// number removed.
+// there (settings, history, result and state files, tickets), nothing else; and in
+// the program's folder itself the download's scratch file temp.txt and its
+// temporaries (.temp.txt.XXXXXX) that a killed update left. Only what no program
+// has touched for a minute. The number removed.
 std::size_t removeLeftoverTemporaries(const AppDir& dir);
 
 } // namespace qxc::shell

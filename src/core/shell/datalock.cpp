@@ -44,7 +44,13 @@ DataLock::DataLock(const AppDir& dir, std::chrono::milliseconds wait) : m_path(d
         // would release it for the parent too.
         locks.erase(it);
     }
-    const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // Never through a link: a link placed at the lock's name would have the program
+    // create or open a file wherever it points. Such a link is removed and the lock
+    // file made in its place.
+    constexpr int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::open(m_path.c_str(), kFlags, 0666);
+    if (fd < 0 && errno == ELOOP && ::unlink(m_path.c_str()) == 0)
+        fd = ::open(m_path.c_str(), kFlags, 0666);
     if (fd < 0) {
         m_held = true; // nothing to lock against; see the header
         return;

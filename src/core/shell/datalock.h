@@ -21,7 +21,8 @@ inline constexpr std::chrono::milliseconds kDataLockWait{5000};
 
 class DataLock {
 public:
-    // Waits up to wait for the lock. A lock file that cannot be opened at all (no
+    // Waits up to wait for the lock. The lock file is opened without following links:
+    // a link at its name is replaced by a plain file. A lock file that cannot be opened at all (no
     // data/qxc folder, a read-only folder) does not stop the program: the lock then
     // counts as held, since no other program can write there either.
     explicit DataLock(const AppDir& dir, std::chrono::milliseconds wait = kDataLockWait);

@@ -1,6 +1,7 @@
 #include "core/shell/hostsettings.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "core/shell/base64.h"
 #include "core/shell/inifile.h"
@@ -67,7 +68,38 @@ std::string caFileInside(const AppDir& appDir, std::string_view relative) {
             inside += '/';
         inside += part;
     }
-    return inside.empty() ? std::string() : appDir.root() + inside;
+    if (inside.empty())
+        return {};
+    // Links followed: a link inside the folder, or a linked folder, must not lead
+    // out of it. The folder itself may be reached through a link.
+    std::error_code error;
+    std::filesystem::path root = std::filesystem::weakly_canonical(appDir.root(), error);
+    if (error)
+        return {};
+    if (!root.has_filename())
+        root = root.parent_path();
+    const std::filesystem::path joined = appDir.root() + inside;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(joined, error);
+    if (error)
+        return {};
+    // weakly_canonical stops at the first part that does not exist: a dangling link
+    // there would point wherever it likes once its target is made.
+    std::filesystem::path prefix;
+    for (const auto& part : joined) {
+        prefix /= part;
+        if (!std::filesystem::exists(std::filesystem::status(prefix, error))) {
+            if (std::filesystem::is_symlink(std::filesystem::symlink_status(prefix, error)))
+                return {};
+            break;
+        }
+    }
+    auto at = resolved.begin();
+    for (const auto& part : root) {
+        if (at == resolved.end() || *at != part)
+            return {};
+        ++at;
+    }
+    return at == resolved.end() ? std::string() : appDir.root() + inside;
 }
 
 } // namespace

@@ -39,7 +39,8 @@ struct HostSettings {
     std::string siteUrl;   // an http:// or https:// URL on a plain host, or empty
     std::string updateKey; // base64 of a 32-byte Ed25519 public key, or empty
     // Full path, or empty. A relative value is taken inside AppDir only: one with a
-    // ".." part is not used at all (no extra certificate is trusted).
+    // ".." part, or one that leads out of AppDir through a link (the file's or a
+    // folder's on the way), is not used at all (no extra certificate is trusted).
     std::string caFile;
     // 60 when missing, not a number or not above 0; at most kMaxNetTimeoutSeconds.
     int netTimeoutSeconds = kDefaultNetTimeoutSeconds;

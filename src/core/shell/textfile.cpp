@@ -230,15 +230,19 @@ std::string temporaryFileOwner(std::string_view entry) {
     return std::string(entry.substr(1, entry.size() - 1 - kSuffix));
 }
 
-std::size_t removeLeftoverTemporaries(const std::string& folder, const std::function<bool(std::string_view)>& ownFile,
-                                      std::chrono::seconds minAge) {
+namespace {
+
+// Removes the plain files of folder whose entry name gives a name for which
+// ownFile holds and that no write has touched for minAge.
+std::size_t removeOldFiles(const std::string& folder, const std::function<std::string(std::string_view)>& nameOf,
+                           const std::function<bool(std::string_view)>& ownFile, std::chrono::seconds minAge) {
     std::size_t removed = 0;
     DIR* directory = ::opendir(folder.c_str());
     if (directory == nullptr)
         return 0;
     const auto now = std::chrono::system_clock::now();
     while (const dirent* entry = ::readdir(directory)) {
-        const std::string owner = temporaryFileOwner(entry->d_name);
+        const std::string owner = nameOf(entry->d_name);
         if (owner.empty() || !ownFile(owner))
             continue;
         const std::string path = folder + "/" + entry->d_name;
@@ -254,6 +258,19 @@ std::size_t removeLeftoverTemporaries(const std::string& folder, const std::func
     }
     ::closedir(directory);
     return removed;
+}
+
+} // namespace
+
+std::size_t removeLeftoverTemporaries(const std::string& folder, const std::function<bool(std::string_view)>& ownFile,
+                                      std::chrono::seconds minAge) {
+    return removeOldFiles(folder, temporaryFileOwner, ownFile, minAge);
+}
+
+std::size_t removeLeftoverFiles(const std::string& folder, const std::function<bool(std::string_view)>& ownFile,
+                                std::chrono::seconds minAge) {
+    return removeOldFiles(
+        folder, [](std::string_view entry) { return std::string(entry); }, ownFile, minAge);
 }
 
 } // namespace qxc::shell

@@ -51,6 +51,11 @@ std::string temporaryFileOwner(std::string_view entry);
 std::size_t removeLeftoverTemporaries(const std::string& folder, const std::function<bool(std::string_view)>& ownFile,
                                       std::chrono::seconds minAge = std::chrono::seconds(60));
 
+// The same for the files themselves: plain files of folder named NAME for which
+// ownFile(NAME) holds, untouched for minAge (a scratch file that a killed command left).
+std::size_t removeLeftoverFiles(const std::string& folder, const std::function<bool(std::string_view)>& ownFile,
+                                std::chrono::seconds minAge = std::chrono::seconds(60));
+
 bool fileExists(const std::string& path);
 // Length in bytes; -1 when the file does not exist.
 std::int64_t fileLength(const std::string& path);

@@ -365,7 +365,7 @@ std::string largeTicketQuestion(std::size_t numbers) {
 }
 
 TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request, const GenerationProgress& progress,
-                         const ConfirmLarge& confirmLarge) {
+                         const ConfirmLarge& confirmLarge, const ListTicket& listTicket) {
     TicketOutcome outcome;
     std::size_t wanted = request.randomCount;
     if (request.kind == TicketKind::Random && wanted == 0) {
@@ -426,8 +426,9 @@ TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
     }
     outcome.count = header.count;
 
-    // The name is chosen and its file written under the data lock: another program
-    // choosing at the same moment would take the same counter.
+    // The name is chosen, its file written and the ticket listed under one hold of
+    // the data lock: another program choosing at the same moment would take the same
+    // counter, and one reading the list between the file and the list would miss it.
     const shell::DataLock lock(dir);
     if (!lock.held()) {
         outcome.status = TicketOutcome::Status::WriteFailed;
@@ -445,6 +446,7 @@ TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
         return outcome;
     }
     outcome.name = *name;
+    outcome.listed = !listTicket || listTicket(outcome.name);
     return outcome;
 }
 

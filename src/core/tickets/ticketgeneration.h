@@ -150,14 +150,19 @@ struct TicketOutcome {
                                // a full ticket of 0 numbers is written with kEmptyFullTicketMessage
     std::size_t count = 0;     // numbers on the ticket
     std::size_t available = 0; // numbers generated
+    bool listed = false;       // Written: listTicket saved the list with the new name (or there was none)
 };
 
 // The whole command: candidates, chosen items, enumeration, period, sampling, file.
-// The caller appends outcome.name to the ticket list. confirmLarge, when set, is asked
-// (with the count) before a full ticket of more than kLargeTicketNumbers is written;
-// false cancels it.
+// confirmLarge, when set, is asked (with the count) before a full ticket of more than
+// kLargeTicketNumbers is written; false cancels it. listTicket, when set, adds the new
+// name to the saved ticket list (true when saved); it is called under the same hold
+// of the data lock as the choice of the name and the write of the file, so that no
+// other program sees the file unlisted.
 using ConfirmLarge = std::function<bool(std::size_t numbers)>;
+using ListTicket = std::function<bool(const std::string& name)>;
 TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
-                         const GenerationProgress& progress = {}, const ConfirmLarge& confirmLarge = {});
+                         const GenerationProgress& progress = {}, const ConfirmLarge& confirmLarge = {},
+                         const ListTicket& listTicket = {});
 
 } // namespace qxc::tickets

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
@@ -68,7 +69,12 @@ std::size_t firstFields(std::string_view line, std::string_view* fields, std::si
 
 } // namespace
 
-std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows) {
+namespace {
+
+// The state's header lines into state, and each row line with at least nine fields
+// handed to onRow(line, fields); nullopt when the text is no state.
+template <typename OnRow>
+std::optional<AnalysisState> parseStateLines(std::string_view text, std::size_t maxRows, OnRow&& onRow) {
     LineReader lines(text);
     std::string_view header[3];
     bool last = false;
@@ -107,11 +113,29 @@ std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size
         std::string_view fields[stats::StatColumnCount];
         if (firstFields(line, fields, stats::StatColumnCount) < stats::StatColumnCount)
             continue;
-        stats::StatRow row;
-        for (int column = 0; column < stats::StatColumnCount; ++column)
-            row[column] = std::string(fields[column]);
-        state.rows.push_back(std::move(row));
+        onRow(line, fields);
     }
+    return state;
+}
+
+stats::StatRow rowOf(const std::string_view (&fields)[stats::StatColumnCount]) {
+    stats::StatRow row;
+    for (int column = 0; column < stats::StatColumnCount; ++column)
+        row[column] = std::string(fields[column]);
+    return row;
+}
+
+} // namespace
+
+std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows, StateRows kept) {
+    std::vector<stats::StatRow> rows;
+    std::optional<AnalysisState> state =
+        parseStateLines(text, maxRows, [&](std::string_view, const std::string_view(&fields)[stats::StatColumnCount]) {
+            if (kept == StateRows::All || (kept == StateRows::Marked && !fields[stats::Mark].empty()))
+                rows.push_back(rowOf(fields));
+        });
+    if (state)
+        state->rows = std::move(rows);
     return state;
 }
 
@@ -155,7 +179,7 @@ std::string analysisStateText(const AnalysisState& state) {
     return text;
 }
 
-StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes) {
+StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes, StateRows kept) {
     StateRead read;
     const std::int64_t length = shell::fileLength(path);
     if (length == 0 || (length < 0 && !std::filesystem::exists(std::filesystem::symlink_status(path))))
@@ -165,14 +189,28 @@ StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes) 
         return read;
     }
     if (length <= maxBytes) {
-        const auto bytes = shell::readFileBytes(path);
+        auto bytes = shell::readFileBytes(path);
         // A NUL byte is never written by the exit: the file is damaged.
         if (!bytes || bytes->find('\0') != std::string::npos) {
             read.unreadable = true;
             return read;
         }
-        read.state = parseAnalysisState(shell::gbkToUtf8(*bytes));
+        std::string text = shell::gbkToUtf8(*bytes);
+        bytes.reset();
+        if (kept != StateRows::Lazy) {
+            read.state = parseAnalysisState(text, kMaxAnalysisStateRows, kept);
+            read.unreadable = !read.state;
+            return read;
+        }
+        // The rows stay in the text; only where each one lies is kept.
+        std::vector<std::pair<std::size_t, std::size_t>> rowLines;
+        read.state = parseStateLines(
+            text, kMaxAnalysisStateRows, [&](std::string_view line, const std::string_view(&)[stats::StatColumnCount]) {
+                rowLines.emplace_back(static_cast<std::size_t>(line.data() - text.data()), line.size());
+            });
         read.unreadable = !read.state;
+        if (read.state)
+            read.rowText = std::make_shared<const StateRowText>(StateRowText{std::move(text), std::move(rowLines)});
         return read;
     }
 
@@ -192,21 +230,53 @@ StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes) 
         read.unreadable = true;
         return read;
     }
-    read.state = parseAnalysisState(shell::gbkToUtf8(std::string_view(head).substr(0, end)));
+    read.state = parseAnalysisState(shell::gbkToUtf8(std::string_view(head).substr(0, end)), kMaxAnalysisStateRows,
+                                    StateRows::None);
     if (read.state)
         read.state->shownText = std::string(kNoDataShownText);
     read.unreadable = !read.state;
     return read;
 }
 
-std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes) {
-    return readAnalysisStateFile(path, maxBytes).state;
+std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes, StateRows kept) {
+    return readAnalysisStateFile(path, maxBytes, kept).state;
 }
 
-StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes) {
-    StateRead read = readAnalysisStateFile(path, maxBytes);
+std::vector<std::string> readTicketNames(const std::string& path) {
+    // The three lines before the rows only, however large the file.
+    constexpr std::size_t kChunk = 1 << 16;
+    std::ifstream in(path, std::ios::binary);
+    std::string head;
+    std::size_t breaks = 0;
+    std::size_t end = std::string::npos;
+    while (in && end == std::string::npos) {
+        const std::size_t at = head.size();
+        head.resize(at + kChunk);
+        in.read(head.data() + at, static_cast<std::streamsize>(kChunk));
+        head.resize(at + static_cast<std::size_t>(in.gcount()));
+        for (std::size_t i = at; i < head.size() && end == std::string::npos; ++i)
+            if (head[i] == '\n' && ++breaks == 3)
+                end = i + 1;
+    }
+    const auto state = parseAnalysisState(shell::gbkToUtf8(std::string_view(head).substr(0, end)),
+                                          kMaxAnalysisStateRows, StateRows::None);
+    return state ? state->ticketNames : std::vector<std::string>{};
+}
+
+stats::StatRowSource StateRowText::rows() const {
+    return {lines.size(), [this](std::size_t i) {
+                std::string_view fields[stats::StatColumnCount];
+                firstFields(std::string_view(text).substr(lines[i].first, lines[i].second), fields,
+                            stats::StatColumnCount);
+                return rowOf(fields);
+            }};
+}
+
+StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes, StateRows kept) {
+    StateRead read = readAnalysisStateFile(path, maxBytes, kept);
     StateLoad load;
     load.state = std::move(read.state);
+    load.rowText = std::move(read.rowText);
     if (read.unreadable) {
         const std::string backup = path + std::string(kUnreadableStateSuffix);
         load.message = shell::renameFile(path, backup) ? std::string(kUnreadableStateKeptMessage)
@@ -245,33 +315,47 @@ bool writeAnalysisState(const std::string& path, const AnalysisState& state, con
 }
 
 bool writeTicketNames(const std::string& path, const std::vector<std::string>& names) {
-    // Where line 3 starts and ends: after the second CR LF, at the third.
+    // Line 3 as the reader finds it: it starts after the second LF and ends at the
+    // third, less the CR before that LF; without a third LF it runs to the end of the
+    // file. Lines end as they ended before; only line 3's text changes.
     constexpr std::size_t kChunk = 1 << 20;
     std::int64_t lineStart = -1, lineEnd = -1;
+    bool crBeforeEnd = false; // the byte before line 3's LF is a CR
+    bool nul = false;         // a NUL before line 3's end: the reader refuses the file
     {
         std::ifstream in(path, std::ios::binary);
         std::string buffer(kChunk, '\0');
         std::int64_t offset = 0;
         int breaks = 0;
-        bool afterCr = false;
+        char previous = '\0';
         while (in && lineEnd < 0) {
             in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
             const auto got = static_cast<std::size_t>(in.gcount());
             for (std::size_t i = 0; i < got && lineEnd < 0; ++i) {
-                if (afterCr && buffer[i] == '\n') {
+                const std::int64_t at = offset + static_cast<std::int64_t>(i);
+                nul = nul || buffer[i] == '\0';
+                if (buffer[i] == '\n') {
                     ++breaks;
-                    if (breaks == 2)
-                        lineStart = offset + static_cast<std::int64_t>(i) + 1;
-                    else if (breaks == 3)
-                        lineEnd = offset + static_cast<std::int64_t>(i) - 1;
+                    if (breaks == 2) {
+                        lineStart = at + 1;
+                    } else if (breaks == 3) {
+                        crBeforeEnd = previous == '\r' && at > lineStart;
+                        lineEnd = crBeforeEnd ? at - 1 : at;
+                    }
                 }
-                afterCr = buffer[i] == '\r';
+                previous = buffer[i];
             }
             offset += static_cast<std::int64_t>(got);
         }
+        if (lineStart >= 0 && lineEnd < 0)
+            lineEnd = offset; // line 3 is the file's last piece
     }
     const std::string namesLine = shell::utf8ToGbk(shell::join(names, kFieldSeparator));
-    if (lineEnd < 0) {
+    if (lineStart < 0 || nul) {
+        // Not a state the rewrite can keep: a file with something in it is kept as
+        // data.bak before a state with the no-data texts and the names replaces it.
+        if (shell::fileLength(path) > 0 && !shell::renameFile(path, path + std::string(kUnreadableStateSuffix)))
+            return false;
         AnalysisState state;
         state.cutoffText = std::string(kNoDataCutoffText);
         state.shownText = std::string(kNoDataShownText);
@@ -300,8 +384,13 @@ bool writeTicketNames(const std::string& path, const std::vector<std::string>& n
         };
         if (!copy(lineStart) || !sink(namesLine))
             return false;
+        in.clear();
         in.seekg(lineEnd);
-        return in.good() && copy(-1);
+        if (!in.good())
+            return false;
+        if (in.peek() == std::char_traits<char>::eof())
+            return sink(shell::kCrLf); // line 3 ended the file: it ends with a line break now
+        return copy(-1);
     });
 }
 

@@ -4,9 +4,11 @@
 // "|", then one result row a line (nine fields joined by "|"). GBK, CR LF.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/stats/statrow.h"
@@ -29,12 +31,18 @@ struct AnalysisState {
 // each line of ten bytes.
 inline constexpr std::size_t kMaxAnalysisStateRows = 1'000'000;
 
+// Which rows a read makes: every one, only the marked ones (a ticket's chosen items,
+// the others never made), none (the texts and names alone), or none made but each
+// one's place kept in the text (StateRowText), to be made one at a time.
+enum class StateRows { All, Marked, None, Lazy };
+
 // The state in text, its lines ended by CR LF or LF; nullopt when it has fewer than
 // two line breaks (not even the status lines: no state). Empty ticket names are
 // dropped. Row lines with fewer than nine fields are skipped, the others
-// kept; fields beyond the ninth are ignored. More than maxRows row lines give no rows
-// and status panel 3 reads kNoDataShownText.
-std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows = kMaxAnalysisStateRows);
+// kept (as kept says; Lazy keeps none here); fields beyond the ninth are ignored.
+// More than maxRows row lines give no rows and status panel 3 reads kNoDataShownText.
+std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows = kMaxAnalysisStateRows,
+                                                StateRows kept = StateRows::All);
 std::string analysisStateText(const AnalysisState& state);
 
 // A saved state larger than this keeps its status texts and ticket names but not its
@@ -46,26 +54,42 @@ inline constexpr std::int64_t kMaxAnalysisStateBytes = 256LL << 20;
 // What reading the state file found. A missing or empty file is no saved state. A
 // file that is there but is not a state (it cannot be read, holds a NUL byte, or
 // has fewer than two line breaks, so not even its status lines) is unreadable.
+// The rows of a state read with StateRows::Lazy: the file's text (UTF-8) and where
+// each row line lies in it; rows() makes row i when asked (a million rows held as
+// StatRows would take several times the text).
+struct StateRowText {
+    std::string text;
+    std::vector<std::pair<std::size_t, std::size_t>> lines; // offset and length of each row line
+    stats::StatRowSource rows() const;                      // valid while this lives
+};
 struct StateRead {
     std::optional<AnalysisState> state;
     bool unreadable = false;
+    std::shared_ptr<const StateRowText> rowText; // StateRows::Lazy: the rows, when the state has any
 };
 // Reads the state whatever its line ends (CR LF or LF), in one pass over the text:
 // memory stays within a small multiple of the file, whatever its lines hold.
-StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes);
+StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes,
+                                StateRows kept = StateRows::All);
 // The state alone: nullopt for no saved state and for an unreadable one.
-std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes);
+std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes,
+                                               StateRows kept = StateRows::All);
+// The ticket names (line 3) alone, from the file's first lines only; none when the
+// file is missing or no state.
+std::vector<std::string> readTicketNames(const std::string& path);
 
 // The start-up's read (window and CLI): an unreadable state is moved aside to
 // path + ".bak" (replacing an older one) before anything can write a new state over
 // it, and the message says so.
 struct StateLoad {
     std::optional<AnalysisState> state;
+    std::shared_ptr<const StateRowText> rowText; // StateRows::Lazy
     bool unreadable = false;
     bool kept = false;   // moved to the .bak file
     std::string message; // to tell the user when unreadable
 };
-StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes);
+StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes,
+                            StateRows kept = StateRows::All);
 
 inline constexpr std::string_view kUnreadableStateSuffix = ".bak";
 inline constexpr std::string_view kUnreadableStateKeptMessage =
@@ -84,9 +108,13 @@ bool writeAnalysisState(const std::string& path, const AnalysisState& state, con
 
 // Replaces the ticket names (line 3) of the state at path and keeps every other byte
 // of it, so that the list is saved as soon as it changes without writing the result
-// grid; the file is copied through in pieces and replaced atomically. A file that is
-// no saved state (missing, fewer than three lines) is replaced by a state with the
-// no-data texts, the names and no rows.
+// grid; the file is copied through in pieces and replaced atomically. Line 3 is found
+// as the reader finds it (after the second LF, up to the third, less a CR before it),
+// so that a state saved with LF, CR LF or mixed line ends keeps its texts and rows; a
+// line 3 that ends the file gets a CR LF after it. A file that is no saved state
+// (missing, empty, fewer than two LFs, a NUL byte before line 3's end) is replaced by
+// a state with the no-data texts, the names and no rows, after a file with anything
+// in it has been moved to path + ".bak" (false, and nothing written, when it cannot be).
 bool writeTicketNames(const std::string& path, const std::vector<std::string>& names);
 
 // The status texts shown when there is no saved state.

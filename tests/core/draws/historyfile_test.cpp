@@ -69,9 +69,11 @@ TEST(HistoryFile, LoadsSectionHOfAFile) {
     } cases[] = {
         {"two years, other sections around",
          "[x]\r\n2004=00000000\r\n\r\n[h]\r\n2005=11111101\r\n2006=2222220233333303\r\n\r\n[y]\r\n", 3},
-        {"LF-only line breaks", "[h]\n2006=12345614\n", 0},
-        {"CR-only line breaks", "[h]\r2006=12345614\r", 0},
-        {"UTF-8 byte-order mark hides the header", "\xEF\xBB\xBF[h]\r\n2006=12345614\r\n", 0},
+        {"LF-only line breaks", "[h]\n2006=12345614\n", 1},
+        {"CR-only line breaks", "[h]\r2006=12345614\r", 1},
+        {"LF CR line breaks", "[h]\n\r2006=12345614\n\r", 1},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF[h]\r\n2006=12345614\r\n", 1},
+        {"header in capitals, blanks around it", " [ H ] \r\n2006=12345614\r\n", 1},
         {"no section h", "[s]\r\n2006=12345614\r\n", 0},
         {"empty file", "", 0},
         {"binary garbage", std::string("\x00\xFF[h\x81\r\n\x80", 8), 0},
@@ -146,7 +148,9 @@ TEST(HistoryFile, BadLineIsNamedAndEndsTheReading) {
         {"years descending", "[h]\r\n2026=11111101\r\n2025=11111101\r\n", 3, 1},
         {"more than 999 draws in a year", "[h]\r\n2006=11111101\r\n" + thousandGroups + "\r\n", 3, 1},
         {"999 draws are fine", "[h]\r\n" + thousandGroups.substr(0, 5 + 999 * 8) + "\r\n", 0, 999},
-        {"LF line breaks: the header line is not [h]", "[h]\n2006=12345614\n", 0, 0},
+        {"LF line breaks", "[h]\n2006=12345614\n", 0, 1},
+        {"a second section h goes on with the first", "[H]\r\n2025=11111101\r\n[h]\r\n2026=11111101\r\n", 0, 2},
+        {"a year again in a second section h", "[h]\n2025=11111101\n[h]\n2025=22222202\n", 4, 1},
         {"no section h", "[s]\r\n2006=x\r\n", 0, 0},
     };
     TempDir dir;
@@ -207,6 +211,50 @@ TEST(HistoryFile, AppendRefusesADamagedFileAndDrawsThatDoNotFollow) {
     EXPECT_TRUE(append.complete()) << append.refusal;
     EXPECT_EQ(append.written, next);
     EXPECT_EQ(readBytes(path), "[h]\r\n2025=11111101\r\n2026=2222220278128605\r\n2027=00000014\r\n");
+}
+
+// The reader and the writer agree: whatever line ends, mark, header spelling or
+// blank lines the reader accepts, an append writes back a file of CR LF lines with
+// one section h that reads as the draws it had and the ones it reported written.
+TEST(HistoryFile, AppendWritesBackWhatTheReaderRead) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string after; // the file once 2026002 is appended
+    } cases[] = {
+        {"LF", "[h]\n2025=11111101\n2026=22222202\n", "[h]\r\n2025=11111101\r\n2026=2222220233333303\r\n"},
+        {"CR", "[h]\r2025=11111101\r2026=22222202\r", "[h]\r\n2025=11111101\r\n2026=2222220233333303\r\n"},
+        {"LF CR", "[h]\n\r2025=11111101\n\r2026=22222202\n\r", "[h]\r\n2025=11111101\r\n2026=2222220233333303\r\n"},
+        {"mixed, no final line end", "[h]\r\n2025=11111101\n2026=22222202",
+         "[h]\r\n2025=11111101\r\n2026=2222220233333303\r\n"},
+        {"header with a trailing blank", "[h] \r\n2025=11111101\r\n2026=22222202\r\n",
+         "[h]\r\n2025=11111101\r\n2026=2222220233333303\r\n"},
+        {"byte-order mark", "\xEF\xBB\xBF[h]\r\n2025=11111101\r\n2026=22222202\r\n",
+         "[h]\r\n2025=11111101\r\n2026=2222220233333303\r\n"},
+        {"[H] and a second section an older writer added", "[H]\r\n2025=11111101\r\n[h]\r\n2026=22222202\r\n",
+         "[h]\r\n2025=11111101\r\n2026=2222220233333303\r\n"},
+        {"blank line before a year", "[h]\r\n2025=11111101\r\n\r\n2026=22222202\r\n",
+         "[h]\r\n2025=11111101\r\n2026=2222220233333303\r\n"},
+        {"other sections kept in place", "[s]\nk=v\n[h]\n2025=11111101\n2026=22222202\n\n[x]\na=1\n",
+         "[s]\r\nk=v\r\n[h]\r\n2025=11111101\r\n2026=2222220233333303\r\n\r\n[x]\r\na=1\r\n"},
+    };
+    TempDir dir;
+    const std::string path = dir.file("qxcdata.h");
+    for (const auto& c : cases) {
+        writeBytes(path, c.bytes);
+        const HistoryRead before = readHistoryFile(path);
+        ASSERT_TRUE(before.ok()) << c.what << ": " << before.message;
+        ASSERT_EQ(before.draws.size(), 2u) << c.what;
+        const HistoryAppend append = appendDraws(path, {draw("2026002", "333333", "03")});
+        EXPECT_TRUE(append.complete()) << c.what << ": " << append.refusal;
+        EXPECT_EQ(readBytes(path), c.after) << c.what;
+        DrawHistory expected = before.draws;
+        expected.push_back(draw("2026002", "333333", "03"));
+        EXPECT_EQ(readHistoryFile(path).draws, expected) << c.what;
+        // And the next append goes on from there.
+        EXPECT_TRUE(appendDraw(path, draw("2026003", "444444", "04"))) << c.what;
+        EXPECT_EQ(readHistoryFile(path).draws.size(), 4u) << c.what;
+    }
 }
 
 // The shipped history reads as sound, every line of it.

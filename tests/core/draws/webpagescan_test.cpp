@@ -392,6 +392,19 @@ TEST(PagePlausibility, PeriodsNotYetDrawnRefuseThePage) {
         EXPECT_EQ(shell::ReadTextFile(file), before);
     }
 
+    // True draws beside one period that cannot have been drawn, wherever the page
+    // names it and whether or not the scan would take it: the page is refused whole.
+    for (const char* impossible : {"2026500", "2027001", "2025161"}) {
+        for (const bool atTop : {true, false}) {
+            const std::string row = pageRow(impossible, commaDigits("999999"), "09");
+            const std::string page = atTop ? pageHead() + row + pageOf(129, 136, "781286").substr(pageHead().size())
+                                           : pageOf(129, 136, "781286") + row;
+            const PageScan scan = scanResultsPage(page, known, today);
+            EXPECT_FALSE(scan.found()) << impossible << " " << atTop;
+            EXPECT_EQ(scan.implausiblePeriod, impossible) << atTop;
+        }
+    }
+
     // A past year holds at most 160 draws.
     const DrawHistory lastYear{{"2025160", "123456", "14"}};
     std::string page = pageHead() + pageRow("2025161", commaDigits("111111"), "01");

@@ -41,6 +41,25 @@ TEST(DataLock, ExcludesOtherProcessesAndIsReentrantWithinOne) {
     EXPECT_TRUE(otherProcessGets(appDir, 0ms));
 }
 
+// A link at the lock's name, dangling or not, is never followed: nothing is created
+// or opened where it points, and the lock still excludes other processes.
+TEST(DataLock, LinkAtTheLockFileIsNotFollowed) {
+    TempDir dir;
+    TempDir outside;
+    std::filesystem::create_directories(dir.file("data/qxc"));
+    const std::string target = outside.file("target");
+    std::filesystem::create_symlink(target, dir.file("data/qxc/qxc.lock"));
+    const AppDir appDir(dir.path());
+    {
+        const DataLock lock(appDir);
+        ASSERT_TRUE(lock.held());
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(target)));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.file("data/qxc/qxc.lock"))));
+        EXPECT_FALSE(otherProcessGets(appDir, 100ms));
+    }
+    EXPECT_TRUE(otherProcessGets(appDir, 0ms));
+}
+
 TEST(DataLock, NoFolderToLockInDoesNotStopTheProgram) {
     TempDir dir;
     EXPECT_TRUE(DataLock(AppDir(dir.file("missing"))).held());

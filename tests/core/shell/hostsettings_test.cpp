@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/shell/base64.h"
+#include "support/tempdir.h"
 
 namespace qxc::shell {
 namespace {
@@ -176,6 +180,42 @@ TEST(HostSettings, PageChecksAgreeWithReading) {
     }
     for (const HostSettingField& field : kHostSettingFields)
         EXPECT_TRUE(hostSettingProblem(field.key, "").empty()) << field.key;
+}
+
+// A relative ca_file is resolved before it is checked: a link inside the folder, or
+// a linked folder on the way, that leads out of it is not used; the program's
+// folder reached through a link is.
+TEST(HostSettings, RelativeCaFileThroughALinkStaysInside) {
+    namespace fs = std::filesystem;
+    qxc::testing::TempDir outside;
+    qxc::testing::TempDir dir;
+    const std::string foreign = outside.file("foreign.pem");
+    fs::create_directories(dir.file("app/data"));
+    fs::create_directories(outside.file("certs"));
+    fs::create_symlink(foreign, dir.file("app/link.pem")); // dangling until the file is made
+    std::ofstream(outside.file("real.pem")) << "certificate";
+    fs::create_symlink(outside.file("real.pem"), dir.file("app/real.pem"));
+    fs::create_symlink(outside.file("certs"), dir.file("app/certs"));
+    fs::create_symlink(dir.file("app/data"), dir.file("app/inside"));
+    fs::create_symlink(dir.file("app"), dir.file("applink"));
+    const struct {
+        const char* appDir;
+        const char* value;
+        const char* expected; // relative to dir, empty: not used
+    } cases[] = {
+        {"app", "data/ca.pem", "app/data/ca.pem"},
+        {"app", "link.pem", ""},
+        {"app", "real.pem", ""},
+        {"app", "certs/ca.pem", ""},
+        {"app", "inside/ca.pem", "app/inside/ca.pem"},
+        {"applink", "data/ca.pem", "applink/data/ca.pem"},
+        {"applink", "link.pem", ""},
+    };
+    for (const auto& c : cases) {
+        const AppDir appDir(dir.file(c.appDir));
+        const HostSettings settings = hostSettings("[s]\r\nca_file=" + std::string(c.value) + "\r\n", appDir);
+        EXPECT_EQ(settings.caFile, *c.expected ? dir.file(c.expected) : "") << c.appDir << " " << c.value;
+    }
 }
 
 } // namespace

@@ -247,7 +247,7 @@ TEST(AnalysisState, TicketNamesAloneAreRewritten) {
     ASSERT_TRUE(writeTicketNames(path, {}));
     EXPECT_EQ(readBytes(path), head + "\r\n" + rows + "damaged row\r\n");
 
-    for (const std::string& notAState : {std::string(), std::string("one line\r\ntwo lines\r\n")}) {
+    for (const std::string& notAState : {std::string(), std::string("one line\r\n")}) {
         writeBytes(path, notAState);
         ASSERT_TRUE(writeTicketNames(path, {"a", "b"}));
         const auto state = readAnalysisState(path);
@@ -259,6 +259,49 @@ TEST(AnalysisState, TicketNamesAloneAreRewritten) {
     const std::string missing = dir.file("missing");
     ASSERT_TRUE(writeTicketNames(missing, {"a"}));
     EXPECT_EQ(readAnalysisState(missing)->ticketNames, std::vector<std::string>{"a"});
+}
+
+// The list's rewrite finds line 3 as the reader does, whatever ends the lines: the
+// texts and every row of a state saved with LF, LF CR or mixed line ends stay, the
+// first row is not taken for the names, and the new list reads back.
+TEST(AnalysisState, TicketNamesKeepAStateOfAnyLineEnds) {
+    const std::vector<std::string> breaks = {"\r\n", "\n", "\n\r"};
+    TempDir dir;
+    const std::string path = dir.file("data");
+    const std::vector<std::string> lines = {"c", "s", "old", "√|位码|1|1|15|2|3|x|00002", "|位码|2|1|15|2|3|y|00001"};
+    // Every choice of line end for each of the five lines, and a file without the last one.
+    for (std::size_t layout = 0; layout < 243; ++layout) {
+        std::string text;
+        std::size_t pick = layout;
+        for (const std::string& line : lines) {
+            text += line + breaks[pick % 3];
+            pick /= 3;
+        }
+        for (const bool lastBreak : {true, false}) {
+            const std::string bytes = lastBreak ? text : text.substr(0, text.find_last_not_of("\r\n") + 1);
+            writeBytes(path, bytes);
+            const auto before = readAnalysisState(path);
+            ASSERT_TRUE(before) << layout;
+            ASSERT_TRUE(writeTicketNames(path, {"old", "new"})) << layout;
+            const auto after = readAnalysisState(path);
+            ASSERT_TRUE(after) << layout;
+            AnalysisState expected = *before;
+            expected.ticketNames = {"old", "new"};
+            EXPECT_EQ(after, expected) << layout << " " << lastBreak;
+            EXPECT_FALSE(std::filesystem::exists(path + ".bak")) << layout;
+        }
+    }
+
+    // The names as the file's last line: a line break follows them now.
+    writeBytes(path, "c\ns\nold");
+    ASSERT_TRUE(writeTicketNames(path, {"a"}));
+    EXPECT_EQ(readBytes(path), "c\ns\na\r\n");
+
+    // A file that no reader takes for a state is kept aside before it is replaced.
+    writeBytes(path, "only one line\n");
+    ASSERT_TRUE(writeTicketNames(path, {"a"}));
+    EXPECT_EQ(readBytes(path + ".bak"), "only one line\n");
+    EXPECT_EQ(readAnalysisState(path)->ticketNames, std::vector<std::string>{"a"});
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+#pragma once
+// The one path by which new draws go into the history file data\CPdata\qxcdata.h:
+// the web update of the window and of qxc-cli, the import from a file, hand entry
+// and the merge of a newer package's shipped draws all append through addNewDraws, which does the whole
+// read-modify-write of the file under the data lock, so that two writers at once (an update and an import, two
+// programs) never build a year's line from a read made before the other's write.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/draws/drawrecord.h"
+#include "core/draws/historycheck.h"
+#include "core/draws/historyfile.h"
+#include "core/shell/appdir.h"
+#include "core/shell/elapsed.h"
+
+namespace qxc::draws {
+
+// What a source offers once it has seen the history as it is under the lock: the
+// draws to append (in order, each following the one before it), or why none is
+// taken, and the periods it knows to exist (for the check of the history after).
+struct DrawChoice {
+    DrawHistory draws;
+    std::string refusal; // set: nothing is appended, and this is told
+    std::vector<std::string> knownPeriods;
+};
+
+struct NewDrawsOutcome {
+    enum class Status {
+        Done,           // choose ran; append says what was written or refused
+        DamagedHistory, // the history file is not sound: nothing was chosen or written
+        DataInUse,      // another program held the data lock for the whole wait
+    };
+    Status status = Status::Done;
+    DrawHistory before;   // the history file's draws as read under the lock (all before the bad line)
+    HistoryAppend append; // the draws written; for the other statuses refusal holds the message
+    HistoryCheck check;   // the history after the append, with the known periods: its gaps and repeats
+    bool done() const { return status == Status::Done; }
+};
+
+// Under the data lock: reads the history file; a file that is not sound is refused
+// with its message ("开奖数据文件第N行有误：…") before anything else; otherwise choose
+// picks, from the draws read, what to append, and appendDraws writes it in one
+// atomic write. The lock is released before it returns.
+NewDrawsOutcome addNewDraws(const shell::AppDir& dir, const std::function<DrawChoice(const DrawHistory&)>& choose);
+
+// The web update's append: the draws of the results page (UTF-8 text) that follow
+// the history as read under the lock, the page refused whole when it offers a period
+// that today's date rules out (scanResultsPage); the page's periods are the known ones.
+NewDrawsOutcome addPageDraws(const shell::AppDir& dir, std::string_view pageText, const shell::LocalTime& today);
+
+} // namespace qxc::draws

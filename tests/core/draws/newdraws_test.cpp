@@ -1,0 +1,112 @@
+#include "core/draws/newdraws.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "core/draws/drawimport.h"
+#include "core/shell/datalock.h"
+#include "core/shell/textfile.h"
+#include "support/tempdir.h"
+
+namespace qxc::draws {
+namespace {
+
+using namespace std::chrono_literals;
+using qxc::testing::readBytes;
+using qxc::testing::TempDir;
+using qxc::testing::writeBytes;
+
+class NewDraws : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(m_dir.file("data/CPdata"));
+        std::filesystem::create_directories(m_dir.file("data/qxc"));
+        writeBytes(history(), "[h]\r\n2026=1111110122222202\r\n");
+    }
+    shell::AppDir appDir() const { return shell::AppDir(m_dir.path()); }
+    std::string history() const { return m_dir.file("data/CPdata/qxcdata.h"); }
+
+    TempDir m_dir;
+};
+
+// A history file that cannot be read whole is refused before the source is asked
+// what to append, by every way in: nothing is written.
+TEST_F(NewDraws, DamagedHistoryIsRefusedBeforeAnythingIsChosen) {
+    const std::string damaged = "[h]\r\n2025=11111101\r\n2026=22222202x\r\n";
+    writeBytes(history(), damaged);
+    bool asked = false;
+    const NewDrawsOutcome outcome = addNewDraws(appDir(), [&](const DrawHistory&) {
+        asked = true;
+        return DrawChoice{{{"2026002", "333333", "03"}}, {}, {}};
+    });
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(outcome.status, NewDrawsOutcome::Status::DamagedHistory);
+    EXPECT_EQ(outcome.append.refusal.rfind("开奖数据文件第3行有误：", 0), 0u) << outcome.append.refusal;
+    EXPECT_EQ(outcome.before.size(), 1u); // the draws before the bad line
+
+    const ImportOutcome import = importDraws("2026002 333333 03\n", appDir());
+    EXPECT_TRUE(import.historyDamaged);
+    EXPECT_TRUE(import.appended.empty());
+    EXPECT_FALSE(import.clean());
+    EXPECT_EQ(importSummaryText(import), import.refusal);
+    EXPECT_EQ(readBytes(history()), damaged);
+}
+
+// The read, the choice and the write happen under the data lock: while another
+// program holds it nothing is read, and what it appended meanwhile is what the
+// choice sees, so nothing is lost and nothing written twice.
+TEST_F(NewDraws, AppendsUnderTheDataLock) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const shell::DataLock lock(appDir());
+        char c = lock.held() ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        std::this_thread::sleep_for(300ms);
+        // Another writer's append inside its own hold of the lock.
+        const bool written = appendDraw(history(), {"2026003", "333333", "03"});
+        ::_exit(written ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+
+    // The import of 2026003..2026005 plans against the file as the holder left it.
+    const ImportOutcome import = importDraws("2026003 333333 03\n2026004 444444 04\n2026005 555555 05\n", appDir());
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(import.clean()) << importSummaryText(import);
+    EXPECT_EQ(import.present, 1u);
+    ASSERT_EQ(import.appended.size(), 2u);
+    EXPECT_EQ(import.appended.front().period, "2026004");
+    EXPECT_EQ(readBytes(history()), "[h]\r\n2026=1111110122222202333333034444440455555505\r\n");
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+// What a source offers is checked against the history and the page's periods: the
+// outcome says what was appended and which gaps the history has.
+TEST_F(NewDraws, OutcomeTellsWhatWasAppendedAndTheGaps) {
+    const NewDrawsOutcome outcome = addNewDraws(appDir(), [](const DrawHistory& history) {
+        EXPECT_EQ(history.size(), 2u);
+        return DrawChoice{{{"2026003", "333333", "03"}}, {}, {"2026006"}};
+    });
+    ASSERT_TRUE(outcome.done());
+    EXPECT_EQ(outcome.append.written, (DrawHistory{{"2026003", "333333", "03"}}));
+    ASSERT_EQ(outcome.check.gaps.size(), 1u);
+    EXPECT_EQ(outcome.check.gaps.front(), (PeriodGap{2026, 4, 5}));
+
+    const NewDrawsOutcome refused = addNewDraws(appDir(), [](const DrawHistory&) { return DrawChoice{{}, "no", {}}; });
+    EXPECT_EQ(refused.append.refusal, "no");
+    EXPECT_TRUE(refused.append.written.empty());
+}
+
+} // namespace
+} // namespace qxc::draws
