@@ -482,6 +482,7 @@ ImportOutcome importDraws(std::string_view fileBytes, const shell::AppDir& dir) 
     ImportOutcome outcome = importOutcome(file, std::move(plan), added.append);
     outcome.check = added.check;
     outcome.historyBefore = added.before;
+    outcome.listed = file.listed;
     return outcome;
 }
 
