@@ -8,23 +8,9 @@
 
 #include "core/stats/formmatch.h"
 #include "core/stats/statisticsrun.h"
+#include "core/stats/statrow.h"
 
 namespace qxc::backtest {
-namespace {
-
-// A whole number at the start of a cell; 0 when there is none.
-long long cellNumber(const std::string& text) {
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9' || value > 1'000'000'000'000LL)
-            break;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-} // namespace
-
 RankGroup rankGroupOf(std::size_t rank) {
     if (rank <= 10)
         return Top10;
@@ -44,7 +30,7 @@ CalibrationTarget checkRows(const std::vector<stats::StatRow>& rows, const draws
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::vector<long long> wanted(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        wanted[i] = cellNumber(rows[i][stats::WantedIndex]);
+        wanted[i] = stats::leadingNumber(rows[i][stats::WantedIndex]);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return wanted[a] > wanted[b]; });
     std::vector<std::size_t> rankOf(rows.size());
     for (std::size_t r = 0; r < order.size(); ++r)
@@ -59,7 +45,8 @@ CalibrationTarget checkRows(const std::vector<stats::StatRow>& rows, const draws
             form = stats::recognizeForm(formText);
         }
         const bool hit = !form || stats::ItemMatcher(*form, row[stats::Item]).matches(target, newest);
-        const double p = static_cast<double>(cellNumber(row[stats::BetsNeeded])) / static_cast<double>(kNumbersInGame);
+        const double p =
+            static_cast<double>(stats::leadingNumber(row[stats::BetsNeeded])) / static_cast<double>(kNumbersInGame);
         for (RankGroup group : {rankGroupOf(rankOf[i]), All}) {
             GroupTally& tally = result.groups[group];
             ++tally.rows;

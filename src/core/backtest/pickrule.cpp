@@ -5,20 +5,10 @@
 #include <numeric>
 
 #include "core/backtest/targetdraws.h"
+#include "core/stats/statrow.h"
 
 namespace qxc::backtest {
 namespace {
-
-// A whole number at the start of a cell; 0 when there is none (as the run writes them).
-long long cellNumber(const std::string& text) {
-    long long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9' || value > 1'000'000'000'000LL)
-            break;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
 
 bool formListed(const std::string& form, const std::vector<std::string>& names) {
     if (names.empty())
@@ -35,13 +25,13 @@ std::vector<stats::StatRow> pickRows(const std::vector<stats::StatRow>& rows, co
         const stats::StatRow& row = rows[i];
         if (!formListed(row[stats::Form], rule.forms))
             continue;
-        const long long bets = cellNumber(row[stats::BetsNeeded]);
+        const long long bets = stats::leadingNumber(row[stats::BetsNeeded]);
         if ((rule.minBets && bets < *rule.minBets) || (rule.maxBets && bets > *rule.maxBets))
             continue;
         order.push_back(i);
     }
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return cellNumber(rows[a][stats::WantedIndex]) > cellNumber(rows[b][stats::WantedIndex]);
+        return stats::leadingNumber(rows[a][stats::WantedIndex]) > stats::leadingNumber(rows[b][stats::WantedIndex]);
     });
     if (order.size() > rule.count)
         order.resize(rule.count);

@@ -1,23 +1,6 @@
 #include "core/stats/candidatehits.h"
 
 namespace qxc::stats {
-namespace {
-
-// Digits of the "1" class of each distribution family, as a bit mask over 0..9.
-unsigned oneClassDigits(Family family) {
-    switch (family) {
-    case Family::OddEven:
-        return 0b1010101010; // 1 3 5 7 9
-    case Family::BigSmall:
-        return 0b1111100000; // 5..9
-    case Family::PrimeComposite:
-        return 0b0010101110; // 1 2 3 5 7
-    default:
-        return 0;
-    }
-}
-
-} // namespace
 
 HitTables::HitTables(const DrawBits& bits) : m_bits(bits) {}
 

@@ -246,4 +246,17 @@ std::optional<FormDescription> readTicketForm(std::string_view text) {
     return form;
 }
 
+unsigned oneClassDigits(Family family) {
+    switch (family) {
+    case Family::OddEven:
+        return 0b1010101010; // 1 3 5 7 9
+    case Family::BigSmall:
+        return 0b1111100000; // 5..9
+    case Family::PrimeComposite:
+        return 0b0010101110; // 1 2 3 5 7
+    default:
+        return 0;
+    }
+}
+
 } // namespace qxc::stats

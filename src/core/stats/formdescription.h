@@ -42,6 +42,10 @@ enum class Family {
     Grouping,           // 隔 s 分组 / 随机 n 分组: positions whose digit is in its group, within a..b
     PositionCode,       // 位码: only recognised from texts, never made by the catalogue
 };
+
+// The digits of the "1" class of a distribution family (odd, big, prime), bit d for
+// digit d; 0 for a family that is not a distribution.
+unsigned oneClassDigits(Family family);
 inline constexpr std::size_t kFamilyCount = static_cast<std::size_t>(Family::PositionCode) + 1;
 
 // The digit orders of a grouping form: the name its text gives them ("隔2", "随机10",

@@ -33,20 +33,6 @@ std::string digitsOf(std::uint32_t set) {
     return out;
 }
 
-// Digits of the "1" class of each distribution family (bit d).
-unsigned oneClassDigits(Family family) {
-    switch (family) {
-    case Family::OddEven:
-        return 0b1010101010; // 1 3 5 7 9
-    case Family::BigSmall:
-        return 0b1111100000; // 5..9
-    case Family::PrimeComposite:
-        return 0b0010101110; // 1 2 3 5 7
-    default:
-        return 0;
-    }
-}
-
 std::pair<std::string_view, std::string_view> classWords(Family family) {
     switch (family) {
     case Family::OddEven:

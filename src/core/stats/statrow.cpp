@@ -86,4 +86,14 @@ std::vector<StatRow> readResultFile(const std::string& path) {
     return rows;
 }
 
+long long leadingNumber(const std::string& cell) {
+    long long value = 0;
+    for (char c : cell) {
+        if (c < '0' || c > '9' || value > 1'000'000'000'000LL)
+            break;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 } // namespace qxc::stats

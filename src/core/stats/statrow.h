@@ -44,6 +44,10 @@ struct StatRowSource {
 StatRowSource rowSource(const std::vector<StatRow>& rows); // rows must outlive it
 
 // The nine fields joined by "|" (no line break).
+// The whole number at the start of a cell of a run ("137", "1713975"); 0 when the cell
+// does not start with a digit.
+long long leadingNumber(const std::string& cell);
+
 std::string statRowLine(const StatRow& row);
 // The first nine "|"-separated fields of line; nullopt when it has fewer.
 std::optional<StatRow> parseStatRowLine(std::string_view line);
