@@ -281,9 +281,10 @@ private slots:
         frame->run(); // nothing marked, panel hidden: 15,000,000 numbers a target
         QTRY_VERIFY_WITH_TIMEOUT(frame->table()->rowCount() >= 1, 30000);
         // The thread stops after the target in hand: at most one more than it had done
-        // when cancel came, however far the window's table lagged.
-        const std::size_t doneAtCancel = frame->doneTargets();
+        // once cancel was pressed, however far the window's table lagged. (Read after
+        // the click: a target takes milliseconds, so more may end while it is pressed.)
         QTest::mouseClick(frame->cancelButton(), Qt::LeftButton);
+        const std::size_t doneAtCancel = frame->doneTargets();
         QVERIFY(done.wait(30000));
         const int kept = frame->table()->rowCount();
         QVERIFY(kept >= 1 && kept < 400);
@@ -361,8 +362,8 @@ private slots:
         QSignalSpy done(frame, &app::CalibrationFrame::finished);
         frame->run();
         QTRY_VERIFY_WITH_TIMEOUT(frame->targetTable()->rowCount() >= 1, 30000);
-        const std::size_t doneAtCancel = frame->doneTargets();
         QTest::mouseClick(frame->cancelButton(), Qt::LeftButton);
+        const std::size_t doneAtCancel = frame->doneTargets();
         QVERIFY(done.wait(30000));
         const int kept = frame->targetTable()->rowCount();
         QVERIFY(kept >= 1 && std::size_t(kept) <= doneAtCancel + 1);
