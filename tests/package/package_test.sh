@@ -44,7 +44,7 @@ cli stat >/dev/null || fail "qxc-cli stat failed"
 [ -s "$data/data/CPdata/qxcdata.h" ] || fail "no history in $data"
 [ -s "$data/data/qxc/all" ] || fail "stat wrote no result file in $data"
 [ -s "$data/music/ok.wav" ] || fail "no sounds in $data"
-cli ticket --full --item 位码 "0-0-0-0-0-0-0" >/dev/null || fail "qxc-cli ticket failed"
+cli ticket --full --item 位码 1-2-3-4-5-67 >/dev/null || fail "qxc-cli ticket failed"
 cli verify >/dev/null || fail "qxc-cli verify failed"
 
 # A second run keeps what the first wrote: the result file, the ticket and its list.
