@@ -47,13 +47,13 @@ void BM_ParseRealHistoryCsv(benchmark::State& state) {
         state.SkipWithError("the real history is not available");
         return;
     }
-    const auto plain = parsePlainHistory(*bytes);
+    const ImportFile plain = parseImportFile(*bytes);
     std::string csv = "期号,开奖日期,号码,末位\r\n";
-    for (auto it = plain.value().rbegin(); it != plain.value().rend(); ++it) {
-        csv += it->period + ",2020-01-01,\"";
+    for (auto it = plain.draws.rbegin(); it != plain.draws.rend(); ++it) {
+        csv += it->draw.period + ",2020-01-01,\"";
         for (std::size_t k = 0; k < 6; ++k)
-            csv += std::string(k ? "," : "") + it->digits[k];
-        csv += "\"," + it->last + "\r\n";
+            csv += std::string(k ? "," : "") + it->draw.digits[k];
+        csv += "\"," + it->draw.last + "\r\n";
     }
     for (auto _ : state) {
         const ImportPlan plan = planImport(parseImportFile(csv), {});

@@ -62,10 +62,10 @@ int runImport(const std::vector<std::string>& args) {
     // command refuses it; the import checks it again under the data lock.
     if (!readHistoryOrTell(appDir))
         return kBadHistoryExit;
-    const draws::ImportOutcome outcome = draws::importDraws(*bytes, appDir);
+    const draws::ImportOutcome outcome = draws::importDraws(*bytes, appDir, shell::localNow());
     if (!outcome.refusal.empty()) {
         std::cerr << outcome.refusal << '\n';
-        return outcome.historyDamaged ? kBadHistoryExit : kDataInUseExit;
+        return outcome.historyDamaged ? kBadHistoryExit : outcome.dataInUse ? kDataInUseExit : 1;
     }
 
     for (const draws::DrawRecord& draw : outcome.appended)

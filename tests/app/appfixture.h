@@ -17,6 +17,7 @@
 #include "core/shell/appdir.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
+#include "support/historytext.h"
 
 namespace qxc::testing {
 
@@ -61,11 +62,12 @@ public:
                           std::to_string(sequence);
             for (int p = 0; p < 6; ++p)
                 draw.digits += char('0' + next(10));
-            const unsigned last = next(15);
+            // Before 2020100 the last position ran 00..09.
+            const unsigned last = next(15) % (draw.period < "2020100" ? 10 : 15);
             draw.last = std::string(1, char('0' + last / 10)) + char('0' + last % 10);
             history.push_back(draw);
         }
-        const auto text = draws::historyFileText(history);
+        const auto text = qxc::testing::historyFileText(history);
         if (text.ok())
             shell::writeTextFile(path("data\\CPdata\\qxcdata.h"), text.value());
         return history;

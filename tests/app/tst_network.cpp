@@ -57,7 +57,7 @@ private:
 
     void writeHistoryUpTo(AppFixture& fixture, const std::string& newest) {
         const draws::DrawHistory history = between("", newest);
-        shell::writeTextFile(fixture.path("data\\CPdata\\qxcdata.h"), draws::historyFileText(history).value());
+        shell::writeTextFile(fixture.path("data\\CPdata\\qxcdata.h"), qxc::testing::historyFileText(history).value());
     }
 
     static app::NetworkSettingsDialog* openPage(app::CPqxc& window) {
@@ -273,4 +273,5 @@ private slots:
 } // namespace
 
 QTEST_MAIN(NetworkTest)
+#include "support/historytext.h"
 #include "tst_network.moc"

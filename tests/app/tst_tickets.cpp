@@ -62,7 +62,7 @@ void writeDraws(AppFixture& fixture) {
         history.push_back({"202400" + std::to_string(i), std::string(6, char('0' + i)), "10"});
     history.push_back({"2024009", "923450", "03"});
     history.push_back({"2024010", "123456", "07"});
-    const auto text = draws::historyFileText(history);
+    const auto text = qxc::testing::historyFileText(history);
     QVERIFY(text.ok());
     QVERIFY(shell::writeTextFile(fixture.path("data\\CPdata\\qxcdata.h"), text.value()));
 }
@@ -971,4 +971,5 @@ private slots:
 } // namespace
 
 QTEST_MAIN(TicketsTest)
+#include "support/historytext.h"
 #include "tst_tickets.moc"

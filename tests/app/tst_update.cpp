@@ -71,7 +71,7 @@ private:
         for (const draws::DrawRecord& draw : m_realDraws)
             if (draw.period <= newest)
                 history.push_back(draw);
-        const auto text = draws::historyFileText(history);
+        const auto text = qxc::testing::historyFileText(history);
         if (text.ok())
             shell::writeTextFile(fixture.path("data\\CPdata\\qxcdata.h"), text.value());
         return history;
@@ -693,4 +693,5 @@ private slots:
 } // namespace
 
 QTEST_MAIN(UpdateTest)
+#include "support/historytext.h"
 #include "tst_update.moc"

@@ -21,6 +21,7 @@
 #include "core/views/analysisstate.h"
 #include "support/bruteticket.h"
 #include "support/clirun.h"
+#include "support/historytext.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -58,9 +59,11 @@ protected:
             std::string digits;
             for (int p = 0; p < 6; ++p)
                 digits += static_cast<char>('0' + random() % 10);
-            m_history.push_back({std::to_string(first + i), digits, shell::zeroPadded(random() % 15, 2)});
+            // Before 2020100 the last position ran 00..09.
+            const unsigned lastValues = first + i < 2020100 ? 10 : 15;
+            m_history.push_back({std::to_string(first + i), digits, shell::zeroPadded(random() % 15 % lastValues, 2)});
         }
-        const auto text = draws::historyFileText(m_history);
+        const auto text = qxc::testing::historyFileText(m_history);
         ASSERT_TRUE(text.ok());
         ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), text.value()));
     }

@@ -40,7 +40,7 @@ TEST_P(BadCommandLine, IsRefusedBeforeAnythingIsWritten) {
     fs::create_directories(root / "data" / "qxc");
     ASSERT_TRUE(
         shell::writeFileAtomic((root / "data/CPdata/qxcdata.h").string(),
-                               "[h]\r\n2020=1234561401234503\r\n2021=9876540055555511777777129999990100000000\r\n"));
+                               "[h]\r\n2020=1234560401234503\r\n2021=9876540055555511777777129999990100000000\r\n"));
     views::AnalysisState state;
     state.cutoffText = "★统计截止期号：2021005";
     state.shownText = "▲当前显示项目：全部形态 共1条";

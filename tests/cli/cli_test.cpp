@@ -48,7 +48,7 @@ protected:
     void writeHistory() {
         ASSERT_TRUE(shell::writeFileAtomic(
             path("data/CPdata/qxcdata.h"),
-            "[h]\r\n2005=1234561401234503\r\n2006=9876540055555511777777129999990100000000\r\n"));
+            "[h]\r\n2005=1234560401234503\r\n2006=9876540055555501777777029999990100000000\r\n"));
     }
 
     fs::path m_dir;
@@ -121,21 +121,21 @@ TEST_F(CliTest, StatRefusesAZeroWindowAndAnEmptyHistoryWithoutTouchingTheResult)
 TEST_F(CliTest, ImportBuildsTheHistoryFileFromFirstCompleteYear) {
     ASSERT_TRUE(shell::writeFileAtomic(
         path("plain.txt"),
-        "2004101 855851 01\n2004102 417693 06\n2005001 123456 14\n2005002 000000 00\n2006001 999999 09\n"));
+        "2004101 855851 01\n2004102 417693 06\n2005001 123456 04\n2005002 000000 00\n2006001 999999 09\n"));
     const auto outcome = runCli("import " + appDir() + " " + path("plain.txt"));
     ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
     EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")),
-              "[h]\r\n2005=1234561400000000\r\n2006=99999909\r\n");
+              "[h]\r\n2005=1234560400000000\r\n2006=99999909\r\n");
 
     ASSERT_TRUE(shell::writeFileAtomic(path("bad.txt"), "2005001 12x456 14\n"));
     EXPECT_NE(runCli("import " + appDir() + " " + path("bad.txt")).exitCode, 0);
     EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")),
-              "[h]\r\n2005=1234561400000000\r\n2006=99999909\r\n");
+              "[h]\r\n2005=1234560400000000\r\n2006=99999909\r\n");
 }
 
 // Import onto a history ending at 2006005: what is printed, what is written, the exit code.
 TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
-    const std::string before = "[h]\r\n2005=1234561401234503\r\n2006=9876540055555511777777129999990100000000\r\n";
+    const std::string before = "[h]\r\n2005=1234560401234503\r\n2006=9876540055555501777777029999990100000000\r\n";
     const struct {
         const char* name;
         std::string file;
@@ -150,22 +150,22 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
          0,
          {"2006006", "2007001"},
          {},
-         "9876540055555511777777129999990100000000"
+         "9876540055555501777777029999990100000000"
          "22222202",
          "11111101"},
         {"all present and equal",
-         "2006005 000000 00\n2005001 123456 14\n",
+         "2006005 000000 00\n2005001 123456 04\n",
          0,
          {},
          {},
-         "9876540055555511777777129999990100000000",
+         "9876540055555501777777029999990100000000",
          ""},
         {"a differing draw is reported, never overwritten",
          "2006005 000000 01\n2006006 222222 02\n",
          1,
          {"2006006"},
          {"第1行 2006005期：与历史数据不一致"},
-         "9876540055555511777777129999990100000000"
+         "9876540055555501777777029999990100000000"
          "22222202",
          ""},
         {"nothing after a gap",
@@ -173,7 +173,7 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
          1,
          {"2006006"},
          {"第2行 2006008期：前面缺期", "第3行 2006009期：前面缺期", "2006年缺少第7期"},
-         "9876540055555511777777129999990100000000"
+         "9876540055555501777777029999990100000000"
          "22222202",
          ""},
         {"malformed line and a last number above 14",
@@ -181,7 +181,14 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
          1,
          {},
          {"第1行 2006006期：格式不对", "第2行 2006007期：末位号码不对"},
-         "9876540055555511777777129999990100000000",
+         "9876540055555501777777029999990100000000",
+         ""},
+        {"a last number above 9 before 2020100",
+         "2006006 222222 12\n",
+         1,
+         {},
+         {"第1行 2006006期：末位号码不对（末位号码12大于9，2020100期以前为旧玩法）"},
+         "9876540055555501777777029999990100000000",
          ""},
     };
     for (const auto& c : cases) {

@@ -44,7 +44,9 @@ protected:
             for (int i = 0; i < 150; ++i) {
                 for (int p = 0; p < 6; ++p)
                     text += static_cast<char>('0' + rng() % 10);
-                text += shell::zeroPadded(static_cast<long long>(rng() % 15), 2);
+                // Before 2020100 the last position ran 00..09.
+                const bool oldGame = std::string(year) == "2019" || i + 1 < 100;
+                text += shell::zeroPadded(static_cast<long long>(rng() % 15 % (oldGame ? 10 : 15)), 2);
             }
             text += "\r\n";
         }

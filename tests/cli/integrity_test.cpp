@@ -54,7 +54,7 @@ protected:
         fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data" / "CPdata");
         fs::create_directories(m_dir / "data" / "qxc");
-        ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n2005=1234561401234503\r\n"));
+        ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n2005=1234560401234503\r\n"));
         ASSERT_TRUE(shell::writeFileAtomic(path("data/SheZhi.ini"), "[system]\r\nuser=a\r\n"));
         views::AnalysisState state{"c", "s", {}, {}};
         stats::StatRow marked;
@@ -83,7 +83,7 @@ protected:
 // One stray byte after the 2005 line: every command that reads the history names the
 // line and stops, instead of building on shifted draws.
 TEST_F(IntegrityCli, BadHistoryLineIsToldAndNotBuiltOn) {
-    const std::string damaged = "[h]\r\n2005=1234561401234503 \r\n";
+    const std::string damaged = "[h]\r\n2005=1234560401234503 \r\n";
     ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), damaged));
     const std::string state = bytes(path("data/qxc/data"));
     ASSERT_TRUE(shell::writeFileAtomic(path("draws.txt"), "2005003 111111 01\n"));
@@ -236,7 +236,7 @@ TEST_F(IntegrityCli, ImportWaitsForTheLockAndBuildsOnWhatItFinds) {
         (void)!::write(ready[1], &c, 1);
         (void)!::read(release[0], &c, 1);
         const bool written =
-            shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n2005=123456140123450333333303\r\n");
+            shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n2005=123456040123450333333303\r\n");
         ::_exit(written ? 0 : 1);
     }
     char c = 0;
@@ -245,12 +245,12 @@ TEST_F(IntegrityCli, ImportWaitsForTheLockAndBuildsOnWhatItFinds) {
     const pid_t import = start({"import", path("draws.txt"), "--appdir", m_dir.string()}, out(0), err(0));
     ::usleep(500'000);
     // Still waiting: the history is as it was.
-    EXPECT_EQ(bytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=1234561401234503\r\n");
+    EXPECT_EQ(bytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=1234560401234503\r\n");
     (void)!::write(release[1], &c, 1);
     EXPECT_EQ(finish(holder), 0);
     EXPECT_EQ(finish(import), 0) << bytes(err(0));
     EXPECT_EQ(bytes(out(0)), "2005004\n");
-    EXPECT_EQ(bytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=12345614012345033333330344444404\r\n");
+    EXPECT_EQ(bytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=12345604012345033333330344444404\r\n");
     for (int fd : {ready[0], ready[1], release[0], release[1]})
         ::close(fd);
 }

@@ -54,7 +54,7 @@ protected:
         // Newest draw 2006005: 000000+00.
         ASSERT_TRUE(shell::writeFileAtomic(
             path("data/CPdata/qxcdata.h"),
-            "[h]\r\n2005=1234561401234503\r\n2006=9876540055555511777777129999990100000000\r\n"));
+            "[h]\r\n2005=1234560401234503\r\n2006=9876540055555501777777029999990100000000\r\n"));
         ASSERT_TRUE(shell::WriteIniValue("system", "user", "张三", path("data/SheZhi.ini")));
         views::AnalysisState state;
         state.cutoffText = "★统计截止期号：2006005";

@@ -52,7 +52,7 @@ public:
         shell::WriteIniValue("s", key, value, path(shell::paths::kSettings));
     }
     bool writeHistory(const draws::DrawHistory& history) const {
-        const auto text = draws::historyFileText(history);
+        const auto text = qxc::testing::historyFileText(history);
         return text.ok() && shell::writeTextFile(this->history(), text.value());
     }
 
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(first.out, periods(added));
         QVERIFY2(first.err.isEmpty(), qPrintable(first.err));
         const draws::DrawHistory expected = joined(shortened, added);
-        QCOMPARE(qs(shell::ReadTextFile(appDir.history())), qs(draws::historyFileText(expected).value()));
+        QCOMPARE(qs(shell::ReadTextFile(appDir.history())), qs(qxc::testing::historyFileText(expected).value()));
         QCOMPARE(https->paths, QList<QByteArray>{QByteArray(shell::kResultsHistoryPath.data())});
         QVERIFY(!QFileInfo::exists(appDir.scratch()));
 
@@ -237,7 +237,7 @@ private slots:
         QVERIFY(!shortened.empty());
 
         const draws::DrawHistory through2025 = joined(shortened, realDraws("2025148", "2025151"));
-        const std::string text2025 = draws::historyFileText(through2025).value();
+        const std::string text2025 = qxc::testing::historyFileText(through2025).value();
         // Room for the file with 2025's draws (and for the page), not for 2026's line.
         const rlim_t limit = text2025.size() + 16;
         QVERIFY(rlim_t(https->body.size()) < limit);
@@ -307,4 +307,5 @@ private slots:
 } // namespace
 
 QTEST_GUILESS_MAIN(CliUpdateTest)
+#include "support/historytext.h"
 #include "tst_cli_update.moc"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/draws/drawrecord.h"
-#include "core/draws/historyfile.h"
 #include "core/shell/textfile.h"
+#include "support/historytext.h"
 
 namespace qxc::testing {
 
@@ -16,10 +16,10 @@ inline std::optional<draws::DrawHistory> readRealDraws() {
     const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
     if (!text)
         return std::nullopt;
-    const auto plain = draws::parsePlainHistory(*text);
-    if (!plain.ok())
+    const draws::DrawHistory plain = plainDraws(*text);
+    if (plain.empty())
         return std::nullopt;
-    return draws::fromFirstCompleteYear(plain.value());
+    return fromFirstCompleteYear(plain);
 }
 
 // The draws after period after, up to and including period upTo.

@@ -102,9 +102,10 @@ void HistoryGridInteractions::handEntry() {
     }
     // The file first: a draw that the file does not hold would be gone at the next
     // start, so the grid shows it only once it is stored.
-    const draws::NewDrawsOutcome outcome = draws::addNewDraws(m_appDir, [&entry](const draws::DrawHistory&) {
-        return draws::DrawChoice{{entry.draw}, {}, {}};
-    });
+    const draws::NewDrawsOutcome outcome =
+        draws::addNewDraws(m_appDir, m_parts.platform->now(), [&entry](const draws::DrawHistory&) {
+            return draws::DrawChoice{{entry.draw}, {}, {}};
+        });
     const draws::HistoryAppend& append = outcome.append;
     if (!append.complete()) {
         m_parts.play(QStringLiteral("error"));

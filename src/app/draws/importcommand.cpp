@@ -43,8 +43,8 @@ void ImportCommand::importFile(const QString& path) {
     // The history file's folder, for a program that has no history yet.
     shell::makeFolder(m_appDir.path(shell::paths::kDataFolder));
     shell::makeFolder(m_appDir.path("data\\CPdata"));
-    const draws::ImportOutcome outcome = draws::importDraws(*bytes, m_appDir);
-    if (!outcome.refusal.empty()) { // a damaged history file, the data in use
+    const draws::ImportOutcome outcome = draws::importDraws(*bytes, m_appDir, m_parts.platform->now());
+    if (!outcome.refusal.empty()) { // a damaged history file, the data in use, a period not drawn yet
         m_parts.play(QStringLiteral("error"));
         m_parts.platform->inform(m_parts.window, qs(outcome.refusal));
         return;

@@ -32,14 +32,16 @@ std::string panelFlags(const draws::PanelSelection& panel) {
 }
 
 std::optional<draws::PanelSelection> panelOfFlags(std::string_view flags) {
-    if (flags.size() != 75 || flags.find_first_not_of("01") != std::string_view::npos)
+    if (flags.size() != static_cast<std::size_t>(draws::kSlots) ||
+        flags.find_first_not_of("01") != std::string_view::npos)
         return std::nullopt;
     draws::PanelSelection panel;
-    for (std::size_t p = 0; p < 6; ++p)
-        for (std::size_t d = 0; d < 10; ++d)
-            panel.digits[p][d] = flags[p * 10 + d] == '1';
-    for (std::size_t v = 0; v < 15; ++v)
-        panel.last[v] = flags[60 + v] == '1';
+    std::size_t at = 0;
+    for (auto& position : panel.digits)
+        for (auto&& selected : position)
+            selected = flags[at++] == '1';
+    for (auto&& selected : panel.last)
+        selected = flags[at++] == '1';
     return panel;
 }
 

@@ -6,55 +6,14 @@
 
 #include "core/draws/game.h"
 #include "core/draws/webpagescan.h"
-#include "core/shell/gbk.h"
+#include "core/shell/anytext.h"
 #include "core/shell/textutil.h"
 
 namespace qxc::draws {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool allDigits(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isDigit); }
-
-bool hasDigit(std::string_view text) { return std::any_of(text.begin(), text.end(), isDigit); }
-
-// True when text is well-formed UTF-8 (shortest forms, no surrogates).
-bool isUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        unsigned min = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            length = 2, min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, min = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        unsigned code = c & (0x7F >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
+bool hasDigit(std::string_view text) { return std::any_of(text.begin(), text.end(), shell::isAsciiDigit); }
 
 // text with every from replaced by to.
 std::string replaced(std::string_view text, std::string_view from, std::string_view to) {
@@ -97,7 +56,7 @@ std::vector<std::string> fieldsOf(std::string line) {
 std::vector<int> numberParts(std::string_view text, char separator, std::size_t maxDigits) {
     std::vector<int> parts;
     for (const std::string_view part : shell::splitViews(text, std::string_view(&separator, 1))) {
-        if (!allDigits(part) || part.size() > maxDigits)
+        if (!shell::allAsciiDigits(part) || part.size() > maxDigits)
             return {};
         parts.push_back(std::stoi(std::string(part)));
     }
@@ -117,7 +76,7 @@ bool isDate(std::string_view field) {
     for (const std::string_view word : {std::string_view("年"), std::string_view("月")})
         text = replaced(text, word, "-");
     std::vector<int> parts;
-    if (text.size() == 8 && allDigits(text)) {
+    if (text.size() == 8 && shell::allAsciiDigits(text)) {
         parts = {std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)), std::stoi(text.substr(6, 2))};
     } else {
         for (const char separator : {'-', '/', '.'}) {
@@ -165,12 +124,12 @@ ReadLine readLine(const std::string& text) {
         if (!hasDigit(field))
             continue; // a word: a weekday, a header's caption
         if (isDate(field) || isTime(field)) {
-            if (!first && field.size() == 8 && allDigits(field) && eightDigits.empty())
+            if (!first && field.size() == 8 && shell::allAsciiDigits(field) && eightDigits.empty())
                 eightDigits = field;
             continue;
         }
         const std::string_view number = first ? withoutPeriodWords(field) : std::string_view(field);
-        if (!allDigits(number)) {
+        if (!shell::allAsciiDigits(number)) {
             if (first)
                 return read; // a header or a note: its first field is no number
             odd = true;
@@ -231,9 +190,11 @@ ReadLine readLine(const std::string& text) {
     }
     read.draw.digits = digits;
     read.draw.last = shell::zeroPadded(std::stoi(last), static_cast<int>(kLastChars));
-    if (lastValueOf(read.draw.last) < 0) {
+    if (drawFault(read.draw) == DrawFault::Last) {
+        const Era era = eraOf(read.draw.period);
         read.kind = LineKind::LastTooLarge;
-        read.detail = "末位号码" + last + "大于" + std::to_string(kHighestLast);
+        read.detail = "末位号码" + last + "大于" + std::to_string(lastValueCount(era) - 1) +
+                      (era == Era::Old ? "，2020100期以前为旧玩法" : "");
         return read;
     }
     read.kind = LineKind::Draw;
@@ -249,66 +210,9 @@ void sortByLine(std::vector<ImportProblem>& problems) {
 
 } // namespace
 
-namespace {
-
-void appendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
-// UTF-16 after its byte-order mark (spreadsheets save "Unicode text" so); a unit that
-// is no character becomes U+FFFD.
-std::string utf16ToUtf8(std::string_view bytes, bool littleEndian) {
-    std::string out;
-    out.reserve(bytes.size());
-    auto unit = [&](std::size_t i) {
-        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        return littleEndian ? unsigned(a | (b << 8)) : unsigned((a << 8) | b);
-    };
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        unsigned code = unit(i);
-        if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 &&
-            unit(i + 2) <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
-            i += 2;
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            code = 0xFFFD;
-        }
-        appendUtf8(out, code);
-    }
-    return out;
-}
-
-} // namespace
-
-std::string importFileText(std::string_view bytes) {
-    if (shell::startsWith(bytes, "\xFF\xFE"))
-        return utf16ToUtf8(bytes.substr(2), true);
-    if (shell::startsWith(bytes, "\xFE\xFF"))
-        return utf16ToUtf8(bytes.substr(2), false);
-    if (shell::startsWith(bytes, kByteOrderMark))
-        return std::string(bytes.substr(kByteOrderMark.size()));
-    if (isUtf8(bytes))
-        return std::string(bytes);
-    return shell::gbkToUtf8(bytes);
-}
-
 ImportFile parseImportFile(std::string_view bytes) {
     ImportFile file;
-    const std::string text = importFileText(bytes);
+    const std::string text = shell::textToUtf8(bytes);
     std::size_t lineNumber = 0;
     std::size_t begin = 0;
     while (begin < text.size()) {
@@ -466,17 +370,18 @@ ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history
     return outcome;
 }
 
-ImportOutcome importDraws(std::string_view fileBytes, const shell::AppDir& dir) {
+ImportOutcome importDraws(std::string_view fileBytes, const shell::AppDir& dir, const shell::LocalTime& today) {
     const ImportFile file = parseImportFile(fileBytes);
     ImportPlan plan;
-    const NewDrawsOutcome added = addNewDraws(dir, [&](const DrawHistory& history) {
+    const NewDrawsOutcome added = addNewDraws(dir, today, [&](const DrawHistory& history) {
         plan = planImport(file, history);
         return DrawChoice{plan.append, {}, file.listed};
     });
-    if (!added.done()) {
+    if (!added.done() || !added.append.refusal.empty()) {
         ImportOutcome refused;
         refused.refusal = added.append.refusal;
         refused.historyDamaged = added.status == NewDrawsOutcome::Status::DamagedHistory;
+        refused.dataInUse = added.status == NewDrawsOutcome::Status::DataInUse;
         return refused;
     }
     ImportOutcome outcome = importOutcome(file, std::move(plan), added.append);

@@ -44,13 +44,9 @@
 
 namespace qxc::draws {
 
-// The file's bytes as UTF-8: a UTF-8 byte-order mark is dropped, UTF-16 after its
-// byte-order mark is converted, valid UTF-8 is kept, anything else is read as GBK.
-std::string importFileText(std::string_view bytes);
-
 enum class ImportProblemKind {
     Malformed,    // a line that is not a draw
-    LastTooLarge, // a last number above 14
+    LastTooLarge, // a last number above its era's range (14, or 9 before 2020100)
     Duplicate,    // a period listed on more than one line
     Differs,      // a draw the history holds, with other numbers
     NotInHistory, // a period inside the history's range that the history does not hold
@@ -73,11 +69,11 @@ struct ImportedDraw {
 
 struct ImportFile {
     std::vector<ImportedDraw> draws;     // every well-formed draw, in file order
-    std::vector<ImportProblem> problems; // malformed lines and last numbers above 14
+    std::vector<ImportProblem> problems; // malformed lines and last numbers out of their era's range
     std::vector<std::string> listed;     // every period the file names (for the gap check)
 };
 
-// Reads the file's bytes (any encoding above).
+// Reads the file's bytes, in any encoding shell::textToUtf8 reads.
 ImportFile parseImportFile(std::string_view bytes);
 
 struct ImportPlan {
@@ -100,9 +96,10 @@ struct ImportOutcome {
     HistoryCheck check;                  // the history afterwards, checked once
     std::vector<std::string> listed;     // every period the file names
     // Why nothing was imported at all: a history file that is not sound (historyDamaged),
-    // the data in use by another program.
+    // the data in use by another program (dataInUse), a period not drawn by today.
     std::string refusal;
     bool historyDamaged = false;
+    bool dataInUse = false;
     DrawHistory historyBefore; // the history file's draws the import was planned against
     // True when every draw of the file was present and equal, appended or left out.
     bool clean() const { return problems.empty() && refusal.empty(); }
@@ -116,8 +113,9 @@ struct ImportOutcome {
 ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath);
 // The import of the window and the CLI: the same through addNewDraws, so against the
 // history file as read under the data lock; a history file that is not sound is
-// refused before anything is planned or written.
-ImportOutcome importDraws(std::string_view fileBytes, const shell::AppDir& dir);
+// refused before anything is planned or written, and a file that offers a period not
+// drawn by today is refused whole (addNewDraws).
+ImportOutcome importDraws(std::string_view fileBytes, const shell::AppDir& dir, const shell::LocalTime& today);
 
 // "第12行 2026129期：与历史数据不一致，没有改动（历史 123456 14，文件 123456 13）": one problem as the window
 // and the command line show it.

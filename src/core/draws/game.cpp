@@ -1,6 +1,9 @@
 #include "core/draws/game.h"
 
+#include <algorithm>
+
 #include "core/shell/settingvalues.h"
+#include "core/shell/textutil.h"
 
 namespace qxc::draws {
 
@@ -9,15 +12,6 @@ static_assert(shell::kBallCount == kSlots && shell::kFrontBallCount == kFrontSlo
               shell::kHighestLastCaption == kHighestLast);
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool allDigits(std::string_view text) {
-    for (const char c : text)
-        if (!isDigit(c))
-            return false;
-    return true;
-}
 
 int number(std::string_view digits) {
     int value = 0;
@@ -29,28 +23,28 @@ int number(std::string_view digits) {
 } // namespace
 
 Era eraOf(std::string_view period) {
-    if (period.size() != kPeriodChars || !allDigits(period))
+    if (period.size() != kPeriodChars || !shell::allAsciiDigits(period))
         return Era::Today;
     return number(period) < kFirstPeriodOfTodaysGame ? Era::Old : Era::Today;
 }
 
 int lastValueOf(std::string_view last) {
-    if (last.size() != kLastChars || !allDigits(last))
+    if (last.size() != kLastChars || !shell::allAsciiDigits(last))
         return -1;
     const int value = number(last);
     return value <= kHighestLast ? value : -1;
 }
 
 int frontDigitAt(std::string_view digits, std::size_t p) {
-    return p < digits.size() && isDigit(digits[p]) ? digits[p] - '0' : -1;
+    return p < digits.size() && shell::isAsciiDigit(digits[p]) ? digits[p] - '0' : -1;
 }
 
 bool isFrontDigits(std::string_view digits) {
-    return digits.size() == static_cast<std::size_t>(kFrontPositions) && allDigits(digits);
+    return digits.size() == static_cast<std::size_t>(kFrontPositions) && shell::allAsciiDigits(digits);
 }
 
 bool isPeriod(std::string_view period) {
-    return period.size() == kPeriodChars && allDigits(period) && number(period.substr(kYearChars)) >= 1;
+    return period.size() == kPeriodChars && shell::allAsciiDigits(period) && number(period.substr(kYearChars)) >= 1;
 }
 
 int yearOf(std::string_view period) { return number(period.substr(0, kYearChars)); }
@@ -62,7 +56,7 @@ DrawFault drawFault(const DrawRecord& draw) {
         return DrawFault::Period;
     if (!isFrontDigits(draw.digits))
         return DrawFault::Digits;
-    if (lastValueOf(draw.last) < 0)
+    if (const int last = lastValueOf(draw.last); last < 0 || last >= lastValueCount(eraOf(draw.period)))
         return DrawFault::Last;
     return DrawFault::None;
 }
@@ -73,6 +67,31 @@ bool mayFollow(std::string_view previous, std::string_view next) {
     const int year = yearOf(previous), nextYear = yearOf(next);
     const int sequence = sequenceOf(next);
     return (nextYear == year && sequence == sequenceOf(previous) + 1) || (nextYear == year + 1 && sequence == 1);
+}
+
+namespace {
+
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int dayOfYear(const shell::LocalTime& date) {
+    static constexpr int kDaysBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const int month = std::clamp(date.month, 1, 12);
+    return kDaysBefore[month - 1] + date.day + (month > 2 && isLeapYear(date.year) ? 1 : 0);
+}
+
+} // namespace
+
+int mostDrawsByDate(int year, const shell::LocalTime& today) {
+    constexpr int kPastYearDraws = 160; // 52 weeks and a day or two, three draws a week, and room to spare
+    if (year > today.year)
+        return 0;
+    if (year < today.year)
+        return kPastYearDraws;
+    return dayOfYear(today) * 3 / 7 + 3;
+}
+
+bool mayBeDrawnBy(std::string_view period, const shell::LocalTime& today) {
+    return sequenceOf(period) <= mostDrawsByDate(yearOf(period), today);
 }
 
 } // namespace qxc::draws

@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "core/draws/drawrecord.h"
+#include "core/shell/elapsed.h"
 
 namespace qxc::draws {
 
@@ -159,7 +160,8 @@ bool isPeriod(std::string_view period);      // kPeriodChars digits with a seque
 int yearOf(std::string_view period);         // of a period that isPeriod
 int sequenceOf(std::string_view period);     // of a period that isPeriod
 
-// What is wrong with a draw, checked in this order; None for a draw of the game.
+// What is wrong with a draw, checked in this order; None for a draw of the game. The
+// last position must lie in its period's range: 0..9 before kFirstPeriodOfTodaysGame.
 enum class DrawFault : unsigned char { None, Period, Digits, Last };
 DrawFault drawFault(const DrawRecord& draw);
 inline bool isWellFormedDraw(const DrawRecord& draw) { return drawFault(draw) == DrawFault::None; }
@@ -169,5 +171,14 @@ inline bool isWellFormedDraw(const DrawRecord& draw) { return drawFault(draw) ==
 // same year, or sequence 001 of the next year. Anything else leaves a gap. Both must
 // be periods (isPeriod).
 bool mayFollow(std::string_view previous, std::string_view next);
+
+// --- The calendar ----------------------------------------------------------------
+// The game draws three times a week, so by today's date a year cannot have more
+// draws than day of the year (1 for 1 January) x 3 / 7 + 3; a past year no more than
+// 160; a later year than today's none at all.
+int mostDrawsByDate(int year, const shell::LocalTime& today);
+// Whether period (isPeriod) can have been drawn by today: its sequence within
+// mostDrawsByDate of its year.
+bool mayBeDrawnBy(std::string_view period, const shell::LocalTime& today);
 
 } // namespace qxc::draws

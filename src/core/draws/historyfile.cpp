@@ -19,42 +19,6 @@ using shell::charCount;
 constexpr std::size_t kGroupChars = kFrontPositions + kLastChars; // the digits and the last position
 constexpr std::size_t kKeyChars = 5;                              // "YYYY="
 
-bool isDigits(std::string_view text) {
-    if (text.empty())
-        return false;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-// The sequence number of a well-formed period, or -1.
-int sequenceOrNone(std::string_view period) {
-    if (period.size() != kPeriodChars || !isDigits(period))
-        return -1;
-    return sequenceOf(period);
-}
-
-bool isBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
-
-// The blank-separated words of a line.
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> result;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        const std::size_t begin = line.find_first_not_of(" \t\r", i);
-        if (begin == std::string_view::npos)
-            break;
-        std::size_t end = line.find_first_of(" \t\r", begin);
-        if (end == std::string_view::npos)
-            end = line.size();
-        result.push_back(line.substr(begin, end - begin));
-        i = end;
-    }
-    return result;
-}
-
 } // namespace
 
 DrawHistory parseHistorySection(std::string_view sectionBody) {
@@ -101,14 +65,15 @@ namespace {
 
 constexpr std::size_t kMaxSequence = 999; // a period has three sequence digits
 
-// Six digits and a last position of the game.
-bool isDrawGroup(std::string_view group) {
-    return group.size() == kGroupChars && isFrontDigits(group.substr(0, kFrontPositions)) &&
-           lastValueOf(group.substr(kFrontPositions)) >= 0;
+// Six digits and a last position of the game in period's era.
+bool isDrawGroup(const std::string& period, std::string_view group) {
+    return group.size() == kGroupChars &&
+           isWellFormedDraw(DrawRecord{period, std::string(group.substr(0, kFrontPositions)),
+                                       std::string(group.substr(kFrontPositions))});
 }
 
 bool isYearKey(std::string_view line) {
-    return line.size() >= kKeyChars && isDigits(line.substr(0, 4)) && line[4] == '=';
+    return line.size() >= kKeyChars && shell::allAsciiDigits(line.substr(0, 4)) && line[4] == '=';
 }
 
 // What is wrong with one line of section h, or empty. previousYear is the year of
@@ -124,9 +89,10 @@ std::string lineFault(std::string_view line, std::string_view previousYear) {
     if (groups > kMaxSequence)
         return std::string(year) + "年超过999期";
     for (std::size_t j = 0; j < groups; ++j) {
-        if (!isDrawGroup(body.substr(j * kGroupChars, kGroupChars)))
-            return "第" + std::string(year) + shell::zeroPadded(static_cast<long long>(j + 1), 3) +
-                   "期不是6位开奖正号加00至14的末位";
+        const std::string period = std::string(year) + shell::zeroPadded(static_cast<long long>(j + 1), 3);
+        if (!isDrawGroup(period, body.substr(j * kGroupChars, kGroupChars)))
+            return "第" + period + "期不是6位开奖正号加" +
+                   (eraOf(period) == Era::Old ? "00至09的末位（2020100期以前的旧玩法）" : "00至14的末位");
     }
     if (body.size() % kGroupChars != 0)
         return std::string(year) + "年的最后一期之后多出" +
@@ -323,18 +289,6 @@ std::string historyFileBytes(std::string_view oldBytes, const DrawHistory& draws
 
 DrawHistory loadHistory(const std::string& path) { return readHistoryFile(path).draws; }
 
-namespace {
-
-// Whether next may follow previous in the file: as the game's periods follow one
-// another (mayFollow), or as 001 of a year further on, which the file and hand entry
-// still take where the import sees a gap.
-bool follows(const DrawRecord& previous, const DrawRecord& next) {
-    return mayFollow(previous.period, next.period) ||
-           (yearOf(next.period) > yearOf(previous.period) && sequenceOf(next.period) == 1);
-}
-
-} // namespace
-
 HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
     HistoryAppend append;
     if (draws.empty())
@@ -349,10 +303,11 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
     for (const DrawRecord& draw : draws) {
         if (!isWellFormedDraw(draw)) {
             append.refusal = "第" + draw.period +
-                             "期的开奖号码格式不对（须为7位期号、6位开奖正号、00至14的末位），开奖数据没有写入。";
+                             "期的开奖号码格式不对（须为7位期号、6位开奖正号、00至14的末位，2020100期以前00至09），开奖"
+                             "数据没有写入。";
             return append;
         }
-        if (previous && !follows(*previous, draw)) {
+        if (previous && !mayFollow(previous->period, draw.period)) {
             append.refusal = "第" + draw.period + "期不是开奖数据文件中最新一期（第" + previous->period +
                              "期）的下一期，开奖数据没有写入。";
             return append;
@@ -393,89 +348,6 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
         next = end;
     }
     return append;
-}
-
-bool appendDraw(const std::string& path, const DrawRecord& draw) {
-    const HistoryAppend append = appendDraws(path, {draw});
-    return append.complete() && append.written.size() == 1;
-}
-
-Result<std::string> historyFileText(const DrawHistory& draws) {
-    std::string text = "[";
-    text += kHistorySection;
-    text += "]";
-    std::string currentYear;
-    int previousSequence = 0;
-    for (const DrawRecord& draw : draws) {
-        const int sequence = sequenceOrNone(draw.period);
-        if (sequence < 0)
-            return Error{"period " + draw.period + " is not 7 digits", ErrorCode::Malformed};
-        if (!isFrontDigits(draw.digits) || draw.last.size() != kLastChars || !isDigits(draw.last))
-            return Error{"draw " + draw.period + " does not hold 6 digits and a 2-digit last position",
-                         ErrorCode::Malformed};
-        const std::string year = draw.period.substr(0, 4);
-        if (year == currentYear) {
-            if (sequence != previousSequence + 1)
-                return Error{"period " + draw.period + " does not follow " + currentYear +
-                                 shell::zeroPadded(previousSequence, 3),
-                             ErrorCode::Malformed};
-        } else {
-            if (!currentYear.empty() && year < currentYear)
-                return Error{"period " + draw.period + " comes after year " + currentYear, ErrorCode::Malformed};
-            if (sequence != 1)
-                return Error{"period " + draw.period + " starts year " + year + " without its draw 001",
-                             ErrorCode::Malformed};
-            text += shell::kCrLf;
-            text += year;
-            text += '=';
-            currentYear = year;
-        }
-        previousSequence = sequence;
-        text += draw.digits;
-        text += draw.last;
-    }
-    text += shell::kCrLf;
-    return text;
-}
-
-Result<DrawHistory> parsePlainHistory(std::string_view text) {
-    if (shell::startsWith(text, kByteOrderMark))
-        text.remove_prefix(kByteOrderMark.size());
-
-    DrawHistory draws;
-    std::size_t lineNumber = 0;
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view line = text.substr(begin, end - begin);
-        begin = end + 1;
-        ++lineNumber;
-        if (isBlank(line))
-            continue;
-
-        const auto fields = words(line);
-        const bool wellFormed =
-            fields.size() == 3 &&
-            isWellFormedDraw(DrawRecord{std::string(fields[0]), std::string(fields[1]), std::string(fields[2])});
-        if (!wellFormed)
-            return Error{"line " + std::to_string(lineNumber) +
-                             ": expected \"PERIOD DIGITS6 LAST2\" (period of 7 digits, last position 00..14)",
-                         ErrorCode::Malformed};
-        draws.push_back(DrawRecord{std::string(fields[0]), std::string(fields[1]), std::string(fields[2])});
-    }
-    return draws;
-}
-
-DrawHistory fromFirstCompleteYear(const DrawHistory& draws) {
-    if (draws.empty() || sequenceOrNone(draws.front().period) == 1)
-        return draws;
-    const std::string_view firstYear = std::string_view(draws.front().period).substr(0, 4);
-    auto keep = draws.begin();
-    while (keep != draws.end() && std::string_view(keep->period).substr(0, 4) == firstYear)
-        ++keep;
-    return DrawHistory(keep, draws.end());
 }
 
 } // namespace qxc::draws

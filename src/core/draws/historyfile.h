@@ -61,7 +61,7 @@ struct HistoryAppend {
 // its message. Each new draw must be well formed
 // (7-digit period, six digits, last position 00..14) and follow the one before it,
 // the first one the file's newest draw: the next sequence of the same year, or 001 of
-// a later year; into an empty file any period may come first (the file keeps no
+// the next year (mayFollow); into an empty file any period may come first (the file keeps no
 // periods, so it is stored as its year's 001). The whole file is then written anew,
 // CR LF: section h as one "[h]" followed by one line per year, from the draws read
 // and the new ones, in place of every section h the file had; the lines of other
@@ -69,24 +69,7 @@ struct HistoryAppend {
 // a failed write ends it there (the years before it stay written) and names its year.
 HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws);
 
-// appendDraws of one draw; false when it was not written.
-bool appendDraw(const std::string& path, const DrawRecord& draw);
-
 // "开奖数据文件第N行有误：" + what.
 std::string badHistoryLineMessage(std::size_t line, std::string_view what);
-
-// The whole history file text for draws (section h, one line per year, CR LF).
-// Every year must start at sequence 001 and run without gaps; otherwise an error
-// naming the first period that breaks the rule.
-Result<std::string> historyFileText(const DrawHistory& draws);
-
-// Reads the public plain history, one draw a line: "PERIOD DIGITS6 LAST2"
-// ("2020118 751168 14"). Blank lines are skipped; any other malformed line is an
-// error naming its line number.
-Result<DrawHistory> parsePlainHistory(std::string_view text);
-
-// Drops the leading draws of a first year that does not start at sequence 001
-// (the file cannot hold them).
-DrawHistory fromFirstCompleteYear(const DrawHistory& draws);
 
 } // namespace qxc::draws

@@ -3,27 +3,18 @@
 #include "core/draws/game.h"
 #include "core/draws/historygrid.h"
 #include "core/shell/codepoints.h"
+#include "core/shell/textutil.h"
 
 namespace qxc::draws {
 
-namespace {
-
-bool allDigits(std::string_view text) {
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string nextPeriodText(const DrawHistory& history) {
     // Periods are 7 characters; longer texts would overflow and are read as 0.
     unsigned long long value = 0;
     if (!history.empty()) {
         const std::string& period = history.back().period;
-        if (!period.empty() && period.size() <= 18 && allDigits(period))
+        if (!period.empty() && period.size() <= 18 && shell::allAsciiDigits(period))
             value = std::stoull(period);
     }
     return std::to_string(value + 1);
@@ -44,16 +35,14 @@ std::string periodOutOfOrderMessage(std::string_view period, std::string_view ne
 
 namespace {
 
-// Whether period (7 digits) may follow the newest draw of history: as the game's
-// periods follow one another (mayFollow), or as 001 of a year further on, which the
-// history file takes as well.
+// Whether period (7 digits) may follow the newest draw of history (mayFollow).
 bool followsNewest(std::string_view period, const DrawHistory& history) {
     if (history.empty())
         return true;
     const std::string& newest = history.back().period;
-    if (newest.size() != kPeriodChars || !allDigits(newest))
+    if (newest.size() != kPeriodChars || !shell::allAsciiDigits(newest))
         return true; // nothing to compare with
-    return mayFollow(newest, period) || (yearOf(period) > yearOf(newest) && sequenceOf(period) == 1);
+    return mayFollow(newest, period);
 }
 
 } // namespace
@@ -82,9 +71,11 @@ ManualEntry readManualEntry(std::string_view answer, const DrawHistory& history)
     const std::string_view digits = shell::midChars(answer, kDigitsAt, kFrontPositions);
     const std::string_view last = shell::midChars(answer, kLastAt, kLastChars);
     // Each part must be ASCII digits, one byte per character, so its byte length
-    // tells its character count. A sequence 000 is told that it does not follow.
-    const bool wellFormed =
-        period.size() == kPeriodChars && allDigits(period) && isFrontDigits(digits) && lastValueOf(last) >= 0;
+    // tells its character count, and the last position must be one of its period's
+    // era. A sequence 000 is told that it does not follow.
+    const int lastValue = lastValueOf(last);
+    const bool wellFormed = period.size() == kPeriodChars && shell::allAsciiDigits(period) && isFrontDigits(digits) &&
+                            lastValue >= 0 && lastValue < lastValueCount(eraOf(period));
     if (!wellFormed) {
         entry.verdict = ManualEntryVerdict::Refused;
         entry.message = std::string(kManualEntryRefusedMessage);

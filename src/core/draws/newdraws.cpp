@@ -1,11 +1,20 @@
 #include "core/draws/newdraws.h"
 
+#include <algorithm>
+
+#include "core/draws/game.h"
+
 #include "core/draws/webpagescan.h"
 #include "core/shell/datalock.h"
 
 namespace qxc::draws {
 
-NewDrawsOutcome addNewDraws(const shell::AppDir& dir, const std::function<DrawChoice(const DrawHistory&)>& choose) {
+std::string notYetDrawnMessage(std::string_view period) {
+    return "第" + std::string(period) + "期按每周三期开奖到今天还不可能开出，开奖数据没有写入。";
+}
+
+NewDrawsOutcome addNewDraws(const shell::AppDir& dir, const shell::LocalTime& today,
+                            const std::function<DrawChoice(const DrawHistory&)>& choose) {
     NewDrawsOutcome outcome;
     const shell::DataLock lock(dir);
     if (!lock.held()) {
@@ -22,8 +31,13 @@ NewDrawsOutcome addNewDraws(const shell::AppDir& dir, const std::function<DrawCh
         return outcome;
     }
     const DrawChoice choice = choose(outcome.before);
+    const auto notYetDrawn = std::find_if(choice.draws.begin(), choice.draws.end(), [&today](const DrawRecord& draw) {
+        return isPeriod(draw.period) && !mayBeDrawnBy(draw.period, today);
+    });
     if (!choice.refusal.empty())
         outcome.append.refusal = choice.refusal;
+    else if (notYetDrawn != choice.draws.end())
+        outcome.append.refusal = notYetDrawnMessage(notYetDrawn->period);
     else
         outcome.append = appendDraws(path, choice.draws);
     DrawHistory after = outcome.before;
@@ -33,7 +47,7 @@ NewDrawsOutcome addNewDraws(const shell::AppDir& dir, const std::function<DrawCh
 }
 
 NewDrawsOutcome addPageDraws(const shell::AppDir& dir, std::string_view pageText, const shell::LocalTime& today) {
-    return addNewDraws(dir, [&](const DrawHistory& history) {
+    return addNewDraws(dir, today, [&](const DrawHistory& history) {
         DrawChoice choice;
         const PageScan scan = scanResultsPage(pageText, history, today);
         if (!scan.plausible())

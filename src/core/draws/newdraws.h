@@ -41,9 +41,15 @@ struct NewDrawsOutcome {
 
 // Under the data lock: reads the history file; a file that is not sound is refused
 // with its message ("开奖数据文件第N行有误：…") before anything else; otherwise choose
-// picks, from the draws read, what to append, and appendDraws writes it in one
-// atomic write. The lock is released before it returns.
-NewDrawsOutcome addNewDraws(const shell::AppDir& dir, const std::function<DrawChoice(const DrawHistory&)>& choose);
+// picks, from the draws read, what to append; a choice that offers a period the
+// calendar rules out by today (mayBeDrawnBy) is refused whole (notYetDrawnMessage);
+// otherwise appendDraws writes it in one atomic write, each draw following the one
+// before it (mayFollow). The lock is released before it returns.
+NewDrawsOutcome addNewDraws(const shell::AppDir& dir, const shell::LocalTime& today,
+                            const std::function<DrawChoice(const DrawHistory&)>& choose);
+
+// Told when a source other than the results page offers a period not drawn yet.
+std::string notYetDrawnMessage(std::string_view period);
 
 // The web update's append: the draws of the results page (UTF-8 text) that follow
 // the history as read under the lock, the page refused whole when it offers a period

@@ -19,7 +19,7 @@ ShippedMerge mergeShippedHistory(const shell::AppDir& programDir, const shell::A
         return merge;
 
     // Through the history's one append path: read, chosen and written under the data lock.
-    const NewDrawsOutcome outcome = addNewDraws(dataDir, [&shipped](const DrawHistory& user) {
+    const NewDrawsOutcome outcome = addNewDraws(dataDir, shell::localNow(), [&shipped](const DrawHistory& user) {
         // Periods are seven digits: their order as text is their order in time.
         const auto newer = user.empty()
                                ? shipped.draws.begin()

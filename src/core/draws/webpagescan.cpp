@@ -23,8 +23,6 @@ constexpr std::size_t kLastSearchOffset = 20; // characters from the first digit
 constexpr int kLastSequence = 999;            // a period has three sequence digits
 constexpr int kLastYear = 9999;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // The byte offset count characters after offset; the text's end when it is shorter.
 std::size_t advanceChars(std::string_view text, std::size_t offset, std::size_t count) {
     for (std::size_t i = 0; i < count && offset < text.size(); ++i)
@@ -45,7 +43,7 @@ std::unordered_map<int, std::size_t> periodCells(std::string_view page) {
         int period = 0;
         bool digits = true;
         for (std::size_t k = 1; k <= 7 && digits; ++k) {
-            digits = isDigit(page[i + k]);
+            digits = shell::isAsciiDigit(page[i + k]);
             period = period * 10 + (page[i + k] - '0');
         }
         if (digits)
@@ -110,7 +108,7 @@ public:
         for (const char c : m_page.substr(digitsStart, digitsEnd - digitsStart)) {
             if (c == ',')
                 continue;
-            if (!isDigit(c) || digits.size() == kFrontPositions)
+            if (!shell::isAsciiDigit(c) || digits.size() == kFrontPositions)
                 return false;
             digits += c;
         }
@@ -121,7 +119,8 @@ public:
         if (open == std::string_view::npos || end == std::string_view::npos || end <= open)
             return false;
         const std::string_view last = m_page.substr(open + 1, end - open - 1);
-        if (last.empty() || last.size() > kLastChars || !isDigit(last.front()) || !isDigit(last.back()))
+        if (last.empty() || last.size() > kLastChars || !shell::isAsciiDigit(last.front()) ||
+            !shell::isAsciiDigit(last.back()))
             return false;
         std::string lastText(last);
         if (lastText.size() < kLastChars)
@@ -148,7 +147,7 @@ bool splitPeriod(std::string_view period, int& year, int& sequence) {
         return false;
     int value = 0;
     for (const char c : period) {
-        if (!isDigit(c))
+        if (!shell::isAsciiDigit(c))
             return false;
         value = value * 10 + (c - '0');
     }
@@ -172,22 +171,22 @@ PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, 
 
     PageReader reader(pageText);
     for (int year = firstYear; year <= std::min(currentYear, kLastYear); ++year) {
+        // A year after one that gained nothing cannot follow the newest draw (mayFollow).
+        if (newestYear >= 0 && year > newestYear + 1)
+            break;
         // Only the newest draw's own year continues; draws added for an earlier year
         // make the newest draw belong to that year, so later years start at 001.
         int sequence = year == newestYear ? newestSequence + 1 : 1;
-        YearGain gain{std::to_string(year), {}};
+        bool gained = false;
         for (; sequence <= kLastSequence; ++sequence) {
             DrawRecord draw;
             if (!reader.read(year, sequence, draw))
                 break;
-            gain.groups += draw.digits;
-            gain.groups += draw.last;
             scan.draws.push_back(std::move(draw));
+            gained = true;
         }
-        if (!gain.groups.empty()) {
-            scan.years.push_back(std::move(gain));
+        if (gained)
             newestYear = year;
-        }
     }
     return scan;
 }
@@ -208,34 +207,9 @@ std::vector<std::string> pagePeriods(std::string_view pageText) {
     return periods;
 }
 
-namespace {
-
-bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int dayOfYear(const shell::LocalTime& date) {
-    static constexpr int kDaysBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    const int month = std::clamp(date.month, 1, 12);
-    return kDaysBefore[month - 1] + date.day + (month > 2 && isLeapYear(date.year) ? 1 : 0);
-}
-
-} // namespace
-
-int mostDrawsByDate(int year, const shell::LocalTime& today) {
-    constexpr int kPastYearDraws = 160; // 52 weeks and a day or two, three draws a week, and room to spare
-    if (year > today.year)
-        return 0;
-    if (year < today.year)
-        return kPastYearDraws;
-    return dayOfYear(today) * 3 / 7 + 3;
-}
-
 PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, const shell::LocalTime& today) {
     PageScan scan = scanResultsPage(pageText, history, today.year);
-    const auto implausible = [&today](const std::string& period) {
-        const int year = std::stoi(period.substr(0, 4));
-        const int sequence = std::stoi(period.substr(4));
-        return sequence > mostDrawsByDate(year, today);
-    };
+    const auto implausible = [&today](const std::string& period) { return !mayBeDrawnBy(period, today); };
     // The draws taken first, then every other period the page names: one period that
     // cannot have been drawn makes the whole page untrustworthy, the true draws beside
     // it too.
@@ -261,33 +235,6 @@ PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& his
 std::string implausiblePageMessage(std::string_view period) {
     return "开奖结果页面不可信：它列出的第" + std::string(period) +
            "期按每周三期开奖到今天还不可能开出，本次没有更新任何开奖数据。";
-}
-
-Result<std::size_t> appendScannedDraws(const std::string& historyPath, const PageScan& scan) {
-    const HistoryRead read = readHistoryFile(historyPath);
-    if (!read.ok())
-        return Error{read.message, ErrorCode::Malformed};
-    // Each group takes the period after its year's last draw in the file.
-    std::map<std::string, int, std::less<>> lastSequence;
-    for (const DrawRecord& draw : read.draws)
-        lastSequence[draw.period.substr(0, 4)] = std::stoi(draw.period.substr(4));
-    std::size_t written = 0;
-    for (const YearGain& gain : scan.years) {
-        DrawHistory draws;
-        int sequence = lastSequence[gain.year];
-        for (std::size_t at = 0; at + 8 <= gain.groups.size(); at += 8) {
-            draws.push_back(DrawRecord{gain.year + shell::zeroPadded(++sequence, 3), gain.groups.substr(at, 6),
-                                       gain.groups.substr(at + 6, 2)});
-        }
-        const HistoryAppend append = appendDraws(historyPath, draws);
-        if (!append.complete()) {
-            return Error{"cannot write the draws of " + gain.year + " to " + historyPath +
-                             (append.refusal.empty() ? std::string() : ": " + append.refusal),
-                         append.refusal.empty() ? ErrorCode::Unwritable : ErrorCode::Refused};
-        }
-        ++written;
-    }
-    return written;
 }
 
 AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& scan) {

@@ -27,17 +27,10 @@
 
 namespace qxc::draws {
 
-// What one year of the scan adds to the history file.
-struct YearGain {
-    std::string year;   // "2026"
-    std::string groups; // the year's new draws, 8 characters each, to append to its line
-};
-
 struct PageScan {
-    DrawHistory draws;           // the new draws in draw order, to append to the history
-    std::vector<YearGain> years; // the years that gained draws, ascending
+    DrawHistory draws; // the new draws in draw order, to append to the history
     // Set when the page was refused as a whole for offering a period that cannot have
-    // been drawn yet (draws and years are then empty): the first such period.
+    // been drawn yet (draws is then empty): the first such period.
     std::string implausiblePeriod;
     bool found() const { return !draws.empty(); }
     bool plausible() const { return implausiblePeriod.empty(); }
@@ -49,6 +42,7 @@ struct PageScan {
 // - within a year, the scan stops at the first period whose cell is missing or whose
 //   digits or last position do not read as a draw; draws after such a gap are not
 //   taken, and the next year is still searched from 001;
+// - a year after one that gained nothing is not searched: its draws would not follow;
 // - a last position of one digit is written with a leading zero ("7" -> "07").
 // An empty history is searched for the current year only, from 001. A newest draw
 // whose period is not 7 digits, or a current year before the newest draw's, finds
@@ -63,11 +57,6 @@ PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& his
 // but tells what is missing).
 std::vector<std::string> pagePeriods(std::string_view pageText);
 
-// The game draws three times a week, so by today's date a year cannot have more
-// draws than day of the year (1 for 1 January) x 3 / 7 + 3; a past year no more than
-// 160; a later year than today's none at all.
-int mostDrawsByDate(int year, const shell::LocalTime& today);
-
 // The scan of the update: scanResultsPage up to today's year, and the whole page
 // refused (nothing found, implausiblePeriod set) when it names, in any period cell,
 // a period that the date rules out, as a page made to fill the history with periods
@@ -78,14 +67,6 @@ PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& his
 
 // Told when a page was refused.
 std::string implausiblePageMessage(std::string_view period);
-
-// Appends the scan's year groups to the history file through appendDraws, each
-// group taking the period that follows its year's last draw in the file: one write
-// per year that gained draws, in year order. Stops at the first write that fails,
-// so that the file never holds a later year's draws without the earlier ones; the
-// error names that year (or says why nothing was written). Otherwise the number of
-// years written.
-Result<std::size_t> appendScannedDraws(const std::string& historyPath, const PageScan& scan);
 
 // What applyScannedDraws wrote: the draws the file took, the year whose write
 // failed, or why nothing was written (a refused page, a damaged history file, draws

@@ -19,6 +19,17 @@ std::string join(const std::vector<std::string>& pieces, std::string_view separa
 
 bool startsWith(std::string_view text, std::string_view prefix);
 
+constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+// Whether text holds at least one character and only ASCII digits.
+constexpr bool allAsciiDigits(std::string_view text) {
+    if (text.empty())
+        return false;
+    for (const char c : text)
+        if (!isAsciiDigit(c))
+            return false;
+    return true;
+}
+
 // The leading number of a text as a settings value is read: optional blanks, an
 // optional sign, digits and an optional fraction; 0 when the text does not begin
 // with a number.

@@ -227,18 +227,14 @@ bool compileItem(std::string_view formText, std::string_view item, std::string_v
 
 namespace {
 
-bool allDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // Digits only, none twice.
 bool distinctDigits(std::string_view text) {
-    return allDigits(text) && static_cast<std::size_t>(std::popcount(digitsIn(text))) == text.size();
+    return shell::allAsciiDigits(text) && static_cast<std::size_t>(std::popcount(digitsIn(text))) == text.size();
 }
 
 // A whole number written without leading zeros ("0", "17"); -1 for anything else.
 int plainNumber(std::string_view text) {
-    if (!allDigits(text) || (text.size() > 1 && text[0] == '0') || text.size() > 6)
+    if (!shell::allAsciiDigits(text) || (text.size() > 1 && text[0] == '0') || text.size() > 6)
         return -1;
     return leadingWholeNumber(text);
 }
@@ -310,13 +306,13 @@ std::optional<std::string> itemTextProblem(std::string_view formText, std::strin
     case ChosenFamily::Run: {
         const std::string_view last = shell::charAt(formText, shell::charCount(formText));
         const int length = last == "2" ? 2 : last == "3" ? 3 : 0;
-        if (!allDigits(item) ||
+        if (!shell::allAsciiDigits(item) ||
             (length > 0 ? static_cast<int>(item.size()) != length : item.size() > draws::kFrontPositions))
             return form + "的组合项目应为" + (length > 0 ? std::to_string(length) + "位数字" : "一至六位数字");
         break;
     }
     case ChosenFamily::Triple:
-        if (!(item.size() == 1 && allDigits(item)))
+        if (!(item.size() == 1 && shell::allAsciiDigits(item)))
             return form + "的组合项目应为一个数字（0至9）";
         break;
     case ChosenFamily::Repeat: {
@@ -342,7 +338,7 @@ std::optional<std::string> itemTextProblem(std::string_view formText, std::strin
     case ChosenFamily::Span:
         if (count(ticketForm->mask) != 2)
             return unreadableForm;
-        if (!(item.size() == 1 && allDigits(item)))
+        if (!(item.size() == 1 && shell::allAsciiDigits(item)))
             return form + "的组合项目应为一个数字（0至9）";
         break;
     case ChosenFamily::OddEven:
@@ -410,7 +406,7 @@ std::optional<std::string> itemTextProblem(std::string_view formText, std::strin
         for (const auto& group : shell::split(item, " ")) {
             if (group.empty())
                 continue;
-            const int value = group.size() == 2 && allDigits(group) ? leadingWholeNumber(group) : -1;
+            const int value = group.size() == 2 && shell::allAsciiDigits(group) ? leadingWholeNumber(group) : -1;
             if (value < 0 || value > draws::kHighestLast || ((seen >> value) & 1u)) {
                 ok = false;
                 break;

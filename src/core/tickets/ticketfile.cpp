@@ -14,11 +14,10 @@
 #include "core/shell/codepoints.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
+#include "core/shell/textutil.h"
 
 namespace qxc::tickets {
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A number line "DDDDDD+LL": the front digits, a plus, the last position's two digits.
 constexpr std::size_t kPlusAt = draws::kFrontPositions;
@@ -94,7 +93,7 @@ bool isMadeTicketName(std::string_view name) {
     if (name.size() < 8)
         return false;
     for (std::size_t i = 0; i < 7; ++i)
-        if (!isDigit(name[i]))
+        if (!shell::isAsciiDigit(name[i]))
             return false;
     std::string_view rest = name.substr(7);
     bool kind = false;
@@ -107,7 +106,7 @@ bool isMadeTicketName(std::string_view name) {
     if (!kind || rest.empty() || rest.size() > 9 || rest[0] == '0')
         return false;
     for (char c : rest)
-        if (!isDigit(c))
+        if (!shell::isAsciiDigit(c))
             return false;
     return true;
 }
@@ -206,7 +205,7 @@ std::optional<std::uint32_t> plainNumberCode(std::string_view gbk) {
     if (gbk.size() != kNumberChars || gbk[kPlusAt] != '+')
         return std::nullopt;
     for (std::size_t k = 0; k < kNumberChars; ++k)
-        if (k != kPlusAt && !isDigit(gbk[k]))
+        if (k != kPlusAt && !shell::isAsciiDigit(gbk[k]))
             return std::nullopt;
     std::uint32_t body = 0;
     for (std::size_t p = 0; p < kPlusAt; ++p)
@@ -275,7 +274,7 @@ std::optional<std::pair<TicketNumber, std::size_t>> trailingNumber(std::string_v
     const std::size_t start = characters.size() - kNumberChars;
     auto digitAt = [&](std::size_t k) {
         const std::string_view c = characters[start + k];
-        return c.size() == 1 && isDigit(c[0]) ? c[0] - '0' : -1;
+        return c.size() == 1 && shell::isAsciiDigit(c[0]) ? c[0] - '0' : -1;
     };
     TicketNumber number;
     for (std::size_t k = 0; k < draws::kFrontPositions; ++k) {

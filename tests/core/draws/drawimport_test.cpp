@@ -7,8 +7,10 @@
 
 #include "core/draws/historycheck.h"
 #include "core/draws/historyfile.h"
+#include "core/shell/anytext.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
+#include "support/historytext.h"
 #include "support/tempdir.h"
 
 namespace qxc::draws {
@@ -171,7 +173,7 @@ TEST(DrawImport, OlderDrawsAndAnEmptyHistory) {
 
     // An empty history starts with the first complete year of the file.
     plan =
-        planImport(parseImportFile("2004101 855851 01\n2004102 417693 06\n2005001 123456 14\n2005002 000000 00\n"), {});
+        planImport(parseImportFile("2004101 855851 01\n2004102 417693 06\n2005001 123456 04\n2005002 000000 00\n"), {});
     EXPECT_EQ(periods(plan.append), (std::vector<std::string>{"2005001", "2005002"}));
     EXPECT_EQ(plan.leftOut, 2u);
     EXPECT_TRUE(plan.problems.empty());
@@ -186,7 +188,7 @@ TEST(DrawImport, AppendsYearByYearAndChecksTheHistory) {
     TempDir dir;
     const std::string path = dir.file("qxcdata.h");
     const DrawHistory history = year2026(127);
-    writeBytes(path, historyFileText(history).value());
+    writeBytes(path, qxc::testing::historyFileText(history).value());
 
     // Newest first, across the new year, with a gap in the new year.
     const std::string file =
@@ -226,16 +228,16 @@ TEST(DrawImport, AYearTheFileRefusesEndsTheImportThere) {
 }
 
 TEST(DrawImport, DecodesUtf8AndGbk) {
-    EXPECT_EQ(importFileText("\xEF\xBB\xBF期号"), "期号");
-    EXPECT_EQ(importFileText("期号"), "期号");
-    EXPECT_EQ(importFileText(shell::utf8ToGbk("期号")), "期号");
-    EXPECT_EQ(importFileText(std::string("\xFF\xFE\x1F\x67\xF7\x53"
-                                         "1\0",
-                                         8)),
+    EXPECT_EQ(shell::textToUtf8("\xEF\xBB\xBF期号"), "期号");
+    EXPECT_EQ(shell::textToUtf8("期号"), "期号");
+    EXPECT_EQ(shell::textToUtf8(shell::utf8ToGbk("期号")), "期号");
+    EXPECT_EQ(shell::textToUtf8(std::string("\xFF\xFE\x1F\x67\xF7\x53"
+                                            "1\0",
+                                            8)),
               "期号1");
-    EXPECT_EQ(importFileText(std::string("\xFE\xFF\x67\x1F\x53\xF7\0"
-                                         "1",
-                                         8)),
+    EXPECT_EQ(shell::textToUtf8(std::string("\xFE\xFF\x67\x1F\x53\xF7\0"
+                                            "1",
+                                            8)),
               "期号1");
     // A lone byte that is neither: no crash, the line is skipped or reported.
     const ImportFile file = parseImportFile(std::string("2026129 12\xFF"

@@ -6,6 +6,7 @@
 
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
+#include "support/historytext.h"
 #include "support/tempdir.h"
 
 namespace qxc::draws {
@@ -25,7 +26,7 @@ TEST(HistorySection, DerivesPeriodsFromThePlaceInTheYearsLine) {
         std::string_view body;
         DrawHistory expected;
     } cases[] = {
-        {"one draw", "2006=12345614", {draw("2006001", "123456", "14")}},
+        {"one draw", "2021=12345614", {draw("2021001", "123456", "14")}},
         {"two years",
          "2005=111111012222220233333303\r\n2006=4444440455555505",
          {draw("2005001", "111111", "01"), draw("2005002", "222222", "02"), draw("2005003", "333333", "03"),
@@ -69,12 +70,12 @@ TEST(HistoryFile, LoadsSectionHOfAFile) {
     } cases[] = {
         {"two years, other sections around",
          "[x]\r\n2004=00000000\r\n\r\n[h]\r\n2005=11111101\r\n2006=2222220233333303\r\n\r\n[y]\r\n", 3},
-        {"LF-only line breaks", "[h]\n2006=12345614\n", 1},
-        {"CR-only line breaks", "[h]\r2006=12345614\r", 1},
-        {"LF CR line breaks", "[h]\n\r2006=12345614\n\r", 1},
-        {"UTF-8 byte-order mark", "\xEF\xBB\xBF[h]\r\n2006=12345614\r\n", 1},
-        {"header in capitals, blanks around it", " [ H ] \r\n2006=12345614\r\n", 1},
-        {"no section h", "[s]\r\n2006=12345614\r\n", 0},
+        {"LF-only line breaks", "[h]\n2021=12345614\n", 1},
+        {"CR-only line breaks", "[h]\r2021=12345614\r", 1},
+        {"LF CR line breaks", "[h]\n\r2021=12345614\n\r", 1},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF[h]\r\n2021=12345614\r\n", 1},
+        {"header in capitals, blanks around it", " [ H ] \r\n2021=12345614\r\n", 1},
+        {"no section h", "[s]\r\n2021=12345614\r\n", 0},
         {"empty file", "", 0},
         {"binary garbage", std::string("\x00\xFF[h\x81\r\n\x80", 8), 0},
     };
@@ -91,20 +92,20 @@ TEST(HistoryFile, AppendDrawExtendsTheYearOrStartsANewLine) {
 
     // Into an empty file the first draw starts its year's line, whatever its period
     // said: the stored sequence number is the place in the line.
-    ASSERT_TRUE(appendDraw(path, draw("2005153", "123456", "07")));
+    ASSERT_TRUE(qxc::testing::appendDraw(path, draw("2005153", "123456", "07")));
     EXPECT_EQ(readBytes(path), "[h]\r\n2005=12345607\r\n");
-    ASSERT_TRUE(appendDraw(path, draw("2005002", "654321", "09")));
-    ASSERT_TRUE(appendDraw(path, draw("2006001", "000000", "14")));
-    EXPECT_EQ(readBytes(path), "[h]\r\n2005=1234560765432109\r\n2006=00000014\r\n");
+    ASSERT_TRUE(qxc::testing::appendDraw(path, draw("2005002", "654321", "09")));
+    ASSERT_TRUE(qxc::testing::appendDraw(path, draw("2006001", "000000", "09")));
+    EXPECT_EQ(readBytes(path), "[h]\r\n2005=1234560765432109\r\n2006=00000009\r\n");
 
     const DrawHistory expected{draw("2005001", "123456", "07"), draw("2005002", "654321", "09"),
-                               draw("2006001", "000000", "14")};
+                               draw("2006001", "000000", "09")};
     EXPECT_EQ(loadHistory(path), expected);
 
     // A new year goes after the section's last line, before a blank line.
     writeBytes(path, "[h]\r\n2005=12345607\r\n\r\n[x]\r\na=1\r\n");
-    ASSERT_TRUE(appendDraw(path, draw("2006001", "111111", "11")));
-    EXPECT_EQ(readBytes(path), "[h]\r\n2005=12345607\r\n2006=11111111\r\n\r\n[x]\r\na=1\r\n");
+    ASSERT_TRUE(qxc::testing::appendDraw(path, draw("2006001", "111111", "01")));
+    EXPECT_EQ(readBytes(path), "[h]\r\n2005=12345607\r\n2006=11111101\r\n\r\n[x]\r\na=1\r\n");
 }
 
 TEST(HistoryFile, AppendDrawRefusesGroupsOfTheWrongLength) {
@@ -113,7 +114,7 @@ TEST(HistoryFile, AppendDrawRefusesGroupsOfTheWrongLength) {
     writeBytes(path, "[h]\r\n2005=12345607\r\n");
     for (const DrawRecord& bad : {draw("2005002", "12345", "07"), draw("2005002", "123456", "7"),
                                   draw("205", "123456", "07"), draw("2005002", "1234567", "07")}) {
-        EXPECT_FALSE(appendDraw(path, bad)) << bad.digits << " " << bad.last;
+        EXPECT_FALSE(qxc::testing::appendDraw(path, bad)) << bad.digits << " " << bad.last;
     }
     EXPECT_EQ(readBytes(path), "[h]\r\n2005=12345607\r\n");
 }
@@ -122,10 +123,17 @@ TEST(HistoryFile, AppendDrawRefusesGroupsOfTheWrongLength) {
 // never read in part; the draws of the lines before it stay.
 TEST(HistoryFile, BadLineIsNamedAndEndsTheReading) {
     const std::string thousandGroups = [] {
-        std::string line = "2007=";
+        std::string line = "2021=";
         for (int j = 0; j < 1000; ++j)
             line += "12345614";
         return line;
+    }();
+    // 2020's first 99 draws are of the old game, its 100th of today's.
+    const std::string oldYearThenToday = [] {
+        std::string line = "2020=";
+        for (int j = 0; j < 99; ++j)
+            line += "12345609";
+        return line + "12345614";
     }();
     const struct {
         const char* what;
@@ -134,7 +142,9 @@ TEST(HistoryFile, BadLineIsNamedAndEndsTheReading) {
         std::size_t draws;   // read before the bad line
     } cases[] = {
         {"sound, old game's last positions 00..09 and new 10..14, blank line, other sections",
-         "[s]\r\nk=v\r\n[h]\r\n2019=1234560912345600\r\n\r\n2020=1234561412345610\r\n[x]\r\nbad\r\n", 0, 4},
+         "[s]\r\nk=v\r\n[h]\r\n2019=1234560912345600\r\n\r\n2021=1234561412345610\r\n[x]\r\nbad\r\n", 0, 4},
+        {"last position 10 in the old game", "[h]\r\n2020=1234560912345610\r\n", 2, 0},
+        {"2020100 on takes 10..14", "[h]\r\n" + oldYearThenToday + "\r\n", 0, 100},
         {"trailing blank", "[h]\r\n2025=11111101\r\n2026=22222202 \r\n", 3, 1},
         {"trailing digit", "[h]\r\n2025=11111101\r\n2026=222222023\r\n", 3, 1},
         {"trailing NUL", std::string("[h]\r\n2025=11111101\r\n2026=22222202\0\r\n", 34), 3, 1},
@@ -148,7 +158,7 @@ TEST(HistoryFile, BadLineIsNamedAndEndsTheReading) {
         {"years descending", "[h]\r\n2026=11111101\r\n2025=11111101\r\n", 3, 1},
         {"more than 999 draws in a year", "[h]\r\n2006=11111101\r\n" + thousandGroups + "\r\n", 3, 1},
         {"999 draws are fine", "[h]\r\n" + thousandGroups.substr(0, 5 + 999 * 8) + "\r\n", 0, 999},
-        {"LF line breaks", "[h]\n2006=12345614\n", 0, 1},
+        {"LF line breaks", "[h]\n2021=12345614\n", 0, 1},
         {"a second section h goes on with the first", "[H]\r\n2025=11111101\r\n[h]\r\n2026=11111101\r\n", 0, 2},
         {"a year again in a second section h", "[h]\n2025=11111101\n[h]\n2025=22222202\n", 4, 1},
         {"no section h", "[s]\r\n2006=x\r\n", 0, 0},
@@ -180,7 +190,7 @@ TEST(HistoryFile, AppendRefusesADamagedFileAndDrawsThatDoNotFollow) {
     EXPECT_TRUE(append.written.empty());
     EXPECT_NE(append.refusal.find("开奖数据文件第3行有误："), std::string::npos) << append.refusal;
     EXPECT_EQ(readBytes(path), damaged);
-    EXPECT_FALSE(appendDraw(path, draw("2026002", "781286", "05")));
+    EXPECT_FALSE(qxc::testing::appendDraw(path, draw("2026002", "781286", "05")));
     EXPECT_EQ(readBytes(path), damaged);
 
     const std::string sound = "[h]\r\n2025=11111101\r\n2026=22222202\r\n";
@@ -252,7 +262,7 @@ TEST(HistoryFile, AppendWritesBackWhatTheReaderRead) {
         expected.push_back(draw("2026002", "333333", "03"));
         EXPECT_EQ(readHistoryFile(path).draws, expected) << c.what;
         // And the next append goes on from there.
-        EXPECT_TRUE(appendDraw(path, draw("2026003", "444444", "04"))) << c.what;
+        EXPECT_TRUE(qxc::testing::appendDraw(path, draw("2026003", "444444", "04"))) << c.what;
         EXPECT_EQ(readHistoryFile(path).draws.size(), 4u) << c.what;
     }
 }
@@ -268,19 +278,19 @@ TEST(ShippedHistory, ReadsAsSound) {
 
 TEST(HistoryFileText, WritesOneLinePerYear) {
     const DrawHistory draws{draw("2005001", "123456", "07"), draw("2005002", "654321", "09"),
-                            draw("2006001", "000000", "14")};
-    const auto text = historyFileText(draws);
+                            draw("2006001", "000000", "09")};
+    const auto text = qxc::testing::historyFileText(draws);
     ASSERT_TRUE(text) << text.error();
-    EXPECT_EQ(text.value(), "[h]\r\n2005=1234560765432109\r\n2006=00000014\r\n");
+    EXPECT_EQ(text.value(), "[h]\r\n2005=1234560765432109\r\n2006=00000009\r\n");
 
     // The same file as appending the draws one by one.
     TempDir dir;
     const std::string path = dir.file("qxcdata.h");
     for (const DrawRecord& d : draws)
-        ASSERT_TRUE(appendDraw(path, d));
+        ASSERT_TRUE(qxc::testing::appendDraw(path, d));
     EXPECT_EQ(readBytes(path), text.value());
 
-    EXPECT_EQ(historyFileText({}).value(), "[h]\r\n");
+    EXPECT_EQ(qxc::testing::historyFileText({}).value(), "[h]\r\n");
 }
 
 TEST(HistoryFileText, RejectsWhatTheFileCannotHold) {
@@ -299,45 +309,10 @@ TEST(HistoryFileText, RejectsWhatTheFileCannotHold) {
         {"short last position", {draw("2005001", "123456", "1")}, "2005001"},
     };
     for (const auto& c : cases) {
-        const auto text = historyFileText(c.draws);
+        const auto text = qxc::testing::historyFileText(c.draws);
         ASSERT_FALSE(text) << c.what;
         EXPECT_NE(text.error().find(c.period), std::string::npos) << c.what << ": " << text.error();
     }
-}
-
-TEST(PlainHistory, ParsesLinesAndNamesTheFirstBadOne) {
-    const auto good = parsePlainHistory("\xEF\xBB\xBF"
-                                        "2004101 855851 01\r\n\r\n2020118  751168\t14\n  \n2020119 000000 00");
-    ASSERT_TRUE(good) << good.error();
-    const DrawHistory expected{draw("2004101", "855851", "01"), draw("2020118", "751168", "14"),
-                               draw("2020119", "000000", "00")};
-    EXPECT_EQ(good.value(), expected);
-
-    const struct {
-        std::string_view text;
-        std::string_view line;
-    } bad[] = {
-        {"2020118 751168 15\n", "line 1"},     {"2020118 751168 14\n2020119 75116 14\n", "line 2"},
-        {"2020118 751168\n", "line 1"},        {"2020118 751168 14 x\n", "line 1"},
-        {"202011 751168 14\n", "line 1"},      {"2020000 751168 14\n", "line 1"},
-        {"\n\n2020118 7511a8 14\n", "line 3"},
-    };
-    for (const auto& c : bad) {
-        const auto result = parsePlainHistory(c.text);
-        ASSERT_FALSE(result) << c.text;
-        EXPECT_NE(result.error().find(std::string(c.line) + ":"), std::string::npos) << result.error();
-    }
-}
-
-TEST(PlainHistory, FromFirstCompleteYearDropsAPartialFirstYear) {
-    const DrawHistory partial{draw("2004101", "855851", "01"), draw("2004102", "417693", "06"),
-                              draw("2005001", "114554", "04")};
-    EXPECT_EQ(fromFirstCompleteYear(partial), DrawHistory{draw("2005001", "114554", "04")});
-
-    const DrawHistory complete{draw("2005001", "114554", "04"), draw("2005002", "824762", "01")};
-    EXPECT_EQ(fromFirstCompleteYear(complete), complete);
-    EXPECT_TRUE(fromFirstCompleteYear({draw("2004101", "855851", "01")}).empty());
-    EXPECT_TRUE(fromFirstCompleteYear({}).empty());
 }
 
 // The shipped history file is the import of the public plain history.
@@ -345,10 +320,10 @@ TEST(ShippedHistory, IsTheImportOfThePlainHistory) {
     const std::string plainPath = QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt";
     const auto plainBytes = shell::readFileBytes(plainPath);
     ASSERT_TRUE(plainBytes) << plainPath;
-    const auto plain = parsePlainHistory(*plainBytes);
-    ASSERT_TRUE(plain) << plain.error();
-    const DrawHistory history = fromFirstCompleteYear(plain.value());
-    const auto text = historyFileText(history);
+    const DrawHistory plain = qxc::testing::plainDraws(*plainBytes);
+    ASSERT_FALSE(plain.empty());
+    const DrawHistory history = qxc::testing::fromFirstCompleteYear(plain);
+    const auto text = qxc::testing::historyFileText(history);
     ASSERT_TRUE(text) << text.error();
 
     const std::string shippedPath = QXC_SOURCE_DIR "/data/CPdata/qxcdata.h";
@@ -359,8 +334,8 @@ TEST(ShippedHistory, IsTheImportOfThePlainHistory) {
     ASSERT_EQ(shipped.size(), history.size());
     EXPECT_TRUE(shipped == history);
     EXPECT_EQ(shipped.front().period, "2005001");
-    EXPECT_EQ(shipped.back().period, plain.value().back().period);
-    EXPECT_EQ(plain.value().size() - shipped.size(), 97u) << "the draws of 2004";
+    EXPECT_EQ(shipped.back().period, plain.back().period);
+    EXPECT_EQ(plain.size() - shipped.size(), 97u) << "the draws of 2004";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "core/draws/drawimport.h"
 #include "core/shell/datalock.h"
 #include "core/shell/textfile.h"
+#include "support/historytext.h"
 #include "support/tempdir.h"
 
 namespace qxc::draws {
@@ -29,6 +30,7 @@ protected:
         writeBytes(history(), "[h]\r\n2026=1111110122222202\r\n");
     }
     shell::AppDir appDir() const { return shell::AppDir(m_dir.path()); }
+    static constexpr shell::LocalTime kToday{2026, 12, 15};
     std::string history() const { return m_dir.file("data/CPdata/qxcdata.h"); }
 
     TempDir m_dir;
@@ -40,7 +42,7 @@ TEST_F(NewDraws, DamagedHistoryIsRefusedBeforeAnythingIsChosen) {
     const std::string damaged = "[h]\r\n2025=11111101\r\n2026=22222202x\r\n";
     writeBytes(history(), damaged);
     bool asked = false;
-    const NewDrawsOutcome outcome = addNewDraws(appDir(), [&](const DrawHistory&) {
+    const NewDrawsOutcome outcome = addNewDraws(appDir(), kToday, [&](const DrawHistory&) {
         asked = true;
         return DrawChoice{{{"2026002", "333333", "03"}}, {}, {}};
     });
@@ -49,7 +51,7 @@ TEST_F(NewDraws, DamagedHistoryIsRefusedBeforeAnythingIsChosen) {
     EXPECT_EQ(outcome.append.refusal.rfind("开奖数据文件第3行有误：", 0), 0u) << outcome.append.refusal;
     EXPECT_EQ(outcome.before.size(), 1u); // the draws before the bad line
 
-    const ImportOutcome import = importDraws("2026002 333333 03\n", appDir());
+    const ImportOutcome import = importDraws("2026002 333333 03\n", appDir(), kToday);
     EXPECT_TRUE(import.historyDamaged);
     EXPECT_TRUE(import.appended.empty());
     EXPECT_FALSE(import.clean());
@@ -70,7 +72,7 @@ TEST_F(NewDraws, AppendsUnderTheDataLock) {
         (void)!::write(ready[1], &c, 1);
         std::this_thread::sleep_for(300ms);
         // Another writer's append inside its own hold of the lock.
-        const bool written = appendDraw(history(), {"2026003", "333333", "03"});
+        const bool written = qxc::testing::appendDraw(history(), {"2026003", "333333", "03"});
         ::_exit(written ? 0 : 1);
     }
     char c = 0;
@@ -78,7 +80,8 @@ TEST_F(NewDraws, AppendsUnderTheDataLock) {
     ASSERT_EQ(c, 'y');
 
     // The import of 2026003..2026005 plans against the file as the holder left it.
-    const ImportOutcome import = importDraws("2026003 333333 03\n2026004 444444 04\n2026005 555555 05\n", appDir());
+    const ImportOutcome import =
+        importDraws("2026003 333333 03\n2026004 444444 04\n2026005 555555 05\n", appDir(), kToday);
     int status = 0;
     ::waitpid(holder, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -94,7 +97,7 @@ TEST_F(NewDraws, AppendsUnderTheDataLock) {
 // What a source offers is checked against the history and the page's periods: the
 // outcome says what was appended and which gaps the history has.
 TEST_F(NewDraws, OutcomeTellsWhatWasAppendedAndTheGaps) {
-    const NewDrawsOutcome outcome = addNewDraws(appDir(), [](const DrawHistory& history) {
+    const NewDrawsOutcome outcome = addNewDraws(appDir(), kToday, [](const DrawHistory& history) {
         EXPECT_EQ(history.size(), 2u);
         return DrawChoice{{{"2026003", "333333", "03"}}, {}, {"2026006"}};
     });
@@ -103,9 +106,34 @@ TEST_F(NewDraws, OutcomeTellsWhatWasAppendedAndTheGaps) {
     ASSERT_EQ(outcome.check.gaps.size(), 1u);
     EXPECT_EQ(outcome.check.gaps.front(), (PeriodGap{2026, 4, 5}));
 
-    const NewDrawsOutcome refused = addNewDraws(appDir(), [](const DrawHistory&) { return DrawChoice{{}, "no", {}}; });
+    const NewDrawsOutcome refused = addNewDraws(appDir(), kToday, [](const DrawHistory&) {
+        return DrawChoice{{}, "no", {}};
+    });
     EXPECT_EQ(refused.append.refusal, "no");
     EXPECT_TRUE(refused.append.written.empty());
+}
+
+// A period that the calendar rules out by today (three draws a week) is refused
+// whole, from any source: nothing of the offer is written.
+TEST_F(NewDraws, PeriodNotDrawnByTodayRefusesTheOffer) {
+    const std::string before = readBytes(history());
+    const shell::LocalTime january10{2026, 1, 10}; // 10 × 3 / 7 + 3 = 7 draws at most
+    const NewDrawsOutcome hand = addNewDraws(appDir(), january10, [](const DrawHistory&) {
+        return DrawChoice{{{"2026003", "333333", "03"}, {"2026008", "888888", "08"}}, {}, {}};
+    });
+    EXPECT_EQ(hand.append.refusal, notYetDrawnMessage("2026008"));
+    EXPECT_TRUE(hand.append.written.empty());
+
+    const ImportOutcome import = importDraws("2026003 333333 03\n2027001 111111 01\n", appDir(), january10);
+    EXPECT_EQ(import.refusal, notYetDrawnMessage("2027001"));
+    EXPECT_FALSE(import.historyDamaged || import.dataInUse);
+    EXPECT_EQ(readBytes(history()), before);
+
+    // A draw that the calendar allows is taken.
+    const NewDrawsOutcome later = addNewDraws(appDir(), shell::LocalTime{2026, 1, 12}, [](const DrawHistory&) {
+        return DrawChoice{{{"2026003", "333333", "03"}}, {}, {}};
+    });
+    EXPECT_EQ(later.append.written.size(), 1u);
 }
 
 } // namespace

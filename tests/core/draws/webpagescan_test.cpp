@@ -12,6 +12,7 @@
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
+#include "support/historytext.h"
 #include "support/tempdir.h"
 
 namespace qxc::draws {
@@ -73,9 +74,7 @@ protected:
     void SetUp() override {
         const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
         ASSERT_TRUE(text);
-        auto parsed = parsePlainHistory(*text);
-        ASSERT_TRUE(parsed) << parsed.error();
-        m_real = fromFirstCompleteYear(parsed.value());
+        m_real = qxc::testing::fromFirstCompleteYear(qxc::testing::plainDraws(*text));
         ASSERT_GT(m_real.size(), 400u);
     }
 
@@ -108,16 +107,13 @@ TEST_F(RealPageScan, FindsTheDrawsAfterTheNewestAndAppendsThemToTheFile) {
 
     const PageScan scan = scanResultsPage(page, known, 2026);
     ASSERT_EQ(scan.draws, DrawHistory(m_real.begin() + newest, m_real.end()));
-    ASSERT_EQ(scan.years.size(), 1u);
-    EXPECT_EQ(scan.years[0].year, "2026");
-    EXPECT_EQ(scan.years[0].groups.size(), 24u);
 
     TempDir dir;
     const std::string file = dir.file("qxcdata.h");
-    ASSERT_TRUE(writeFileAtomic(file, historyFileText(known).value()));
-    const auto written = appendScannedDraws(file, scan);
-    ASSERT_TRUE(written) << written.error();
-    EXPECT_EQ(written.value(), 1u);
+    ASSERT_TRUE(writeFileAtomic(file, qxc::testing::historyFileText(known).value()));
+    const AppliedScan applied = applyScannedDraws(file, scan);
+    ASSERT_TRUE(applied.complete()) << applied.refusal;
+    EXPECT_EQ(applied.written, scan.draws);
     EXPECT_EQ(loadHistory(file), m_real);
 }
 
@@ -129,13 +125,11 @@ TEST_F(RealPageScan, NewYearContinuesInANewLineFrom001) {
 
     const PageScan scan = scanResultsPage(page, known, 2026);
     ASSERT_EQ(scan.draws, DrawHistory(m_real.begin() + endOf2025 + 1, m_real.begin() + through + 1));
-    ASSERT_EQ(scan.years.size(), 1u);
-    EXPECT_EQ(scan.years[0].year, "2026");
 
     TempDir dir;
     const std::string file = dir.file("qxcdata.h");
-    ASSERT_TRUE(writeFileAtomic(file, historyFileText(known).value()));
-    ASSERT_TRUE(appendScannedDraws(file, scan));
+    ASSERT_TRUE(writeFileAtomic(file, qxc::testing::historyFileText(known).value()));
+    ASSERT_TRUE(applyScannedDraws(file, scan).complete());
     EXPECT_EQ(loadHistory(file), prefix(through + 1));
     // The new year's line comes last in the section.
     const std::string text = shell::ReadTextFile(file);
@@ -152,15 +146,13 @@ TEST_F(RealPageScan, SeveralYearsAtOnceWriteOnceEach) {
 
     const PageScan scan = scanResultsPage(page, known, 2026);
     ASSERT_EQ(scan.draws, DrawHistory(m_real.begin() + newest + 1, m_real.end()));
-    ASSERT_EQ(scan.years.size(), 3u);
-    EXPECT_EQ(scan.years[0].groups.size(), 5u * 8);
 
     TempDir dir;
     const std::string file = dir.file("qxcdata.h");
-    ASSERT_TRUE(writeFileAtomic(file, historyFileText(known).value()));
-    const auto written = appendScannedDraws(file, scan);
-    ASSERT_TRUE(written);
-    EXPECT_EQ(written.value(), 3u);
+    ASSERT_TRUE(writeFileAtomic(file, qxc::testing::historyFileText(known).value()));
+    const AppliedScan applied = applyScannedDraws(file, scan);
+    ASSERT_TRUE(applied.complete()) << applied.refusal;
+    EXPECT_EQ(applied.written.size(), scan.draws.size());
     EXPECT_EQ(loadHistory(file), m_real);
 }
 
@@ -182,9 +174,6 @@ TEST_F(RealPageScan, GapEndsTheYearButNotTheNextOne) {
     expected.push_back(m_real[endOf2025 + 1]);
     expected.push_back(m_real[endOf2025 + 2]);
     EXPECT_EQ(scan.draws, expected);
-    ASSERT_EQ(scan.years.size(), 2u);
-    EXPECT_EQ(scan.years[0].year, "2025");
-    EXPECT_EQ(scan.years[1].year, "2026");
 }
 
 TEST_F(RealPageScan, NothingNewFindsNothing) {
@@ -202,7 +191,6 @@ TEST_F(RealPageScan, NothingNewFindsNothing) {
     for (const auto& c : cases) {
         const PageScan scan = scanResultsPage(c.page, m_real, c.currentYear);
         EXPECT_FALSE(scan.found()) << c.what;
-        EXPECT_TRUE(scan.years.empty()) << c.what;
     }
 }
 
@@ -221,13 +209,22 @@ TEST_F(RealPageScan, ReadsTheDownloadedGbkFileCountingCharacters) {
     EXPECT_FALSE(scanResultsPageFile(dir.file("missing.txt"), known, 2026).found());
 }
 
+// A year follows only the year before it: when the page has nothing of the year after
+// the newest draw's, later years would leave a gap and are not taken.
+TEST(PageScan, AYearWithoutDrawsEndsTheScan) {
+    const DrawHistory known{{"2024150", "123456", "14"}};
+    const std::string later = pageRow("2026001", "1,1,1,1,1,1,", "1") + pageRow("2026002", "2,2,2,2,2,2,", "2");
+    EXPECT_FALSE(scanResultsPage(later, known, 2026).found());
+    const std::string between = pageRow("2025001", "3,3,3,3,3,3,", "3") + later;
+    EXPECT_EQ(scanResultsPage(between, known, 2026).draws,
+              (DrawHistory{{"2025001", "333333", "03"}, {"2026001", "111111", "01"}, {"2026002", "222222", "02"}}));
+}
+
 TEST(PageScan, LastPositionOfOneDigitGetsALeadingZero) {
     const DrawHistory known{{"2026001", "123456", "14"}};
     const std::string page = pageRow("2026002", "3,3,3,4,1,7,", "8") + pageRow("2026003", "9,0,9,0,9,0,", "12");
     const PageScan scan = scanResultsPage(page, known, 2026);
     EXPECT_EQ(scan.draws, (DrawHistory{{"2026002", "333417", "08"}, {"2026003", "909090", "12"}}));
-    ASSERT_EQ(scan.years.size(), 1u);
-    EXPECT_EQ(scan.years[0].groups, "3334170890909012");
 }
 
 // The wanted period's row is damaged: the scan stops there, keeping the draw before
@@ -384,7 +381,7 @@ TEST(PagePlausibility, PeriodsNotYetDrawnRefuseThePage) {
         DrawHistory year2026;
         for (int seq = 1; seq <= 128; ++seq)
             year2026.push_back({"2026" + shell::zeroPadded(seq, 3), "123456", "14"});
-        ASSERT_TRUE(writeFileAtomic(file, historyFileText(year2026).value()));
+        ASSERT_TRUE(writeFileAtomic(file, qxc::testing::historyFileText(year2026).value()));
         const std::string before = shell::ReadTextFile(file);
         const AppliedScan applied = applyScannedDraws(file, scan);
         EXPECT_TRUE(applied.written.empty());
@@ -425,22 +422,6 @@ TEST(ApplyScannedDraws, DrawsThatDoNotFollowTheFilesNewestAreRefused) {
     EXPECT_EQ(shell::ReadTextFile(file), "[h]\r\n2026=1111110122222202\r\n");
 }
 
-TEST(AppendScannedDraws, FailedWriteStopsBeforeLaterYears) {
-    TempDir dir;
-    PageScan scan;
-    scan.years = {{"2025", "1111110122222202"}, {"2026", "33333303"}};
-    // A folder where the file should be cannot be written.
-    const std::string blocked = dir.file("nofolder/qxcdata.h");
-    const auto result = appendScannedDraws(blocked, scan);
-    ASSERT_FALSE(result);
-    EXPECT_NE(result.error().find("2025"), std::string::npos);
-
-    const std::string file = dir.file("qxcdata.h");
-    ASSERT_TRUE(writeFileAtomic(file, "[h]\r\n2025=00000000\r\n"));
-    ASSERT_TRUE(appendScannedDraws(file, scan));
-    EXPECT_EQ(shell::ReadTextFile(file), "[h]\r\n2025=000000001111110122222202\r\n2026=33333303\r\n");
-}
-
 // Files may grow only up to a size while this lives: a write beyond it fails as on a
 // full disk (EFBIG), instead of the signal that would end the test.
 class FileSizeLimit {
@@ -475,7 +456,6 @@ TEST(ApplyScannedDraws, ReturnsTheDrawsOfTheYearsWrittenAndStopsAtARefusedYear) 
                   {"2025001", "222222", "02"},
                   {"2025002", "333333", "03"},
                   {"2026001", "444444", "04"}};
-    scan.years = {{"2024", "11111101"}, {"2025", "2222220233333303"}, {"2026", "44444404"}};
     const std::string before = "[h]\r\n2024=00000000\r\n";
     const std::string after2024 = "[h]\r\n2024=0000000011111101\r\n";
     const std::string afterAll = after2024 + "2025=2222220233333303\r\n2026=44444404\r\n";
