@@ -254,10 +254,7 @@ int runBacktest(const std::vector<std::string>& args) {
             std::cout << '\t' << count;
         std::cout << '\t' << outcome.won << '\n';
         if (request.pick.active()) {
-            std::cout << "PICKED\t" << outcome.period << '\t';
-            for (std::size_t p = 0; p < outcome.picked.size(); ++p)
-                std::cout << (p == 0 ? "" : "|") << outcome.picked[p].first << ' ' << outcome.picked[p].second;
-            std::cout << '\n';
+            std::cout << "PICKED\t" << outcome.period << '\t' << backtest::pickedText(outcome) << '\n';
         }
         outcomes.push_back(outcome);
     }

@@ -1,13 +1,16 @@
 // The backtest windows on the real main window: the marked rows run through 历史回测…,
-// the table, chart and CSV against the core's figures, cancelling, and 欲出概率检验….
+// the table, chart and CSV against the core's figures, cancelling, 欲出概率检验…, and
+// the plans of 方案… saved from and loaded into the main window.
 
 #include <QAction>
 #include <QBarSet>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -21,12 +24,17 @@
 
 #include "app/backtest/backtestframe.h"
 #include "app/backtest/calibrationframe.h"
+#include "app/backtest/plandialog.h"
 #include "app/shell/cpqxc.h"
 #include "app/shell/settingsframe.h"
+#include "app/views/numberpanel.h"
+#include "app/views/resultmodel.h"
 #include "appfixture.h"
 #include "core/backtest/planfile.h"
 #include "core/shell/textfile.h"
 #include "core/stats/randomgroupings.h"
+#include "core/tickets/ticketfile.h"
+#include "core/tickets/ticketgeneration.h"
 #include "core/views/analysisstate.h"
 #include "fakeplatform.h"
 
@@ -66,6 +74,26 @@ Frame* trigger(app::CPqxc& window, const char* name) {
 }
 
 QString text(QStandardItemModel* model, int row, int column) { return model->item(row, column)->text(); }
+
+// The form and item of the marked rows, sorted (the order of the grid is not the plan's).
+std::vector<std::pair<std::string, std::string>> markedItems(const app::ResultModel& model) {
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const stats::StatRow& r : model.markedRows())
+        items.emplace_back(r[stats::Form], r[stats::Item]);
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+// The numbers of a ticket file, in its order.
+QStringList ticketNumbers(const shell::AppDir& dir, const std::string& name) {
+    QStringList numbers;
+    const std::optional<tickets::TicketContents> ticket = tickets::loadTicket(dir, name);
+    if (ticket)
+        for (std::size_t i = 0; i < ticket->lineCount(); ++i)
+            if (const auto number = ticket->number(i))
+                numbers << QString::fromStdString(tickets::numberText(*number));
+    return numbers;
+}
 
 // Every label the axis writes, as it writes them: whole and distinct.
 QStringList axisLabels(QValueAxis* axis) {
@@ -188,7 +216,7 @@ private slots:
         FakePlatform platform;
         auto window = qxc::testing::startWindow(fixture, platform);
         QVERIFY(window);
-        auto* frame = trigger<app::BacktestFrame>(*window, "plans"); // 投单操作 → 方案…
+        auto* frame = trigger<app::BacktestFrame>(*window, "backtest");
         QVERIFY(frame);
         QCOMPARE(frame->planBox()->count(), 1); // the current marks only
         frame->pickBox()->setValue(2);
@@ -227,9 +255,201 @@ private slots:
                                             " " + o.picked[1].second));
         }
 
+        // The CSV tells each target's picked items as the table does.
+        QVERIFY(frame->exportCsv(fixture.qpath("回测.csv")));
+        const std::string csv = shell::readFileBytes(fixture.path("回测.csv")).value_or("");
+        QCOMPARE(csv, backtest::backtestCsvText(expected, true));
+        QVERIFY(csv.find(",选取的组合\r\n") != std::string::npos);
+        QVERIFY(csv.find(expected[0].period + ',') != std::string::npos);
+        QVERIFY(csv.find(backtest::pickedText(expected[0]) + "\r\n") != std::string::npos);
+
         frame->deletePlan();
         QCOMPARE(frame->planBox()->count(), 1);
         QVERIFY(!backtest::readPlan(shell::AppDir(fixture.path("")), "冷号"));
+    }
+
+    // 投单操作 → 方案…: the marks, the panel (selection and shown) and 容错 saved under a
+    // name, everything changed, the plan read back: the same marks wherever the rows now
+    // stand, the same numbers wherever the balls now stand, and the ticket of 投单操作 is
+    // the one the core makes from the plan.
+    void aPlanSavedFromTheMainWindowComesBackWhole() {
+        AppFixture fixture;
+        fixture.setUser("测试");
+        const draws::DrawHistory history = fixture.writeHistory(150);
+        QDir().mkpath(fixture.qpath("data/qxc"));
+        views::AnalysisState state;
+        state.cutoffText = "★统计截止期号：2021050";
+        state.shownText = "▲当前显示项目：全部形态 共4条";
+        // With 容错 1 a number may fail one of the three marked items: a small ticket.
+        state.rows = {row("√", "位码", "1-2-3-4-5-67"), row("", "三重", "5"),
+                      row("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 "),
+                      row("√", "位码", "12-2-3-4-5-6")};
+        views::writeAnalysisState(fixture.path("data\\qxc\\data"), state);
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        app::NumberPanel* panel = window->numberPanel();
+        app::ResultModel* results = window->resultModel();
+        panel->toggleSlot(74); // last position 14 off
+        panel->toggleSlot(5);  // position 1: 5 off
+        window->settingsFrame()->showPanelBox()->setChecked(true);
+        window->settingsFrame()->toleranceBox()->setText(QStringLiteral("1"));
+        const auto savedItems = markedItems(*results);
+        const draws::PanelSelection savedPanel = panel->state().selection();
+
+        auto* dialog = trigger<app::PlanDialog>(*window, "plans");
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->planList()->count(), 0);
+        platform.clearRecords();
+        platform.nameAnswer = QStringLiteral("../甲");
+        QVERIFY(!dialog->saveCurrent());
+        QCOMPARE(platform.messages, QStringList{QString::fromStdString(backtest::planNameProblem("../甲"))});
+        platform.nameAnswer = QStringLiteral("甲");
+        QVERIFY(dialog->saveCurrent());
+        QCOMPARE(dialog->planList()->count(), 1);
+        QCOMPARE(dialog->planList()->currentItem()->text(), QStringLiteral("甲"));
+        const auto plan = backtest::readPlan(fixture.appDir(), "甲");
+        QVERIFY(plan);
+        QCOMPARE(plan.value().items.size(), std::size_t(3));
+        QVERIFY(plan.value().panelShown);
+        QCOMPARE(plan.value().tolerance, 1);
+        QVERIFY(plan.value().panel == savedPanel);
+
+        // Everything changed: other marks, rows sorted, balls sorted and all selected,
+        // the panel hidden, no tolerance.
+        results->invertSelection();
+        results->sortByHeader(stats::Occurrences);
+        panel->toggleSort();
+        panel->selectAll();
+        window->settingsFrame()->showPanelBox()->setChecked(false);
+        window->settingsFrame()->toleranceBox()->setText(QStringLiteral("0"));
+        QVERIFY(markedItems(*results) != savedItems);
+
+        platform.clearRecords();
+        QVERIFY(dialog->loadSelected());
+        QVERIFY2(platform.messages.isEmpty(), qPrintable(platform.messages.join(u'\n')));
+        QVERIFY(dialog->note()->text().startsWith(QStringLiteral("已读入方案“甲”：标记了3个组合")));
+        QCOMPARE(markedItems(*results), savedItems);
+        QVERIFY(panel->state().selection() == savedPanel);
+        QCOMPARE(panel->sortCaption(), QStringLiteral("按球值排序")); // still sorted by heat
+        QVERIFY(window->settingsFrame()->showPanelBox()->isChecked());
+        QVERIFY(panel->isVisible());
+        QCOMPARE(window->settingsFrame()->toleranceBox()->text(), QStringLiteral("1"));
+
+        // 投单操作's full ticket is the plan's.
+        window->findChild<QAction*>(QStringLiteral("sctzd0"))->trigger();
+        QCOMPARE(window->ticketList()->count(), 1);
+        const std::string made = window->ticketList()->item(0)->text().toStdString();
+        AppFixture other;
+        QDir().mkpath(other.qpath("data/qxc"));
+        tickets::TicketRequest request;
+        for (const auto& [form, item] : plan.value().items)
+            request.rows.push_back(row("√", form, item));
+        request.history = history;
+        request.panelShown = true;
+        request.panel = plan.value().panel;
+        request.tolerance = 1;
+        request.user = "测试";
+        request.now = {2024, 3, 1, 9, 0, 0, 0};
+        const tickets::TicketOutcome expected = tickets::makeTicket(other.appDir(), request);
+        QCOMPARE(int(expected.status), int(tickets::TicketOutcome::Status::Written));
+        const QStringList numbers = ticketNumbers(other.appDir(), expected.name);
+        QVERIFY(numbers.size() > 1);
+        QVERIFY(!numbers.contains(QStringLiteral("123456+14"))); // the panel's 14 is off
+        QCOMPARE(ticketNumbers(fixture.appDir(), made), numbers);
+
+        // Saving over the plan asks first; the answer No leaves the file as it was.
+        results->selectAll();
+        platform.clearRecords();
+        platform.confirmAnswer = false;
+        QVERIFY(!dialog->saveCurrent());
+        QCOMPARE(platform.presets.last(), QStringLiteral("甲")); // the selected plan's name offered
+        QCOMPARE(platform.questions.size(), 1);
+        QVERIFY(platform.questions.front().contains(QStringLiteral("方案“甲”已经存在")));
+        QCOMPARE(backtest::readPlan(fixture.appDir(), "甲").value().items.size(), std::size_t(3));
+    }
+
+    // A plan whose items the result does not hold marks the ones it does and names the
+    // others; a damaged plan file is told by name and line and changes nothing; delete
+    // asks first.
+    void aPlanTellsWhatTheWindowCannotTake() {
+        AppFixture fixture;
+        fixture.setUser("测试");
+        fixture.writeHistory(150);
+        writeRows(fixture); // 位码 0123-*-*-*-*-*, 三重 5, 出号再现1位 ○○○○○●
+        backtest::Plan elsewhere;
+        elsewhere.name = "乙";
+        elsewhere.items = {{"三重", "5"}, {"位码", "9-9-9-9-9-9"}, {"大小分布●●○○○○", "小大○○○○"}};
+        elsewhere.tolerance = 2;
+        elsewhere.pick.count = 3;
+        QVERIFY(backtest::writePlan(fixture.appDir(), elsewhere));
+        QVERIFY(shell::writeTextFile(fixture.path("data\\qxc\\坏.plan"),
+                                     "[plan]\r\nname=坏\r\ntolerance=1\r\nwindow=0\r\nitem=三重\t5\r\n"));
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        window->findChild<QAction*>(QStringLiteral("plans"))->trigger();
+        auto* dialog = window->findChild<app::PlanDialog*>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->planList()->count(), 2);
+        const auto before = markedItems(*window->resultModel());
+
+        dialog->planList()->setCurrentRow(0); // 乙 sorts before 坏
+        QCOMPARE(dialog->planList()->currentItem()->text(), QStringLiteral("乙"));
+        platform.clearRecords();
+        QVERIFY(dialog->loadSelected());
+        QCOMPARE(markedItems(*window->resultModel()),
+                 (std::vector<std::pair<std::string, std::string>>{{"三重", "5"}}));
+        QCOMPARE(window->settingsFrame()->toleranceBox()->text(), QStringLiteral("2"));
+        QCOMPARE(platform.messages.size(), 1);
+        const QString told = platform.messages.front();
+        QVERIFY2(told.contains(
+                     QStringLiteral("当前统计结果中没有方案的以下2个组合") +
+                     QStringLiteral("，未能标记，投单将不含这些条件：\n位码 9-9-9-9-9-9\n大小分布●●○○○○ 小大○○○○")),
+                 qPrintable(told));
+        QVERIFY(told.contains(QStringLiteral("标记了1个组合")));
+        QVERIFY(told.contains(QStringLiteral("“每期另选”规则只在历史回测中使用")));
+
+        dialog->planList()->setCurrentRow(1);
+        QCOMPARE(dialog->planList()->currentItem()->text(), QStringLiteral("坏"));
+        const auto marked = markedItems(*window->resultModel());
+        platform.clearRecords();
+        QVERIFY(!dialog->loadSelected());
+        const auto damaged = backtest::readPlan(fixture.appDir(), "坏");
+        QVERIFY(!damaged);
+        QCOMPARE(platform.messages, QStringList{QString::fromStdString(damaged.error())});
+        QVERIFY(platform.messages.front().startsWith(QStringLiteral("方案“坏”第4行有误")));
+        QCOMPARE(markedItems(*window->resultModel()), marked);
+        QCOMPARE(window->settingsFrame()->toleranceBox()->text(), QStringLiteral("2"));
+        QVERIFY(marked != before);
+
+        platform.clearRecords();
+        platform.confirmAnswer = false;
+        QVERIFY(!dialog->deleteSelected());
+        QCOMPARE(platform.questions, QStringList{QStringLiteral("删除方案“坏”吗？")});
+        QVERIFY(QFile::exists(fixture.qpath("data/qxc/坏.plan")));
+        platform.confirmAnswer = true;
+        QVERIFY(dialog->deleteSelected());
+        QVERIFY(!QFile::exists(fixture.qpath("data/qxc/坏.plan")));
+        QCOMPARE(dialog->planList()->count(), 1);
+
+        // The backtest window's list follows.
+        auto* frame = trigger<app::BacktestFrame>(*window, "backtest");
+        QVERIFY(frame);
+        QCOMPARE(frame->planBox()->count(), 2); // the current marks and 乙
+        frame->planBox()->setCurrentIndex(1);
+        QCOMPARE(frame->summary()->text(), QStringLiteral("已读入方案“乙”：3个固定组合。"));
+        // 乙 saved again from the main window's one marked row: the backtest window reads it anew.
+        dialog->planList()->setCurrentRow(0);
+        platform.nameAnswer = QStringLiteral("乙");
+        platform.confirmAnswer = true;
+        QVERIFY(dialog->saveCurrent());
+        QCOMPARE(backtest::readPlan(fixture.appDir(), "乙").value().pick.count, std::size_t(3)); // its pick rule kept
+        QCOMPARE(frame->summary()->text(), QStringLiteral("已读入方案“乙”：1个固定组合。"));
+        QVERIFY(dialog->deleteSelected());
+        QCOMPARE(frame->planBox()->count(), 1);
+        QCOMPARE(frame->planBox()->currentIndex(), 0);
     }
 
     void marksThatAllowNoNumberAreTold() {
@@ -264,6 +484,45 @@ private slots:
         frame->run();
         QVERIFY(done.wait(30000));
         QCOMPARE(frame->table()->rowCount(), 3);
+    }
+
+    // Tickets that change from target to target (出号再现 reads each target's newest
+    // draw) and all come out empty: the run goes through and the summary says so first.
+    void everyTicketEmptyIsSaid() {
+        AppFixture fixture;
+        fixture.setUser("测试");
+        const draws::DrawHistory history = fixture.writeHistory(150);
+        QDir().mkpath(fixture.qpath("data/qxc"));
+        views::AnalysisState state;
+        state.cutoffText = "★统计截止期号：2021050";
+        state.shownText = "▲当前显示项目：全部形态 共3条";
+        state.rows = {row("√", "位码", "0-*-*-*-*-*"), row("√", "位码", "1-*-*-*-*-*"),
+                      row("√", "出号再现1位", "○○○○○●")};
+        views::writeAnalysisState(fixture.path("data\\qxc\\data"), state);
+        FakePlatform platform;
+        auto window = qxc::testing::startWindow(fixture, platform);
+        QVERIFY(window);
+        auto* frame = trigger<app::BacktestFrame>(*window, "backtest");
+        QVERIFY(frame);
+        frame->toleranceBox()->setValue(0);
+        frame->drawsBox()->setValue(4);
+        QSignalSpy done(frame, &app::BacktestFrame::finished);
+        frame->run();
+        QVERIFY(done.wait(30000));
+        QCOMPARE(frame->table()->rowCount(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(text(frame->table(), i, 2), QStringLiteral("0"));
+        const QString empty = QString::fromUtf8(backtest::kAllTicketsEmptyMessage.data(),
+                                                qsizetype(backtest::kAllTicketsEmptyMessage.size()));
+        QVERIFY2(frame->summary()->text().startsWith(empty + QStringLiteral("\n")),
+                 qPrintable(frame->summary()->text()));
+
+        // One ticket that allows numbers: not said.
+        frame->toleranceBox()->setValue(1);
+        frame->run();
+        QVERIFY(done.wait(30000));
+        QVERIFY(text(frame->table(), 0, 2).toULongLong() > 0);
+        QVERIFY(!frame->summary()->text().contains(empty));
     }
 
     void cancelKeepsWhatIsDone() {

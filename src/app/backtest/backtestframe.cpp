@@ -30,6 +30,7 @@
 #include <QValueAxis>
 
 #include "app/backtest/targetworker.h"
+#include "app/backtest/windowplan.h"
 #include "app/draws/historymodel.h"
 #include "app/shell/qtext.h"
 #include "app/shell/settingsframe.h"
@@ -338,18 +339,6 @@ std::optional<backtest::PickRule> BacktestFrame::pickRule() {
     return rule;
 }
 
-backtest::Plan BacktestFrame::currentPlan() const {
-    backtest::Plan plan;
-    if (m_parts.results)
-        for (const stats::StatRow& row : m_parts.results->markedRows())
-            plan.items.emplace_back(row[stats::Form], row[stats::Item]);
-    plan.panelShown = m_parts.settings && m_parts.settings->showPanelBox()->isChecked();
-    if (m_parts.panel)
-        plan.panel = views::panelSelectionFromSettings(views::shownBallsText(m_parts.panel->shownBalls()),
-                                                       views::ballCaptionsText(m_parts.panel->captions()));
-    return plan;
-}
-
 bool BacktestFrame::savePlan(const QString& name) {
     const std::string text = us(name);
     if (const std::string problem = backtest::planNameProblem(text); !problem.empty()) {
@@ -359,7 +348,7 @@ bool BacktestFrame::savePlan(const QString& name) {
     const std::optional<backtest::PickRule> rule = pickRule();
     if (!rule)
         return false;
-    backtest::Plan plan = m_loaded ? *m_loaded : currentPlan();
+    backtest::Plan plan = m_loaded ? *m_loaded : windowPlan(m_parts);
     plan.name = text;
     plan.pick = *rule;
     plan.tolerance = m_tolerance->value();
@@ -381,9 +370,21 @@ void BacktestFrame::deletePlan() {
     loadPlan();
 }
 
-void BacktestFrame::showPlans() {
-    m_plan->setFocus();
-    m_plan->showPopup();
+void BacktestFrame::refreshPlans() {
+    const QString selected = m_plan->currentText();
+    fillPlans(selected);
+    if (m_plan->currentText() != selected) {
+        loadPlan(); // the selected plan was deleted meanwhile
+        return;
+    }
+    if (!m_loaded)
+        return;
+    // Saved again meanwhile: its items and panel (which this window does not edit) are
+    // read anew; unchanged, the fields keep what the player has typed.
+    const Result<backtest::Plan> now = backtest::readPlan(m_parts.appDir, us(selected));
+    if (!now || now.value().items != m_loaded->items || !(now.value().panel == m_loaded->panel) ||
+        now.value().panelShown != m_loaded->panelShown)
+        loadPlan();
 }
 
 BacktestFrame::~BacktestFrame() = default;
@@ -396,7 +397,7 @@ void BacktestFrame::run() {
     const std::optional<backtest::PickRule> rule = pickRule();
     if (!rule)
         return;
-    const backtest::Plan plan = m_loaded ? *m_loaded : currentPlan();
+    const backtest::Plan plan = m_loaded ? *m_loaded : windowPlan(m_parts);
     backtest::BacktestRequest request;
     for (const auto& [form, item] : plan.items) {
         stats::StatRow row;
@@ -415,6 +416,7 @@ void BacktestFrame::run() {
     auto history = std::make_shared<const draws::DrawHistory>(m_parts.history->grid().history());
 
     m_outcomes.clear();
+    m_picking = request.pick.active();
     m_model->removeRows(0, m_model->rowCount());
     for (QLineSeries* series : {m_net, m_chance, m_bandHigh, m_bandLow})
         series->clear();
@@ -482,10 +484,8 @@ void BacktestFrame::addOutcome(const backtest::TargetOutcome& o) {
                               cell(QString::number(o.bets), true), cell(QString::number(o.cost()), true)};
     for (std::uint64_t count : o.tiers)
         row << cell(QString::number(count), true);
-    QStringList picked;
-    for (const auto& [form, item] : o.picked)
-        picked << qs(form) + QStringLiteral(" ") + qs(item);
-    row << cell(QString::number(o.won), true) << cell(QString::number(net), true) << cell(picked.join(u'|'), false);
+    row << cell(QString::number(o.won), true) << cell(QString::number(net), true)
+        << cell(qs(backtest::pickedText(o)), false);
     if (o.tiers[0] + o.tiers[1] > 0)
         for (int column : {4, 5})
             row[column]->setForeground(QColor(0xFF, 0x00, 0xFF));
@@ -570,7 +570,7 @@ void BacktestFrame::showSummary() {
 
 bool BacktestFrame::exportCsv(const QString& path) {
     const QString whole = QFileInfo(path).absoluteFilePath();
-    if (!shell::writeFileAtomic(us(whole), backtest::backtestCsvText(m_outcomes))) {
+    if (!shell::writeFileAtomic(us(whole), backtest::backtestCsvText(m_outcomes, m_picking))) {
         m_exported->setText(QStringLiteral("无法写入文件：") + whole);
         return false;
     }

@@ -51,13 +51,13 @@ public:
     std::size_t doneTargets() const { return m_worker->done(); } // by the run's thread so far
     // Writes the table and says where (or that it could not); false when the file
     // cannot be written.
-    bool exportCsv(const QString& path);
+    bool exportCsv(const QString& path); // with each target's picked items when a pick rule was on
     // Saves the marks, the panel (or the loaded plan's), T, N and the pick rule's fields
     // as the plan `name` and selects it; false, saying why, for a name that cannot be a
     // file or a write that failed.
     bool savePlan(const QString& name);
-    void deletePlan(); // the selected plan
-    void showPlans();  // 投单操作 → 方案…: the plan list opened
+    void deletePlan();   // the selected plan
+    void refreshPlans(); // the plan list read again (plans are also saved and deleted by 方案…)
     QComboBox* planBox() const { return m_plan; }
     QSpinBox* pickBox() const { return m_pick; }
     QLineEdit* pickFormsBox() const { return m_pickForms; }
@@ -96,7 +96,6 @@ private:
     void fillPlans(const QString& selected);
     void loadPlan();
     std::optional<backtest::PickRule> pickRule(); // from the fields; nullopt (said) when unusable
-    backtest::Plan currentPlan() const;           // the marks and the panel now
     void askExport();
 
     BacktestParts m_parts;
@@ -141,6 +140,7 @@ private:
     std::vector<backtest::TargetOutcome> m_outcomes;
     backtest::BacktestSummary m_sofar; // running sums of the targets shown
     std::size_t m_expectedTargets = 0;
+    bool m_picking = false; // the run's items were picked afresh for each target
     bool m_cut = false;
     double m_low = 0, m_high = 0; // the chart's value range so far
 };

@@ -1,6 +1,7 @@
 #pragma once
-// What the backtest windows read from the main window when a run starts: the marked
-// rows, the history, the number panel and the settings. All owned by the window.
+// What the backtest and plan windows read from the main window: the marked rows, the
+// history, the number panel and the settings (the plan window also sets them). All
+// owned by the window.
 
 #include <string>
 
@@ -12,6 +13,7 @@ namespace qxc::app {
 
 class HistoryModel;
 class NumberPanel;
+class Platform;
 class ResultModel;
 class SettingsFrame;
 
@@ -23,6 +25,7 @@ struct BacktestParts {
     NumberPanel* panel = nullptr;      // Frame3
     std::string settingsPath;          // data/qxc/sz.ini: the random groupings of the run
     shell::AppDir appDir{""};          // where the plans are (data/qxc/NAME.plan)
+    Platform* platform = nullptr;      // the plan window's messages and questions
 };
 
 } // namespace qxc::app

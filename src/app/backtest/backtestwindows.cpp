@@ -2,6 +2,7 @@
 
 #include "app/backtest/backtestframe.h"
 #include "app/backtest/calibrationframe.h"
+#include "app/backtest/plandialog.h"
 
 namespace qxc::app {
 
@@ -21,8 +22,31 @@ Frame* shown(QPointer<Frame>& frame, const BacktestParts& parts) {
 
 BacktestWindows::BacktestWindows(BacktestParts parts, QObject* parent) : QObject(parent), m_parts(std::move(parts)) {}
 
-BacktestFrame* BacktestWindows::showBacktest() { return shown(m_backtest, m_parts); }
+BacktestFrame* BacktestWindows::showBacktest() {
+    const bool made = !m_backtest.isNull();
+    BacktestFrame* frame = shown(m_backtest, m_parts);
+    if (made)
+        frame->refreshPlans(); // plans may have come or gone since it was last shown
+    return frame;
+}
 
 CalibrationFrame* BacktestWindows::showCalibration() { return shown(m_calibration, m_parts); }
+
+PlanDialog* BacktestWindows::showPlans() {
+    if (!m_plans && m_parts.platform) {
+        m_plans = new PlanDialog(m_parts, *m_parts.platform, m_parts.window);
+        connect(m_plans, &PlanDialog::plansChanged, this, [this] {
+            if (m_backtest)
+                m_backtest->refreshPlans();
+        });
+    }
+    if (!m_plans)
+        return nullptr;
+    m_plans->refresh();
+    m_plans->show();
+    m_plans->raise();
+    m_plans->activateWindow();
+    return m_plans;
+}
 
 } // namespace qxc::app

@@ -1,6 +1,6 @@
 #pragma once
-// The two backtest windows of the main window, made when first asked for and kept
-// (with their last results) until the main window goes.
+// The two backtest windows and the plan window of the main window, made when first
+// asked for and kept (with their last results) until the main window goes.
 
 #include <QObject>
 #include <QPointer>
@@ -11,6 +11,7 @@ namespace qxc::app {
 
 class BacktestFrame;
 class CalibrationFrame;
+class PlanDialog;
 
 class BacktestWindows final : public QObject {
     Q_OBJECT
@@ -19,11 +20,13 @@ public:
 
     BacktestFrame* showBacktest();       // 历史回测…
     CalibrationFrame* showCalibration(); // 欲出概率检验…
+    PlanDialog* showPlans();             // 方案… (needs parts.platform)
 
 private:
     BacktestParts m_parts;
     QPointer<BacktestFrame> m_backtest;
     QPointer<CalibrationFrame> m_calibration;
+    QPointer<PlanDialog> m_plans;
 };
 
 } // namespace qxc::app

@@ -367,11 +367,11 @@ void CPqxc::buildCommands() {
     handlers.sctzd = [this](int index) { m_tickets->sctzd(index); };
     handlers.tdcz = [this](int index) { m_tickets->tdcz(index); };
     handlers.copyNumbers = [this] { m_tickets->copyNumbers(); };
-    auto* backtests = new BacktestWindows(
-        {this, m_resultModel, m_historyModel, m_settingsFrame, m_numberPanel, path(shell::paths::kSettings), m_appDir},
-        this);
+    auto* backtests = new BacktestWindows({this, m_resultModel, m_historyModel, m_settingsFrame, m_numberPanel,
+                                           path(shell::paths::kSettings), m_appDir, &m_platform},
+                                          this);
     handlers.backtest = [backtests] { backtests->showBacktest(); };
-    handlers.plans = [backtests] { backtests->showBacktest()->showPlans(); };
+    handlers.plans = [backtests] { backtests->showPlans(); };
     handlers.calibrate = [backtests] { backtests->showCalibration(); };
     m_contextMenu = buildCommandSurfaces(this, handlers);
 

@@ -43,6 +43,13 @@ void ResultModel::selectAll() {
     marksChanged(0, dataRowCount() - 1);
 }
 
+std::vector<views::ResultGrid::FormAndItem>
+ResultModel::markItems(const std::vector<views::ResultGrid::FormAndItem>& items) {
+    std::vector<views::ResultGrid::FormAndItem> missing = m_grid.markItems(items);
+    marksChanged(0, dataRowCount() - 1);
+    return missing;
+}
+
 void ResultModel::invertSelection() {
     m_grid.invertSelection();
     marksChanged(0, dataRowCount() - 1);

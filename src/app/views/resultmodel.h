@@ -32,7 +32,9 @@ public:
     void selectAll();
     void invertSelection();
     std::string clearUnselected();
-    void toggleMark(int row);                  // data row, 1-based
+    void toggleMark(int row); // data row, 1-based
+    // Marks exactly the rows of these form and item pairs; returns the pairs without a row.
+    std::vector<views::ResultGrid::FormAndItem> markItems(const std::vector<views::ResultGrid::FormAndItem>& items);
     void pressRow(int row, bool withModifier); // data row, 1-based
     void sortByHeader(int column);
     void setChartRow(int row); // data row, 1-based

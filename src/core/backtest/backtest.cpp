@@ -262,8 +262,30 @@ std::string summarySentence(const BacktestSummary& s) {
     return text.str();
 }
 
-std::string backtestCsvText(const std::vector<TargetOutcome>& outcomes) {
-    std::string text = "\xEF\xBB\xBF期号,开奖号码,注数,投入,一等,二等,三等,四等,五等,六等,奖金,累计盈亏\r\n";
+std::string pickedText(const TargetOutcome& outcome) {
+    std::string text;
+    for (std::size_t p = 0; p < outcome.picked.size(); ++p)
+        text += (p == 0 ? "" : "|") + outcome.picked[p].first + ' ' + outcome.picked[p].second;
+    return text;
+}
+
+namespace {
+
+// A CSV field: quoted, its quotes doubled, when it holds a comma, a quote or a line end.
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + '"';
+}
+
+} // namespace
+
+std::string backtestCsvText(const std::vector<TargetOutcome>& outcomes, bool picking) {
+    std::string text = "\xEF\xBB\xBF期号,开奖号码,注数,投入,一等,二等,三等,四等,五等,六等,奖金,累计盈亏";
+    text += picking ? ",选取的组合\r\n" : "\r\n";
     long long net = 0;
     auto field = [&text](std::uint64_t value) {
         text += ',';
@@ -281,6 +303,8 @@ std::string backtestCsvText(const std::vector<TargetOutcome>& outcomes) {
         field(o.won);
         text += ',';
         text += std::to_string(net);
+        if (picking)
+            text += ',' + csvField(pickedText(o));
         text += "\r\n";
     }
     const ItemReport report = itemReport(outcomes);

@@ -159,8 +159,12 @@ private:
 // the running net is won − cost over the targets so far). When items were in use, an
 // empty line and the item table follow (形态,项目,使用期数,成立期数,随机期望成立期数,
 // 未成立的期号 with the periods joined by spaces), then an empty line and the failure
-// counts (失败项数,期数,容错为此数时开奖号码在投单中的期数).
-std::string backtestCsvText(const std::vector<TargetOutcome>& outcomes);
+// counts (失败项数,期数,容错为此数时开奖号码在投单中的期数). With picking (a pick rule was
+// on) each target's line ends with 选取的组合: its picked items as pickedText writes them.
+std::string backtestCsvText(const std::vector<TargetOutcome>& outcomes, bool picking = false);
+
+// The picked items of a target, "FORM ITEM|FORM ITEM|…" in rank order (empty when none).
+std::string pickedText(const TargetOutcome& outcome);
 
 class Backtest {
 public:

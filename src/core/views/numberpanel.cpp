@@ -200,4 +200,17 @@ PanelSelection NumberPanel::selection() const {
     return selection;
 }
 
+void NumberPanel::select(const PanelSelection& selection) {
+    for (int slot = 0; slot < kBallCount; ++slot) {
+        const int row = rowOf(slot);
+        const int value = labelValue(m_labels[static_cast<std::size_t>(slot)]);
+        bool chosen = false;
+        if (value >= 0 && value < rowSize(row))
+            chosen = row < panel::kLastRow
+                         ? selection.digits[static_cast<std::size_t>(row)][static_cast<std::size_t>(value)]
+                         : selection.last[static_cast<std::size_t>(value)];
+        m_selected[static_cast<std::size_t>(slot)] = chosen;
+    }
+}
+
 } // namespace qxc::views

@@ -88,6 +88,8 @@ public:
 
     // What ticket generation reads while the panel is shown.
     PanelSelection selection() const;
+    // Selects exactly the numbers of selection, wherever the order has put their balls.
+    void select(const PanelSelection& selection);
 
 private:
     void relabel(int row, const std::array<int, draws::kLastValues>& values);

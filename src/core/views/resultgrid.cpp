@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 
 namespace qxc::views {
 
@@ -348,6 +349,27 @@ std::vector<StatRow> ResultGrid::markedRows() const {
         if (isMarked(i))
             marked.push_back(row(i));
     return marked;
+}
+
+std::vector<ResultGrid::FormAndItem> ResultGrid::markItems(const std::vector<FormAndItem>& items) {
+    std::map<FormAndItem, std::size_t> wanted; // rows still to mark, by form and item
+    for (const FormAndItem& item : items)
+        ++wanted[item];
+    for (std::size_t i = 0; i < rowCount(); ++i) {
+        const auto found = wanted.find({cellText(i, StatColumn::Form), cellText(i, StatColumn::Item)});
+        const bool mark = found != wanted.end() && found->second > 0;
+        if (mark)
+            --found->second;
+        setMark(i, mark);
+    }
+    std::vector<FormAndItem> missing;
+    for (auto item = items.rbegin(); item != items.rend(); ++item) // the last ones listed are the ones left
+        if (std::size_t& left = wanted[*item]; left > 0) {
+            missing.push_back(*item);
+            --left;
+        }
+    std::reverse(missing.begin(), missing.end());
+    return missing;
 }
 
 void ResultGrid::selectAll() {

@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/shell/colour.h"
@@ -92,6 +94,12 @@ public:
     stats::StatRowSource formsAndItems() const;
     // The marked rows (选 not empty), in display order: the chosen items of a ticket.
     std::vector<stats::StatRow> markedRows() const;
+
+    // Marks exactly the rows of the given form and item pairs (a pair listed twice marks
+    // two such rows) and clears every other mark; the pairs no row was left for are
+    // returned, in the order given.
+    using FormAndItem = std::pair<std::string, std::string>;
+    std::vector<FormAndItem> markItems(const std::vector<FormAndItem>& items);
 
     // The selection commands. A row counts as marked when its 选 is not empty (any
     // text); a mark set by a command is "√", a mark cleared is empty.

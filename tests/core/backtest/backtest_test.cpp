@@ -216,6 +216,32 @@ TEST(Backtest, CsvTable) {
               "2026128,513748+08,10,20,0,0,0,0,0,0,0,0\r\n");
 }
 
+// With a pick rule on, every target's line tells its picked items as the CLI's PICKED
+// lines do (a target where the rule found nothing says nothing); without, no column.
+TEST(Backtest, CsvWithThePickedItems) {
+    TargetOutcome first;
+    first.period = "2026127";
+    first.digits = "513748";
+    first.last = "08";
+    first.bets = 10;
+    first.picked = {{"大小分布●●○○○○", "小大○○○○"}, {"末杀2码", "03 11 "}};
+    TargetOutcome second = first;
+    second.period = "2026128";
+    second.picked = {};
+    TargetOutcome third = first;
+    third.period = "2026129";
+    third.picked = {{"形,态", "项\"目"}};
+    EXPECT_EQ(pickedText(first), "大小分布●●○○○○ 小大○○○○|末杀2码 03 11 ");
+    EXPECT_EQ(backtestCsvText({first, second, third}, true),
+              "\xEF\xBB\xBF期号,开奖号码,注数,投入,一等,二等,三等,四等,五等,六等,奖金,累计盈亏,选取的组合\r\n"
+              "2026127,513748+08,10,20,0,0,0,0,0,0,0,-20,大小分布●●○○○○ 小大○○○○|末杀2码 03 11 \r\n"
+              "2026128,513748+08,10,20,0,0,0,0,0,0,0,-40,\r\n"
+              "2026129,513748+08,10,20,0,0,0,0,0,0,0,-60,\"形,态 项\"\"目\"\r\n");
+    EXPECT_EQ(backtestCsvText({first}),
+              "\xEF\xBB\xBF期号,开奖号码,注数,投入,一等,二等,三等,四等,五等,六等,奖金,累计盈亏\r\n"
+              "2026127,513748+08,10,20,0,0,0,0,0,0,0,-20\r\n");
+}
+
 TEST(Backtest, WhatEachItemDidAsVerificationCountsIt) {
     const struct Case {
         const char* what;

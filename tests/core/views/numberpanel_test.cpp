@@ -112,6 +112,34 @@ TEST(NumberPanel, TemperatureSortCarriesTheSelectionByNumber) {
     EXPECT_EQ(rowLabels(empty, 6), "14 13 12 11 10 09 08 07 06 05 04 03 02 01 00");
 }
 
+// A saved selection goes back onto the balls by number, whatever order the rows stand in.
+TEST(NumberPanel, SelectingASelectionFindsItsBallsWhereverTheyStand) {
+    DrawHistory history;
+    const char* draws[][2] = {{"012345", "00"}, {"123456", "14"}, {"234567", "03"}, {"556789", "10"}};
+    for (int i = 0; i < 4; ++i)
+        history.push_back({"2020" + qxc::shell::zeroPadded(i + 1, 3), draws[i][0], draws[i][1]});
+    PanelSelection wanted = PanelSelection::everything();
+    wanted.digits[0] = {};
+    wanted.digits[0][3] = wanted.digits[0][7] = true;
+    wanted.digits[5][0] = false;
+    wanted.last = {};
+    wanted.last[1] = wanted.last[10] = true;
+    for (const bool sorted : {false, true}) {
+        NumberPanel panel;
+        if (sorted)
+            panel.toggleSort(history);
+        panel.invert();
+        panel.select(wanted);
+        EXPECT_EQ(panel.selection(), wanted) << sorted;
+        // Heat of position 1 puts 5 2 1 0 first, then the cold balls from 9 down.
+        EXPECT_EQ(selectedOf(panel, 0), sorted ? "7 3" : "3 7") << sorted;
+        EXPECT_EQ(panel.betCount(), 2LL * 10 * 10 * 10 * 10 * 9 * 2) << sorted;
+        EXPECT_EQ(NumberPanel::fromSettings(panel.hqxzText(), panel.hqszText(), panel.c4Text()).selection(), wanted);
+        panel.select(PanelSelection::everything());
+        EXPECT_EQ(panel.betCount(), 15000000);
+    }
+}
+
 TEST(NumberPanel, LoadingItems) {
     NumberPanel panel;
     for (int slot = 60; slot < 75; ++slot)

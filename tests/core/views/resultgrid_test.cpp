@@ -277,6 +277,38 @@ TEST(ResultGrid, FormsAndItemsAndRowSourceReadTheShownRows) {
     EXPECT_EQ(grids.view.row(45), StatRow{});
 }
 
+// A saved plan's items put back as marks: exactly those rows, wherever a sort has put
+// them, every other mark cleared, and the pairs without a row told in their order.
+TEST(ResultGrid, MarkingItemsMarksExactlyTheirRowsAndTellsTheOnesMissing) {
+    const auto history = randomDraws(60, 3);
+    Grids grids = gridsOf("三重", history); // items 0 .. 9
+    for (ResultGrid* g : {&grids.rows, &grids.view}) {
+        g->sortByHeader(stats::Occurrences);
+        g->selectAll();
+        const std::vector<ResultGrid::FormAndItem> missing =
+            g->markItems({{"三重", "7"}, {"重号1码", "7"}, {"三重", "2"}, {"三重", "7"}, {"三重", "x"}});
+        EXPECT_EQ(missing, (std::vector<ResultGrid::FormAndItem>{{"重号1码", "7"}, {"三重", "7"}, {"三重", "x"}}));
+        std::vector<std::string> marked;
+        for (const StatRow& r : g->markedRows())
+            marked.push_back(r[stats::Form] + " " + r[stats::Item]);
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < g->rowCount(); ++i)
+            if (g->cellText(i, stats::Item) == "7" || g->cellText(i, stats::Item) == "2")
+                expected.push_back("三重 " + g->cellText(i, stats::Item));
+        EXPECT_EQ(marked, expected);
+        EXPECT_TRUE(g->markItems({}).empty());
+        EXPECT_TRUE(g->markedRows().empty());
+    }
+
+    // Rows that hold a pair twice take it twice; marks of any text count as marks.
+    ResultGrid twice;
+    twice.setRows({row("x", "A", "1"), row("", "A", "1"), row("", "B", "1"), row("?", "C", "1")});
+    EXPECT_TRUE(twice.markItems({{"A", "1"}, {"B", "1"}}).empty());
+    EXPECT_EQ(marks(twice), "1010");
+    EXPECT_TRUE(twice.markItems({{"A", "1"}, {"A", "1"}}).empty());
+    EXPECT_EQ(marks(twice), "1100");
+}
+
 } // namespace
 } // namespace qxc::views
 
