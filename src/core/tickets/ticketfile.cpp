@@ -250,6 +250,11 @@ void TicketContents::addLine(std::string_view gbk, bool cut, bool hasRule) {
         m_bodyStart = m_codes.size();
 }
 
+void TicketContents::addNumber(TicketNumber number) {
+    // As its text reads: six digits of the body, two of the last position.
+    m_codes.push_back(number.body % 1'000'000u * 100 + number.last % 100u);
+}
+
 std::string_view TicketContents::rawText(std::uint32_t code) const {
     const std::size_t index = code & ~kTextFlag;
     const std::size_t begin = index == 0 ? 0 : m_textEnds[index - 1];
@@ -414,6 +419,20 @@ TicketContents parseTicket(std::string_view bytes) {
     LineReader reader(contents);
     reader.feed(bytes);
     reader.finish();
+    return contents;
+}
+
+TicketContents ticketContents(const TicketHeader& header, const NumberAt& numberAt) {
+    // The head goes through the reader, as the file's would; the numbers and the empty
+    // line after every fifth are the lines ticketFileBytes writes for them.
+    TicketContents contents = parseTicket(shell::utf8ToGbk(ticketHeaderText(header)));
+    const std::size_t count = header.count;
+    contents.reserve(count + count / 5);
+    for (std::size_t i = 0; i < count; ++i) {
+        contents.addNumber(numberAt(i));
+        if ((i + 1) % 5 == 0)
+            contents.addLine(std::string_view());
+    }
     return contents;
 }
 
