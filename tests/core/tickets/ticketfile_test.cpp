@@ -91,6 +91,27 @@ TEST(TicketFile, ReadsBackWhatItWrites) {
     EXPECT_TRUE(viewLineColours(contents, 0).empty());
 }
 
+// A ticket is written in pieces: across them every line stays whole and in order,
+// however the counts end, and a body repeated over a piece's edge is written again.
+TEST_F(TicketFiles, LargeTicketsAreWrittenWhole) {
+    const NumberAt slow = [](std::size_t i) {
+        return TicketNumber{static_cast<std::uint32_t>(i / 7 * 13 % 1'000'000), static_cast<std::uint8_t>(i % 15)};
+    };
+    for (const std::size_t count : {std::size_t(59'999), std::size_t(60'000), std::size_t(130'003)}) {
+        const TicketHeader h = header(count);
+        std::string expected = shell::utf8ToGbk(ticketHeaderText(h));
+        for (std::size_t i = 0; i < count; ++i) {
+            expected += numberText(slow(i)) + "\r\n";
+            if ((i + 1) % 5 == 0)
+                expected += "\r\n";
+        }
+        const std::string path = (m_dir / "data" / "qxc" / "big.t").string();
+        ASSERT_TRUE(writeTicketFile(path, h, slow));
+        EXPECT_TRUE(shell::readFileBytes(path) == expected) << count;
+        EXPECT_TRUE(ticketFileBytes(h, slow) == expected) << count;
+    }
+}
+
 // A ticket just made is shown from its numbers: line for line what reading its file
 // back gives, whatever its head holds and however its count ends.
 TEST(TicketFile, ContentsFromTheNumbersEqualTheFileReadBack) {
