@@ -11,8 +11,9 @@
 //                                  which saves the run as the state.
 //   window_timings exit APPDIR [RUNS]
 //                                  starts the window RUNS times (default 5) and closes
-//                                  it, printing the least and the median time of the
-//                                  close; one more start changes a mark before the close.
+//                                  it, printing the least and the median time from the
+//                                  close to the window's end; one more start changes a
+//                                  mark before the close.
 //
 // bench/window_process.sh prepares the program directory and runs both.
 
@@ -114,10 +115,14 @@ int timeTicket(const qxc::shell::AppDir& dir) {
     return 0;
 }
 
-double closeSeconds(CPqxc& window) {
+// The exit as the program makes it: the close (the exit sequence), the events it
+// posted, then the window's end.
+double closeSeconds(std::unique_ptr<CPqxc>& window) {
     QElapsedTimer wall;
     wall.start();
-    window.close();
+    window->close();
+    QApplication::processEvents();
+    window.reset();
     return double(wall.nsecsElapsed()) / 1e9;
 }
 
@@ -139,7 +144,7 @@ int timeExit(const qxc::shell::AppDir& dir, int runs) {
         auto window = startWindow(dir, platform);
         if (!window)
             return 1;
-        times.push_back(closeSeconds(*window));
+        times.push_back(closeSeconds(window));
     }
     std::sort(times.begin(), times.end());
     std::printf("window exit, nothing changed: least %.3f s, median %.3f s of %d closes\n", times.front(),
@@ -151,7 +156,7 @@ int timeExit(const qxc::shell::AppDir& dir, int runs) {
         return 1;
     if (window->resultModel()->dataRowCount() > 0) {
         window->resultModel()->toggleMark(1);
-        std::printf("window exit, a mark changed: %.3f s\n", closeSeconds(*window));
+        std::printf("window exit, a mark changed: %.3f s\n", closeSeconds(window));
         // The mark back as it was, for the next measurement.
         auto again = startWindow(dir, platform);
         if (!again)
