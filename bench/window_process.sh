@@ -1,7 +1,7 @@
 #!/bin/bash
 # The main window's large ticket and its exit, timed offscreen by window_timings on
 # copies of the shipped data:
-#  - 完全投注 with no row marked: every one of the 15,000,000 numbers, a 165 MB file;
+#  - 完全投注 with no row marked: every one of the 15,000,000 numbers, a 171 MB file;
 #  - the exit after a saved statistics run, RUNS closes (default 5) without a change,
 #    and one after a mark changed.
 #

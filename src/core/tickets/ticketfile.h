@@ -99,7 +99,8 @@ std::string ticketHeaderText(const TicketHeader& header);
 using NumberAt = std::function<TicketNumber(std::size_t index)>;
 std::string ticketFileBytes(const TicketHeader& header, const NumberAt& numberAt);
 
-// Writes the file atomically: a half-written ticket never appears under its name.
+// Writes the file atomically: a half-written ticket never appears under its name. The
+// bytes are made and written in pieces, never held whole.
 bool writeTicketFile(const std::string& path, const TicketHeader& header, const NumberAt& numberAt);
 
 // A ticket read back for the view and the prize check, one entry per line. The lines
