@@ -233,6 +233,13 @@ private slots:
         QCOMPARE(listNames(window->ticketList()), QStringList{full});
         QCOMPARE(window->ticketList()->currentRow(), 0);
         QVERIFY(QFile::exists(fixture.qpath("data/qxc/" + full.toStdString() + ".t")));
+        // The view shows the new ticket at once, line for line as its file reads back.
+        const auto shownAsFile = [&](const QString& name) {
+            const app::TicketViewModel* shown = window->ticketView()->ticketModel();
+            const auto file = tickets::loadTicket(fixture.appDir(), name.toStdString());
+            return shown->shownName() == name.toStdString() && file && shown->ticket() && *shown->ticket() == *file;
+        };
+        QVERIFY(shownAsFile(full));
 
         platform.clearRecords();
         clickEntry(*window, 0);
@@ -263,6 +270,7 @@ private slots:
         const QString random = QStringLiteral("2024011期随机投注单-1");
         QCOMPARE(listNames(window->ticketList()), (QStringList{full, QStringLiteral("2024011期完全投注单-2"), random}));
         QCOMPARE(window->ticketList()->currentRow(), 2);
+        QVERIFY(shownAsFile(random));
         clickEntry(*window, 2);
         QVERIFY(viewLines(*window).contains(QStringLiteral("投注金额：3注×2元/注=6元")));
 

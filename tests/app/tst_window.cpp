@@ -15,6 +15,8 @@
 #include <QWheelEvent>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "app/draws/historymodel.h"
 #include "app/shell/cpqxc.h"
 #include "app/shell/qtext.h"
@@ -56,6 +58,15 @@ StatRow row(std::string mark, std::string form, std::string wanted, std::string 
 std::vector<StatRow> sortFixture() {
     return {row("", "b", "9", "00004"), row("", "d", "100", "00003"), row("", "a", "10", "00002"),
             row("", "c", "2", "00001")};
+}
+
+// A file's inode and modification time (nanoseconds): a file written again, even with
+// the same bytes, gets a new one.
+std::pair<ino_t, long long> identity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {0, -1};
+    return {info.st_ino, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
 }
 
 std::vector<StatRow> manyRows(int count) {
@@ -221,6 +232,88 @@ private slots:
         QCOMPARE(window->numberPanel()->shownBalls()[74], false);
         QCOMPARE(window->numberPanel()->captions()[60], std::string("14"));
         QCOMPARE(window->formList()->currentRow(), 0);
+    }
+
+    // The exit writes the state and the settings only when they changed: what the user
+    // changed is in the files afterwards, and a file without a change is left as it was
+    // (same inode, same time), so that an exit after nothing flushes nothing.
+    void exitWritesOnlyWhatChanged_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("stateWritten");
+        QTest::addColumn<bool>("settingsWritten");
+        QTest::newRow("nothing") << QStringLiteral("nothing") << false << false;
+        QTest::newRow("a mark") << QStringLiteral("mark") << true << false;
+        QTest::newRow("a sort") << QStringLiteral("sort") << true << false;
+        QTest::newRow("a ticket size") << QStringLiteral("ticket size") << false << true;
+        QTest::newRow("the settings frame moved") << QStringLiteral("frame") << false << true;
+        QTest::newRow("a ball hidden") << QStringLiteral("ball") << false << true;
+    }
+    void exitWritesOnlyWhatChanged() {
+        QFETCH(QString, change);
+        QFETCH(bool, stateWritten);
+        QFETCH(bool, settingsWritten);
+        AppFixture fixture;
+        fixture.setUser("李四");
+        fixture.writeHistory(30);
+        views::AnalysisState saved;
+        saved.cutoffText = "★统计截止期号：2020030";
+        saved.shownText = "▲当前显示项目：全部形态 共4条";
+        saved.rows = sortFixture();
+        QDir().mkpath(fixture.qpath("data\\qxc"));
+        QVERIFY(views::writeAnalysisState(fixture.path("data\\qxc\\data"), saved));
+        QVERIFY(stats::随机分组(fixture.path("data\\qxc\\sz.ini")));
+        {
+            // One start and exit first: the files as the exit writes them.
+            FakePlatform platform;
+            auto window = start(fixture, platform);
+            QVERIFY(window);
+            window->close();
+        }
+        const std::string statePath = fixture.path("data\\qxc\\data");
+        const std::string settingsPath = fixture.path("data\\qxc\\sz.ini");
+        const auto state = identity(statePath);
+        const auto settings = identity(settingsPath);
+        const auto stateBytes = shell::readFileBytes(statePath);
+        const auto settingsBytes = shell::readFileBytes(settingsPath);
+
+        std::vector<StatRow> expectedRows;
+        {
+            FakePlatform platform;
+            auto window = start(fixture, platform);
+            QVERIFY(window);
+            app::SettingsFrame* frame = window->settingsFrame();
+            if (change == QStringLiteral("mark")) {
+                QTest::mouseClick(window->resultView()->viewport(), Qt::LeftButton, {}, cellCentre(*window, 2, 0));
+            } else if (change == QStringLiteral("sort")) {
+                clickHeader(*window, stats::WantedIndex);
+            } else if (change == QStringLiteral("ticket size")) {
+                frame->ticketSizeBox()->setText(QStringLiteral("20"));
+            } else if (change == QStringLiteral("frame")) {
+                frame->setPlaceTwips(frame->placeTwips() + QPoint(150, 0));
+            } else if (change == QStringLiteral("ball")) {
+                auto shown = window->numberPanel()->shownBalls();
+                shown[3] = false;
+                window->numberPanel()->setShownBalls(shown);
+            }
+            expectedRows = window->resultModel()->rows();
+            window->close();
+        }
+        QCOMPARE(identity(statePath) != state, stateWritten);
+        QCOMPARE(identity(settingsPath) != settings, settingsWritten);
+        QCOMPARE(shell::readFileBytes(statePath) != stateBytes, stateWritten);
+        QCOMPARE(shell::readFileBytes(settingsPath) != settingsBytes, settingsWritten);
+        QDir folder(fixture.qpath("data\\qxc"));
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".data.")), QStringList{});
+
+        // Whatever was written comes back at the next start.
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        QCOMPARE(window->resultModel()->rows(), expectedRows);
+        if (change == QStringLiteral("ticket size"))
+            QCOMPARE(window->settingsFrame()->ticketSizeBox()->text(), QStringLiteral("20"));
+        if (change == QStringLiteral("ball"))
+            QVERIFY(!window->numberPanel()->shownBalls()[3]);
     }
 
     void minimisedExitLeavesTheWindowPlace() {

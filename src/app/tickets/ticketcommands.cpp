@@ -136,6 +136,7 @@ void TicketCommands::sctzd(int index) {
     request.seed = std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
                    (std::uint64_t(std::random_device{}()) << 32);
     request.listedNames = m_parts.list->names();
+    request.keepContents = true; // shown as made: the file is not read again
 
     // The ticket is made on a thread of its own while the window's events run here, so
     // that the window keeps painting (the large ticket's question closes at once, the
@@ -209,7 +210,16 @@ void TicketCommands::sctzd(int index) {
         message(QStringLiteral("error"), qs(outcome.message));
     }
     if (!failed && outcome.status == tickets::TicketOutcome::Status::Written) {
-        m_parts.list->setCurrentRow(m_parts.list->count() - 1); // and the view shows it
+        // The new entry becomes the current one and the view shows the ticket as it was
+        // made, which is what its file holds.
+        {
+            FlagSetter quiet(m_quiet);
+            m_parts.list->setCurrentRow(m_parts.list->count() - 1);
+        }
+        if (outcome.contents && m_parts.list->currentName() == outcome.name)
+            m_parts.view->showTicket(std::move(outcome.contents), outcome.name);
+        else
+            showEntry(m_parts.list->currentName(), false);
         m_parts.progress->setValue(12);
     }
 

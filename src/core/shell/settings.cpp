@@ -50,7 +50,8 @@ bool writeSettings(const Settings& settings, const std::string& path) {
             return false;
         text = gbkToUtf8(*bytes);
     }
-    return writeFileAtomic(path, utf8ToGbk(withSettings(text, settings)));
+    // Settings that did not change leave the file as it is.
+    return updateFileAtomic(path, utf8ToGbk(withSettings(text, settings)));
 }
 
 } // namespace qxc::shell

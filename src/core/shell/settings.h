@@ -44,7 +44,8 @@ Settings defaultSettings();
 // text with every key that exit writes set from settings, in the table's exit order.
 std::string withSettings(std::string_view iniText, const Settings& settings);
 // Writes the keys at exit: the file's other lines stay, the file is replaced
-// atomically. False when it could not be read or written (it then stays as it was).
+// atomically, or left untouched when that would not change a byte of it. False when it
+// could not be read or written (it then stays as it was).
 bool writeSettings(const Settings& settings, const std::string& path);
 
 } // namespace qxc::shell

@@ -110,8 +110,33 @@ std::string ReadTextFile(const std::string& path) {
     return bytes ? gbkToUtf8(*bytes) : std::string();
 }
 
-bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
-                             const WriteProgress& progress) {
+namespace {
+
+// Reads up to size bytes; fewer only at the end of the file. -1 on an error.
+ssize_t readUpTo(int fd, char* out, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t result = ::read(fd, out + got, size - got);
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (result == 0)
+            break;
+        got += static_cast<std::size_t>(result);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// writeFileAtomicStreamed, and with keepSame updateFileAtomicStreamed: the bytes are
+// then also compared with the file they would replace as they are written, and when
+// they are all of its bytes the temporary file is dropped instead of flushed and
+// renamed.
+bool writeAtomic(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                 const WriteProgress& progress, bool keepSame, bool* unchanged) {
+    if (unchanged)
+        *unchanged = false;
     const std::size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty())
@@ -141,6 +166,13 @@ bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(c
         ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     if (::fchmod(fd.get(), mode) != 0)
         return false;
+    // The file replaced, when it is one: a link is replaced, never read through, and
+    // O_NONBLOCK keeps a FIFO put there meanwhile from hanging the open.
+    FileDescriptor current(
+        keepSame && S_ISREG(old.st_mode) ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1);
+    struct stat opened {};
+    bool same = current.get() >= 0 && ::fstat(current.get(), &opened) == 0 && S_ISREG(opened.st_mode);
+    std::string compared;
     std::size_t written = 0;
     const ByteSink sink = [&](std::string_view bytes) {
         const WriteProgress counted = [&](std::size_t done) {
@@ -150,10 +182,24 @@ bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(c
         if (!writeAll(fd.get(), bytes, counted))
             return false;
         written += bytes.size();
+        if (same) {
+            compared.resize(bytes.size());
+            same = readUpTo(current.get(), compared.data(), compared.size()) == static_cast<ssize_t>(bytes.size()) &&
+                   std::equal(bytes.begin(), bytes.end(), compared.begin());
+        }
         return true;
     };
     if (!fill(sink))
         return false;
+    if (same) {
+        char more = 0;
+        if (readUpTo(current.get(), &more, 1) == 0) {
+            if (unchanged)
+                *unchanged = true;
+            return true; // the file holds these bytes already: the temporary file goes
+        }
+    }
+    current.close();
     if (::fsync(fd.get()) != 0)
         return false;
     if (!fd.close())
@@ -169,6 +215,23 @@ bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(c
     return true;
 }
 
+} // namespace
+
+bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                             const WriteProgress& progress) {
+    return writeAtomic(path, fill, progress, false, nullptr);
+}
+
+bool updateFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                              bool* unchanged) {
+    return writeAtomic(path, fill, {}, true, unchanged);
+}
+
+bool updateFileAtomic(const std::string& path, std::string_view bytes, bool* unchanged) {
+    return updateFileAtomicStreamed(
+        path, [bytes](const ByteSink& sink) { return sink(bytes); }, unchanged);
+}
+
 bool writeFileAtomic(const std::string& path, std::string_view bytes, const WriteProgress& progress) {
     return writeFileAtomicStreamed(
         path, [bytes](const ByteSink& sink) { return sink(bytes); }, progress);
@@ -182,6 +245,16 @@ bool writeTextFileStreamed(const std::string& path, const std::function<bool(con
     return writeFileAtomicStreamed(path, [&fill](const ByteSink& gbkSink) {
         return fill([&gbkSink](std::string_view utf8Text) { return gbkSink(utf8ToGbk(utf8Text)); });
     });
+}
+
+bool updateTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                            bool* unchanged) {
+    return updateFileAtomicStreamed(
+        path,
+        [&fill](const ByteSink& gbkSink) {
+            return fill([&gbkSink](std::string_view utf8Text) { return gbkSink(utf8ToGbk(utf8Text)); });
+        },
+        unchanged);
 }
 
 bool fileExists(const std::string& path) {

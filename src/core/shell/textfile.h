@@ -35,10 +35,24 @@ using ByteSink = std::function<bool(std::string_view bytes)>;
 bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
                              const WriteProgress& progress = {});
 
+// The same, but a file that already holds exactly the bytes fill makes is left as it
+// is: the bytes are compared with it as they go to the temporary file, and when they
+// are all of its bytes the temporary file is dropped, unflushed, and the file keeps
+// its time and inode. unchanged, when given, says whether that happened. A file that
+// differs anywhere, is longer or shorter, is missing or is a link is replaced as
+// writeFileAtomicStreamed replaces it. For files written again and again with the
+// same content (the exit's settings and state): two flushes to the disk are saved.
+bool updateFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                              bool* unchanged = nullptr);
+bool updateFileAtomic(const std::string& path, std::string_view bytes, bool* unchanged = nullptr);
+
 // UTF-8 text converted to GBK and written atomically.
 bool writeTextFile(const std::string& path, std::string_view utf8Text);
 // The same piece by piece: fill hands UTF-8 pieces that each end on a whole character.
 bool writeTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill);
+// The same, leaving a file that holds these bytes already as it is (updateFileAtomicStreamed).
+bool updateTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                            bool* unchanged = nullptr);
 
 // The temporary files of writeFileAtomic are "." + NAME + "." + six letters or
 // digits beside the file NAME they replace. NAME for such an entry name, or empty.

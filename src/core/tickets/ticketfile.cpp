@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -141,38 +142,61 @@ std::string ticketHeaderText(const TicketHeader& header) {
     return text;
 }
 
-std::string ticketFileBytes(const TicketHeader& header, const NumberAt& numberAt) {
-    std::string bytes = shell::utf8ToGbk(ticketHeaderText(header));
-    const std::size_t count = header.count;
-    const std::size_t headerSize = bytes.size();
+namespace {
+
+// The file's bytes handed to sink in pieces of about a megabyte: the head, then the
+// number lines. A ticket of every number is never held whole (171 MB). False when the
+// sink gave up.
+bool emitTicketBytes(const TicketHeader& header, const NumberAt& numberAt, const shell::ByteSink& sink) {
     constexpr std::size_t kLineBytes = kNumberChars + 2; // and CR LF
-    bytes.resize(headerSize + count * kLineBytes + count / 5 * 2);
-    char* out = bytes.data() + headerSize;
+    constexpr std::size_t kPieceNumbers = 5 * 12'000;    // whole groups of five: about 660 KB
+    if (!sink(shell::utf8ToGbk(ticketHeaderText(header))))
+        return false;
+    const std::size_t count = header.count;
+    std::string piece(kPieceNumbers * kLineBytes + kPieceNumbers / 5 * 2, '\0');
     std::uint32_t lastBody = 0xFFFFFFFFu;
     char bodyDigits[draws::kFrontPositions] = {};
-    for (std::size_t i = 0; i < count; ++i) {
-        const TicketNumber number = numberAt(i);
-        if (number.body != lastBody) {
-            putBody(bodyDigits, number.body);
-            lastBody = number.body;
+    for (std::size_t first = 0; first < count; first += kPieceNumbers) {
+        const std::size_t end = std::min(count, first + kPieceNumbers);
+        char* out = piece.data();
+        for (std::size_t i = first; i < end; ++i) {
+            const TicketNumber number = numberAt(i);
+            if (number.body != lastBody) {
+                putBody(bodyDigits, number.body);
+                lastBody = number.body;
+            }
+            std::copy(bodyDigits, bodyDigits + draws::kFrontPositions, out);
+            out[kPlusAt] = '+';
+            putLast(out + kLastAt, number.last);
+            out[kNumberChars] = '\r';
+            out[kNumberChars + 1] = '\n';
+            out += kLineBytes;
+            if ((i + 1) % 5 == 0) {
+                out[0] = '\r';
+                out[1] = '\n';
+                out += 2;
+            }
         }
-        std::copy(bodyDigits, bodyDigits + draws::kFrontPositions, out);
-        out[kPlusAt] = '+';
-        putLast(out + kLastAt, number.last);
-        out[kNumberChars] = '\r';
-        out[kNumberChars + 1] = '\n';
-        out += kLineBytes;
-        if ((i + 1) % 5 == 0) {
-            out[0] = '\r';
-            out[1] = '\n';
-            out += 2;
-        }
+        if (!sink(std::string_view(piece.data(), static_cast<std::size_t>(out - piece.data()))))
+            return false;
     }
+    return true;
+}
+
+} // namespace
+
+std::string ticketFileBytes(const TicketHeader& header, const NumberAt& numberAt) {
+    std::string bytes;
+    emitTicketBytes(header, numberAt, [&bytes](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
     return bytes;
 }
 
 bool writeTicketFile(const std::string& path, const TicketHeader& header, const NumberAt& numberAt) {
-    return shell::writeFileAtomic(path, ticketFileBytes(header, numberAt));
+    return shell::writeFileAtomicStreamed(
+        path, [&](const shell::ByteSink& sink) { return emitTicketBytes(header, numberAt, sink); });
 }
 
 // --- reading ---------------------------------------------------------------------
@@ -247,6 +271,11 @@ void TicketContents::addLine(std::string_view gbk, bool cut, bool hasRule) {
     // GBK never uses "=" (0x3D) inside a multi-byte character, so a byte search is safe.
     if (hasRule)
         m_bodyStart = m_codes.size();
+}
+
+void TicketContents::addNumber(TicketNumber number) {
+    // As its text reads: six digits of the body, two of the last position.
+    m_codes.push_back(number.body % 1'000'000u * 100 + number.last % 100u);
 }
 
 std::string_view TicketContents::rawText(std::uint32_t code) const {
@@ -413,6 +442,20 @@ TicketContents parseTicket(std::string_view bytes) {
     LineReader reader(contents);
     reader.feed(bytes);
     reader.finish();
+    return contents;
+}
+
+TicketContents ticketContents(const TicketHeader& header, const NumberAt& numberAt) {
+    // The head goes through the reader, as the file's would; the numbers and the empty
+    // line after every fifth are the lines ticketFileBytes writes for them.
+    TicketContents contents = parseTicket(shell::utf8ToGbk(ticketHeaderText(header)));
+    const std::size_t count = header.count;
+    contents.reserve(count + count / 5);
+    for (std::size_t i = 0; i < count; ++i) {
+        contents.addNumber(numberAt(i));
+        if ((i + 1) % 5 == 0)
+            contents.addLine(std::string_view());
+    }
     return contents;
 }
 

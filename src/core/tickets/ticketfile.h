@@ -99,7 +99,8 @@ std::string ticketHeaderText(const TicketHeader& header);
 using NumberAt = std::function<TicketNumber(std::size_t index)>;
 std::string ticketFileBytes(const TicketHeader& header, const NumberAt& numberAt);
 
-// Writes the file atomically: a half-written ticket never appears under its name.
+// Writes the file atomically: a half-written ticket never appears under its name. The
+// bytes are made and written in pieces, never held whole.
 bool writeTicketFile(const std::string& path, const TicketHeader& header, const NumberAt& numberAt);
 
 // A ticket read back for the view and the prize check, one entry per line. The lines
@@ -130,6 +131,12 @@ public:
     // The same for a line already cut by the reader: gbkLine holds its first bytes
     // (cut when there were more), hasRule whether the whole line held a "=".
     void addLine(std::string_view gbkLine, bool cut, bool hasRule);
+    // Appends the plain number line numberText(number) without making its text.
+    void addNumber(TicketNumber number);
+    // Makes room for that many more lines.
+    void reserve(std::size_t lines) { m_codes.reserve(m_codes.size() + lines); }
+
+    bool operator==(const TicketContents&) const = default;
 
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
@@ -144,6 +151,9 @@ private:
 
 // Parses whole file bytes (GBK). Never fails: damaged bytes are kept as escapes.
 TicketContents parseTicket(std::string_view bytes);
+// What parseTicket makes of ticketFileBytes(header, numberAt), made from the numbers
+// themselves: a ticket just written is shown without reading its file again.
+TicketContents ticketContents(const TicketHeader& header, const NumberAt& numberAt);
 
 // A ticket file opened: its contents, or why there are none.
 struct TicketOpening {

@@ -437,14 +437,15 @@ TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
     }
     const auto name = nextTicketName(dir, period, request.kind, request.listedNames);
     const auto path = name ? ticketPath(dir, *name) : std::nullopt;
-    const bool written =
-        path && (request.kind == TicketKind::Full
-                     ? writeTicketFile(*path, header, [&](std::size_t i) { return numbers.at(i); })
-                     : writeTicketFile(*path, header, [&](std::size_t i) { return numbers.at(picked[i]); }));
-    if (!written) {
+    const NumberAt numberAt = request.kind == TicketKind::Full
+                                  ? NumberAt([&](std::size_t i) { return numbers.at(i); })
+                                  : NumberAt([&](std::size_t i) { return numbers.at(picked[i]); });
+    if (!path || !writeTicketFile(*path, header, numberAt)) {
         outcome.status = TicketOutcome::Status::WriteFailed;
         return outcome;
     }
+    if (request.keepContents)
+        outcome.contents = std::make_shared<const TicketContents>(ticketContents(header, numberAt));
     outcome.name = *name;
     outcome.listed = !listTicket || listTicket(outcome.name);
     return outcome;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -134,6 +135,7 @@ struct TicketRequest {
     std::uint64_t seed = 0;               // random tickets: the generator's seed (the app takes the clock)
     std::vector<std::string> listedNames; // the ticket list: a new name is none of them
     int tolerance = 0;                    // 容错: chosen items a number may fail
+    bool keepContents = false;            // the outcome brings the written ticket's contents
 };
 
 struct TicketOutcome {
@@ -151,6 +153,9 @@ struct TicketOutcome {
     std::size_t count = 0;     // numbers on the ticket
     std::size_t available = 0; // numbers generated
     bool listed = false;       // Written: listTicket saved the list with the new name (or there was none)
+    // Written with keepContents: what reading the new file back would give, made from
+    // the numbers in memory (a ticket of every number is 171 MB to read again).
+    std::shared_ptr<const TicketContents> contents;
 };
 
 // The whole command: candidates, chosen items, enumeration, period, sampling, file.

@@ -288,7 +288,7 @@ StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes, Stat
 }
 
 bool writeAnalysisState(const std::string& path, const AnalysisState& state) {
-    return shell::writeTextFile(path, analysisStateText(state));
+    return shell::updateFileAtomic(path, shell::utf8ToGbk(analysisStateText(state)));
 }
 
 bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows,
@@ -296,7 +296,7 @@ bool writeAnalysisState(const std::string& path, const AnalysisState& state, con
     // Written as it is made: the legends of a million-item form view come to gigabytes.
     std::int64_t total = 0;
     bool tooLarge = rows.count > kMaxAnalysisStateRows;
-    const bool written = !tooLarge && shell::writeTextFileStreamed(path, [&](const shell::ByteSink& sink) {
+    const bool written = !tooLarge && shell::updateTextFileStreamed(path, [&](const shell::ByteSink& sink) {
         return emitStateText(state, rows, [&](std::string_view piece) {
             total += static_cast<std::int64_t>(piece.size());
             if (total > maxBytes) {

@@ -96,6 +96,8 @@ inline constexpr std::string_view kUnreadableStateKeptMessage =
     "保存的分析数据文件data\\qxc\\data无法读取，已原样另存为data\\qxc\\data.bak，本次从没有数据的状态开始。";
 inline constexpr std::string_view kUnreadableStateNotKeptMessage =
     "保存的分析数据文件data\\qxc\\data无法读取，也没能另存为data\\qxc\\data.bak，请先将它复制保存。";
+// A file that holds the state's text already is left as it is (not rewritten, its
+// time kept): an exit that changed nothing flushes nothing to the disk.
 bool writeAnalysisState(const std::string& path, const AnalysisState& state);
 // The same with the rows made one at a time from rows (state.rows is not used) and
 // written as they are made, so that a grid of a million rows is written without

@@ -93,6 +93,84 @@ TEST(TextFile, StreamedWriteIsAtomicToo) {
     EXPECT_EQ(entriesIn(dir.path()), 1u);
 }
 
+// The inode and the modification time of a file, to the nanosecond: what tells a file
+// left alone from one written again with the same bytes.
+std::pair<ino_t, long long> identity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {0, -1};
+    return {info.st_ino, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
+}
+
+// An update that would write the bytes the file holds leaves it untouched and no
+// temporary file; any difference, in any piece, replaces it as a write does.
+TEST(TextFile, UpdateLeavesAFileWithTheSameBytesAlone) {
+    TempDir dir;
+    const std::string path = dir.file("data");
+    const std::string big(3 << 20, 'x');
+    const std::string old = "head\r\n" + big + "tail\r\n";
+    const auto pieces = [&](std::vector<std::string> parts) {
+        return [parts](const ByteSink& sink) {
+            for (const std::string& part : parts)
+                if (!sink(part))
+                    return false;
+            return true;
+        };
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> pieces;
+        bool same;
+    } cases[] = {
+        {"the same bytes in other pieces", {"he", "ad\r\n" + big, "tail\r", "\n"}, true},
+        {"one byte changed in the middle", {"head\r\n" + big.substr(1) + "y", "tail\r\n"}, false},
+        {"the last byte changed", {"head\r\n" + big + "tail\r\r"}, false},
+        {"one byte shorter", {"head\r\n" + big + "tail\r"}, false},
+        {"one byte longer", {"head\r\n" + big, "tail\r\n", "!"}, false},
+        {"empty", {}, false},
+    };
+    for (const auto& c : cases) {
+        writeBytes(path, old);
+        const auto before = identity(path);
+        std::string expected;
+        for (const std::string& piece : c.pieces)
+            expected += piece;
+        bool unchanged = !c.same;
+        ASSERT_TRUE(updateFileAtomicStreamed(path, pieces(c.pieces), &unchanged)) << c.what;
+        EXPECT_EQ(unchanged, c.same) << c.what;
+        EXPECT_TRUE(readBytes(path) == expected) << c.what;
+        EXPECT_EQ(identity(path) == before, c.same) << c.what;
+        EXPECT_EQ(entriesIn(dir.path()), 1u) << c.what;
+    }
+
+    // A missing file is written; a link is replaced by a file, its target left as it was.
+    bool unchanged = true;
+    ASSERT_TRUE(updateFileAtomic(dir.file("new"), "", &unchanged));
+    EXPECT_FALSE(unchanged);
+    EXPECT_EQ(fileLength(dir.file("new")), 0);
+    writeBytes(dir.file("target"), "same");
+    ASSERT_EQ(::symlink(dir.file("target").c_str(), dir.file("link").c_str()), 0);
+    ASSERT_TRUE(updateFileAtomic(dir.file("link"), "same", &unchanged));
+    EXPECT_FALSE(unchanged);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file("link")));
+    EXPECT_EQ(readBytes(dir.file("link")), "same");
+
+    // A fill that gives up leaves the file and nothing else, whatever it compared.
+    writeBytes(path, old);
+    const auto before = identity(path);
+    EXPECT_FALSE(updateFileAtomicStreamed(path, [](const ByteSink& sink) { return sink("head") && false; }));
+    EXPECT_EQ(identity(path), before);
+    EXPECT_EQ(readBytes(path), old);
+
+    // Text pieces are compared as the GBK they become.
+    writeBytes(path, utf8ToGbk("统计\r\n√\r\n"));
+    const auto gbkBefore = identity(path);
+    ASSERT_TRUE(updateTextFileStreamed(
+        path, [](const ByteSink& sink) { return sink("统计\r\n") && sink("√\r\n"); }, &unchanged));
+    EXPECT_TRUE(unchanged);
+    EXPECT_EQ(identity(path), gbkBefore);
+}
+
 // A process killed half-way through a write leaves the old file whole.
 TEST(TextFile, KilledWriterLeavesTheOldFileWhole) {
     TempDir dir;

@@ -91,6 +91,67 @@ TEST(TicketFile, ReadsBackWhatItWrites) {
     EXPECT_TRUE(viewLineColours(contents, 0).empty());
 }
 
+// A ticket is written in pieces: across them every line stays whole and in order,
+// however the counts end, and a body repeated over a piece's edge is written again.
+TEST_F(TicketFiles, LargeTicketsAreWrittenWhole) {
+    const NumberAt slow = [](std::size_t i) {
+        return TicketNumber{static_cast<std::uint32_t>(i / 7 * 13 % 1'000'000), static_cast<std::uint8_t>(i % 15)};
+    };
+    for (const std::size_t count : {std::size_t(59'999), std::size_t(60'000), std::size_t(130'003)}) {
+        const TicketHeader h = header(count);
+        std::string expected = shell::utf8ToGbk(ticketHeaderText(h));
+        for (std::size_t i = 0; i < count; ++i) {
+            expected += numberText(slow(i)) + "\r\n";
+            if ((i + 1) % 5 == 0)
+                expected += "\r\n";
+        }
+        const std::string path = (m_dir / "data" / "qxc" / "big.t").string();
+        ASSERT_TRUE(writeTicketFile(path, h, slow));
+        EXPECT_TRUE(shell::readFileBytes(path) == expected) << count;
+        EXPECT_TRUE(ticketFileBytes(h, slow) == expected) << count;
+    }
+}
+
+// A ticket just made is shown from its numbers: line for line what reading its file
+// back gives, whatever its head holds and however its count ends.
+TEST(TicketFile, ContentsFromTheNumbersEqualTheFileReadBack) {
+    const auto tenFigures = [](std::size_t i) {
+        // Bodies and lasts wider than the text: the text keeps six and two digits.
+        return TicketNumber{static_cast<std::uint32_t>(1'234'567 + i * 99'991), static_cast<std::uint8_t>(95 + i)};
+    };
+    const struct {
+        const char* what;
+        std::size_t count;
+        std::string user;
+        std::vector<std::string> conditions;
+        NumberAt numberAt;
+    } cases[] = {
+        {"no number", 0, "张三", {}, sequence()},
+        {"one", 1, "张三", {}, sequence()},
+        {"five: an empty line ends it", 5, "张三", {}, sequence()},
+        {"twelve", 12, "张三", {"组号条件：位码--1-2-3-4-5-6", "容错：1"}, sequence()},
+        {"a user name with rules and a line break", 6, "a=b\r\n====\r\n123456+07", {}, sequence()},
+        {"a user name longer than a line", 3, std::string(kMaxTicketLineBytes + 10, 'x') + "=", {}, sequence()},
+        {"numbers wider than their text", 11, "张三", {}, tenFigures},
+    };
+    for (const auto& c : cases) {
+        TicketHeader h = header(c.count);
+        h.user = c.user;
+        h.conditionLines = c.conditions;
+        h.panelCondition = "0123456789-1-2-3-4-5+05 07 ";
+        const TicketContents made = ticketContents(h, c.numberAt);
+        const TicketContents read = parseTicket(ticketFileBytes(h, c.numberAt));
+        EXPECT_EQ(made.lineCount(), read.lineCount()) << c.what;
+        EXPECT_EQ(made.bodyStart(), read.bodyStart()) << c.what;
+        EXPECT_EQ(made.numberCount(), c.count) << c.what;
+        for (std::size_t i = 0; i < std::min(made.lineCount(), read.lineCount()); ++i) {
+            EXPECT_EQ(made.line(i), read.line(i)) << c.what << ", line " << i;
+            EXPECT_EQ(made.number(i), read.number(i)) << c.what << ", line " << i;
+        }
+        EXPECT_TRUE(made == read) << c.what;
+    }
+}
+
 TEST(TicketFile, DamagedFilesAreReadWithoutACrash) {
     const std::string sound = shell::utf8ToGbk("标题\r\n====\r\n123456+07\r\n");
     const struct {

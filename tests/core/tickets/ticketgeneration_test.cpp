@@ -298,3 +298,35 @@ TEST_F(TicketCommand, FullAndRandomTicketsWithTheirMessages) {
     EXPECT_EQ(empty.name, "2006154期完全投注单-2");
     EXPECT_EQ(loadTicket(appDir(), empty.name)->numberCount(), 0u);
 }
+
+// Asked for, the outcome brings the contents of the ticket it wrote, the same as the
+// file read back; not asked for, or nothing written, it brings none.
+TEST_F(TicketCommand, ContentsOfTheWrittenTicket) {
+    TicketRequest request;
+    request.history = {kLatest};
+    request.now = shell::LocalTime{2006, 10, 5, 14, 3, 7, 0};
+    request.user = "张三";
+    request.rows = {chosen("位码", "1-2-3-4-5-*"), chosen("末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
+    request.panelShown = true;
+    EXPECT_FALSE(makeTicket(appDir(), request).contents);
+
+    request.keepContents = true;
+    for (const TicketKind kind : {TicketKind::Full, TicketKind::Random}) {
+        request.kind = kind;
+        request.randomCount = 7;
+        request.seed = 5;
+        const auto outcome = makeTicket(appDir(), request);
+        ASSERT_EQ(outcome.status, TicketOutcome::Status::Written);
+        ASSERT_TRUE(outcome.contents);
+        const auto file = loadTicket(appDir(), outcome.name);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(outcome.contents->numberCount(), kind == TicketKind::Full ? 20u : 7u);
+        EXPECT_TRUE(*outcome.contents == *file);
+    }
+
+    request.kind = TicketKind::Random;
+    request.rows.push_back(chosen("位码", "7-*-*-*-*-*"));
+    const auto none = makeTicket(appDir(), request);
+    EXPECT_EQ(none.status, TicketOutcome::Status::NoNumbers);
+    EXPECT_FALSE(none.contents);
+}
