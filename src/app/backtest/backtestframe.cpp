@@ -33,8 +33,6 @@
 #include "app/backtest/windowplan.h"
 #include "app/draws/historymodel.h"
 #include "app/shell/qtext.h"
-#include "app/shell/settingsframe.h"
-#include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
 #include "core/backtest/chartaxis.h"
 #include "core/backtest/planfile.h"
@@ -42,8 +40,6 @@
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
 #include "core/tickets/ticketgeneration.h"
-#include "core/views/layoutkeys.h"
-#include "core/views/panelselection.h"
 
 #include <cmath>
 
@@ -89,8 +85,8 @@ void applyScale(QValueAxis* axis, const backtest::AxisScale& scale) {
 
 } // namespace
 
-BacktestFrame::BacktestFrame(BacktestParts parts, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_parts(std::move(parts)) {
+BacktestFrame::BacktestFrame(CommandContext context, BacktestParts parts, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(std::move(context)), m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("BacktestFrame"));
     setWindowTitle(QStringLiteral("历史回测"));
     resize(1280, 780);
@@ -102,8 +98,8 @@ BacktestFrame::BacktestFrame(BacktestParts parts, QWidget* parent)
     m_tolerance = new QSpinBox(this);
     m_tolerance->setObjectName(QStringLiteral("BacktestTolerance"));
     m_tolerance->setRange(0, 999);
-    if (m_parts.settings)
-        m_tolerance->setValue(tickets::toleranceFromText(us(m_parts.settings->toleranceBox()->text())));
+    if (m_context.settings)
+        m_tolerance->setValue(tickets::toleranceFromText(m_context.settings().tolerance));
     m_run = new QPushButton(QStringLiteral("开始回测"), this);
     m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
     m_cancelButton->setEnabled(false);
@@ -231,8 +227,8 @@ BacktestFrame::BacktestFrame(BacktestParts parts, QWidget* parent)
     m_pickMax->setSpecialValueText(QStringLiteral("不限"));
     m_window = new QSpinBox(this);
     m_window->setRange(1, 999);
-    if (m_parts.settings)
-        m_window->setValue(std::max(1, stats::windowFromText(us(m_parts.settings->windowBox()->text()))));
+    if (m_context.settings)
+        m_window->setValue(std::max(1, stats::windowFromText(m_context.settings().omissionWindow)));
     m_savePlan = new QPushButton(QStringLiteral("保存为方案…"), this);
     m_deletePlan = new QPushButton(QStringLiteral("删除方案"), this);
     auto* planControls = new QHBoxLayout;
@@ -284,7 +280,7 @@ void BacktestFrame::fillPlans(const QString& selected) {
     const QSignalBlocker quiet(m_plan);
     m_plan->clear();
     m_plan->addItem(QStringLiteral("当前标记的组合和号码面板"));
-    for (const std::string& name : backtest::listPlans(m_parts.appDir))
+    for (const std::string& name : backtest::listPlans(m_context.appDir))
         m_plan->addItem(qs(name));
     m_plan->setCurrentIndex(std::max(0, m_plan->findText(selected)));
     m_deletePlan->setEnabled(m_plan->currentIndex() > 0);
@@ -295,7 +291,7 @@ void BacktestFrame::loadPlan() {
     m_loaded.reset();
     if (m_plan->currentIndex() <= 0)
         return;
-    Result<backtest::Plan> plan = backtest::readPlan(m_parts.appDir, us(m_plan->currentText()));
+    Result<backtest::Plan> plan = backtest::readPlan(m_context.appDir, us(m_plan->currentText()));
     if (!plan) {
         m_summary->setText(qs(plan.error()));
         return;
@@ -348,15 +344,15 @@ bool BacktestFrame::savePlan(const QString& name) {
     const std::optional<backtest::PickRule> rule = pickRule();
     if (!rule)
         return false;
-    backtest::Plan plan = m_loaded ? *m_loaded : windowPlan(m_parts);
+    backtest::Plan plan = m_loaded ? *m_loaded : windowPlan(m_context, m_parts);
     plan.name = text;
     plan.pick = *rule;
     plan.tolerance = m_tolerance->value();
-    if (!backtest::writePlan(m_parts.appDir, plan)) {
-        m_exported->setText(QStringLiteral("无法写入方案文件：") + qs(backtest::planPath(m_parts.appDir, text)));
+    if (!backtest::writePlan(m_context.appDir, plan)) {
+        m_exported->setText(QStringLiteral("无法写入方案文件：") + qs(backtest::planPath(m_context.appDir, text)));
         return false;
     }
-    m_exported->setText(QStringLiteral("方案已保存到：") + qs(backtest::planPath(m_parts.appDir, text)));
+    m_exported->setText(QStringLiteral("方案已保存到：") + qs(backtest::planPath(m_context.appDir, text)));
     fillPlans(name);
     loadPlan();
     return true;
@@ -365,7 +361,7 @@ bool BacktestFrame::savePlan(const QString& name) {
 void BacktestFrame::deletePlan() {
     if (m_plan->currentIndex() <= 0)
         return;
-    backtest::deletePlan(m_parts.appDir, us(m_plan->currentText()));
+    backtest::deletePlan(m_context.appDir, us(m_plan->currentText()));
     fillPlans(QString());
     loadPlan();
 }
@@ -381,7 +377,7 @@ void BacktestFrame::refreshPlans() {
         return;
     // Saved again meanwhile: its items and panel (which this window does not edit) are
     // read anew; unchanged, the fields keep what the player has typed.
-    const Result<backtest::Plan> now = backtest::readPlan(m_parts.appDir, us(selected));
+    const Result<backtest::Plan> now = backtest::readPlan(m_context.appDir, us(selected));
     if (!now || now.value().items != m_loaded->items || !(now.value().panel == m_loaded->panel) ||
         now.value().panelShown != m_loaded->panelShown)
         loadPlan();
@@ -397,7 +393,7 @@ void BacktestFrame::run() {
     const std::optional<backtest::PickRule> rule = pickRule();
     if (!rule)
         return;
-    const backtest::Plan plan = m_loaded ? *m_loaded : windowPlan(m_parts);
+    const backtest::Plan plan = m_loaded ? *m_loaded : windowPlan(m_context, m_parts);
     backtest::BacktestRequest request;
     for (const auto& [form, item] : plan.items) {
         stats::StatRow row;
@@ -410,7 +406,7 @@ void BacktestFrame::run() {
     request.panel = plan.panel;
     request.pick = *rule;
     if (request.pick.active())
-        request.groupings = stats::readRandomGroupings(m_parts.settingsPath);
+        request.groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
     request.tolerance = m_tolerance->value();
     request.draws = m_draws->value();
     auto history = std::make_shared<const draws::DrawHistory>(m_parts.history->grid().history());

@@ -16,6 +16,7 @@
 
 #include "app/backtest/backtestparts.h"
 #include "app/backtest/targetworker.h"
+#include "app/shell/commandcontext.h"
 #include "core/backtest/backtest.h"
 #include "core/backtest/planfile.h"
 
@@ -41,7 +42,7 @@ namespace qxc::app {
 class BacktestFrame final : public QWidget {
     Q_OBJECT
 public:
-    BacktestFrame(BacktestParts parts, QWidget* parent = nullptr);
+    BacktestFrame(CommandContext context, BacktestParts parts, QWidget* parent = nullptr);
     ~BacktestFrame() override;
 
     // Takes the marked rows, the history, the panel now; K and T from the boxes.
@@ -98,6 +99,7 @@ private:
     std::optional<backtest::PickRule> pickRule(); // from the fields; nullopt (said) when unusable
     void askExport();
 
+    CommandContext m_context;
     BacktestParts m_parts;
     QSpinBox* m_draws;
     QSpinBox* m_tolerance;

@@ -1,31 +1,24 @@
 #pragma once
-// What the backtest and plan windows read from the main window: the marked rows, the
-// history, the number panel and the settings (the plan window also sets them). All
+// What the backtest and plan windows read from the main window besides the command
+// context (the settings, the panel's selection, the plans' folder): the marked rows
+// and the history, and how the plan window puts a plan's panel and 容错 back. All
 // owned by the window.
 
-#include <string>
+#include <functional>
 
-#include "core/shell/appdir.h"
-
-class QWidget;
+#include "core/draws/panelselection.h"
 
 namespace qxc::app {
 
 class HistoryModel;
-class NumberPanel;
-class Platform;
 class ResultModel;
-class SettingsFrame;
 
 struct BacktestParts {
-    QWidget* window = nullptr;         // the main window: parent of the frames
-    ResultModel* results = nullptr;    // CPtjsj: the marked rows are the chosen items
-    HistoryModel* history = nullptr;   // CPhistory
-    SettingsFrame* settings = nullptr; // Check1 (panel shown), Text3 (window N), 容错
-    NumberPanel* panel = nullptr;      // Frame3
-    std::string settingsPath;          // data/qxc/sz.ini: the random groupings of the run
-    shell::AppDir appDir{""};          // where the plans are (data/qxc/NAME.plan)
-    Platform* platform = nullptr;      // the plan window's messages and questions
+    ResultModel* results = nullptr;  // CPtjsj: the marked rows are the chosen items
+    HistoryModel* history = nullptr; // CPhistory
+    // Selects the numbers of selection on the number panel Frame3, shows or hides it
+    // (Check1) and sets 容错.
+    std::function<void(const draws::PanelSelection& selection, bool panelShown, int tolerance)> setPanelAndTolerance;
 };
 
 } // namespace qxc::app

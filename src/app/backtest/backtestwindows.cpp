@@ -9,9 +9,9 @@ namespace qxc::app {
 namespace {
 
 template <typename Frame>
-Frame* shown(QPointer<Frame>& frame, const BacktestParts& parts) {
+Frame* shown(QPointer<Frame>& frame, const CommandContext& context, const BacktestParts& parts) {
     if (!frame)
-        frame = new Frame(parts, parts.window);
+        frame = new Frame(context, parts, context.window);
     frame->show();
     frame->raise();
     frame->activateWindow();
@@ -20,21 +20,22 @@ Frame* shown(QPointer<Frame>& frame, const BacktestParts& parts) {
 
 } // namespace
 
-BacktestWindows::BacktestWindows(BacktestParts parts, QObject* parent) : QObject(parent), m_parts(std::move(parts)) {}
+BacktestWindows::BacktestWindows(CommandContext context, BacktestParts parts, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
 
 BacktestFrame* BacktestWindows::showBacktest() {
     const bool made = !m_backtest.isNull();
-    BacktestFrame* frame = shown(m_backtest, m_parts);
+    BacktestFrame* frame = shown(m_backtest, m_context, m_parts);
     if (made)
         frame->refreshPlans(); // plans may have come or gone since it was last shown
     return frame;
 }
 
-CalibrationFrame* BacktestWindows::showCalibration() { return shown(m_calibration, m_parts); }
+CalibrationFrame* BacktestWindows::showCalibration() { return shown(m_calibration, m_context, m_parts); }
 
 PlanDialog* BacktestWindows::showPlans() {
-    if (!m_plans && m_parts.platform) {
-        m_plans = new PlanDialog(m_parts, *m_parts.platform, m_parts.window);
+    if (!m_plans && m_context.platform) {
+        m_plans = new PlanDialog(m_context, m_parts, m_context.window);
         connect(m_plans, &PlanDialog::plansChanged, this, [this] {
             if (m_backtest)
                 m_backtest->refreshPlans();

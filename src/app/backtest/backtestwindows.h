@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "app/backtest/backtestparts.h"
+#include "app/shell/commandcontext.h"
 
 namespace qxc::app {
 
@@ -16,13 +17,14 @@ class PlanDialog;
 class BacktestWindows final : public QObject {
     Q_OBJECT
 public:
-    BacktestWindows(BacktestParts parts, QObject* parent = nullptr);
+    BacktestWindows(CommandContext context, BacktestParts parts, QObject* parent = nullptr);
 
     BacktestFrame* showBacktest();       // 历史回测…
     CalibrationFrame* showCalibration(); // 欲出概率检验…
-    PlanDialog* showPlans();             // 方案… (needs parts.platform)
+    PlanDialog* showPlans();             // 方案… (needs context.platform)
 
 private:
+    CommandContext m_context;
     BacktestParts m_parts;
     QPointer<BacktestFrame> m_backtest;
     QPointer<CalibrationFrame> m_calibration;

@@ -21,7 +21,6 @@
 #include "app/backtest/targetworker.h"
 #include "app/draws/historymodel.h"
 #include "app/shell/qtext.h"
-#include "app/shell/settingsframe.h"
 #include "core/backtest/chartaxis.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
@@ -48,8 +47,8 @@ QTableView* tableOf(QStandardItemModel* model, QWidget* parent) {
 
 } // namespace
 
-CalibrationFrame::CalibrationFrame(BacktestParts parts, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_parts(std::move(parts)) {
+CalibrationFrame::CalibrationFrame(CommandContext context, BacktestParts parts, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(std::move(context)), m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("CalibrationFrame"));
     setWindowTitle(QStringLiteral("欲出概率检验"));
     resize(1100, 720);
@@ -62,8 +61,8 @@ CalibrationFrame::CalibrationFrame(BacktestParts parts, QWidget* parent)
     m_window->setObjectName(QStringLiteral("CalibrationWindow"));
     m_window->setRange(1, 999);
     m_window->setValue(1);
-    if (m_parts.settings) {
-        const int window = stats::windowFromText(us(m_parts.settings->windowBox()->text()));
+    if (m_context.settings) {
+        const int window = stats::windowFromText(m_context.settings().omissionWindow);
         if (window >= 1)
             m_window->setValue(window);
     }
@@ -151,7 +150,7 @@ void CalibrationFrame::run() {
     if (m_worker->running() || !m_parts.history)
         return;
     auto history = std::make_shared<const draws::DrawHistory>(m_parts.history->grid().history());
-    const stats::RandomGroupings groupings = stats::readRandomGroupings(m_parts.settingsPath);
+    const stats::RandomGroupings groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
     const int window = m_window->value();
     const long long k = m_draws->value();
 

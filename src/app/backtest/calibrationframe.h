@@ -13,6 +13,7 @@
 
 #include "app/backtest/backtestparts.h"
 #include "app/backtest/targetworker.h"
+#include "app/shell/commandcontext.h"
 #include "core/backtest/calibration.h"
 
 class QBarSet;
@@ -30,7 +31,7 @@ namespace qxc::app {
 class CalibrationFrame final : public QWidget {
     Q_OBJECT
 public:
-    CalibrationFrame(BacktestParts parts, QWidget* parent = nullptr);
+    CalibrationFrame(CommandContext context, BacktestParts parts, QWidget* parent = nullptr);
     ~CalibrationFrame() override;
 
     // Takes the history and the random groupings now; K and N from the boxes.
@@ -62,6 +63,7 @@ private:
     void showRateScale(double highest); // percent
     void finish();
 
+    CommandContext m_context;
     BacktestParts m_parts;
     QSpinBox* m_draws;
     QSpinBox* m_window;

@@ -21,8 +21,8 @@ constexpr std::size_t kMissingShown = 20;
 
 } // namespace
 
-PlanDialog::PlanDialog(BacktestParts parts, Platform& platform, QWidget* parent)
-    : QDialog(parent), m_parts(std::move(parts)), m_platform(platform) {
+PlanDialog::PlanDialog(CommandContext context, BacktestParts parts, QWidget* parent)
+    : QDialog(parent), m_context(std::move(context)), m_parts(std::move(parts)) {
     setObjectName(QStringLiteral("PlanDialog"));
     setWindowTitle(QStringLiteral("方案"));
     m_list = new QListWidget(this);
@@ -68,7 +68,7 @@ QString PlanDialog::selectedName() const {
 
 void PlanDialog::fill(const QString& selected) {
     m_list->clear();
-    for (const std::string& name : backtest::listPlans(m_parts.appDir))
+    for (const std::string& name : backtest::listPlans(m_context.appDir))
         m_list->addItem(qs(name));
     const QList<QListWidgetItem*> found = m_list->findItems(selected, Qt::MatchExactly);
     m_list->setCurrentRow(found.isEmpty() ? (m_list->count() > 0 ? 0 : -1) : m_list->row(found.front()));
@@ -80,12 +80,13 @@ void PlanDialog::refresh() { fill(selectedName()); }
 
 void PlanDialog::tell(const QString& text) {
     m_note->setText(text);
-    m_platform.inform(this, text);
+    m_context.platform->inform(this, text);
 }
 
 bool PlanDialog::saveCurrent() {
+    Platform& platform = *m_context.platform;
     const QString name =
-        m_platform.ask(this, QStringLiteral("方案名称："), QStringLiteral("保存方案"), selectedName()).trimmed();
+        platform.ask(this, QStringLiteral("方案名称："), QStringLiteral("保存方案"), selectedName()).trimmed();
     if (name.isEmpty())
         return false;
     const std::string text = us(name);
@@ -93,19 +94,19 @@ bool PlanDialog::saveCurrent() {
         tell(qs(problem));
         return false;
     }
-    backtest::Plan plan = windowPlan(m_parts);
+    backtest::Plan plan = windowPlan(m_context, m_parts);
     plan.name = text;
-    const std::vector<std::string> names = backtest::listPlans(m_parts.appDir);
+    const std::vector<std::string> names = backtest::listPlans(m_context.appDir);
     if (std::find(names.begin(), names.end(), text) != names.end()) {
-        if (!m_platform.confirm(this, QStringLiteral("方案“%1”已经存在，用当前的标记、号码面板和容错替换它吗？")
-                                          .arg(name)))
+        if (!platform.confirm(this,
+                              QStringLiteral("方案“%1”已经存在，用当前的标记、号码面板和容错替换它吗？").arg(name)))
             return false;
         // The main window has no pick rule of its own: the plan's stays.
-        if (const Result<backtest::Plan> old = backtest::readPlan(m_parts.appDir, text); old)
+        if (const Result<backtest::Plan> old = backtest::readPlan(m_context.appDir, text); old)
             plan.pick = old.value().pick;
     }
-    const QString path = qs(backtest::planPath(m_parts.appDir, text));
-    if (!backtest::writePlan(m_parts.appDir, plan)) {
+    const QString path = qs(backtest::planPath(m_context.appDir, text));
+    if (!backtest::writePlan(m_context.appDir, plan)) {
         tell(QStringLiteral("无法写入方案文件：") + path);
         return false;
     }
@@ -125,7 +126,7 @@ bool PlanDialog::loadSelected() {
         tell(QStringLiteral("请先在列表中选择一个方案。"));
         return false;
     }
-    const Result<backtest::Plan> plan = backtest::readPlan(m_parts.appDir, us(name));
+    const Result<backtest::Plan> plan = backtest::readPlan(m_context.appDir, us(name));
     if (!plan) {
         tell(qs(plan.error())); // nothing of it is put into the window
         return false;
@@ -143,7 +144,8 @@ bool PlanDialog::loadSelected() {
         m_note->setText(text);
         return true;
     }
-    text += QStringLiteral("\n当前统计结果中没有方案的以下%1个组合，未能标记，投单将不含这些条件：").arg(missing.size());
+    text +=
+        QStringLiteral("\n当前统计结果中没有方案的以下%1个组合，未能标记，投单将不含这些条件：").arg(missing.size());
     for (std::size_t i = 0; i < missing.size() && i < kMissingShown; ++i)
         text += QStringLiteral("\n") + qs(missing[i].first) + QStringLiteral(" ") + qs(missing[i].second);
     if (missing.size() > kMissingShown)
@@ -156,10 +158,10 @@ bool PlanDialog::deleteSelected() {
     const QString name = selectedName();
     if (name.isEmpty())
         return false;
-    if (!m_platform.confirm(this, QStringLiteral("删除方案“%1”吗？").arg(name)))
+    if (!m_context.platform->confirm(this, QStringLiteral("删除方案“%1”吗？").arg(name)))
         return false;
-    if (!backtest::deletePlan(m_parts.appDir, us(name))) {
-        tell(QStringLiteral("无法删除方案文件：") + qs(backtest::planPath(m_parts.appDir, us(name))));
+    if (!backtest::deletePlan(m_context.appDir, us(name))) {
+        tell(QStringLiteral("无法删除方案文件：") + qs(backtest::planPath(m_context.appDir, us(name))));
         return false;
     }
     fill(QString());

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include "app/backtest/backtestparts.h"
+#include "app/shell/commandcontext.h"
 
 class QLabel;
 class QListWidget;
@@ -16,12 +17,11 @@ class QPushButton;
 
 namespace qxc::app {
 
-class Platform;
-
 class PlanDialog final : public QDialog {
     Q_OBJECT
 public:
-    PlanDialog(BacktestParts parts, Platform& platform, QWidget* parent = nullptr);
+    // Its messages and questions go through context.platform, which must be set.
+    PlanDialog(CommandContext context, BacktestParts parts, QWidget* parent = nullptr);
 
     void refresh(); // the list read again, the selected plan kept when it is still there
 
@@ -44,8 +44,8 @@ private:
     void fill(const QString& selected);
     void tell(const QString& text); // the note, and a message
 
+    CommandContext m_context;
     BacktestParts m_parts;
-    Platform& m_platform;
     QListWidget* m_list;
     QLabel* m_note;
     QPushButton* m_save;

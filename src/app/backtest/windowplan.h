@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "app/backtest/backtestparts.h"
+#include "app/shell/commandcontext.h"
 #include "core/backtest/planfile.h"
 
 namespace qxc::app {
 
 // The marks, the panel and 容错 now; no pick rule, the window N of Text3.
-backtest::Plan windowPlan(const BacktestParts& parts);
+backtest::Plan windowPlan(const CommandContext& context, const BacktestParts& parts);
 
 // Puts the plan into the window: its items marked where the result grid has rows of
 // that form and item (every other mark cleared), the panel's selection and its shown

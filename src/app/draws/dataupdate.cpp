@@ -44,8 +44,8 @@ QString downloadingText(qint64 received, qint64 total) {
 
 } // namespace
 
-DataUpdateCommand::DataUpdateCommand(shell::AppDir appDir, DataUpdateParts parts, QObject* parent)
-    : QObject(parent), m_appDir(std::move(appDir)), m_parts(std::move(parts)) {}
+DataUpdateCommand::DataUpdateCommand(CommandContext context, DataUpdateParts parts, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
 
 void DataUpdateCommand::killDownload() {
     if (m_mydl)
@@ -55,11 +55,11 @@ void DataUpdateCommand::killDownload() {
 void DataUpdateCommand::gx() {
     if (m_busy)
         return;
-    const shell::HostSettings hosts = shell::readHostSettings(m_appDir);
+    const shell::HostSettings hosts = shell::readHostSettings(m_context.appDir);
     const std::string url = shell::httpsUrl(hosts.resultsHost, shell::kResultsHistoryPath);
     if (url.empty()) {
-        m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, qs(shell::missingHostMessage(shell::HostSetting::Results)));
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, qs(shell::missingHostMessage(shell::HostSetting::Results)));
         if (m_parts.showNetworkSettings)
             m_parts.showNetworkSettings();
         return;
@@ -87,24 +87,24 @@ void DataUpdateCommand::gx() {
     } restore{this};
     showProgress(downloadingText(0, -1));
     const std::uint32_t result =
-        net::下载网络文件(m_appDir, hosts, qs(url), &m_mydl, [&showProgress](qint64 received, qint64 total) {
+        net::下载网络文件(m_context.appDir, hosts, qs(url), &m_mydl, [&showProgress](qint64 received, qint64 total) {
             showProgress(downloadingText(received, total));
         });
-    const std::string scratch = m_appDir.path(shell::paths::kDownloadScratch);
+    const std::string scratch = m_context.appDir.path(shell::paths::kDownloadScratch);
     if (result != net::pell::kSuccess || !shell::fileExists(scratch)) {
         if (shell::fileExists(scratch))
             shell::removeFile(scratch);
         if (result == net::pell::kAborted)
             return; // stopped by the window's exit: nothing to tell
-        m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, kDownloadFailedText + net::pellFailureReason(result));
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, kDownloadFailedText + net::pellFailureReason(result));
         return;
     }
 
     // Scanned against the history file as it is under the data lock, not the grid: a
     // hand entry, an import or another program may have added draws during the download.
     const std::string page = shell::ReadTextFile(scratch);
-    const draws::NewDrawsOutcome outcome = draws::addPageDraws(m_appDir, page, m_parts.platform->now());
+    const draws::NewDrawsOutcome outcome = draws::addPageDraws(m_context.appDir, page, m_context.platform->now());
     const draws::AppliedScan& applied = outcome.append;
     const draws::DrawHistory& appended = applied.written;
     const std::string& unwrittenYear = applied.unwrittenYear;
@@ -117,22 +117,22 @@ void DataUpdateCommand::gx() {
     if (!appended.empty()) {
         m_parts.history->appendDraws(appended, HistoryModel::NewRow::Updated);
         m_parts.setHistoryWidthTwips(draws::kWideWidthTwips);
-        m_parts.play(qs(draws::kNewDrawsSound));
+        m_context.play(qs(draws::kNewDrawsSound));
     }
     if (!applied.refusal.empty()) {
         // A page that is not plausible, a damaged history file, draws that do not follow.
-        m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, qs(applied.refusal));
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, qs(applied.refusal));
     } else if (!unwrittenYear.empty()) {
-        m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, notWrittenMessage(unwrittenYear));
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, notWrittenMessage(unwrittenYear));
     } else if (appended.empty()) {
-        m_parts.platform->inform(m_parts.window, qs(draws::kNoNewDrawsMessage));
+        m_context.platform->inform(m_context.window, qs(draws::kNoNewDrawsMessage));
     }
 
     QTableView* view = m_parts.historyView;
     view->scrollToBottom();
-    m_parts.window->setWindowTitle(qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
+    m_context.window->setWindowTitle(qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
     if (shell::fileExists(scratch))
         shell::removeFile(scratch);
 }

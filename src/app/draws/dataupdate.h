@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/appdir.h"
+#include "app/shell/commandcontext.h"
 
 class QTableView;
-class QWidget;
 
 namespace qxc::net {
 class PellsDL;
@@ -26,14 +25,11 @@ class PellsDL;
 namespace qxc::app {
 
 class HistoryModel;
-class Platform;
 
+// Besides the context, whose window's caption shows the draw count.
 struct DataUpdateParts {
-    QWidget* window = nullptr; // parent of the messages; its caption shows the draw count
-    Platform* platform = nullptr;
     HistoryModel* history = nullptr; // CPhistory's model: the draws, and the new rows
     QTableView* historyView = nullptr;
-    std::function<void(const QString&)> play;      // 播放音效
     std::function<void(int)> setHistoryWidthTwips; // widens the grid after new draws
     // Shows a text in the status bar during the download; an empty text puts back what
     // the panel showed before.
@@ -49,7 +45,7 @@ struct DataUpdateParts {
 class DataUpdateCommand final : public QObject {
     Q_OBJECT
 public:
-    DataUpdateCommand(shell::AppDir appDir, DataUpdateParts parts, QObject* parent = nullptr);
+    DataUpdateCommand(CommandContext context, DataUpdateParts parts, QObject* parent = nullptr);
 
     // The command. With the results host unset it tells the user which setting to
     // fill and contacts nothing. A second start while one runs does nothing.
@@ -60,7 +56,7 @@ public:
     void killDownload();
 
 private:
-    shell::AppDir m_appDir;
+    CommandContext m_context;
     DataUpdateParts m_parts;
     net::PellsDL* m_mydl = nullptr; // the running download, owned by 下载网络文件
     bool m_busy = false;

@@ -22,8 +22,8 @@ const QString kNotWrittenMessage =
 
 } // namespace
 
-HistoryGridInteractions::HistoryGridInteractions(shell::AppDir appDir, HistoryGridParts parts, QObject* parent)
-    : QObject(parent), m_appDir(std::move(appDir)), m_parts(std::move(parts)) {
+HistoryGridInteractions::HistoryGridInteractions(CommandContext context, HistoryGridParts parts, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {
     QTableView* view = m_parts.view;
     view->setMouseTracking(true);
     view->viewport()->setMouseTracking(true);
@@ -89,27 +89,27 @@ void HistoryGridInteractions::handEntry() {
     QString preset = qs(draws::manualEntryPreset(next));
     draws::ManualEntry entry;
     for (;;) {
-        const QString answer = m_parts.platform->ask(m_parts.window, qs(draws::manualEntryPrompt(next)),
-                                                     qs(draws::manualEntryTitle(next)), preset);
+        const QString answer = m_context.platform->ask(m_context.window, qs(draws::manualEntryPrompt(next)),
+                                                       qs(draws::manualEntryTitle(next)), preset);
         entry = draws::readManualEntry(us(answer), history);
         if (entry.verdict == draws::ManualEntryVerdict::Ignored)
             return;
         if (entry.verdict == draws::ManualEntryVerdict::Accepted)
             break;
-        m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, qs(entry.message));
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, qs(entry.message));
         preset = answer;
     }
     // The file first: a draw that the file does not hold would be gone at the next
     // start, so the grid shows it only once it is stored.
     const draws::NewDrawsOutcome outcome =
-        draws::addNewDraws(m_appDir, m_parts.platform->now(), [&entry](const draws::DrawHistory&) {
+        draws::addNewDraws(m_context.appDir, m_context.platform->now(), [&entry](const draws::DrawHistory&) {
             return draws::DrawChoice{{entry.draw}, {}, {}};
         });
     const draws::HistoryAppend& append = outcome.append;
     if (!append.complete()) {
-        m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, append.refusal.empty() ? kNotWrittenMessage : qs(append.refusal));
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, append.refusal.empty() ? kNotWrittenMessage : qs(append.refusal));
         return;
     }
     if (outcome.before != m_parts.history->grid().history())
@@ -120,17 +120,17 @@ void HistoryGridInteractions::handEntry() {
 
 void HistoryGridInteractions::openDistributionPage() {
     const std::string url =
-        shell::httpsUrl(shell::readHostSettings(m_appDir).resultsHost, shell::kDistributionPagePath);
+        shell::httpsUrl(shell::readHostSettings(m_context.appDir).resultsHost, shell::kDistributionPagePath);
     if (url.empty()) {
-        m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, qs(shell::missingHostMessage(shell::HostSetting::Results)));
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, qs(shell::missingHostMessage(shell::HostSetting::Results)));
         if (m_parts.showNetworkSettings)
             m_parts.showNetworkSettings();
         return;
     }
-    if (!m_parts.platform->openUrl(QUrl(qs(url)))) {
-        m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, browserNotOpenedMessage(qs(url)));
+    if (!m_context.platform->openUrl(QUrl(qs(url)))) {
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, browserNotOpenedMessage(qs(url)));
     }
 }
 

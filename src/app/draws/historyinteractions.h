@@ -8,22 +8,18 @@
 #include <QString>
 #include <functional>
 
-#include "core/shell/appdir.h"
+#include "app/shell/commandcontext.h"
 
 class QTableView;
-class QWidget;
 
 namespace qxc::app {
 
 class HistoryModel;
-class Platform;
 
+// Besides the context, whose window is the parent of the messages and the input box.
 struct HistoryGridParts {
-    QWidget* window = nullptr; // parent of the messages and the input box
-    Platform* platform = nullptr;
     HistoryModel* history = nullptr;
-    QTableView* view = nullptr;               // CPhistory: its viewport and header are watched
-    std::function<void(const QString&)> play; // 播放音效
+    QTableView* view = nullptr; // CPhistory: its viewport and header are watched
     // Opens the network settings page, after the message that the results host is not set.
     std::function<void()> showNetworkSettings;
     std::function<int()> widthTwips;
@@ -34,7 +30,7 @@ class HistoryGridInteractions final : public QObject {
     Q_OBJECT
 public:
     // Watches parts.view's cells and header from now on.
-    HistoryGridInteractions(shell::AppDir appDir, HistoryGridParts parts, QObject* parent = nullptr);
+    HistoryGridInteractions(CommandContext context, HistoryGridParts parts, QObject* parent = nullptr);
 
     // The mouse moved over grid cell (row, column); row 0 is the header.
     void hover(int row, int column);
@@ -47,7 +43,7 @@ private:
     void handEntry();
     void openDistributionPage();
 
-    shell::AppDir m_appDir;
+    CommandContext m_context;
     HistoryGridParts m_parts;
 };
 

@@ -19,8 +19,8 @@
 
 namespace qxc::app {
 
-ImportCommand::ImportCommand(shell::AppDir appDir, ImportParts parts, QObject* parent)
-    : QObject(parent), m_appDir(std::move(appDir)), m_parts(std::move(parts)) {}
+ImportCommand::ImportCommand(CommandContext context, ImportParts parts, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
 
 QString ImportCommand::askForFile(QWidget* parent) {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("从文件导入开奖数据"), QString(),
@@ -36,17 +36,17 @@ void ImportCommand::drsj() {
 void ImportCommand::importFile(const QString& path) {
     const auto bytes = shell::readFileBytes(us(path));
     if (!bytes) {
-        m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, qs(draws::unreadableImportFileMessage(us(path))));
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, qs(draws::unreadableImportFileMessage(us(path))));
         return;
     }
     // The history file's folder, for a program that has no history yet.
-    shell::makeFolder(m_appDir.path(shell::paths::kDataFolder));
-    shell::makeFolder(m_appDir.path("data\\CPdata"));
-    const draws::ImportOutcome outcome = draws::importDraws(*bytes, m_appDir, m_parts.platform->now());
+    shell::makeFolder(m_context.appDir.path(shell::paths::kDataFolder));
+    shell::makeFolder(m_context.appDir.path("data\\CPdata"));
+    const draws::ImportOutcome outcome = draws::importDraws(*bytes, m_context.appDir, m_context.platform->now());
     if (!outcome.refusal.empty()) { // a damaged history file, the data in use, a period not drawn yet
-        m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, qs(outcome.refusal));
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, qs(outcome.refusal));
         return;
     }
 
@@ -55,13 +55,13 @@ void ImportCommand::importFile(const QString& path) {
     if (!outcome.appended.empty()) {
         m_parts.history->appendDraws(outcome.appended, HistoryModel::NewRow::Updated);
         m_parts.historyView->scrollToBottom();
-        m_parts.window->setWindowTitle(
+        m_context.window->setWindowTitle(
             qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
     }
     m_parts.setKnownPeriods(outcome.listed);
-    m_parts.play(outcome.clean() ? (outcome.appended.empty() ? QStringLiteral("ok") : qs(draws::kNewDrawsSound))
-                                 : QStringLiteral("error"));
-    m_parts.platform->inform(m_parts.window, qs(draws::importSummaryText(outcome)));
+    m_context.play(outcome.clean() ? (outcome.appended.empty() ? QStringLiteral("ok") : qs(draws::kNewDrawsSound))
+                                   : QStringLiteral("error"));
+    m_context.platform->inform(m_context.window, qs(draws::importSummaryText(outcome)));
 }
 
 } // namespace qxc::app

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/appdir.h"
+#include "app/shell/commandcontext.h"
 
 class QTableView;
 class QWidget;
@@ -19,14 +19,11 @@ class QWidget;
 namespace qxc::app {
 
 class HistoryModel;
-class Platform;
 
+// Besides the context, whose window's caption shows the draw count.
 struct ImportParts {
-    QWidget* window = nullptr; // parent of the messages; its caption shows the draw count
-    Platform* platform = nullptr;
     HistoryModel* history = nullptr;
     QTableView* historyView = nullptr;
-    std::function<void(const QString&)> play; // 播放音效
     // The file the player picks; empty when he cancels.
     std::function<QString()> chooseFile;
     // The periods the imported file names, for the check of the history (panel 4).
@@ -36,7 +33,7 @@ struct ImportParts {
 class ImportCommand final : public QObject {
     Q_OBJECT
 public:
-    ImportCommand(shell::AppDir appDir, ImportParts parts, QObject* parent = nullptr);
+    ImportCommand(CommandContext context, ImportParts parts, QObject* parent = nullptr);
 
     // The menu entry: asks for the file, then imports it.
     void drsj();
@@ -47,7 +44,7 @@ public:
     static QString askForFile(QWidget* parent);
 
 private:
-    shell::AppDir m_appDir;
+    CommandContext m_context;
     ImportParts m_parts;
 };
 

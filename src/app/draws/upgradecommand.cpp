@@ -25,8 +25,8 @@ void removeIfPresent(const std::string& path) {
 
 } // namespace
 
-UpgradeCommand::UpgradeCommand(shell::AppDir appDir, UpgradeParts parts, QObject* parent)
-    : QObject(parent), m_appDir(std::move(appDir)), m_parts(std::move(parts)),
+UpgradeCommand::UpgradeCommand(CommandContext context, UpgradeParts parts, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)),
       m_executableName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
       m_runningVersion(QStringLiteral(QXC_VERSION)) {}
 
@@ -36,26 +36,27 @@ void UpgradeCommand::killDownload() {
 }
 
 void UpgradeCommand::removeScratch() {
-    removeIfPresent(m_appDir.path(shell::paths::kDownloadScratch));
-    removeIfPresent(m_appDir.path(upgrade::kSignatureScratchFile));
+    removeIfPresent(m_context.appDir.path(shell::paths::kDownloadScratch));
+    removeIfPresent(m_context.appDir.path(upgrade::kSignatureScratchFile));
 }
 
 void UpgradeCommand::refuse(std::string_view message) {
-    m_parts.play(QStringLiteral("error"));
-    m_parts.platform->inform(m_parts.window, qs(message));
+    m_context.play(QStringLiteral("error"));
+    m_context.platform->inform(m_context.window, qs(message));
 }
 
 UpgradeCommand::Fetch UpgradeCommand::fetchManifest(const shell::HostSettings& hosts, const std::string& key,
                                                     upgrade::Manifest& manifest) {
-    const std::string scratch = m_appDir.path(shell::paths::kDownloadScratch);
-    const std::string signature = m_appDir.path(upgrade::kSignatureScratchFile);
+    const std::string scratch = m_context.appDir.path(shell::paths::kDownloadScratch);
+    const std::string signature = m_context.appDir.path(upgrade::kSignatureScratchFile);
     removeIfPresent(signature);
     // Both downloads land in temp.txt: the signature first, moved aside.
-    net::下载网络文件(m_appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, upgrade::kVersionNoticeSignaturePath)),
-                      &m_mydl);
+    net::下载网络文件(m_context.appDir, hosts,
+                      qs(shell::httpsUrl(hosts.updateHost, upgrade::kVersionNoticeSignaturePath)), &m_mydl);
     if (shell::fileExists(scratch) && !shell::renameFile(scratch, signature))
         removeIfPresent(scratch);
-    net::下载网络文件(m_appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, upgrade::kVersionNoticePath)), &m_mydl);
+    net::下载网络文件(m_context.appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, upgrade::kVersionNoticePath)),
+                      &m_mydl);
 
     Fetch outcome = Fetch::NoData;
     const auto text = shell::readFileBytes(scratch);
@@ -82,12 +83,13 @@ UpgradeCommand::Fetch UpgradeCommand::fetchManifest(const shell::HostSettings& h
 UpgradeCommand::Fetch UpgradeCommand::fetchChecked(const upgrade::UpgradeFile& file,
                                                    const upgrade::ManifestFile& expected,
                                                    const shell::HostSettings& hosts) {
-    const std::string scratch = m_appDir.path(shell::paths::kDownloadScratch);
-    net::下载网络文件(m_appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, upgrade::serverPath(file.name))), &m_mydl);
+    const std::string scratch = m_context.appDir.path(shell::paths::kDownloadScratch);
+    net::下载网络文件(m_context.appDir, hosts, qs(shell::httpsUrl(hosts.updateHost, upgrade::serverPath(file.name))),
+                      &m_mydl);
     Fetch outcome = Fetch::NoData;
     if (shell::fileExists(scratch)) {
         const upgrade::VerifiedUnpack unpacked =
-            upgrade::unpackChecked(scratch, expected, m_appDir.path(file.target), file.executable);
+            upgrade::unpackChecked(scratch, expected, m_context.appDir.path(file.target), file.executable);
         switch (unpacked.failure) {
         case upgrade::UnpackFailure::None:
             outcome = Fetch::Done;
@@ -111,7 +113,7 @@ void UpgradeCommand::sjrj() {
         refuse(shell::kPackagedUpgradeMessage);
         return;
     }
-    const shell::HostSettings hosts = shell::readHostSettings(m_appDir);
+    const shell::HostSettings hosts = shell::readHostSettings(m_context.appDir);
     if (shell::httpsUrl(hosts.updateHost, upgrade::kVersionNoticePath).empty()) {
         refuse(shell::missingHostMessage(shell::HostSetting::Update));
         return;
@@ -138,16 +140,16 @@ void UpgradeCommand::sjrj() {
     const std::string offered = notice == Fetch::Done ? upgrade::offeredVersion(manifest, name) : std::string();
     const upgrade::UpgradeVerdict verdict = upgrade::decideUpgrade(offered, us(m_runningVersion));
     if (verdict.decision != upgrade::UpgradeDecision::Upgrade) {
-        m_parts.play(qs(verdict.sound));
-        m_parts.platform->inform(m_parts.window, qs(verdict.message));
+        m_context.play(qs(verdict.sound));
+        m_context.platform->inform(m_context.window, qs(verdict.message));
         return;
     }
 
     // The new program, then the updater unless one is there; an existing updater is
     // not replaced. Each is fetched for its role and let in only as the manifest names
     // it for that role. Whatever fails, every file this upgrade wrote goes again.
-    const std::string updater = m_appDir.path(upgrade::kUpdaterFileName);
-    const std::string programHash = m_appDir.path(upgrade::newProgramHashFileName(name));
+    const std::string updater = m_context.appDir.path(upgrade::kUpdaterFileName);
+    const std::string programHash = m_context.appDir.path(upgrade::newProgramHashFileName(name));
     removeIfPresent(programHash);
     std::vector<std::string> written;
     const auto fail = [&](std::string_view message) {
@@ -165,7 +167,7 @@ void UpgradeCommand::sjrj() {
         }
         switch (fetchChecked(file, *expected, hosts)) {
         case Fetch::Done:
-            written.push_back(m_appDir.path(file.target));
+            written.push_back(m_context.appDir.path(file.target));
             if (file.role == upgrade::FileRole::Program)
                 newProgram = expected;
             continue;
@@ -189,8 +191,8 @@ void UpgradeCommand::sjrj() {
     }
     removeScratch();
 
-    m_parts.play(qs(verdict.sound));
-    if (!m_parts.platform->startProgram(qs(updater), {})) {
+    m_context.play(qs(verdict.sound));
+    if (!m_context.platform->startProgram(qs(updater), {})) {
         refuse(upgrade::updaterNotStartedMessage(upgrade::kUpdaterFileName));
         return;
     }

@@ -14,10 +14,8 @@
 #include <QString>
 #include <functional>
 
-#include "core/shell/appdir.h"
+#include "app/shell/commandcontext.h"
 #include "core/upgrade/upgrade.h"
-
-class QWidget;
 
 namespace qxc::net {
 class PellsDL;
@@ -25,20 +23,15 @@ class PellsDL;
 
 namespace qxc::app {
 
-class Platform;
-
 struct UpgradeParts {
-    QWidget* window = nullptr; // parent of the messages
-    Platform* platform = nullptr;
-    std::function<void(const QString&)> play; // 播放音效
-    std::function<void()> closeWindow;        // runs the exit sequence and ends the program
-    bool packaged = false;                    // installed by a system package: upgraded by the package manager only
+    std::function<void()> closeWindow; // runs the exit sequence and ends the program
+    bool packaged = false;             // installed by a system package: upgraded by the package manager only
 };
 
 class UpgradeCommand final : public QObject {
     Q_OBJECT
 public:
-    UpgradeCommand(shell::AppDir appDir, UpgradeParts parts, QObject* parent = nullptr);
+    UpgradeCommand(CommandContext context, UpgradeParts parts, QObject* parent = nullptr);
 
     // sjrj. In a packaged install it says to upgrade through the package manager;
     // with the update host unset, or no release key, it tells the user which setting
@@ -67,7 +60,7 @@ private:
     void refuse(std::string_view message);
     void removeScratch();
 
-    shell::AppDir m_appDir;
+    CommandContext m_context;
     UpgradeParts m_parts;
     QString m_executableName;
     QString m_runningVersion;

@@ -29,6 +29,7 @@
 #include "app/draws/historymodel.h"
 #include "app/draws/importcommand.h"
 #include "app/draws/upgradecommand.h"
+#include "app/shell/commandcontext.h"
 #include "app/shell/commands.h"
 #include "app/shell/floatingframe.h"
 #include "app/shell/fonts.h"
@@ -274,12 +275,19 @@ void CPqxc::buildCommands() {
     handlers.runStatistics = [this] { runStatisticsCommand(); };
     handlers.quit = [this] { close(); };
 
+    CommandContext context;
+    context.appDir = m_appDir;
+    context.window = this;
+    context.platform = &m_platform;
+    context.progress = m_progress;
+    context.play = [this](const QString& name) { 播放音效(name); };
+    context.setStatus = [this](int panel, const QString& text) { setStatus(panel, text); };
+    context.settings = [this] { return currentSettings(); };
+    context.panelSelection = [this] { return m_numberPanel->state().selection(); };
+
     DataUpdateParts update;
-    update.window = this;
-    update.platform = &m_platform;
     update.history = m_historyModel;
     update.historyView = m_historyView;
-    update.play = [this](const QString& name) { 播放音效(name); };
     update.setHistoryWidthTwips = [this](int width) { setHistoryWidthTwips(width); };
     update.showProgress = [this, before = std::make_shared<QString>()](const QString& text) {
         if (text.isEmpty()) {
@@ -301,15 +309,12 @@ void CPqxc::buildCommands() {
         m_knownPeriods = std::move(periods);
         refreshHistoryNotice();
     };
-    m_update = new DataUpdateCommand(m_appDir, std::move(update), this);
+    m_update = new DataUpdateCommand(context, std::move(update), this);
 
     UpgradeParts upgrade;
-    upgrade.window = this;
-    upgrade.platform = &m_platform;
-    upgrade.play = [this](const QString& name) { 播放音效(name); };
     upgrade.closeWindow = [this] { close(); };
     upgrade.packaged = shell::isPackagedInstall(shell::AppDir::ofExecutable());
-    m_upgrade = new UpgradeCommand(m_appDir, std::move(upgrade), this);
+    m_upgrade = new UpgradeCommand(context, std::move(upgrade), this);
     // Both download into temp.txt, and the window's events run during a download:
     // one of them at a time.
     handlers.update = [this] {
@@ -321,96 +326,72 @@ void CPqxc::buildCommands() {
             m_upgrade->sjrj();
     };
     handlers.visitSite = [this] { visitSiteCommand(); };
-    ImportParts import{this,
-                       &m_platform,
-                       m_historyModel,
-                       m_historyView,
-                       [this](const QString& name) { 播放音效(name); },
-                       [this] { return ImportCommand::askForFile(this); },
+    ImportParts import{m_historyModel, m_historyView, [this] { return ImportCommand::askForFile(this); },
                        [this](std::vector<std::string> periods) {
                            m_knownPeriods = std::move(periods);
                            refreshHistoryNotice();
                        }};
-    m_import = new ImportCommand(m_appDir, std::move(import), this);
+    m_import = new ImportCommand(context, std::move(import), this);
     handlers.importDraws = [this] {
         if (!m_update->busy() && !m_upgrade->busy())
             m_import->drsj();
     };
 
     HistoryGridParts grid;
-    grid.window = this;
-    grid.platform = &m_platform;
     grid.history = m_historyModel;
     grid.view = m_historyView;
-    grid.play = [this](const QString& name) { 播放音效(name); };
     grid.showNetworkSettings = [this] { showNetworkSettings(); };
     grid.widthTwips = [this] { return m_historyWidthTwips; };
     grid.setWidthTwips = [this](int width) { setHistoryWidthTwips(width); };
-    m_historyMouse = new HistoryGridInteractions(m_appDir, std::move(grid), this);
+    m_historyMouse = new HistoryGridInteractions(context, std::move(grid), this);
 
     TicketCommandParts parts;
-    parts.window = this;
-    parts.platform = &m_platform;
     parts.list = m_ticketList;
     parts.view = m_ticketView;
     parts.results = m_resultModel;
     parts.history = m_historyModel;
-    parts.settings = m_settingsFrame;
-    parts.panel = m_numberPanel;
-    parts.progress = m_progress;
-    parts.play = [this](const QString& name) { 播放音效(name); };
-    parts.setStatus = [this](int panel, const QString& text) { setStatus(panel, text); };
     parts.userName = [this] { return m_userName; };
-    m_tickets = new TicketCommands(m_appDir, std::move(parts), this);
+    m_tickets = new TicketCommands(context, std::move(parts), this);
     handlers.verify = [this] { m_tickets->yztj(); };
     handlers.sel = [this](int index) { m_tickets->sel(index); };
     handlers.sctzd = [this](int index) { m_tickets->sctzd(index); };
     handlers.tdcz = [this](int index) { m_tickets->tdcz(index); };
     handlers.copyNumbers = [this] { m_tickets->copyNumbers(); };
-    auto* backtests = new BacktestWindows({this, m_resultModel, m_historyModel, m_settingsFrame, m_numberPanel,
-                                           path(shell::paths::kSettings), m_appDir, &m_platform},
-                                          this);
+    BacktestParts backtest;
+    backtest.results = m_resultModel;
+    backtest.history = m_historyModel;
+    backtest.setPanelAndTolerance = [this](const draws::PanelSelection& selection, bool panelShown, int tolerance) {
+        views::NumberPanel state = m_numberPanel->state();
+        state.select(selection);
+        m_numberPanel->setState(state);
+        m_settingsFrame->toleranceBox()->setText(QString::number(tolerance));
+        m_settingsFrame->showPanelBox()->setChecked(panelShown);
+    };
+    auto* backtests = new BacktestWindows(context, std::move(backtest), this);
     handlers.backtest = [backtests] { backtests->showBacktest(); };
     handlers.plans = [backtests] { backtests->showPlans(); };
     handlers.calibrate = [backtests] { backtests->showCalibration(); };
     m_contextMenu = buildCommandSurfaces(this, handlers);
 
-    StatisticsParts run;
-    run.window = this;
-    run.platform = &m_platform;
-    run.formList = m_formList;
-    run.results = m_resultModel;
-    run.history = m_historyModel;
-    run.settings = m_settingsFrame;
-    run.progress = m_progress;
-    run.play = [this](const QString& name) { 播放音效(name); };
-    run.setStatus = [this](int panel, const QString& text) { setStatus(panel, text); };
-    m_statistics = new StatisticsCommand(m_appDir, std::move(run), this);
+    m_statistics = new StatisticsCommand(context, {m_formList, m_resultModel, m_historyModel}, this);
 
-    FormViewParts view;
-    view.window = this;
-    view.platform = &m_platform;
-    view.formList = m_formList;
-    view.results = m_resultModel;
-    view.resultView = m_resultView;
-    view.history = m_historyModel;
-    view.settings = m_settingsFrame;
-    view.progress = m_progress;
-    view.play = [this](const QString& name) { 播放音效(name); };
-    view.setStatus = [this](int panel, const QString& text) { setStatus(panel, text); };
-    m_formView = new FormViewCommand(m_appDir, std::move(view), this);
+    m_formView = new FormViewCommand(context, {m_formList, m_resultModel, m_resultView, m_historyModel}, this);
     m_formList->viewport()->installEventFilter(this);
 
     ResultGridParts resultGrid;
     resultGrid.model = m_resultModel;
     resultGrid.view = m_resultView;
     resultGrid.chart = m_chartFrame;
-    resultGrid.panel = m_numberPanel;
     resultGrid.formList = m_formList;
-    resultGrid.play = [this](const QString& name) { 播放音效(name); };
     resultGrid.popUpContextMenu = [this](const QPoint& globalPos) { popUpContextMenu(globalPos); };
     resultGrid.pointerMoved = [this] { setHistoryWidthTwips(draws::kNarrowWidthTwips); };
-    new ResultGridInteractions(std::move(resultGrid), this);
+    resultGrid.loadIntoShownPanel = [this](const QString& form, const QString& item) {
+        if (!m_numberPanel->isVisible())
+            return false;
+        m_numberPanel->loadItem(form, item);
+        return true;
+    };
+    new ResultGridInteractions(std::move(context), std::move(resultGrid), this);
 }
 
 void CPqxc::buildTray() {

@@ -1,9 +1,7 @@
 #include "app/tickets/ticketcommands.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QUrl>
 #include <chrono>
@@ -16,10 +14,8 @@
 #include "app/draws/historymodel.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
-#include "app/shell/settingsframe.h"
 #include "app/tickets/ticketlist.h"
 #include "app/tickets/ticketview.h"
-#include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
 #include "core/shell/datalock.h"
 #include "core/shell/hostsettings.h"
@@ -28,8 +24,6 @@
 #include "core/tickets/ticketlist.h"
 #include "core/tickets/verification.h"
 #include "core/views/analysisstate.h"
-#include "core/views/layoutkeys.h"
-#include "core/views/panelselection.h"
 
 namespace qxc::app {
 
@@ -68,14 +62,14 @@ private:
 
 } // namespace
 
-TicketCommands::TicketCommands(shell::AppDir appDir, TicketCommandParts parts, QObject* parent)
-    : QObject(parent), m_appDir(std::move(appDir)), m_parts(std::move(parts)) {
+TicketCommands::TicketCommands(CommandContext context, TicketCommandParts parts, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {
     connect(m_parts.list, &QListWidget::currentItemChanged, this, [this] { currentEntryChanged(); });
 }
 
 void TicketCommands::message(const QString& sound, const QString& text) {
-    m_parts.play(sound);
-    m_parts.platform->inform(m_parts.window, text);
+    m_context.play(sound);
+    m_context.platform->inform(m_context.window, text);
 }
 
 // ---------------------------------------------------------------------------------
@@ -90,8 +84,8 @@ void TicketCommands::sel(int index) {
         m_parts.results->invertSelection();
         break;
     case 3:
-        m_parts.setStatus(3, qs(m_parts.results->clearUnselected()));
-        m_parts.play(QStringLiteral("2"));
+        m_context.setStatus(3, qs(m_parts.results->clearUnselected()));
+        m_context.play(QStringLiteral("2"));
         break;
     default:
         break;
@@ -105,32 +99,32 @@ void TicketCommands::sctzd(int index) {
     if (m_busy || (index != 0 && index != 1))
         return;
     const tickets::TicketKind kind = index == 0 ? tickets::TicketKind::Full : tickets::TicketKind::Random;
+    const shell::Settings settings = m_context.settings();
     std::size_t count = 0;
     if (kind == tickets::TicketKind::Random) {
-        count = tickets::randomCountFromText(us(m_parts.settings->ticketSizeBox()->text()));
+        count = tickets::randomCountFromText(settings.ticketSize);
         if (count == 0) {
             message(QStringLiteral("error"), qs(tickets::kNoRandomCountMessage));
             return;
         }
     }
 
-    m_parts.play(QStringLiteral("start"));
-    const shell::LocalTime start = m_parts.platform->now();
+    m_context.play(QStringLiteral("start"));
+    const shell::LocalTime start = m_context.platform->now();
     m_busy = true;
-    m_parts.window->setEnabled(false);
-    m_parts.progress->setRange(0, 12);
-    m_parts.progress->setValue(0);
+    m_context.window->setEnabled(false);
+    m_context.progress->setRange(0, 12);
+    m_context.progress->setValue(0);
     QCoreApplication::processEvents();
 
     tickets::TicketRequest request;
     request.kind = kind;
     request.randomCount = count;
-    request.tolerance = tickets::toleranceFromText(us(m_parts.settings->toleranceBox()->text()));
+    request.tolerance = tickets::toleranceFromText(settings.tolerance);
     request.rows = m_parts.results->markedRows(); // the chosen items are the marked rows
     request.history = m_parts.history->grid().history();
-    request.panelShown = m_parts.settings->showPanelBox()->isChecked();
-    request.panel = views::panelSelectionFromSettings(views::shownBallsText(m_parts.panel->shownBalls()),
-                                                      views::ballCaptionsText(m_parts.panel->captions()));
+    request.panelShown = settings.showPanel;
+    request.panel = m_context.panelSelection();
     request.user = us(m_parts.userName());
     request.now = start;
     request.seed = std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
@@ -144,7 +138,7 @@ void TicketCommands::sctzd(int index) {
     tickets::TicketOutcome outcome;
     bool failed = false;
     {
-        QProgressBar* bar = m_parts.progress;
+        QProgressBar* bar = m_context.progress;
         const auto progress = [bar](int value) {
             QMetaObject::invokeMethod(
                 bar,
@@ -157,11 +151,11 @@ void TicketCommands::sctzd(int index) {
         const auto confirmLarge = [this](std::size_t numbers) {
             bool wanted = false;
             QMetaObject::invokeMethod(
-                m_parts.window,
+                m_context.window,
                 [this, numbers, &wanted] {
-                    m_parts.window->setEnabled(true); // the question must take the click
-                    wanted = m_parts.platform->confirm(m_parts.window, qs(tickets::largeTicketQuestion(numbers)));
-                    m_parts.window->setEnabled(false);
+                    m_context.window->setEnabled(true); // the question must take the click
+                    wanted = m_context.platform->confirm(m_context.window, qs(tickets::largeTicketQuestion(numbers)));
+                    m_context.window->setEnabled(false);
                 },
                 Qt::BlockingQueuedConnection);
             return wanted;
@@ -171,7 +165,7 @@ void TicketCommands::sctzd(int index) {
         const auto listTicket = [this](const std::string& name) {
             bool saved = false;
             QMetaObject::invokeMethod(
-                m_parts.window,
+                m_context.window,
                 [this, &name, &saved] {
                     {
                         FlagSetter quiet(m_quiet);
@@ -185,7 +179,7 @@ void TicketCommands::sctzd(int index) {
         QEventLoop running;
         std::thread maker([&] {
             try {
-                outcome = tickets::makeTicket(m_appDir, request, progress, confirmLarge, listTicket);
+                outcome = tickets::makeTicket(m_context.appDir, request, progress, confirmLarge, listTicket);
             } catch (const std::bad_alloc&) {
                 // The core reports its failures as values; only memory can run out while up
                 // to every number of the game is made: no ticket, and the user is told so below.
@@ -198,8 +192,8 @@ void TicketCommands::sctzd(int index) {
     }
 
     if (!failed && outcome.status == tickets::TicketOutcome::Status::Cancelled) {
-        m_parts.progress->setValue(0);
-        m_parts.window->setEnabled(true);
+        m_context.progress->setValue(0);
+        m_context.window->setEnabled(true);
         m_busy = false;
         return;
     }
@@ -220,13 +214,13 @@ void TicketCommands::sctzd(int index) {
             m_parts.view->showTicket(std::move(outcome.contents), outcome.name);
         else
             showEntry(m_parts.list->currentName(), false);
-        m_parts.progress->setValue(12);
+        m_context.progress->setValue(12);
     }
 
-    m_parts.window->setEnabled(true);
+    m_context.window->setEnabled(true);
     m_busy = false;
-    m_parts.setStatus(1, qs(tickets::generationElapsedText(start, m_parts.platform->now())));
-    m_parts.play(QStringLiteral("success"));
+    m_context.setStatus(1, qs(tickets::generationElapsedText(start, m_context.platform->now())));
+    m_context.play(QStringLiteral("success"));
 }
 
 // ---------------------------------------------------------------------------------
@@ -241,13 +235,13 @@ void TicketCommands::showEntry(const std::string& name, bool clicked) {
     tickets::TicketOpening opening;
     {
         WaitCursor wait;
-        opening = tickets::openTicket(m_appDir, name);
+        opening = tickets::openTicket(m_context.appDir, name);
     }
     switch (opening.status) {
     case tickets::TicketOpening::Status::Opened:
         m_parts.view->showTicket(std::make_shared<const tickets::TicketContents>(std::move(*opening.ticket)), name);
         if (clicked)
-            m_parts.play(QStringLiteral("ok"));
+            m_context.play(QStringLiteral("ok"));
         break;
     case tickets::TicketOpening::Status::Missing:
         // A missing file, a link or a name that is not a plain file name: no ticket.
@@ -278,7 +272,7 @@ void TicketCommands::restoreList(const std::vector<std::string>& names) {
         FlagSetter quiet(m_quiet);
         m_parts.list->setNames(names);
     }
-    const std::vector<std::string> found = tickets::unlistedTicketNames(m_appDir, names);
+    const std::vector<std::string> found = tickets::unlistedTicketNames(m_context.appDir, names);
     if (found.empty())
         return;
     {
@@ -292,23 +286,24 @@ void TicketCommands::restoreList(const std::vector<std::string>& names) {
 bool TicketCommands::saveList() {
     // A failed save, or a lock held by another program, leaves the old list in the
     // file; the exit writes the state again.
-    const shell::DataLock lock(m_appDir);
-    return lock.held() && views::writeTicketNames(m_appDir.path(shell::paths::kAnalysisState), m_parts.list->names());
+    const shell::DataLock lock(m_context.appDir);
+    return lock.held() &&
+           views::writeTicketNames(m_context.appDir.path(shell::paths::kAnalysisState), m_parts.list->names());
 }
 
 void TicketCommands::copyNumbers() { m_parts.view->copyNumbers(); }
 
 void TicketCommands::clearUnchecked() {
     const std::vector<tickets::TicketListEntry> entries = m_parts.list->entries();
-    const std::size_t files = tickets::ticketFilesToClear(m_appDir, entries).size();
-    if (files > 0 && !m_parts.platform->confirm(m_parts.window, qs(tickets::clearTicketsQuestion(files))))
+    const std::size_t files = tickets::ticketFilesToClear(m_context.appDir, entries).size();
+    if (files > 0 && !m_context.platform->confirm(m_context.window, qs(tickets::clearTicketsQuestion(files))))
         return; // cancelled: nothing changes
     {
         FlagSetter quiet(m_quiet);
-        m_parts.list->setEntries(tickets::clearUncheckedTickets(m_appDir, entries));
+        m_parts.list->setEntries(tickets::clearUncheckedTickets(m_context.appDir, entries));
     }
     saveList();
-    m_parts.play(QStringLiteral("2"));
+    m_context.play(QStringLiteral("2"));
     m_parts.view->showHint();
 }
 
@@ -348,10 +343,10 @@ void TicketCommands::prizeCheck() {
     tickets::PrizeCheck check;
     {
         WaitCursor wait;
-        opening = tickets::openTicket(m_appDir, name);
+        opening = tickets::openTicket(m_context.appDir, name);
         if (opening.ticket)
             check = tickets::checkTicket(*opening.ticket, name, m_parts.history->grid().history(),
-                                         shell::readHostSettings(m_appDir).prizeHost);
+                                         shell::readHostSettings(m_context.appDir).prizeHost);
     }
     if (opening.status == tickets::TicketOpening::Status::TooLarge) {
         m_parts.view->showNotice(qs(tickets::ticketTooLargeMessage(name)), name);
@@ -377,7 +372,7 @@ void TicketCommands::prizeCheck() {
     message(QStringLiteral("haha"), text);
     // The results page has no built-in host: with the setting empty nothing opens.
     if (bigPrize && !url.isEmpty())
-        m_parts.platform->openUrl(QUrl(url));
+        m_context.platform->openUrl(QUrl(url));
 }
 
 // ---------------------------------------------------------------------------------
@@ -390,8 +385,8 @@ void TicketCommands::yztj() {
         return;
     }
     m_parts.results->setVerificationHits(verification->hits);
-    m_parts.play(QStringLiteral("3"));
-    m_parts.platform->inform(m_parts.window, qs(verification->message));
+    m_context.play(QStringLiteral("3"));
+    m_context.platform->inform(m_context.window, qs(verification->message));
 }
 
 } // namespace qxc::app

@@ -18,42 +18,31 @@
 #include <string>
 #include <vector>
 
-#include "core/shell/appdir.h"
-
-class QProgressBar;
-class QWidget;
+#include "app/shell/commandcontext.h"
 
 namespace qxc::app {
 
 class HistoryModel;
-class NumberPanel;
-class Platform;
 class ResultModel;
-class SettingsFrame;
 class TicketList;
 class TicketView;
 
-// The parts of the main window the commands work on; all owned by the window.
+// The parts of the main window the commands work on besides the context; all owned
+// by the window. The ticket size, 容错 and whether the panel is shown come from the
+// context's settings, the allowed numbers from its panel selection.
 struct TicketCommandParts {
-    QWidget* window = nullptr; // disabled while a ticket is generated; parent of the messages
-    Platform* platform = nullptr;
-    TicketList* list = nullptr;                         // Listtzd
-    TicketView* view = nullptr;                         // tzh
-    ResultModel* results = nullptr;                     // CPtjsj
-    HistoryModel* history = nullptr;                    // CPhistory
-    SettingsFrame* settings = nullptr;                  // Text1 (random count), Check1 (panel shown)
-    NumberPanel* panel = nullptr;                       // Frame3
-    QProgressBar* progress = nullptr;                   // jdt
-    std::function<void(const QString&)> play;           // 播放音效
-    std::function<void(int, const QString&)> setStatus; // status panels 1..4
+    TicketList* list = nullptr;      // Listtzd
+    TicketView* view = nullptr;      // tzh
+    ResultModel* results = nullptr;  // CPtjsj
+    HistoryModel* history = nullptr; // CPhistory
     std::function<QString()> userName;
 };
 
 class TicketCommands final : public QObject {
     Q_OBJECT
 public:
-    // appDir: where data/qxc holds the ticket files.
-    TicketCommands(shell::AppDir appDir, TicketCommandParts parts, QObject* parent = nullptr);
+    // context.appDir: where data/qxc holds the ticket files.
+    TicketCommands(CommandContext context, TicketCommandParts parts, QObject* parent = nullptr);
 
     // sel(index): 0 全选, 1 反选, 3 清除未选 on the result grid's marks.
     void sel(int index);
@@ -84,7 +73,7 @@ private:
     void clearUnchecked();
     bool saveList(); // false when the list could not be saved
 
-    shell::AppDir m_appDir;
+    CommandContext m_context;
     TicketCommandParts m_parts;
     bool m_busy = false;
     bool m_quiet = false; // a list command moves the current entry: the view is not to follow

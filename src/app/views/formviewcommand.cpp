@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTableView>
@@ -12,7 +11,6 @@
 #include "app/draws/historymodel.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
-#include "app/shell/settingsframe.h"
 #include "app/views/resultmodel.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
@@ -30,8 +28,8 @@ constexpr qint64 kEventIntervalMs = 16;
 
 } // namespace
 
-FormViewCommand::FormViewCommand(shell::AppDir appDir, FormViewParts parts, QObject* parent)
-    : QObject(parent), m_appDir(std::move(appDir)), m_parts(std::move(parts)) {}
+FormViewCommand::FormViewCommand(CommandContext context, FormViewParts parts, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
 
 void FormViewCommand::run() {
     if (m_busy)
@@ -52,15 +50,15 @@ void FormViewCommand::run() {
 
 void FormViewCommand::show(const QString& formText) {
     const std::string form = us(formText);
-    const int window = stats::formViewWindow(us(m_parts.settings->windowBox()->text()));
+    const int window = stats::formViewWindow(m_context.settings().omissionWindow);
     if (window < 1) {
-        m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, qs(stats::kFormViewZeroWindowMessage));
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, qs(stats::kFormViewZeroWindowMessage));
         return;
     }
     const stats::FormDispatch dispatch = stats::dispatchForm(form);
     if (dispatch.kind == stats::FormDispatch::Kind::PositionCode &&
-        !m_parts.platform->confirm(m_parts.window, qs(stats::kPositionCodeQuestion)))
+        !m_context.platform->confirm(m_context.window, qs(stats::kPositionCodeQuestion)))
         return;
 
     // The draws are copied: the events that run meanwhile may append new ones.
@@ -68,19 +66,19 @@ void FormViewCommand::show(const QString& formText) {
     stats::FormViewInput input;
     input.history = &history;
     input.window = window;
-    input.groupings = stats::readRandomGroupings(m_appDir.path(shell::paths::kSettings));
-    input.resultFilePath = m_appDir.path(shell::paths::kResults);
+    input.groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
+    input.resultFilePath = m_context.appDir.path(shell::paths::kResults);
 
     if (dispatch.kind == stats::FormDispatch::Kind::Items && dispatch.family == stats::Family::LastExcluded) {
         // The subsets of the last position, one a line, as the scratch file holds them.
         std::string lines;
         for (const std::string& subset : stats::getfsh(dispatch.size))
             lines += subset + "\r\n";
-        shell::writeTextFile(m_appDir.path(shell::paths::kDownloadScratch), lines);
+        shell::writeTextFile(m_context.appDir.path(shell::paths::kDownloadScratch), lines);
     }
 
     m_parts.resultView->setUpdatesEnabled(false);
-    QProgressBar* bar = m_parts.progress;
+    QProgressBar* bar = m_context.progress;
     bar->setRange(0, 1);
     bar->setValue(0);
     QElapsedTimer sinceEvents;
@@ -107,8 +105,8 @@ void FormViewCommand::show(const QString& formText) {
     bar->setValue(bar->maximum());
     m_parts.resultView->setUpdatesEnabled(true);
     const std::size_t shown = std::size_t(m_parts.results->dataRowCount());
-    m_parts.setStatus(3, qs(stats::formViewShownText(form, shown)));
-    m_parts.play(QStringLiteral("ok"));
+    m_context.setStatus(3, qs(stats::formViewShownText(form, shown)));
+    m_context.play(QStringLiteral("ok"));
 }
 
 } // namespace qxc::app

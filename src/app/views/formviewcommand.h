@@ -8,39 +8,28 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 
-#include "core/shell/appdir.h"
+#include "app/shell/commandcontext.h"
 
 class QListWidget;
-class QProgressBar;
 class QTableView;
-class QWidget;
 
 namespace qxc::app {
 
 class HistoryModel;
-class Platform;
 class ResultModel;
-class SettingsFrame;
 
 struct FormViewParts {
-    QWidget* window = nullptr; // parent of the messages
-    Platform* platform = nullptr;
-    QListWidget* formList = nullptr;                    // Listxm: its current entry is the form text
-    ResultModel* results = nullptr;                     // CPtjsj's model, replaced at the end
-    QTableView* resultView = nullptr;                   // CPtjsj: painting off while the view computes
-    HistoryModel* history = nullptr;                    // CPhistory: the draws
-    SettingsFrame* settings = nullptr;                  // Text3: the window N
-    QProgressBar* progress = nullptr;                   // jdt
-    std::function<void(const QString&)> play;           // 播放音效
-    std::function<void(int, const QString&)> setStatus; // status panels 1..4
+    QListWidget* formList = nullptr;  // Listxm: its current entry is the form text
+    ResultModel* results = nullptr;   // CPtjsj's model, replaced at the end
+    QTableView* resultView = nullptr; // CPtjsj: painting off while the view computes
+    HistoryModel* history = nullptr;  // CPhistory: the draws
 };
 
 class FormViewCommand final : public QObject {
     Q_OBJECT
 public:
-    FormViewCommand(shell::AppDir appDir, FormViewParts parts, QObject* parent = nullptr);
+    FormViewCommand(CommandContext context, FormViewParts parts, QObject* parent = nullptr);
 
     // A release over Listxm. A release while a view is still computing, or with no
     // entry selected, does nothing.
@@ -51,7 +40,7 @@ public:
 private:
     void show(const QString& formText);
 
-    shell::AppDir m_appDir;
+    CommandContext m_context;
     FormViewParts m_parts;
     bool m_busy = false;
 };

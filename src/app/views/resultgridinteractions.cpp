@@ -8,7 +8,6 @@
 #include <QWheelEvent>
 
 #include "app/shell/qtext.h"
-#include "app/views/numberpanel.h"
 #include "app/views/resultgridview.h"
 #include "app/views/resultmodel.h"
 #include "app/views/trendchartframe.h"
@@ -17,8 +16,8 @@ namespace qxc::app {
 
 using stats::StatColumn;
 
-ResultGridInteractions::ResultGridInteractions(ResultGridParts parts, QObject* parent)
-    : QObject(parent), m_parts(std::move(parts)) {
+ResultGridInteractions::ResultGridInteractions(CommandContext context, ResultGridParts parts, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {
     ResultGridView* view = m_parts.view;
     view->setMouseTracking(true);
     view->viewport()->setMouseTracking(true); // moving over the grid narrows the history grid
@@ -50,7 +49,7 @@ bool ResultGridInteractions::headerEvent(QEvent* event) {
     if (column < 0)
         return false;
     m_parts.model->sortByHeader(column);
-    m_parts.play(QStringLiteral("ok"));
+    m_context.play(QStringLiteral("ok"));
     return false;
 }
 
@@ -67,7 +66,7 @@ bool ResultGridInteractions::cellEvent(QEvent* event) {
         const bool modifier = mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         m_parts.model->pressRow(index.row() + 1, modifier);
         if (modifier)
-            m_parts.play(QStringLiteral("ok"));
+            m_context.play(QStringLiteral("ok"));
         return false;
     }
     case QEvent::MouseButtonRelease: {
@@ -95,17 +94,16 @@ void ResultGridInteractions::released(int row, int column) {
         model->setChartRow(row);
         const stats::StatRow shown = model->row(row - 1);
         m_parts.chart->走势图(shown[StatColumn::Form], shown[StatColumn::Item], shown[StatColumn::Legend]);
-        m_parts.play(QStringLiteral("ok"));
+        m_context.play(QStringLiteral("ok"));
         break;
     }
-    case StatColumn::Item:
-        if (m_parts.panel->isVisible()) {
-            const views::ResultGrid& grid = model->grid();
-            m_parts.panel->loadItem(qs(grid.cellText(std::size_t(row - 1), StatColumn::Form)),
-                                    qs(grid.cellText(std::size_t(row - 1), StatColumn::Item)));
-            m_parts.play(QStringLiteral("ok"));
-        }
+    case StatColumn::Item: {
+        const views::ResultGrid& grid = model->grid();
+        if (m_parts.loadIntoShownPanel(qs(grid.cellText(std::size_t(row - 1), StatColumn::Form)),
+                                       qs(grid.cellText(std::size_t(row - 1), StatColumn::Item))))
+            m_context.play(QStringLiteral("ok"));
         break;
+    }
     case StatColumn::Mark:
         model->toggleMark(row);
         break;
@@ -118,7 +116,7 @@ void ResultGridInteractions::released(int row, int column) {
                 break;
             }
         }
-        m_parts.play(QStringLiteral("ok"));
+        m_context.play(QStringLiteral("ok"));
         break;
     }
     default:

@@ -11,12 +11,13 @@
 #include <QString>
 #include <functional>
 
+#include "app/shell/commandcontext.h"
+
 class QListWidget;
 class QPoint;
 
 namespace qxc::app {
 
-class NumberPanel;
 class ResultGridView;
 class ResultModel;
 class TrendChartFrame;
@@ -25,18 +26,19 @@ struct ResultGridParts {
     ResultModel* model = nullptr;
     ResultGridView* view = nullptr;                      // CPtjsj: its viewport and header are watched
     TrendChartFrame* chart = nullptr;                    // frameZST
-    NumberPanel* panel = nullptr;                        // Frame3
     QListWidget* formList = nullptr;                     // Listxm
-    std::function<void(const QString&)> play;            // 播放音效
     std::function<void(const QPoint&)> popUpContextMenu; // rightcd at a global position
     std::function<void()> pointerMoved;                  // the history grid narrows
+    // Loads the item of a form into the number panel Frame3 when it is shown; false,
+    // with nothing done, when it is hidden.
+    std::function<bool(const QString& form, const QString& item)> loadIntoShownPanel;
 };
 
 class ResultGridInteractions final : public QObject {
     Q_OBJECT
 public:
     // Watches parts.view's cells and header from now on.
-    explicit ResultGridInteractions(ResultGridParts parts, QObject* parent = nullptr);
+    ResultGridInteractions(CommandContext context, ResultGridParts parts, QObject* parent = nullptr);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -46,6 +48,7 @@ private:
     void released(int row, int column); // data row 1-based
     bool wheel(QEvent* event);
 
+    CommandContext m_context;
     ResultGridParts m_parts;
 };
 

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QStringList>
@@ -11,7 +10,6 @@
 #include "app/draws/historymodel.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
-#include "app/shell/settingsframe.h"
 #include "app/views/resultmodel.h"
 #include "core/draws/historygrid.h"
 #include "core/shell/elapsed.h"
@@ -29,41 +27,41 @@ constexpr qint64 kEventIntervalMs = 30;
 
 } // namespace
 
-StatisticsCommand::StatisticsCommand(shell::AppDir appDir, StatisticsParts parts, QObject* parent)
-    : QObject(parent), m_appDir(std::move(appDir)), m_parts(std::move(parts)) {}
+StatisticsCommand::StatisticsCommand(CommandContext context, StatisticsParts parts, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
 
 void StatisticsCommand::run() {
     if (m_busy)
         return;
-    const int window = stats::windowFromText(us(m_parts.settings->windowBox()->text()));
+    const int window = stats::windowFromText(m_context.settings().omissionWindow);
     if (window < 1) {
-        m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, qs(stats::kZeroWindowMessage));
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, qs(stats::kZeroWindowMessage));
         return;
     }
     const draws::DrawHistory& history = m_parts.history->grid().history();
     if (history.empty()) {
-        m_parts.play(QStringLiteral("error"));
-        m_parts.platform->inform(m_parts.window, qs(stats::kEmptyHistoryMessage));
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, qs(stats::kEmptyHistoryMessage));
         return;
     }
-    if (!m_parts.platform->confirm(m_parts.window, qs(stats::kRunQuestion)))
+    if (!m_context.platform->confirm(m_context.window, qs(stats::kRunQuestion)))
         return;
 
-    m_parts.play(QStringLiteral("start"));
-    const shell::LocalTime start = m_parts.platform->now();
+    m_context.play(QStringLiteral("start"));
+    const shell::LocalTime start = m_context.platform->now();
     m_busy = true;
-    m_parts.window->setEnabled(false);
-    m_parts.setStatus(2, qs(stats::kWaitCutoffText));
-    m_parts.setStatus(3, qs(stats::kWaitShownText));
-    QProgressBar* progress = m_parts.progress;
+    m_context.window->setEnabled(false);
+    m_context.setStatus(2, qs(stats::kWaitCutoffText));
+    m_context.setStatus(3, qs(stats::kWaitShownText));
+    QProgressBar* progress = m_context.progress;
     progress->setRange(0, stats::kRunProgressMaximum);
     progress->setValue(0);
 
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     QCoreApplication::processEvents();
-    const std::string settings = m_appDir.path(shell::paths::kSettings);
+    const std::string settings = m_context.appDir.path(shell::paths::kSettings);
     stats::RunResult result =
         stats::runStatistics(history, window, stats::readRandomGroupings(settings), [&](int value) {
             if (value <= progress->maximum())
@@ -83,15 +81,15 @@ void StatisticsCommand::run() {
     progress->setValue(progress->maximum());
     // A result file that cannot be written keeps the last one; the rows are shown all
     // the same, and Listxm lists the old file's forms again at the next start.
-    stats::writeResultFile(m_appDir.path(shell::paths::kResults), result.rows);
+    stats::writeResultFile(m_context.appDir.path(shell::paths::kResults), result.rows);
     const std::size_t count = result.rows.size();
     m_parts.results->setRows(std::move(result.rows));
-    m_parts.setStatus(2, qs(stats::cutoffText(history.back().period)));
-    m_parts.setStatus(3, qs(stats::shownAllFormsText(count)));
-    m_parts.window->setEnabled(true);
+    m_context.setStatus(2, qs(stats::cutoffText(history.back().period)));
+    m_context.setStatus(3, qs(stats::shownAllFormsText(count)));
+    m_context.window->setEnabled(true);
     m_busy = false;
-    m_parts.setStatus(1, qs(stats::runElapsedText(shell::ElapsedText(start, m_parts.platform->now()))));
-    m_parts.play(QStringLiteral("success"));
+    m_context.setStatus(1, qs(stats::runElapsedText(shell::ElapsedText(start, m_context.platform->now()))));
+    m_context.play(QStringLiteral("success"));
 }
 
 } // namespace qxc::app
