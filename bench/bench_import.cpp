@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/draws/drawimport.h"
+#include "core/draws/game.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/textfile.h"
 
@@ -21,11 +22,12 @@ std::string plainFile(int count, DrawHistory* history) {
     std::string text;
     for (int i = 0; i < count; ++i) {
         char line[32];
-        std::snprintf(line, sizeof line, "%04d%03d %06d %02d\n", 2005 + i / 150, i % 150 + 1, (i * 7919) % 1000000,
-                      i % 15);
+        std::snprintf(line, sizeof line, "%04d%03d %06d %02d\n", 2005 + i / 150, i % 150 + 1,
+                      static_cast<int>((i * 7919) % kFrontNumbers), i % kLastValues);
         text += line;
         if (history)
-            history->push_back({std::string(line, 7), std::string(line + 8, 6), std::string(line + 15, 2)});
+            history->push_back({std::string(line, kPeriodChars), std::string(line + kPeriodChars + 1, kFrontPositions),
+                                std::string(line + kPeriodChars + 1 + kFrontPositions + 1, kLastChars)});
     }
     return text;
 }
@@ -51,7 +53,7 @@ void BM_ParseRealHistoryCsv(benchmark::State& state) {
     std::string csv = "期号,开奖日期,号码,末位\r\n";
     for (auto it = plain.draws.rbegin(); it != plain.draws.rend(); ++it) {
         csv += it->draw.period + ",2020-01-01,\"";
-        for (std::size_t k = 0; k < 6; ++k)
+        for (std::size_t k = 0; k < kFrontPositions; ++k)
             csv += std::string(k ? "," : "") + it->draw.digits[k];
         csv += "\"," + it->draw.last + "\r\n";
     }

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "benchsupport.h"
+#include "core/draws/game.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/textutil.h"
 #include "core/stats/statisticsrun.h"
@@ -26,9 +27,10 @@ const DrawHistory& generatedHistory() {
         for (int i = 0; i < 10000; ++i) {
             qxc::draws::DrawRecord record;
             record.period = std::to_string(1990 + i / 150) + qxc::shell::zeroPadded(i % 150 + 1, 3);
-            for (int p = 0; p < 6; ++p)
-                record.digits += static_cast<char>('0' + rng() % 10);
-            record.last = qxc::shell::zeroPadded(rng() % 15, 2);
+            for (int p = 0; p < qxc::draws::kFrontPositions; ++p)
+                record.digits += static_cast<char>('0' + rng() % qxc::draws::kDigitValues);
+            record.last =
+                qxc::shell::zeroPadded(rng() % qxc::draws::kLastValues, static_cast<int>(qxc::draws::kLastChars));
             draws.push_back(record);
         }
         return draws;

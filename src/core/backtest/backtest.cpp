@@ -380,12 +380,12 @@ TargetOutcome Backtest::run(std::size_t i) {
         outcome.items.push_back(std::move(use));
     }
     const tickets::TicketCandidates panel = tickets::ticketCandidates(m_request.panelShown, m_request.panel);
-    const int last = target.last.size() == 2 && target.last[0] >= '0' && target.last[0] <= '9' &&
+    const int last = target.last.size() == draws::kLastChars && target.last[0] >= '0' && target.last[0] <= '9' &&
                              target.last[1] >= '0' && target.last[1] <= '9'
                          ? (target.last[0] - '0') * 10 + (target.last[1] - '0')
                          : -1;
     outcome.panelAllows = std::find(panel.lasts.begin(), panel.lasts.end(), last) != panel.lasts.end();
-    for (std::size_t p = 0; p < 6 && outcome.panelAllows; ++p) {
+    for (std::size_t p = 0; p < draws::kFrontPositions && outcome.panelAllows; ++p) {
         const char c = p < target.digits.size() ? target.digits[p] : '?';
         outcome.panelAllows = c >= '0' && c <= '9' && (panel.digits[p] >> (c - '0') & 1u);
     }

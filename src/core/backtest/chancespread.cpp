@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/backtest/targetdraws.h"
+#include "core/draws/game.h"
 #include "core/tickets/prizecheck.h"
 
 namespace qxc::backtest {
@@ -14,17 +15,19 @@ namespace {
 
 __extension__ using Wide = __int128; // exact sums of products up to about 10^34
 
-constexpr int kFront = 6;       // positions 1..6, digits 0–9
-constexpr int kLastValues = 15; // the last position, 00–14
-constexpr int kDigits = 10;
-constexpr std::uint32_t kBodies = 1'000'000;
+constexpr int kFront = draws::kFrontPositions;
+constexpr int kLastValues = draws::kLastValues;
+constexpr int kDigits = draws::kDigitValues;
+constexpr auto kBodies = static_cast<std::uint32_t>(draws::kFrontNumbers);
+constexpr unsigned kFrontSubsets = 1u << kFront;  // every subset of the front positions
+constexpr unsigned kAllFront = kFrontSubsets - 1; // all of them
 
 // The fixed prize of a number matching `front` of positions 1..6 and, when `last`,
 // the last position: asked of the prize check's rule with a number built to match so.
 long long prizeOf(int front, bool last) {
     std::uint32_t body = 0;
     for (int p = 0; p < kFront; ++p)
-        body = body * 10 + (p < front ? 0 : 1);
+        body = body * kDigits + (p < front ? 0 : 1);
     const tickets::TicketNumber number{body, static_cast<std::uint8_t>(last ? 0 : 1)};
     return tickets::prizeAmount(tickets::prizeTier(number, "000000", "00"));
 }
@@ -79,7 +82,7 @@ Counts summedOut(const Counts& counts, unsigned kept, int position) {
 }
 
 // squares[F] = Σ_v (weight of the bodies projecting to v on F)² for every subset F.
-void visit(const Counts& counts, unsigned kept, int from, std::array<std::uint64_t, 64>& squares) {
+void visit(const Counts& counts, unsigned kept, int from, std::array<std::uint64_t, kFrontSubsets>& squares) {
     std::uint64_t sum = 0;
     for (std::uint32_t c : counts)
         sum += static_cast<std::uint64_t>(c) * c;
@@ -89,14 +92,14 @@ void visit(const Counts& counts, unsigned kept, int from, std::array<std::uint64
             visit(summedOut(counts, kept, p), kept & ~(1u << p), p + 1, squares);
 }
 
-std::array<std::uint64_t, 64> projectionSquares(const std::vector<std::uint32_t>& bodies,
-                                                const std::vector<std::uint32_t>& weights) {
+std::array<std::uint64_t, kFrontSubsets> projectionSquares(const std::vector<std::uint32_t>& bodies,
+                                                           const std::vector<std::uint32_t>& weights) {
     // The bodies are distinct, so the whole projection is the weights themselves; the
     // six projections that leave out one position are scattered straight from the
     // bodies (never a dense array of 1,000,000), and the rest summed out from those.
-    std::array<std::uint64_t, 64> squares{};
+    std::array<std::uint64_t, kFrontSubsets> squares{};
     for (std::uint32_t w : weights)
-        squares[63] += static_cast<std::uint64_t>(w) * w;
+        squares[kAllFront] += static_cast<std::uint64_t>(w) * w;
     for (int p = 0; p < kFront; ++p) {
         const auto inner = static_cast<std::uint32_t>(power(kDigits, kFront - 1 - p)); // positions after p
         Counts counts(kBodies / kDigits, 0);
@@ -104,7 +107,7 @@ std::array<std::uint64_t, 64> projectionSquares(const std::vector<std::uint32_t>
             const std::uint32_t body = bodies[b];
             counts[body / (inner * kDigits) * inner + body % inner] += weights[b];
         }
-        visit(counts, 63u & ~(1u << p), p + 1, squares);
+        visit(counts, kAllFront & ~(1u << p), p + 1, squares);
     }
     return squares;
 }
@@ -183,8 +186,8 @@ double fixedPrizeVariance(const tickets::GeneratedNumbers& ticket) {
     // P(F) for F without the last position: each body weighs as many numbers as it
     // has last values. P(F + last) = Σ over last values l of the squares of the bodies
     // holding l; last values held by the same kinds share one computation.
-    std::array<Wide, 64> pairsWithoutLast{};
-    std::array<Wide, 64> pairsWithLast{};
+    std::array<Wide, kFrontSubsets> pairsWithoutLast{};
+    std::array<Wide, kFrontSubsets> pairsWithLast{};
     std::vector<std::uint32_t> weights(ticket.bodies.size());
     for (std::size_t b = 0; b < weights.size(); ++b)
         weights[b] = static_cast<std::uint32_t>(std::popcount(masks[kindOf[b]]));
@@ -192,13 +195,13 @@ double fixedPrizeVariance(const tickets::GeneratedNumbers& ticket) {
         // One set of last values L: P(F) = |L|² Q(F), P(F + last) = |L| Q(F).
         const std::uint32_t held = static_cast<std::uint32_t>(std::popcount(masks[0]));
         const auto squares = projectionSquares(ticket.bodies, std::vector<std::uint32_t>(weights.size(), 1));
-        for (unsigned f = 0; f < 64; ++f) {
+        for (unsigned f = 0; f < kFrontSubsets; ++f) {
             pairsWithoutLast[f] = static_cast<Wide>(squares[f]) * held * held;
             pairsWithLast[f] = static_cast<Wide>(squares[f]) * held;
         }
     } else {
         const auto squares = projectionSquares(ticket.bodies, weights);
-        for (unsigned f = 0; f < 64; ++f)
+        for (unsigned f = 0; f < kFrontSubsets; ++f)
             pairsWithoutLast[f] = squares[f];
         std::map<std::uint32_t, int> lastsOfKinds; // kinds holding a value → values so held
         for (int v = 0; v < kLastValues; ++v) {
@@ -213,7 +216,7 @@ double fixedPrizeVariance(const tickets::GeneratedNumbers& ticket) {
             for (std::size_t b = 0; b < weights.size(); ++b)
                 weights[b] = kinds >> kindOf[b] & 1u;
             const auto held = projectionSquares(ticket.bodies, weights);
-            for (unsigned f = 0; f < 64; ++f)
+            for (unsigned f = 0; f < kFrontSubsets; ++f)
                 pairsWithLast[f] += static_cast<Wide>(held[f]) * values;
         }
     }
@@ -223,7 +226,7 @@ double fixedPrizeVariance(const tickets::GeneratedNumbers& ticket) {
         for (int last = 0; last < 2; ++last)
             weight[static_cast<std::size_t>(front)][static_cast<std::size_t>(last)] = mobiusWeight(front, last == 1);
     Wide squareSum = 0; // Σ over draws of W², in yuan²
-    for (unsigned f = 0; f < 64; ++f) {
+    for (unsigned f = 0; f < kFrontSubsets; ++f) {
         const auto& w = weight[static_cast<std::size_t>(std::popcount(f))];
         squareSum += pairsWithoutLast[f] * w[0] + pairsWithLast[f] * w[1];
     }

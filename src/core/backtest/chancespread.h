@@ -1,7 +1,8 @@
 #pragma once
 // Chance's own spread: how far the fixed-tier winnings W of one ticket S scatter when
-// the draw is uniformly random over the game's 15,000,000 numbers. Its mean is
-// |S| × 8,036,550 / 15,000,000 yuan; its variance is computed exactly.
+// the draw is uniformly random over the game's kNumbersInGame numbers. Its mean is
+// |S| × kFixedPrizeMoneyOverAllNumbers / kNumbersInGame yuan; its variance is computed
+// exactly.
 //
 // The joint prize of two numbers s, t on a random draw depends only on the set A of
 // positions where s and t agree (by symmetry, only on how many of positions 1..6 are
@@ -23,10 +24,11 @@
 namespace qxc::backtest {
 
 // Var(W) in yuan² for the ticket generation made (with or without tolerance). A
-// ticket of no number, and the ticket of all 15,000,000 numbers, have variance 0.
+// ticket of no number, and the ticket of all kNumbersInGame numbers, have variance 0.
 double fixedPrizeVariance(const tickets::GeneratedNumbers& ticket);
 
-// Σ over the 15,000,000 draws of one number's fixed-tier prize, in yuan: 8,036,550.
+// Σ over the kNumbersInGame draws of one number's fixed-tier prize, in yuan:
+// kFixedPrizeMoneyOverAllNumbers, computed here from the prize check's rule.
 long long fixedPrizeMoneyOverAllDraws();
 
 // Σ over all draws of the product of the fixed-tier prizes of two numbers that agree

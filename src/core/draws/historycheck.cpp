@@ -3,22 +3,19 @@
 #include <algorithm>
 #include <map>
 
+#include "core/draws/game.h"
+#include "core/shell/textutil.h"
+
 namespace qxc::draws {
 
 namespace {
 
-// Year and sequence of a 7-digit period; false for anything else.
+// Year and sequence of a period of kPeriodChars digits; false for anything else.
 bool splitPeriod(const std::string& period, int& year, int& sequence) {
-    if (period.size() != 7)
+    if (period.size() != kPeriodChars || !shell::allAsciiDigits(period))
         return false;
-    int value = 0;
-    for (const char c : period) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    year = value / 1000;
-    sequence = value % 1000;
+    year = yearOf(period);
+    sequence = sequenceOf(period);
     return true;
 }
 

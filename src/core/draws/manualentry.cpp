@@ -35,7 +35,7 @@ std::string periodOutOfOrderMessage(std::string_view period, std::string_view ne
 
 namespace {
 
-// Whether period (7 digits) may follow the newest draw of history (mayFollow).
+// Whether period (kPeriodChars digits) may follow the newest draw of history (mayFollow).
 bool followsNewest(std::string_view period, const DrawHistory& history) {
     if (history.empty())
         return true;

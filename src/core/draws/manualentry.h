@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/draws/drawrecord.h"
+#include "core/draws/game.h"
 
 namespace qxc::draws {
 
@@ -24,7 +25,7 @@ std::string manualEntryPreset(std::string_view next);
 // A hand-entered answer is 17 characters: the period (1-7), a separator (8), the six
 // main digits (9-14), a separator (15), the last position (16-17), as in
 // "2006001 123456 14". The separators may be any character.
-inline constexpr std::size_t kManualEntryLength = 17;
+inline constexpr std::size_t kManualEntryLength = kPeriodChars + 1 + kFrontPositions + 1 + kLastChars;
 
 enum class ManualEntryVerdict {
     Ignored,  // an empty answer (a cancelled box): nothing happens

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <map>
 
+#include "core/draws/game.h"
 #include "core/draws/historycheck.h"
+#include "core/shell/textutil.h"
 
 namespace qxc::draws {
 
@@ -35,12 +37,12 @@ int drawDaysBetween(chr::sys_days first, chr::sys_days last) {
 
 int drawDaysOfYear(int year) { return drawDaysBetween(dayOf(year, 1, 1), dayOf(year, 12, 31)); }
 
-// Year and sequence of a 7-digit period; false for anything else.
+// Year and sequence of a period of kPeriodChars digits; false for anything else.
 bool splitPeriod(const std::string& period, int& year, int& sequence) {
-    if (period.size() != 7 || !std::all_of(period.begin(), period.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (period.size() != kPeriodChars || !shell::allAsciiDigits(period))
         return false;
-    year = std::stoi(period.substr(0, 4));
-    sequence = std::stoi(period.substr(4));
+    year = yearOf(period);
+    sequence = sequenceOf(period);
     return true;
 }
 

@@ -30,19 +30,19 @@ std::size_t advanceChars(std::string_view text, std::size_t offset, std::size_t 
     return offset;
 }
 
-// The first place of every period cell ">" + 7 digits + "<" in the page, keyed by the
+// The first place of every period cell ">" + kPeriodChars digits + "<" in the page, keyed by the
 // period as a number, found in one pass.
 std::unordered_map<int, std::size_t> periodCells(std::string_view page) {
     std::unordered_map<int, std::size_t> cells;
-    constexpr std::size_t kCellLength = 9;
+    constexpr std::size_t kCellLength = kPeriodChars + 2; // ">", the period, "<"
     for (std::size_t i = page.find('>'); i != std::string_view::npos; i = page.find('>', i + 1)) {
         if (page.size() - i < kCellLength)
             break;
-        if (page[i + 8] != '<')
+        if (page[i + kPeriodChars + 1] != '<')
             continue;
         int period = 0;
         bool digits = true;
-        for (std::size_t k = 1; k <= 7 && digits; ++k) {
+        for (std::size_t k = 1; k <= kPeriodChars && digits; ++k) {
             digits = shell::isAsciiDigit(page[i + k]);
             period = period * 10 + (page[i + k] - '0');
         }
@@ -141,18 +141,12 @@ private:
     NextFinder m_fontEnd;
 };
 
-// Year and sequence of a 7-digit period.
+// Year and sequence of a period of kPeriodChars digits.
 bool splitPeriod(std::string_view period, int& year, int& sequence) {
-    if (period.size() != 7)
+    if (period.size() != kPeriodChars || !shell::allAsciiDigits(period))
         return false;
-    int value = 0;
-    for (const char c : period) {
-        if (!shell::isAsciiDigit(c))
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    year = value / 1000;
-    sequence = value % 1000;
+    year = yearOf(period);
+    sequence = sequenceOf(period);
     return true;
 }
 

@@ -113,7 +113,7 @@ const BitTable& HitTables::residueSums(std::uint8_t mask, int d) {
     const int W = words();
     if (m_residueClassesDivisor != d) {
         if (m_residueClasses.rows() == 0)
-            m_residueClasses = BitTable(6 * 9, W);
+            m_residueClasses = BitTable(draws::kFrontPositions * 9, W);
         else
             m_residueClasses.clear();
         for (int p = 0; p < draws::kFrontPositions; ++p)
@@ -166,9 +166,9 @@ const BitTable& HitTables::groupCounts(const GroupingOrders& orders, int width) 
     const int W = words();
     const Word* all = m_bits.all();
     if (m_groupCounts.rows() == 0)
-        m_groupCounts = BitTable(70, W);
-    BitTable groups(6, W);
-    for (int start = 1; start <= 10; ++start) {
+        m_groupCounts = BitTable(draws::kDigitValues * (draws::kFrontPositions + 1), W);
+    BitTable groups(draws::kFrontPositions, W);
+    for (int start = 1; start <= draws::kDigitValues; ++start) {
         groups.clear();
         for (int q = 0; q < draws::kFrontPositions; ++q) {
             Word* group = groups.row(static_cast<std::size_t>(q));
@@ -184,8 +184,8 @@ const BitTable& HitTables::groupCounts(const GroupingOrders& orders, int width) 
             Word c0 = 0, c1 = 0, c2 = 0;
             for (int q = 0; q < draws::kFrontPositions; ++q)
                 detail::addBits(c0, c1, c2, groups.row(static_cast<std::size_t>(q))[w]);
-            for (int j = 0; j <= 6; ++j)
-                m_groupCounts.row(static_cast<std::size_t>((start - 1) * 7 + j))[w] =
+            for (int j = 0; j <= draws::kFrontPositions; ++j)
+                m_groupCounts.row(static_cast<std::size_t>((start - 1) * (draws::kFrontPositions + 1) + j))[w] =
                     detail::countInRange(c0, c1, c2, j, j) & all[w];
         }
     }

@@ -254,7 +254,7 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
                 for (int w = 0; w < W; ++w)
                     out[w] |= a[w] & b[w];
             }
-        visit(std::size_t{10}, [&](std::size_t i, int w) { return spans.row(i)[w]; });
+        visit(std::size_t{draws::kDigitValues}, [&](std::size_t i, int w) { return spans.row(i)[w]; });
         return;
     }
     case Family::OddEven:
@@ -294,10 +294,10 @@ void visitCandidateWords(const PatternForm& form, HitTables& tables, const Group
     }
     case Family::Grouping: {
         const BitTable& exact = tables.groupCounts(orders, form.size);
-        visit(std::size_t{10}, [&](std::size_t i, int w) {
+        visit(std::size_t{draws::kDigitValues}, [&](std::size_t i, int w) {
             Word x = 0;
             for (int j = form.low; j <= form.high; ++j)
-                x |= exact.row(i * 7 + static_cast<std::size_t>(j))[w];
+                x |= exact.row(i * (draws::kFrontPositions + 1) + static_cast<std::size_t>(j))[w];
             return x;
         });
         return;

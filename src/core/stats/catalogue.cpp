@@ -102,17 +102,17 @@ std::vector<PatternForm> buildCatalogue() {
     const std::array<std::pair<Family, std::string_view>, 3> classFamilies = {
         {{Family::OddEven, "奇偶分布"}, {Family::BigSmall, "大小分布"}, {Family::PrimeComposite, "质合分布"}}};
     for (auto [family, name] : classFamilies)
-        for (int k = 3; k <= 6; ++k)
+        for (int k = 3; k <= draws::kFrontPositions; ++k)
             for (auto set : positionSets(k))
                 add(family, std::string(name) + maskText(static_cast<std::uint8_t>(set)), k,
                     static_cast<std::uint8_t>(set));
     for (int m = 10; m <= 50; ++m)
-        for (int k = 2; k <= 6; ++k)
+        for (int k = 2; k <= draws::kFrontPositions; ++k)
             for (auto set : positionSets(k))
                 add(Family::SumModulo, "和除" + num(m) + maskText(static_cast<std::uint8_t>(set)), m,
                     static_cast<std::uint8_t>(set));
     for (int d = 2; d <= 9; ++d)
-        for (int k = 2; k <= 6; ++k)
+        for (int k = 2; k <= draws::kFrontPositions; ++k)
             for (auto set : positionSets(k))
                 add(Family::ResidueSum, "除" + num(d) + "和" + maskText(static_cast<std::uint8_t>(set)), d,
                     static_cast<std::uint8_t>(set));
@@ -211,7 +211,7 @@ std::size_t candidateCount(const PatternForm& form) {
     case Family::RepeatDigit:
         return lexSubsets(draws::kDigitValues, form.size).size();
     case Family::TripleDigit:
-        return 10;
+        return draws::kDigitValues; // "000" .. "999"
     case Family::RunInNumber:
         return static_cast<std::size_t>(power(draws::kDigitValues, form.size));
     case Family::RepeatFromPrevious:
@@ -228,7 +228,7 @@ std::size_t candidateCount(const PatternForm& form) {
     case Family::LastExcluded:
         return lexSubsets(draws::kLastValues, form.size).size();
     case Family::PositionSpan:
-        return 10;
+        return draws::kDigitValues; // spans 0..9
     case Family::OddEven:
     case Family::BigSmall:
     case Family::PrimeComposite:
@@ -237,7 +237,7 @@ std::size_t candidateCount(const PatternForm& form) {
     case Family::ResidueSum:
         return sumCandidates(form).values.size();
     case Family::Grouping:
-        return 10;
+        return draws::kDigitValues; // one window per start in the cyclic digit order
     case Family::PositionCode:
         return 0;
     }
@@ -398,27 +398,27 @@ SumCandidates candidatesOf(const std::vector<int>& counts) {
 const SumCandidates& sumCandidates(const PatternForm& form) {
     static const SumCandidates none;
     const int marked = std::popcount(form.mask);
-    if (marked < 2 || marked > 6)
+    if (marked < 2 || marked > draws::kFrontPositions)
         return none;
     if (form.family == Family::SumModulo && form.size >= 10 && form.size <= 50) {
         static const auto table = [] {
             std::vector<SumCandidates> all;
             for (int m = 10; m <= 50; ++m)
-                for (int k = 2; k <= 6; ++k)
+                for (int k = 2; k <= draws::kFrontPositions; ++k)
                     all.push_back(candidatesOf(sumModuloCounts(m, k)));
             return all;
         }();
-        return table[static_cast<std::size_t>((form.size - 10) * 5 + (marked - 2))];
+        return table[static_cast<std::size_t>((form.size - 10) * kSumPositionCounts + (marked - 2))];
     }
     if (form.family == Family::ResidueSum && form.size >= 2 && form.size <= 9) {
         static const auto table = [] {
             std::vector<SumCandidates> all;
             for (int d = 2; d <= 9; ++d)
-                for (int k = 2; k <= 6; ++k)
+                for (int k = 2; k <= draws::kFrontPositions; ++k)
                     all.push_back(candidatesOf(residueSumCounts(d, k)));
             return all;
         }();
-        return table[static_cast<std::size_t>((form.size - 2) * 5 + (marked - 2))];
+        return table[static_cast<std::size_t>((form.size - 2) * kSumPositionCounts + (marked - 2))];
     }
     return none;
 }

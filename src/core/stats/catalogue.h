@@ -36,7 +36,7 @@ const std::vector<std::uint32_t>& lexSubsets(int n, int k);
 
 // For the groupings: each position's cyclic digit order written twice (20
 // characters for a valid grouping; shorter or empty for a damaged random one).
-using GroupingOrders = std::array<std::string, 6>;
+using GroupingOrders = std::array<std::string, draws::kFrontPositions>;
 // grouping is the catalogue's number of the orders (FormGrouping::number).
 GroupingOrders groupingOrders(int grouping, const RandomGroupings& groupings);
 inline GroupingOrders groupingOrders(const FormGrouping& grouping, const RandomGroupings& groupings) {

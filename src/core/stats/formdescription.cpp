@@ -14,6 +14,9 @@ using shell::charCount;
 using shell::midChars;
 using shell::startsWith;
 
+// "二码跨度", "奇偶分布" …: a name of four characters and the mask of the front positions.
+constexpr std::size_t kNameAndMaskLength = 4 + draws::kFrontPositions;
+
 // A number as the view reads it: 0 where the text holds none.
 int viewNumber(std::string_view text) { return std::max(0, leadingWholeNumber(text)); }
 
@@ -68,12 +71,12 @@ bool isResidueSum(std::string_view text) { return charAt(text, 1) == "除" && ch
 // Six code characters: "*" (width 10) or a digit 1..9; false for anything else.
 bool readPositionCode(std::string_view code, std::array<int, draws::kFrontPositions>& widths) {
     const auto characters = shell::splitChars(code);
-    if (characters.size() != 6)
+    if (characters.size() != draws::kFrontPositions)
         return false;
     for (std::size_t p = 0; p < draws::kFrontPositions; ++p) {
         const auto c = characters[p];
         if (c == "*")
-            widths[p] = 10;
+            widths[p] = draws::kDigitValues;
         else if (c.size() == 1 && c[0] >= '1' && c[0] <= '9')
             widths[p] = c[0] - '0';
         else
@@ -113,23 +116,23 @@ std::optional<FormDescription> recognizeForm(std::string_view text) {
     } else if (contains(text, "遗漏")) {
         // Every 遗漏 form is read as one: its items are six fields like 位码's.
         form.family = Family::OnePositionSet;
-        form.mask = maskOf(midChars(text, 9, 6));
+        form.mask = maskOf(midChars(text, 9, draws::kFrontPositions));
     } else if (startsWith(text, "特征连码")) {
         form.family = Family::RunInNumber;
     } else if (const auto family = classFamily(text)) {
         form.family = *family;
-        form.mask = maskOf(midChars(text, 5, 6));
+        form.mask = maskOf(midChars(text, 5, draws::kFrontPositions));
     } else if (startsWith(text, "和除")) {
         form.family = Family::SumModulo;
         form.size = leadingWholeNumber(midChars(text, 3, 2));
-        form.mask = maskOf(midChars(text, 5, 6));
+        form.mask = maskOf(midChars(text, 5, draws::kFrontPositions));
     } else if (isResidueSum(text)) {
         form.family = Family::ResidueSum;
         form.size = digitOf(charAt(text, 2));
-        form.mask = maskOf(midChars(text, 4, 6));
+        form.mask = maskOf(midChars(text, 4, draws::kFrontPositions));
     } else if (startsWith(text, "二码跨度")) {
         form.family = Family::PositionSpan;
-        form.mask = maskOf(midChars(text, 5, 6));
+        form.mask = maskOf(midChars(text, 5, draws::kFrontPositions));
     } else {
         return std::nullopt;
     }
@@ -166,7 +169,7 @@ std::optional<FormDescription> readViewForm(std::string_view text, std::string_v
         form.size = text == "出号再现1位" ? 1 : 2;
     } else if (midChars(text, 3, 2) == "遗漏") {
         form.size = viewNumber(charAt(text, 7));
-        form.mask = maskOf(midChars(text, 9, 6));
+        form.mask = maskOf(midChars(text, 9, draws::kFrontPositions));
         if (startsWith(text, "极限遗漏1位")) {
             form.family = Family::OnePositionSet;
             form.positions = 1;
@@ -183,23 +186,24 @@ std::optional<FormDescription> readViewForm(std::string_view text, std::string_v
     } else if (startsWith(text, "特征连码")) {
         form.family = Family::RunInNumber;
         form.size = charAt(text, length) == "2" ? 2 : 3;
-    } else if (length == 10 && startsWith(text, "二码跨度")) {
+    } else if (length == kNameAndMaskLength && startsWith(text, "二码跨度")) {
         form.family = Family::PositionSpan;
-        form.mask = maskOf(midChars(text, 5, 6));
-    } else if (const auto family = length == 10 ? classFamily(text) : std::nullopt) {
+        form.mask = maskOf(midChars(text, 5, draws::kFrontPositions));
+    } else if (const auto family = length == kNameAndMaskLength ? classFamily(text) : std::nullopt) {
         form.family = *family;
-        form.mask = maskOf(midChars(text, 5, 6));
+        form.mask = maskOf(midChars(text, 5, draws::kFrontPositions));
     } else if (startsWith(text, "和除")) {
         form.family = Family::SumModulo;
         form.size = viewNumber(midChars(text, 3, 2));
-        form.mask = maskOf(midChars(text, 5, 6));
+        form.mask = maskOf(midChars(text, 5, draws::kFrontPositions));
     } else if (isResidueSum(text)) {
         form.family = Family::ResidueSum;
         form.size = viewNumber(charAt(text, 2));
-        form.mask = maskOf(midChars(text, 4, 6));
+        form.mask = maskOf(midChars(text, 4, draws::kFrontPositions));
     } else {
         form.family = Family::PositionCode;
-        if (!readPositionCode(positionCode.empty() ? midChars(text, 3, 6) : positionCode, form.widths))
+        if (!readPositionCode(positionCode.empty() ? midChars(text, 3, draws::kFrontPositions) : positionCode,
+                              form.widths))
             return std::nullopt;
     }
     return form;
@@ -226,18 +230,18 @@ std::optional<FormDescription> readTicketForm(std::string_view text) {
     } else if (startsWith(text, "和除")) {
         form.family = Family::SumModulo;
         form.size = leadingWholeNumber(midChars(text, 3, 2));
-        form.mask = maskOf(midChars(text, 5, 6));
+        form.mask = maskOf(midChars(text, 5, draws::kFrontPositions));
     } else if (isResidueSum(text)) {
         form.family = Family::ResidueSum;
         form.size = digitOf(charAt(text, 2));
-        form.mask = maskOf(shell::rightChars(text, 6)); // the last six characters
+        form.mask = maskOf(shell::rightChars(text, draws::kFrontPositions)); // the mask at the end
     } else if (contains(text, "遗漏")) {
         form.family = Family::OnePositionSet;
     } else if (startsWith(text, "特征连码")) {
         form.family = Family::RunInNumber;
     } else if (startsWith(text, "二码跨度")) {
         form.family = Family::PositionSpan;
-        form.mask = maskOf(midChars(text, 5, 6));
+        form.mask = maskOf(midChars(text, 5, draws::kFrontPositions));
     } else if (startsWith(text, "末")) {
         form.family = Family::LastExcluded;
     } else {

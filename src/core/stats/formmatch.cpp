@@ -18,7 +18,7 @@ int drawDigit(const draws::DrawRecord& draw, int p) {
 
 // The allowed digits of each of six "-"-separated fields; "*" puts no condition on
 // its position (kAnyCharacter), so it accepts even a character that is not a digit.
-constexpr unsigned kAnyCharacter = 1u << 10;
+constexpr unsigned kAnyCharacter = 1u << draws::kDigitValues; // above the bits of the digits
 
 std::array<unsigned, draws::kFrontPositions> fieldDigits(std::string_view itemText) {
     std::array<unsigned, draws::kFrontPositions> allowed{};
@@ -172,7 +172,7 @@ bool ItemMatcher::matches(const draws::DrawRecord& draw, const draws::DrawRecord
             return false;
         int span = a - b;
         if (span < 0)
-            span += 10;
+            span += draws::kDigitValues;
         return span == m_target;
     }
     case Family::OddEven:

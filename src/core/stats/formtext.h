@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/draws/game.h"
 #include "core/shell/codepoints.h"
 
 namespace qxc::stats {
@@ -35,7 +36,7 @@ inline int leadingWholeNumber(std::string_view text) {
 inline std::uint8_t maskOf(std::string_view maskText) {
     std::uint8_t mask = 0;
     const auto characters = shell::splitChars(maskText);
-    for (std::size_t p = 0; p < characters.size() && p < 6; ++p)
+    for (std::size_t p = 0; p < characters.size() && p < draws::kFrontPositions; ++p)
         if (characters[p] == "●")
             mask |= static_cast<std::uint8_t>(1u << p);
     return mask;

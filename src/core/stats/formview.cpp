@@ -87,7 +87,7 @@ struct FormView::Items {
         const auto digits = digitsOfIndex(index);
         if (factors.size() == 1 && factors[0].field < 0)
             return factors[0].texts[digits[0]];
-        std::array<std::string, 6> fields;
+        std::array<std::string, draws::kFrontPositions> fields;
         fields.fill("*");
         for (std::size_t f = 0; f < factors.size(); ++f)
             fields[static_cast<std::size_t>(factors[f].field)] = factors[f].texts[digits[f]];
@@ -180,7 +180,7 @@ private:
     DrawBits m_bits;
     int m_words;
     std::vector<int> m_last;
-    std::vector<std::array<std::uint8_t, 10>> m_counts;
+    std::vector<std::array<std::uint8_t, draws::kDigitValues>> m_counts;
 };
 
 // Rows of digit sets at one position: the draw's digit at p is in the set.
@@ -241,9 +241,9 @@ FormView::Status groupings(const BuildContext& c, Items& items) {
     if (!groupingUsable(d.grouping, input.groupings))
         return FormView::Status::UnusableGrouping;
     const GroupingOrders orders = groupingOrders(d.grouping, input.groupings);
-    std::vector<std::array<unsigned, draws::kFrontPositions>> groups(10);
+    std::vector<std::array<unsigned, draws::kFrontPositions>> groups(draws::kDigitValues);
     std::vector<std::string> texts;
-    for (int start = 1; start <= 10; ++start) {
+    for (int start = 1; start <= draws::kDigitValues; ++start) {
         std::string text;
         for (std::size_t q = 0; q < draws::kFrontPositions; ++q) {
             const std::string group = groupWindow(orders[q], start, d.size);
@@ -362,7 +362,7 @@ FormView::Status positionRuns(const BuildContext& c, Items& items) {
     if (d.size < 1 || d.size > 9 || n < d.positions)
         return kShown;
     std::vector<std::uint32_t> runs;
-    for (int start = 0; start + d.size <= 10; ++start)
+    for (int start = 0; start + d.size <= draws::kDigitValues; ++start)
         runs.push_back(((1u << d.size) - 1) << start);
     for (int j = 0; j < d.positions; ++j)
         items.factors.push_back(setFactor(base, runs, marked[static_cast<std::size_t>(j)]));
@@ -505,7 +505,7 @@ FormView::Status positionCode(const BuildContext& c, Items& items) {
     for (int p = 0; p < draws::kFrontPositions; ++p) {
         const int width = d.widths[static_cast<std::size_t>(p)];
         bets *= width;
-        if (width == 10) {
+        if (width == draws::kDigitValues) {
             items.factors.push_back(base.factor({"*"}, p, [](int, std::size_t) { return true; }));
             continue;
         }
@@ -513,7 +513,7 @@ FormView::Status positionCode(const BuildContext& c, Items& items) {
         for (int start = 0; start < draws::kDigitValues; ++start) {
             std::uint32_t set = 0;
             for (int j = 0; j < width; ++j)
-                set |= 1u << ((start + j) % 10);
+                set |= 1u << ((start + j) % draws::kDigitValues);
             windows.push_back(set);
         }
         Factor f = setFactor(base, windows, p);
@@ -521,7 +521,7 @@ FormView::Status positionCode(const BuildContext& c, Items& items) {
         for (int start = 0; start < draws::kDigitValues; ++start) {
             std::string text;
             for (int j = 0; j < width; ++j)
-                text += static_cast<char>('0' + (start + j) % 10);
+                text += static_cast<char>('0' + (start + j) % draws::kDigitValues);
             f.texts[static_cast<std::size_t>(start)] = text;
         }
         items.factors.push_back(std::move(f));

@@ -149,30 +149,30 @@ std::vector<int> computeResidueSumCounts(int d, int k) {
 // Both tables are small and asked for inside the run's loops: computed once.
 const std::vector<int>& sumModuloCounts(int m, int k) {
     static const std::vector<int> none;
-    if (m < 10 || m > 50 || k < 2 || k > 6)
+    if (m < 10 || m > 50 || k < 2 || k > draws::kFrontPositions)
         return none;
     static const auto table = [] {
         std::vector<std::vector<int>> all;
         for (int mm = 10; mm <= 50; ++mm)
-            for (int kk = 2; kk <= 6; ++kk)
+            for (int kk = 2; kk <= draws::kFrontPositions; ++kk)
                 all.push_back(computeSumModuloCounts(mm, kk));
         return all;
     }();
-    return table[static_cast<std::size_t>((m - 10) * 5 + (k - 2))];
+    return table[static_cast<std::size_t>((m - 10) * kSumPositionCounts + (k - 2))];
 }
 
 const std::vector<int>& residueSumCounts(int d, int k) {
     static const std::vector<int> none;
-    if (d < 2 || d > 9 || k < 2 || k > 6)
+    if (d < 2 || d > 9 || k < 2 || k > draws::kFrontPositions)
         return none;
     static const auto table = [] {
         std::vector<std::vector<int>> all;
         for (int dd = 2; dd <= 9; ++dd)
-            for (int kk = 2; kk <= 6; ++kk)
+            for (int kk = 2; kk <= draws::kFrontPositions; ++kk)
                 all.push_back(computeResidueSumCounts(dd, kk));
         return all;
     }();
-    return table[static_cast<std::size_t>((d - 2) * 5 + (k - 2))];
+    return table[static_cast<std::size_t>((d - 2) * kSumPositionCounts + (k - 2))];
 }
 
 std::string SumModuloTable(int m, int k) { return listText(sumModuloCounts(m, k)); }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/draws/game.h"
+
 namespace qxc::stats {
 
 // Kind "读入奇偶和尾", k = 2..6: every k-subset of the positions 1..6, ascending, in
@@ -39,6 +41,8 @@ std::string SumModuloTable(int m, int k);
 void ResidueSumTable(std::string& result, int d, int k);
 
 // The same tables as numbers (empty outside their domains).
+// The sum families mark k = 2 .. kFrontPositions positions: so many tables per m or d.
+inline constexpr int kSumPositionCounts = draws::kFrontPositions - 1;
 const std::vector<int>& sumModuloCounts(int m, int k);
 const std::vector<int>& residueSumCounts(int d, int k);
 

@@ -39,10 +39,10 @@ RandomGroupings drawRandomGroupings(std::mt19937_64& rng) {
 
 bool isValidGrouping(const std::string& value) {
     const auto fields = shell::split(value, "-");
-    if (fields.size() != 6)
+    if (fields.size() != draws::kFrontPositions)
         return false;
     for (const auto& field : fields) {
-        if (field.size() != 10)
+        if (field.size() != draws::kDigitValues)
             return false;
         unsigned seen = 0;
         for (char c : field) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "core/draws/game.h"
 #include "core/shell/codepoints.h"
 #include "core/shell/textutil.h"
 #include "core/stats/formtext.h"
@@ -38,8 +39,8 @@ std::array<DigitMask, draws::kFrontPositions> partMasks(const std::vector<std::s
 }
 
 std::string firstSix(const std::vector<std::string>& parts) {
-    const std::vector<std::string> six(
-        parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(6, parts.size())));
+    const std::vector<std::string> six(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(
+                                                                          draws::kFrontPositions, parts.size())));
     return shell::join(six, "-");
 }
 
@@ -165,7 +166,7 @@ bool compileItem(std::string_view formText, std::string_view item, std::string_v
                     character = latest;
             }
             mask += character;
-            if (p < 6 && character != "○") {
+            if (p < draws::kFrontPositions && character != "○") {
                 const int digit = digitOf(character);
                 out.positions[p] = digit < 0 ? 0 : static_cast<DigitMask>(1u << digit);
             }
@@ -188,12 +189,12 @@ bool compileItem(std::string_view formText, std::string_view item, std::string_v
     case ChosenFamily::SumModulo:
         out.target = leadingWholeNumber(item);
         out.line = "附加条件：和除" + std::string(midChars(formText, 3, 2)) + " " + numberText(out.target, item) + "-" +
-                   std::string(midChars(formText, 5, 6));
+                   std::string(midChars(formText, 5, draws::kFrontPositions));
         break;
     case ChosenFamily::ResidueSum:
         out.target = leadingWholeNumber(item);
         out.line = "附加条件：除" + std::string(charAt(formText, 2)) + "和 " + numberText(out.target, item) + "-" +
-                   std::string(shell::rightChars(formText, 6));
+                   std::string(shell::rightChars(formText, draws::kFrontPositions));
         break;
     case ChosenFamily::Omission: {
         const auto parts = shell::split(item, "-");
@@ -242,7 +243,7 @@ int plainNumber(std::string_view text) {
 // The six "-"-separated fields of a per-position item; empty unless there are six.
 std::vector<std::string> sixFields(std::string_view item) {
     auto fields = shell::split(item, "-");
-    if (fields.size() != 6)
+    if (fields.size() != draws::kFrontPositions)
         fields.clear();
     return fields;
 }
@@ -272,7 +273,7 @@ std::optional<std::string> itemTextProblem(std::string_view formText, std::strin
         for (std::size_t p = 0; ok && p < fields.size(); ++p) {
             const int width = widths ? view->widths[p] : 0;
             if (fields[p] == "*")
-                ok = !widths || width == 10;
+                ok = !widths || width == draws::kDigitValues;
             else
                 ok = distinctDigits(fields[p]) && (!widths || static_cast<int>(fields[p].size()) == width);
         }
@@ -324,7 +325,7 @@ std::optional<std::string> itemTextProblem(std::string_view formText, std::strin
     case ChosenFamily::RepeatFromPrevious: {
         const auto characters = splitChars(item);
         int marked = 0;
-        ok = characters.size() == 6;
+        ok = characters.size() == draws::kFrontPositions;
         for (std::string_view c : characters) {
             ok = ok && (c == "●" || c == "○");
             marked += c == "●";
@@ -349,7 +350,7 @@ std::optional<std::string> itemTextProblem(std::string_view formText, std::strin
                                                                                       : kPrimeComposite;
         const std::uint8_t mask = matched.mask;
         const auto characters = splitChars(item);
-        ok = characters.size() == 6;
+        ok = characters.size() == draws::kFrontPositions;
         bool anyLetter = false;
         for (std::size_t p = 0; ok && p < characters.size(); ++p) {
             const bool letter = characters[p] == letters.one || characters[p] == letters.zero;
@@ -462,7 +463,7 @@ bool ChosenItem::acceptsBody(const std::array<int, draws::kFrontPositions>& d) c
             return false;
         int span = d[static_cast<std::size_t>(first)] - d[static_cast<std::size_t>(second)];
         if (span < 0)
-            span += 10;
+            span += draws::kDigitValues;
         return span == target;
     }
     case ChosenFamily::SumModulo:

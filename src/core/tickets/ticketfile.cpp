@@ -91,12 +91,12 @@ std::optional<std::string> nextTicketName(const shell::AppDir& dir, std::string_
 }
 
 bool isMadeTicketName(std::string_view name) {
-    if (name.size() < 8)
+    if (name.size() <= draws::kPeriodChars)
         return false;
-    for (std::size_t i = 0; i < 7; ++i)
+    for (std::size_t i = 0; i < draws::kPeriodChars; ++i)
         if (!shell::isAsciiDigit(name[i]))
             return false;
-    std::string_view rest = name.substr(7);
+    std::string_view rest = name.substr(draws::kPeriodChars);
     bool kind = false;
     for (std::string_view word : {std::string_view("期完全投注单-"), std::string_view("期随机投注单-")})
         if (rest.starts_with(word)) {
@@ -134,7 +134,8 @@ std::string ticketHeaderText(const TicketHeader& header) {
         line("组号条件：号码" + header.panelCondition);
     for (const auto& condition : header.conditionLines)
         line(condition);
-    line("投注金额：" + std::to_string(header.count) + "注×2元/注=" + std::to_string(2 * header.count) + "元");
+    line("投注金额：" + std::to_string(header.count) + "注×" + std::to_string(draws::kBetPrice) +
+         "元/注=" + std::to_string(draws::kBetPrice * header.count) + "元");
     line("投单制作：" + header.user);
     line("技术支持：中国体育彩票七星彩Velqor");
     line("制单时间：" + header.madeAt);
@@ -275,7 +276,7 @@ void TicketContents::addLine(std::string_view gbk, bool cut, bool hasRule) {
 
 void TicketContents::addNumber(TicketNumber number) {
     // As its text reads: six digits of the body, two of the last position.
-    m_codes.push_back(number.body % 1'000'000u * 100 + number.last % 100u);
+    m_codes.push_back(number.body % static_cast<std::uint32_t>(draws::kFrontNumbers) * 100 + number.last % 100u);
 }
 
 std::string_view TicketContents::rawText(std::uint32_t code) const {

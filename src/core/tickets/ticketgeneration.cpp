@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "core/draws/game.h"
 #include "core/shell/codepoints.h"
 #include "core/shell/datalock.h"
 #include "core/shell/textutil.h"
@@ -361,7 +362,7 @@ std::string generationElapsedText(const shell::LocalTime& start, const shell::Lo
 }
 
 std::string largeTicketQuestion(std::size_t numbers) {
-    return "将生成" + std::to_string(numbers) + "注，共" + std::to_string(2 * numbers) + "元，确定吗？";
+    return "将生成" + std::to_string(numbers) + "注，共" + std::to_string(draws::kBetPrice * numbers) + "元，确定吗？";
 }
 
 TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request, const GenerationProgress& progress,

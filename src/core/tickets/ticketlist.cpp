@@ -6,6 +6,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "core/draws/game.h"
 #include "core/shell/textfile.h"
 #include "core/tickets/ticketfile.h"
 
@@ -69,8 +70,8 @@ std::vector<std::string> unlistedTicketNames(const shell::AppDir& dir, const std
         if (!isMadeTicketName(name) || known.contains(name) || !isTicketFile(file.string()))
             continue;
         const std::size_t dash = name.rfind('-');
-        found.emplace(name.substr(0, 7), name.find("期随机") != std::string::npos, std::stoull(name.substr(dash + 1)),
-                      name);
+        found.emplace(name.substr(0, draws::kPeriodChars), name.find("期随机") != std::string::npos,
+                      std::stoull(name.substr(dash + 1)), name);
     }
     std::vector<std::string> names;
     for (const auto& entry : found)
