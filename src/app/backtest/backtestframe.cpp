@@ -220,10 +220,10 @@ BacktestFrame::BacktestFrame(CommandContext context, BacktestParts parts, QWidge
     m_pickForms = new QLineEdit(this);
     m_pickForms->setPlaceholderText(QStringLiteral("全部形态（可填形态或族名，空格分隔）"));
     m_pickMin = new QSpinBox(this);
-    m_pickMin->setRange(0, 15'000'000);
+    m_pickMin->setRange(0, static_cast<int>(draws::kNumberCount));
     m_pickMin->setSpecialValueText(QStringLiteral("不限"));
     m_pickMax = new QSpinBox(this);
-    m_pickMax->setRange(0, 15'000'000);
+    m_pickMax->setRange(0, static_cast<int>(draws::kNumberCount));
     m_pickMax->setSpecialValueText(QStringLiteral("不限"));
     m_window = new QSpinBox(this);
     m_window->setRange(1, 999);

@@ -61,6 +61,14 @@ DrawFault drawFault(const DrawRecord& draw) {
     return DrawFault::None;
 }
 
+bool splitPeriod(std::string_view period, int& year, int& sequence) {
+    if (period.size() != kPeriodChars || !shell::allAsciiDigits(period))
+        return false;
+    year = yearOf(period);
+    sequence = sequenceOf(period);
+    return true;
+}
+
 bool mayFollow(std::string_view previous, std::string_view next) {
     if (!isPeriod(previous) || !isPeriod(next))
         return false;

@@ -159,6 +159,9 @@ bool isFrontDigits(std::string_view digits); // exactly kFrontPositions digits
 bool isPeriod(std::string_view period);      // kPeriodChars digits with a sequence from 001
 int yearOf(std::string_view period);         // of a period that isPeriod
 int sequenceOf(std::string_view period);     // of a period that isPeriod
+// Year and sequence of any text of kPeriodChars digits (a sequence 000 too, for the
+// callers that tell it apart); false for anything else.
+bool splitPeriod(std::string_view period, int& year, int& sequence);
 
 // What is wrong with a draw, checked in this order; None for a draw of the game. The
 // last position must lie in its period's range: 0..9 before kFirstPeriodOfTodaysGame.

@@ -10,15 +10,6 @@ namespace qxc::draws {
 
 namespace {
 
-// Year and sequence of a period of kPeriodChars digits; false for anything else.
-bool splitPeriod(const std::string& period, int& year, int& sequence) {
-    if (period.size() != kPeriodChars || !shell::allAsciiDigits(period))
-        return false;
-    year = yearOf(period);
-    sequence = sequenceOf(period);
-    return true;
-}
-
 constexpr std::size_t kShownProblems = 3;
 
 } // namespace

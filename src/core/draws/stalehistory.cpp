@@ -37,15 +37,6 @@ int drawDaysBetween(chr::sys_days first, chr::sys_days last) {
 
 int drawDaysOfYear(int year) { return drawDaysBetween(dayOf(year, 1, 1), dayOf(year, 12, 31)); }
 
-// Year and sequence of a period of kPeriodChars digits; false for anything else.
-bool splitPeriod(const std::string& period, int& year, int& sequence) {
-    if (period.size() != kPeriodChars || !shell::allAsciiDigits(period))
-        return false;
-    year = yearOf(period);
-    sequence = sequenceOf(period);
-    return true;
-}
-
 } // namespace
 
 int probablyMissingDraws(const DrawHistory& history, const shell::LocalTime& now) {

@@ -141,15 +141,6 @@ private:
     NextFinder m_fontEnd;
 };
 
-// Year and sequence of a period of kPeriodChars digits.
-bool splitPeriod(std::string_view period, int& year, int& sequence) {
-    if (period.size() != kPeriodChars || !shell::allAsciiDigits(period))
-        return false;
-    year = yearOf(period);
-    sequence = sequenceOf(period);
-    return true;
-}
-
 } // namespace
 
 PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, int currentYear) {
