@@ -1,5 +1,6 @@
 // The main window's own frame: the layout of its parts for the window's size, the
-// stacking of the history grid and the floating frames, and its caption.
+// stacking of the history grid and the floating frames, and its caption; and the
+// thread that its long commands compute on.
 
 #include <QApplication>
 #include <QDate>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -19,9 +21,17 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <new>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/draws/historymodel.h"
+#include "app/shell/backgroundwork.h"
 #include "app/shell/chinesetexts.h"
 #include "app/shell/cpqxc.h"
 #include "app/shell/platform.h"
@@ -39,6 +49,17 @@ using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
 
 namespace {
+
+// Counts the queued calls that reach an object.
+class MetaCallCounter : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 // Index of part among its parent's children: a higher one lies above.
 qsizetype stackPlace(const QWidget* part) { return part->parentWidget()->children().indexOf(part); }
@@ -221,6 +242,107 @@ private slots:
     }
     // Whatever the system's locale, the file dialogs speak Chinese: Qt's own dialog,
     // its texts and the dates it shows. The last case: it changes the whole application.
+    // The long commands' thread: the work runs beside the window's thread, whose events
+    // go on meanwhile (the work below waits for a timer of the window's thread), and its
+    // result or what it threw comes back to the caller.
+    void backgroundWorkRunsBesideTheWindowsEvents() {
+        std::atomic<bool> timerFired = false;
+        QTimer::singleShot(0, [&timerFired] { timerFired = true; });
+        const std::thread::id caller = std::this_thread::get_id();
+        const auto [sawTimer, onOtherThread] = app::runInBackground([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!timerFired && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return std::pair<bool, bool>(timerFired, std::this_thread::get_id() != caller);
+        });
+        QVERIFY(sawTimer);
+        QVERIFY(onOtherThread);
+
+        const std::unique_ptr<int> moved = app::runInBackground([] { return std::make_unique<int>(7); });
+        QCOMPARE(*moved, 7);
+        int done = 0;
+        app::runInBackground([&done] { done = 1; });
+        QCOMPARE(done, 1);
+    }
+    void backgroundWorkThrowsOnTheCallersThread() {
+        bool caught = false;
+        try {
+            (void)app::runInBackground([]() -> std::vector<int> { throw std::bad_alloc(); });
+        } catch (const std::bad_alloc&) {
+            caught = true;
+        }
+        QVERIFY(caught);
+        caught = false;
+        try {
+            app::runInBackground([] { throw std::runtime_error("full"); });
+        } catch (const std::runtime_error& error) {
+            caught = std::string(error.what()) == "full";
+        }
+        QVERIFY(caught);
+    }
+
+    // The bar follows a thread's progress with a few events, not one per step, and ends
+    // on the last value reported.
+    void barProgressPostsFewEventsAndEndsOnTheLastValue() {
+        QProgressBar bar;
+        bar.setRange(0, 1);
+        bar.setValue(0);
+        MetaCallCounter calls;
+        bar.installEventFilter(&calls);
+        QList<int> maxima;
+        connect(&bar, &QProgressBar::valueChanged, &bar, [&] { maxima << bar.maximum(); });
+        {
+            app::BarProgress shown(&bar);
+            constexpr std::size_t kSteps = 1'000'000;
+            app::runInBackground([&shown] {
+                for (std::size_t done = 0; done <= kSteps; ++done)
+                    shown(done, kSteps);
+            });
+            shown.settle();
+        }
+        QCOMPARE(bar.maximum(), 1'000'000);
+        QCOMPARE(bar.value(), 1'000'000);
+        QVERIFY(calls.count >= 2);
+        QVERIFY2(calls.count < 2000, qPrintable(QString::number(calls.count)));
+        for (const int maximum : maxima)
+            QCOMPARE(maximum, 1'000'000);
+
+        // A value alone keeps the bar's range; one beyond it is not shown, a repeated one
+        // is posted once.
+        bar.setRange(0, 12);
+        bar.setValue(0);
+        calls.count = 0;
+        {
+            app::BarProgress shown(&bar, std::chrono::milliseconds(0));
+            app::runInBackground([&shown] {
+                for (int i = 0; i < 100; ++i)
+                    shown(5);
+                shown(13);
+            });
+            shown.settle();
+        }
+        QCOMPARE(calls.count, 2);
+        QCOMPARE(bar.maximum(), 12);
+        QCOMPARE(bar.value(), 5);
+    }
+    void barProgressSettlesOnAValueTheIntervalHeldBack() {
+        QProgressBar bar;
+        bar.setRange(0, 12);
+        bar.setValue(0);
+        app::BarProgress shown(&bar, std::chrono::hours(1));
+        app::runInBackground([&shown] {
+            shown(1);
+            shown(2);
+            shown(3);
+        });
+        QCOMPARE(bar.value(), 1);
+        shown.settle();
+        QCOMPARE(bar.value(), 3);
+        // The end of the range is never held back.
+        app::runInBackground([&shown] { shown(12); });
+        QCOMPARE(bar.value(), 12);
+    }
+
     void fileDialogsSpeakChinese() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         app::installChineseTexts(*QCoreApplication::instance());
