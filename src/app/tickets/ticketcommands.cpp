@@ -1,17 +1,15 @@
 #include "app/tickets/ticketcommands.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QProgressBar>
 #include <QUrl>
 #include <chrono>
-#include <exception>
 #include <memory>
 #include <new>
 #include <random>
-#include <thread>
 
 #include "app/draws/historymodel.h"
+#include "app/shell/backgroundwork.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "app/tickets/ticketlist.h"
@@ -115,7 +113,6 @@ void TicketCommands::sctzd(int index) {
     m_context.window->setEnabled(false);
     m_context.progress->setRange(0, 12);
     m_context.progress->setValue(0);
-    QCoreApplication::processEvents();
 
     tickets::TicketRequest request;
     request.kind = kind;
@@ -138,16 +135,7 @@ void TicketCommands::sctzd(int index) {
     tickets::TicketOutcome outcome;
     bool failed = false;
     {
-        QProgressBar* bar = m_context.progress;
-        const auto progress = [bar](int value) {
-            QMetaObject::invokeMethod(
-                bar,
-                [bar, value] {
-                    if (value <= bar->maximum())
-                        bar->setValue(value);
-                },
-                Qt::QueuedConnection);
-        };
+        BarProgress barSteps(m_context.progress);
         const auto confirmLarge = [this](std::size_t numbers) {
             bool wanted = false;
             QMetaObject::invokeMethod(
@@ -176,19 +164,17 @@ void TicketCommands::sctzd(int index) {
                 Qt::BlockingQueuedConnection);
             return saved;
         };
-        QEventLoop running;
-        std::thread maker([&] {
-            try {
-                outcome = tickets::makeTicket(m_context.appDir, request, progress, confirmLarge, listTicket);
-            } catch (const std::bad_alloc&) {
-                // The core reports its failures as values; only memory can run out while up
-                // to every number of the game is made: no ticket, and the user is told so below.
-                failed = true;
-            }
-            QMetaObject::invokeMethod(&running, &QEventLoop::quit, Qt::QueuedConnection);
-        });
-        running.exec();
-        maker.join();
+        try {
+            outcome = runInBackground([&] {
+                return tickets::makeTicket(
+                    m_context.appDir, request, [&barSteps](int value) { barSteps(value); }, confirmLarge, listTicket);
+            });
+        } catch (const std::bad_alloc&) {
+            // The core reports its failures as values; only memory can run out while up
+            // to every number of the game is made: no ticket, and the user is told so below.
+            failed = true;
+        }
+        barSteps.settle();
     }
 
     if (!failed && outcome.status == tickets::TicketOutcome::Status::Cancelled) {
