@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <memory>
 
@@ -25,6 +26,7 @@
 #include "app/views/resultgridview.h"
 #include "app/views/resultmodel.h"
 #include "appfixture.h"
+#include "core/draws/historygrid.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
@@ -484,6 +486,50 @@ private slots:
         QVERIFY(window->isEnabled());
         QCOMPARE(window->progressBar()->maximum(), stats::kRunProgressMaximum);
         QCOMPARE(window->progressBar()->value(), stats::kRunProgressMaximum);
+    }
+
+    // The run computes while the window's events go on: a timer started before it fires
+    // during it, while the window is disabled, and sees the bar within its range, never
+    // going back.
+    void runCommandKeepsTheWindowsEventsGoing() {
+        AppFixture fixture;
+        fixture.setUser("u");
+        QVERIFY(QFile::copy(QStringLiteral(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h"),
+                            fixture.qpath("data\\CPdata\\qxcdata.h")));
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        QVERIFY(window->historyModel()->grid().history().size() > 1000);
+        platform.clearRecords();
+        const QProgressBar* bar = window->progressBar();
+        int ticksWhileRunning = 0;
+        int ticksWhileEnabled = 0;
+        QList<int> values;
+        QTimer ticker;
+        ticker.setInterval(1);
+        connect(&ticker, &QTimer::timeout, &ticker, [&] {
+            if (window->isEnabled()) {
+                ++ticksWhileEnabled;
+                return;
+            }
+            ++ticksWhileRunning;
+            QCOMPARE(bar->maximum(), stats::kRunProgressMaximum);
+            values << bar->value();
+        });
+        ticker.start();
+        window->findChild<QAction*>(QStringLiteral("tjzh"))->trigger();
+        ticker.stop();
+
+        QCOMPARE(platform.sounds, QStringList({QStringLiteral("start"), QStringLiteral("success")}));
+        QVERIFY(window->isEnabled());
+        QVERIFY2(ticksWhileRunning > 0, qPrintable(QString::number(ticksWhileEnabled)));
+        QCOMPARE(ticksWhileEnabled, 0);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            QVERIFY(values[i] >= 0 && values[i] <= stats::kRunProgressMaximum);
+            if (i > 0)
+                QVERIFY(values[i] >= values[i - 1]);
+        }
+        QCOMPARE(bar->value(), stats::kRunProgressMaximum);
     }
 
     void headerSortsShareOneDirection() {

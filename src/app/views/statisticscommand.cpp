@@ -1,13 +1,12 @@
 #include "app/views/statisticscommand.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QStringList>
 #include <QWidget>
 
 #include "app/draws/historymodel.h"
+#include "app/shell/backgroundwork.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "app/views/resultmodel.h"
@@ -18,14 +17,6 @@
 #include "core/stats/statrow.h"
 
 namespace qxc::app {
-
-namespace {
-
-// Pending events run at most this often during a run: the bar keeps moving and the
-// window repaints without slowing the run down.
-constexpr qint64 kEventIntervalMs = 30;
-
-} // namespace
 
 StatisticsCommand::StatisticsCommand(CommandContext context, StatisticsParts parts, QObject* parent)
     : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
@@ -39,8 +30,7 @@ void StatisticsCommand::run() {
         m_context.platform->inform(m_context.window, qs(stats::kZeroWindowMessage));
         return;
     }
-    const draws::DrawHistory& history = m_parts.history->grid().history();
-    if (history.empty()) {
+    if (m_parts.history->grid().history().empty()) {
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window, qs(stats::kEmptyHistoryMessage));
         return;
@@ -58,19 +48,14 @@ void StatisticsCommand::run() {
     progress->setRange(0, stats::kRunProgressMaximum);
     progress->setValue(0);
 
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    QCoreApplication::processEvents();
-    const std::string settings = m_context.appDir.path(shell::paths::kSettings);
-    stats::RunResult result =
-        stats::runStatistics(history, window, stats::readRandomGroupings(settings), [&](int value) {
-            if (value <= progress->maximum())
-                progress->setValue(value);
-            if (sinceEvents.elapsed() >= kEventIntervalMs) {
-                QCoreApplication::processEvents();
-                sinceEvents.restart();
-            }
-        });
+    // The run works on a thread of its own, on a copy of the draws and its own settings,
+    // while the window's events run here (the window disabled meanwhile).
+    const draws::DrawHistory history = m_parts.history->grid().history();
+    const stats::RandomGroupings groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
+    BarProgress barSteps(progress);
+    stats::RunResult result = runInBackground(
+        [&] { return stats::runStatistics(history, window, groupings, [&barSteps](int value) { barSteps(value); }); });
+    barSteps.settle();
 
     QStringList forms{qs(stats::kAllFormsEntry)};
     for (const stats::StatRow& row : result.rows)
