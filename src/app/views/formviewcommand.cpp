@@ -1,7 +1,5 @@
 #include "app/views/formviewcommand.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTableView>
@@ -9,6 +7,7 @@
 #include <new>
 
 #include "app/draws/historymodel.h"
+#include "app/shell/backgroundwork.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "app/views/resultmodel.h"
@@ -19,14 +18,6 @@
 #include "core/stats/randomgroupings.h"
 
 namespace qxc::app {
-
-namespace {
-
-// Pending events run at most this often while a view computes: often enough for the
-// window to repaint and the bar to move, rarely enough not to slow a million rows.
-constexpr qint64 kEventIntervalMs = 16;
-
-} // namespace
 
 FormViewCommand::FormViewCommand(CommandContext context, FormViewParts parts, QObject* parent)
     : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
@@ -61,7 +52,7 @@ void FormViewCommand::show(const QString& formText) {
         !m_context.platform->confirm(m_context.window, qs(stats::kPositionCodeQuestion)))
         return;
 
-    // The draws are copied: the events that run meanwhile may append new ones.
+    // The thread reads a copy of the draws: the events that run meanwhile may append new ones.
     const draws::DrawHistory history = m_parts.history->grid().history();
     stats::FormViewInput input;
     input.history = &history;
@@ -81,18 +72,14 @@ void FormViewCommand::show(const QString& formText) {
     QProgressBar* bar = m_context.progress;
     bar->setRange(0, 1);
     bar->setValue(0);
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    const stats::FormView view = stats::computeFormView(dispatch, input, [&](std::size_t done, std::size_t total) {
-        if (sinceEvents.elapsed() < kEventIntervalMs && done < total)
-            return;
-        const int maximum = int(std::min<std::size_t>(total, INT_MAX));
-        if (bar->maximum() != maximum)
-            bar->setRange(0, std::max(maximum, 1));
-        bar->setValue(int(std::min<std::size_t>(done, INT_MAX)));
-        QCoreApplication::processEvents();
-        sinceEvents.restart();
+    // The view computes on a thread of its own while the window's events run here; the
+    // bar shows its steps.
+    BarProgress barSteps(bar);
+    const stats::FormView view = runInBackground([&] {
+        return stats::computeFormView(dispatch, input,
+                                      [&barSteps](std::size_t done, std::size_t total) { barSteps(done, total); });
     });
+    barSteps.settle();
 
     const std::size_t count = view.status() == stats::FormView::Status::Shown ? view.rowCount() : 0;
     if (dispatch.kind == stats::FormDispatch::Kind::AllForms)
