@@ -6,6 +6,10 @@
 //
 // What a step computes it keeps in a DoneTargets of its own (shared with the window);
 // the worker only counts.
+//
+// The main window's one-shot commands (a statistics run, a form view, a ticket) have a
+// single result and no cancel: they use runInBackground and BarProgress
+// (app/shell/backgroundwork.h) instead.
 
 #include <QObject>
 #include <atomic>
