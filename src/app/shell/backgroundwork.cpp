@@ -31,7 +31,8 @@ void BarProgress::report(Step step) {
     }
     // Dropped with the bar if the bar goes first.
     QProgressBar* bar = m_bar;
-    QMetaObject::invokeMethod(bar, [bar, step] { show(bar, step); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        bar, [bar, step] { show(bar, step); }, Qt::QueuedConnection);
 }
 
 void BarProgress::settle() {
