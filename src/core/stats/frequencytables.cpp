@@ -51,7 +51,7 @@ std::string listText(const std::vector<int>& counts) {
     return out;
 }
 
-constexpr std::array<std::string_view, 10> kRangeKeys = {"00", "11", "22", "33", "44", "55", "12", "23", "34", "45"};
+constexpr std::array<std::string_view, 10> kRangeKeyTexts = {"00", "11", "22", "33", "44", "55", "12", "23", "34", "45"};
 
 } // namespace
 
@@ -88,7 +88,7 @@ int GroupHitCount(int p, std::string_view range) {
     if (p < 2 || p > 5)
         return 0;
     bool known = false;
-    for (auto key : kRangeKeys)
+    for (auto key : kRangeKeyTexts)
         known = known || key == range;
     if (!known)
         return 0;
