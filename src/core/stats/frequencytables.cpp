@@ -51,7 +51,8 @@ std::string listText(const std::vector<int>& counts) {
     return out;
 }
 
-constexpr std::array<std::string_view, 10> kRangeKeyTexts = {"00", "11", "22", "33", "44", "55", "12", "23", "34", "45"};
+constexpr std::array<std::string_view, 10> kRangeKeyTexts = {"00", "11", "22", "33", "44",
+                                                             "55", "12", "23", "34", "45"};
 
 } // namespace
 
