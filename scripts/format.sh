@@ -7,7 +7,7 @@ mapfile -t files < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h
 if [ "${1:-}" = "--check" ]; then
   if ! report=$(clang-format --dry-run --Werror "${files[@]}" 2>&1); then
     echo "These files differ from .clang-format (bash scripts/format.sh fixes them):" >&2
-    grep -o '^[^:]*:' <<<"$report" | sort -u | sed 's/:$//; s/^/  /' >&2
+    grep -oE '^[^:]+:[0-9]+:[0-9]+: (error|warning):' <<<"$report" | cut -d: -f1 | sort -u | sed 's/^/  /' >&2
     exit 1
   fi
   exit 0
