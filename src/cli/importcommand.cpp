@@ -63,9 +63,16 @@ int runImport(const std::vector<std::string>& args) {
     if (!readHistoryOrTell(appDir))
         return kBadHistoryExit;
     const draws::ImportOutcome outcome = draws::importDraws(*bytes, appDir, shell::localNow());
-    if (!outcome.refusal.empty()) {
-        std::cerr << outcome.refusal << '\n';
-        return outcome.historyDamaged ? kBadHistoryExit : outcome.dataInUse ? kDataInUseExit : 1;
+    if (outcome.refusal) {
+        std::cerr << outcome.refusal->message << '\n';
+        switch (outcome.refusal->code) {
+        case ErrorCode::Malformed:
+            return kBadHistoryExit;
+        case ErrorCode::Busy:
+            return kDataInUseExit;
+        default:
+            return 1;
+        }
     }
 
     for (const draws::DrawRecord& draw : outcome.appended)

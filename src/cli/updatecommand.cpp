@@ -67,8 +67,8 @@ int runUpdate(const std::vector<std::string>& args) {
     if (shell::fileExists(scratch))
         shell::removeFile(scratch);
     if (!outcome.done()) {
-        std::cerr << applied.refusal << "\n";
-        return outcome.status == draws::NewDrawsOutcome::Status::DamagedHistory ? kBadHistoryExit : kDataInUseExit;
+        std::cerr << applied.failure->message << "\n";
+        return applied.failure->code == ErrorCode::Malformed ? kBadHistoryExit : kDataInUseExit;
     }
 
     // The draws the file took are printed even when a later year was refused.
@@ -78,9 +78,8 @@ int runUpdate(const std::vector<std::string>& args) {
     // The history checked against the page's periods, as the window shows it.
     if (!outcome.check.clean())
         std::cerr << draws::historyWarningText(outcome.check) << "\n";
-    if (!applied.complete()) {
-        std::cerr << (applied.refusal.empty() ? draws::unwrittenYearMessage(applied.unwrittenYear) : applied.refusal)
-                  << "\n";
+    if (applied.failure) {
+        std::cerr << applied.failure->message << "\n";
         return 1;
     }
     if (applied.written.empty()) {

@@ -24,10 +24,6 @@ namespace qxc::app {
 
 namespace {
 
-// Told when the history file refused a year's draws (a full disk, a read-only
-// file): the grid then shows only the draws that the file holds.
-QString notWrittenMessage(const std::string& year) { return qs(draws::unwrittenYearMessage(year)); }
-
 // Told when the page could not be downloaded, followed by the downloader's reason.
 const QString kDownloadFailedText = QStringLiteral("无法下载开奖数据：");
 
@@ -107,7 +103,6 @@ void DataUpdateCommand::gx() {
     const draws::NewDrawsOutcome outcome = draws::addPageDraws(m_context.appDir, page, m_context.platform->now());
     const draws::AppliedScan& applied = outcome.append;
     const draws::DrawHistory& appended = applied.written;
-    const std::string& unwrittenYear = applied.unwrittenYear;
     if (outcome.done() && outcome.before != m_parts.history->grid().history())
         m_parts.history->setHistory(outcome.before);
 
@@ -119,13 +114,11 @@ void DataUpdateCommand::gx() {
         m_parts.setHistoryWidthTwips(draws::kWideWidthTwips);
         m_context.play(qs(draws::kNewDrawsSound));
     }
-    if (!applied.refusal.empty()) {
-        // A page that is not plausible, a damaged history file, draws that do not follow.
+    if (applied.failure) {
+        // A page that is not plausible, a damaged history file, draws that do not
+        // follow, a year that could not be written.
         m_context.play(QStringLiteral("error"));
-        m_context.platform->inform(m_context.window, qs(applied.refusal));
-    } else if (!unwrittenYear.empty()) {
-        m_context.play(QStringLiteral("error"));
-        m_context.platform->inform(m_context.window, notWrittenMessage(unwrittenYear));
+        m_context.platform->inform(m_context.window, qs(applied.failure->message));
     } else if (appended.empty()) {
         m_context.platform->inform(m_context.window, qs(draws::kNoNewDrawsMessage));
     }

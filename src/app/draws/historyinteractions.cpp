@@ -109,7 +109,8 @@ void HistoryGridInteractions::handEntry() {
     const draws::HistoryAppend& append = outcome.append;
     if (!append.complete()) {
         m_context.play(QStringLiteral("error"));
-        m_context.platform->inform(m_context.window, append.refusal.empty() ? kNotWrittenMessage : qs(append.refusal));
+        m_context.platform->inform(m_context.window,
+                                   append.refused() ? qs(append.failure->message) : kNotWrittenMessage);
         return;
     }
     if (outcome.before != m_parts.history->grid().history())

@@ -44,9 +44,9 @@ void ImportCommand::importFile(const QString& path) {
     shell::makeFolder(m_context.appDir.path(shell::paths::kDataFolder));
     shell::makeFolder(m_context.appDir.path("data\\CPdata"));
     const draws::ImportOutcome outcome = draws::importDraws(*bytes, m_context.appDir, m_context.platform->now());
-    if (!outcome.refusal.empty()) { // a damaged history file, the data in use, a period not drawn yet
+    if (outcome.refusal) { // a damaged history file, the data in use, a period not drawn yet
         m_context.play(QStringLiteral("error"));
-        m_context.platform->inform(m_context.window, qs(outcome.refusal));
+        m_context.platform->inform(m_context.window, qs(outcome.refusal->message));
         return;
     }
 

@@ -377,11 +377,9 @@ ImportOutcome importDraws(std::string_view fileBytes, const shell::AppDir& dir, 
         plan = planImport(file, history);
         return DrawChoice{plan.append, {}, file.listed};
     });
-    if (!added.done() || !added.append.refusal.empty()) {
+    if (added.append.refused()) {
         ImportOutcome refused;
-        refused.refusal = added.append.refusal;
-        refused.historyDamaged = added.status == NewDrawsOutcome::Status::DamagedHistory;
-        refused.dataInUse = added.status == NewDrawsOutcome::Status::DataInUse;
+        refused.refusal = added.append.failure;
         return refused;
     }
     ImportOutcome outcome = importOutcome(file, std::move(plan), added.append);
@@ -425,8 +423,8 @@ std::string importProblemText(const ImportProblem& problem) {
 }
 
 std::string importSummaryText(const ImportOutcome& outcome, std::size_t maxLines) {
-    if (!outcome.refusal.empty())
-        return outcome.refusal;
+    if (outcome.refusal)
+        return outcome.refusal->message;
     std::string text;
     if (outcome.appended.empty())
         text = "没有导入新的开奖数据。";

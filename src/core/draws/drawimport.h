@@ -33,6 +33,7 @@
 //   2020100, 0..9 before), and a malformed line is reported with its line number.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,14 +96,12 @@ struct ImportOutcome {
     std::vector<ImportProblem> problems; // in line order
     HistoryCheck check;                  // the history afterwards, checked once
     std::vector<std::string> listed;     // every period the file names
-    // Why nothing was imported at all: a history file that is not sound (historyDamaged),
-    // the data in use by another program (dataInUse), a period not drawn by today.
-    std::string refusal;
-    bool historyDamaged = false;
-    bool dataInUse = false;
+    // Why nothing was imported at all: a history file that is not sound (Malformed),
+    // the data in use by another program (Busy), a period not drawn by today (Refused).
+    std::optional<Error> refusal;
     DrawHistory historyBefore; // the history file's draws the import was planned against
     // True when every draw of the file was present and equal, appended or left out.
-    bool clean() const { return problems.empty() && refusal.empty(); }
+    bool clean() const { return problems.empty() && !refusal; }
 };
 
 // Imports the file's bytes into the history file at historyPath whose draws are

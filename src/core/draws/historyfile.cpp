@@ -289,6 +289,10 @@ std::string historyFileBytes(std::string_view oldBytes, const DrawHistory& draws
 
 DrawHistory loadHistory(const std::string& path) { return readHistoryFile(path).draws; }
 
+std::string unwrittenYearMessage(std::string_view year) {
+    return "对不起，" + std::string(year) + "年的最新开奖数据没能写入历史数据文件，请检查磁盘后再试！";
+}
+
 HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
     HistoryAppend append;
     if (draws.empty())
@@ -296,20 +300,23 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
     const std::optional<std::string> old = historyBytes(path);
     HistoryRead read = old ? readHistoryBytes(*old) : unreadableHistory(path);
     if (!read.ok()) {
-        append.refusal = damagedHistoryRefusal(read);
+        append.failure = Error{damagedHistoryRefusal(read), ErrorCode::Malformed};
         return append;
     }
     const DrawRecord* previous = read.draws.empty() ? nullptr : &read.draws.back();
     for (const DrawRecord& draw : draws) {
         if (!isWellFormedDraw(draw)) {
-            append.refusal = "第" + draw.period +
-                             "期的开奖号码格式不对（须为7位期号、6位开奖正号、00至14的末位，2020100期以前00至09），开奖"
-                             "数据没有写入。";
+            append.failure =
+                Error{"第" + draw.period +
+                          "期的开奖号码格式不对（须为7位期号、6位开奖正号、00至14的末位，2020100期以前00至09），"
+                          "开奖数据没有写入。",
+                      ErrorCode::Refused};
             return append;
         }
         if (previous && !mayFollow(previous->period, draw.period)) {
-            append.refusal = "第" + draw.period + "期不是开奖数据文件中最新一期（第" + previous->period +
-                             "期）的下一期，开奖数据没有写入。";
+            append.failure = Error{"第" + draw.period + "期不是开奖数据文件中最新一期（第" + previous->period +
+                                       "期）的下一期，开奖数据没有写入。",
+                                   ErrorCode::Refused};
             return append;
         }
         previous = &draw;
@@ -324,7 +331,8 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         inYear = i > 0 && all[i].period.compare(0, 4, all[i - 1].period, 0, 4) == 0 ? inYear + 1 : 1;
         if (inYear > kMaxSequence) {
-            append.refusal = all[i].period.substr(0, 4) + "年将超过999期，开奖数据没有写入。";
+            append.failure =
+                Error{all[i].period.substr(0, 4) + "年将超过999期，开奖数据没有写入。", ErrorCode::Refused};
             return append;
         }
     }
@@ -341,6 +349,7 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
         const DrawHistory upTo(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(held + end));
         if (!shell::writeFileAtomic(path, historyFileBytes(*old, upTo))) {
             append.unwrittenYear = year;
+            append.failure = Error{unwrittenYearMessage(year), ErrorCode::Unwritable};
             return append;
         }
         append.written.insert(append.written.end(), draws.begin() + static_cast<std::ptrdiff_t>(next),

@@ -3,6 +3,7 @@
 // "YYYY=" followed by the year's draws, 8 characters each (6 digits, 2-digit last
 // position), without separators. A draw's sequence number is its place in the line.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,9 +52,18 @@ DrawHistory loadHistory(const std::string& path);
 struct HistoryAppend {
     DrawHistory written;       // the draws the file holds now that it did not before, in draw order
     std::string unwrittenYear; // the year whose write failed ("2026"); the years before it stay written
-    std::string refusal;       // why nothing at all was written: a damaged file, a draw that does not follow
-    bool complete() const { return unwrittenYear.empty() && refusal.empty(); }
+    // Why not every draw was written: Malformed for a history file that is not sound,
+    // Busy for the data lock held elsewhere, Refused for draws that may not be added,
+    // Unwritable for a year's write that failed (unwrittenYearMessage).
+    std::optional<Error> failure;
+    bool complete() const { return !failure; }
+    // Nothing was written because the file or a draw was refused, not for a failed write.
+    bool refused() const { return failure && failure->code != ErrorCode::Unwritable; }
+    std::string message() const { return failure ? failure->message : std::string(); }
 };
+
+// Told when the history file refused a year's draws (a full disk, a read-only file).
+std::string unwrittenYearMessage(std::string_view year);
 
 // The write of new draws into the history file at path, without the data lock (the
 // callers take it through addNewDraws). The file is read and checked first

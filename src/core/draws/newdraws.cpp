@@ -18,16 +18,14 @@ NewDrawsOutcome addNewDraws(const shell::AppDir& dir, const shell::LocalTime& to
     NewDrawsOutcome outcome;
     const shell::DataLock lock(dir);
     if (!lock.held()) {
-        outcome.status = NewDrawsOutcome::Status::DataInUse;
-        outcome.append.refusal = std::string(shell::kDataInUseMessage);
+        outcome.append.failure = Error{std::string(shell::kDataInUseMessage), ErrorCode::Busy};
         return outcome;
     }
     const std::string path = dir.path(shell::paths::kHistory);
     HistoryRead read = readHistoryFile(path);
     outcome.before = std::move(read.draws);
     if (!read.ok()) {
-        outcome.status = NewDrawsOutcome::Status::DamagedHistory;
-        outcome.append.refusal = damagedHistoryRefusal(read);
+        outcome.append.failure = Error{damagedHistoryRefusal(read), ErrorCode::Malformed};
         return outcome;
     }
     const DrawChoice choice = choose(outcome.before);
@@ -35,9 +33,9 @@ NewDrawsOutcome addNewDraws(const shell::AppDir& dir, const shell::LocalTime& to
         return isPeriod(draw.period) && !mayBeDrawnBy(draw.period, today);
     });
     if (!choice.refusal.empty())
-        outcome.append.refusal = choice.refusal;
+        outcome.append.failure = Error{choice.refusal, ErrorCode::Refused};
     else if (notYetDrawn != choice.draws.end())
-        outcome.append.refusal = notYetDrawnMessage(notYetDrawn->period);
+        outcome.append.failure = Error{notYetDrawnMessage(notYetDrawn->period), ErrorCode::Refused};
     else
         outcome.append = appendDraws(path, choice.draws);
     DrawHistory after = outcome.before;

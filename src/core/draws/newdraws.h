@@ -27,16 +27,17 @@ struct DrawChoice {
 };
 
 struct NewDrawsOutcome {
-    enum class Status {
-        Done,           // choose ran; append says what was written or refused
-        DamagedHistory, // the history file is not sound: nothing was chosen or written
-        DataInUse,      // another program held the data lock for the whole wait
-    };
-    Status status = Status::Done;
-    DrawHistory before;   // the history file's draws as read under the lock (all before the bad line)
-    HistoryAppend append; // the draws written; for the other statuses refusal holds the message
-    HistoryCheck check;   // the history after the append, with the known periods: its gaps and repeats
-    bool done() const { return status == Status::Done; }
+    DrawHistory before; // the history file's draws as read under the lock (all before the bad line)
+    // The draws written, and what failed: Malformed when the history file is not
+    // sound and Busy when another program held the data lock for the whole wait
+    // (nothing was chosen or written for either), Refused or Unwritable otherwise.
+    HistoryAppend append;
+    HistoryCheck check; // the history after the append, with the known periods: its gaps and repeats
+    // choose ran: the history was read under the lock.
+    bool done() const {
+        return !append.failure ||
+               (append.failure->code != ErrorCode::Malformed && append.failure->code != ErrorCode::Busy);
+    }
 };
 
 // Under the data lock: reads the history file; a file that is not sound is refused

@@ -29,9 +29,9 @@ ShippedMerge mergeShippedHistory(const shell::AppDir& programDir, const shell::A
     });
     const HistoryAppend& append = outcome.append;
     merge.appended = append.written;
-    if (!append.refusal.empty())
-        merge.problem = append.refusal;
-    else if (!append.unwrittenYear.empty())
+    if (append.refused())
+        merge.problem = append.failure->message;
+    else if (append.failure)
         merge.problem = append.unwrittenYear + "年的开奖数据无法写入。";
     return merge;
 }

@@ -225,14 +225,10 @@ std::string implausiblePageMessage(std::string_view period) {
 AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& scan) {
     if (!scan.plausible()) {
         AppliedScan refused;
-        refused.refusal = implausiblePageMessage(scan.implausiblePeriod);
+        refused.failure = Error{implausiblePageMessage(scan.implausiblePeriod), ErrorCode::Refused};
         return refused;
     }
     return appendDraws(historyPath, scan.draws);
-}
-
-std::string unwrittenYearMessage(std::string_view year) {
-    return "对不起，" + std::string(year) + "年的最新开奖数据没能写入历史数据文件，请检查磁盘后再试！";
 }
 
 } // namespace qxc::draws

@@ -76,11 +76,8 @@ using AppliedScan = HistoryAppend;
 // The update's write: the scan's draws through appendDraws, so that the window and
 // the CLI show only draws that the file holds. A year that the file refuses ends it
 // there; the years before it stay written. A page refused as implausible writes
-// nothing and gives implausiblePageMessage as the refusal.
+// nothing and fails Refused with implausiblePageMessage.
 AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& scan);
-
-// Told when the history file refused a year's draws (a full disk, a read-only file).
-std::string unwrittenYearMessage(std::string_view year);
 
 // What the window shows and plays after an update.
 inline constexpr std::string_view kNoNewDrawsMessage = "中国体育彩票七星彩还没有最新数据，请稍候再试！";

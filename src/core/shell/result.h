@@ -20,6 +20,7 @@ enum class ErrorCode : unsigned char {
     TooLarge,   // beyond the size that is accepted
     Refused,    // well formed, but not acceptable here (a draw that does not follow, say)
     Unwritable, // it could not be written; what was there stays
+    Busy,       // another program holds it (the data lock): nothing was done, try again
 };
 
 struct Error {

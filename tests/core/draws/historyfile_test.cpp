@@ -188,7 +188,7 @@ TEST(HistoryFile, AppendRefusesADamagedFileAndDrawsThatDoNotFollow) {
     writeBytes(path, damaged);
     HistoryAppend append = appendDraws(path, {draw("2026002", "781286", "05"), draw("2026003", "123456", "07")});
     EXPECT_TRUE(append.written.empty());
-    EXPECT_NE(append.refusal.find("开奖数据文件第3行有误："), std::string::npos) << append.refusal;
+    EXPECT_NE(append.message().find("开奖数据文件第3行有误："), std::string::npos) << append.message();
     EXPECT_EQ(readBytes(path), damaged);
     EXPECT_FALSE(qxc::testing::appendDraw(path, draw("2026002", "781286", "05")));
     EXPECT_EQ(readBytes(path), damaged);
@@ -210,7 +210,7 @@ TEST(HistoryFile, AppendRefusesADamagedFileAndDrawsThatDoNotFollow) {
     for (const auto& c : refused) {
         writeBytes(path, sound);
         append = appendDraws(path, c.draws);
-        EXPECT_FALSE(append.refusal.empty()) << c.what;
+        EXPECT_FALSE(append.message().empty()) << c.what;
         EXPECT_TRUE(append.written.empty()) << c.what;
         EXPECT_EQ(readBytes(path), sound) << c.what;
     }
@@ -218,7 +218,7 @@ TEST(HistoryFile, AppendRefusesADamagedFileAndDrawsThatDoNotFollow) {
     writeBytes(path, sound);
     const DrawHistory next{draw("2026002", "781286", "05"), draw("2027001", "000000", "14")};
     append = appendDraws(path, next);
-    EXPECT_TRUE(append.complete()) << append.refusal;
+    EXPECT_TRUE(append.complete()) << append.message();
     EXPECT_EQ(append.written, next);
     EXPECT_EQ(readBytes(path), "[h]\r\n2025=11111101\r\n2026=2222220278128605\r\n2027=00000014\r\n");
 }
@@ -256,7 +256,7 @@ TEST(HistoryFile, AppendWritesBackWhatTheReaderRead) {
         ASSERT_TRUE(before.ok()) << c.what << ": " << before.message;
         ASSERT_EQ(before.draws.size(), 2u) << c.what;
         const HistoryAppend append = appendDraws(path, {draw("2026002", "333333", "03")});
-        EXPECT_TRUE(append.complete()) << c.what << ": " << append.refusal;
+        EXPECT_TRUE(append.complete()) << c.what << ": " << append.message();
         EXPECT_EQ(readBytes(path), c.after) << c.what;
         DrawHistory expected = before.draws;
         expected.push_back(draw("2026002", "333333", "03"));

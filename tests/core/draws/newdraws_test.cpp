@@ -47,15 +47,18 @@ TEST_F(NewDraws, DamagedHistoryIsRefusedBeforeAnythingIsChosen) {
         return DrawChoice{{{"2026002", "333333", "03"}}, {}, {}};
     });
     EXPECT_FALSE(asked);
-    EXPECT_EQ(outcome.status, NewDrawsOutcome::Status::DamagedHistory);
-    EXPECT_EQ(outcome.append.refusal.rfind("开奖数据文件第3行有误：", 0), 0u) << outcome.append.refusal;
+    EXPECT_FALSE(outcome.done());
+    ASSERT_TRUE(outcome.append.failure);
+    EXPECT_EQ(outcome.append.failure->code, ErrorCode::Malformed);
+    EXPECT_EQ(outcome.append.message().rfind("开奖数据文件第3行有误：", 0), 0u) << outcome.append.message();
     EXPECT_EQ(outcome.before.size(), 1u); // the draws before the bad line
 
     const ImportOutcome import = importDraws("2026002 333333 03\n", appDir(), kToday);
-    EXPECT_TRUE(import.historyDamaged);
+    ASSERT_TRUE(import.refusal);
+    EXPECT_EQ(import.refusal->code, ErrorCode::Malformed);
     EXPECT_TRUE(import.appended.empty());
     EXPECT_FALSE(import.clean());
-    EXPECT_EQ(importSummaryText(import), import.refusal);
+    EXPECT_EQ(importSummaryText(import), import.refusal->message);
     EXPECT_EQ(readBytes(history()), damaged);
 }
 
@@ -109,7 +112,8 @@ TEST_F(NewDraws, OutcomeTellsWhatWasAppendedAndTheGaps) {
     const NewDrawsOutcome refused = addNewDraws(appDir(), kToday, [](const DrawHistory&) {
         return DrawChoice{{}, "no", {}};
     });
-    EXPECT_EQ(refused.append.refusal, "no");
+    EXPECT_EQ(refused.append.message(), "no");
+    EXPECT_TRUE(refused.done() && refused.append.refused());
     EXPECT_TRUE(refused.append.written.empty());
 }
 
@@ -121,12 +125,13 @@ TEST_F(NewDraws, PeriodNotDrawnByTodayRefusesTheOffer) {
     const NewDrawsOutcome hand = addNewDraws(appDir(), january10, [](const DrawHistory&) {
         return DrawChoice{{{"2026003", "333333", "03"}, {"2026008", "888888", "08"}}, {}, {}};
     });
-    EXPECT_EQ(hand.append.refusal, notYetDrawnMessage("2026008"));
+    EXPECT_EQ(hand.append.message(), notYetDrawnMessage("2026008"));
     EXPECT_TRUE(hand.append.written.empty());
 
     const ImportOutcome import = importDraws("2026003 333333 03\n2027001 111111 01\n", appDir(), january10);
-    EXPECT_EQ(import.refusal, notYetDrawnMessage("2027001"));
-    EXPECT_FALSE(import.historyDamaged || import.dataInUse);
+    ASSERT_TRUE(import.refusal);
+    EXPECT_EQ(import.refusal->message, notYetDrawnMessage("2027001"));
+    EXPECT_EQ(import.refusal->code, ErrorCode::Refused);
     EXPECT_EQ(readBytes(history()), before);
 
     // A draw that the calendar allows is taken.

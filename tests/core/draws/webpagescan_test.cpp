@@ -112,7 +112,7 @@ TEST_F(RealPageScan, FindsTheDrawsAfterTheNewestAndAppendsThemToTheFile) {
     const std::string file = dir.file("qxcdata.h");
     ASSERT_TRUE(writeFileAtomic(file, qxc::testing::historyFileText(known).value()));
     const AppliedScan applied = applyScannedDraws(file, scan);
-    ASSERT_TRUE(applied.complete()) << applied.refusal;
+    ASSERT_TRUE(applied.complete()) << applied.message();
     EXPECT_EQ(applied.written, scan.draws);
     EXPECT_EQ(loadHistory(file), m_real);
 }
@@ -151,7 +151,7 @@ TEST_F(RealPageScan, SeveralYearsAtOnceWriteOnceEach) {
     const std::string file = dir.file("qxcdata.h");
     ASSERT_TRUE(writeFileAtomic(file, qxc::testing::historyFileText(known).value()));
     const AppliedScan applied = applyScannedDraws(file, scan);
-    ASSERT_TRUE(applied.complete()) << applied.refusal;
+    ASSERT_TRUE(applied.complete()) << applied.message();
     EXPECT_EQ(applied.written.size(), scan.draws.size());
     EXPECT_EQ(loadHistory(file), m_real);
 }
@@ -385,7 +385,7 @@ TEST(PagePlausibility, PeriodsNotYetDrawnRefuseThePage) {
         const std::string before = shell::ReadTextFile(file);
         const AppliedScan applied = applyScannedDraws(file, scan);
         EXPECT_TRUE(applied.written.empty());
-        EXPECT_NE(applied.refusal.find("不可信"), std::string::npos) << applied.refusal;
+        EXPECT_NE(applied.message().find("不可信"), std::string::npos) << applied.message();
         EXPECT_EQ(shell::ReadTextFile(file), before);
     }
 
@@ -418,7 +418,7 @@ TEST(ApplyScannedDraws, DrawsThatDoNotFollowTheFilesNewestAreRefused) {
     const std::string page = pageRow("2026002", commaDigits("222222"), "02");
     const AppliedScan applied = applyScannedDraws(file, scanResultsPage(page, stale, shell::LocalTime{2026, 3, 1}));
     EXPECT_TRUE(applied.written.empty());
-    EXPECT_NE(applied.refusal.find("2026002"), std::string::npos) << applied.refusal;
+    EXPECT_NE(applied.message().find("2026002"), std::string::npos) << applied.message();
     EXPECT_EQ(shell::ReadTextFile(file), "[h]\r\n2026=1111110122222202\r\n");
 }
 
