@@ -326,7 +326,7 @@ int runPlan(const std::vector<std::string>& args) {
                 std::cerr << "qxc-cli plan: --pick-form and --pick-bets need --pick K\n" << kUsage;
                 return 2;
             }
-            if (!backtest::writePlan(dir, plan)) {
+            if (const Result<void> written = backtest::writePlan(dir, plan); !written) {
                 std::cerr << "qxc-cli plan: cannot write " << backtest::planPath(dir, name) << "\n";
                 return 4;
             }

@@ -69,7 +69,7 @@ int runStat(const std::vector<std::string>& args) {
 
     const stats::RunResult result = stats::runStatistics(history, window, groupings);
     const std::string resultPath = dir.path(shell::paths::kResults);
-    const bool written = stats::writeResultFile(resultPath, result.rows);
+    const bool written = stats::writeResultFile(resultPath, result.rows).ok();
 
     std::cout << stats::cutoffText(history.back().period) << "\n"
               << stats::shownAllFormsText(result.rows.size()) << "\n"

@@ -126,7 +126,7 @@ int runTicket(const std::vector<std::string>& args) {
             if (found != name)
                 names.push_back(std::move(found));
         names.push_back(name);
-        return views::writeTicketNames(statePath, names);
+        return views::writeTicketNames(statePath, names).ok();
     };
     const tickets::TicketOutcome outcome = tickets::makeTicket(dir, request, {}, {}, listTicket);
     if (!outcome.message.empty())

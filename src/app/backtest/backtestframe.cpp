@@ -348,8 +348,8 @@ bool BacktestFrame::savePlan(const QString& name) {
     plan.name = text;
     plan.pick = *rule;
     plan.tolerance = m_tolerance->value();
-    if (!backtest::writePlan(m_context.appDir, plan)) {
-        m_exported->setText(QStringLiteral("无法写入方案文件：") + qs(backtest::planPath(m_context.appDir, text)));
+    if (const Result<void> written = backtest::writePlan(m_context.appDir, plan); !written) {
+        m_exported->setText(qs(written.error()));
         return false;
     }
     m_exported->setText(QStringLiteral("方案已保存到：") + qs(backtest::planPath(m_context.appDir, text)));

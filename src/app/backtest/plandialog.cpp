@@ -106,8 +106,8 @@ bool PlanDialog::saveCurrent() {
             plan.pick = old.value().pick;
     }
     const QString path = qs(backtest::planPath(m_context.appDir, text));
-    if (!backtest::writePlan(m_context.appDir, plan)) {
-        tell(QStringLiteral("无法写入方案文件：") + path);
+    if (const Result<void> written = backtest::writePlan(m_context.appDir, plan); !written) {
+        tell(qs(written.error()));
         return false;
     }
     fill(name);

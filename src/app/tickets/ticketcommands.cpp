@@ -274,7 +274,7 @@ bool TicketCommands::saveList() {
     // file; the exit writes the state again.
     const shell::DataLock lock(m_context.appDir);
     return lock.held() &&
-           views::writeTicketNames(m_context.appDir.path(shell::paths::kAnalysisState), m_parts.list->names());
+           views::writeTicketNames(m_context.appDir.path(shell::paths::kAnalysisState), m_parts.list->names()).ok();
 }
 
 void TicketCommands::copyNumbers() { m_parts.view->copyNumbers(); }

@@ -187,12 +187,15 @@ Result<Plan> readPlan(const shell::AppDir& dir, std::string_view name) {
     return parsePlan(shell::gbkToUtf8(*bytes), name);
 }
 
-bool writePlan(const shell::AppDir& dir, const Plan& plan) {
-    if (!planNameProblem(plan.name).empty())
-        return false;
+Result<void> writePlan(const shell::AppDir& dir, const Plan& plan) {
+    if (std::string problem = planNameProblem(plan.name); !problem.empty())
+        return Error{std::move(problem), ErrorCode::Refused};
     shell::makeFolder(dir.path(shell::paths::kDataFolder));
     shell::makeFolder(dir.path(shell::paths::kQxcFolder));
-    return shell::writeTextFile(planPath(dir, plan.name), planText(plan));
+    const std::string path = planPath(dir, plan.name);
+    if (!shell::writeTextFile(path, planText(plan)))
+        return Error{"无法写入方案文件：" + path, ErrorCode::Unwritable};
+    return {};
 }
 
 bool deletePlan(const shell::AppDir& dir, std::string_view name) {

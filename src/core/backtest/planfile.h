@@ -56,7 +56,8 @@ std::string planPath(const shell::AppDir& dir, std::string_view name);
 // Names of the saved plans, sorted.
 std::vector<std::string> listPlans(const shell::AppDir& dir);
 Result<Plan> readPlan(const shell::AppDir& dir, std::string_view name); // "没有名为…的方案" when missing
-bool writePlan(const shell::AppDir& dir, const Plan& plan);
+// Refused for a name planNameProblem rejects; Unwritable ("无法写入方案文件：PATH").
+Result<void> writePlan(const shell::AppDir& dir, const Plan& plan);
 bool deletePlan(const shell::AppDir& dir, std::string_view name);
 
 } // namespace qxc::backtest

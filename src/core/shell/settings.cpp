@@ -41,17 +41,19 @@ std::string withSettings(std::string_view iniText, const Settings& settings) {
     return text;
 }
 
-bool writeSettings(const Settings& settings, const std::string& path) {
+Result<void> writeSettings(const Settings& settings, const std::string& path) {
     std::string text;
     if (fileLength(path) > 0) {
         const auto bytes = readFileBytes(path);
         // A file that exists but cannot be read must not be replaced by the keys alone.
         if (!bytes)
-            return false;
+            return Error{"设置文件无法读取：" + path, ErrorCode::Unreadable};
         text = gbkToUtf8(*bytes);
     }
     // Settings that did not change leave the file as it is.
-    return updateFileAtomic(path, utf8ToGbk(withSettings(text, settings)));
+    if (!updateFileAtomic(path, utf8ToGbk(withSettings(text, settings))))
+        return Error{"设置文件无法写入：" + path, ErrorCode::Unwritable};
+    return {};
 }
 
 } // namespace qxc::shell

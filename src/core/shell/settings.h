@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/shell/result.h"
 #include "core/shell/settingvalues.h"
 
 namespace qxc::shell {
@@ -44,8 +45,8 @@ Settings defaultSettings();
 // text with every key that exit writes set from settings, in the table's exit order.
 std::string withSettings(std::string_view iniText, const Settings& settings);
 // Writes the keys at exit: the file's other lines stay, the file is replaced
-// atomically, or left untouched when that would not change a byte of it. False when it
-// could not be read or written (it then stays as it was).
-bool writeSettings(const Settings& settings, const std::string& path);
+// atomically, or left untouched when that would not change a byte of it. Unreadable or
+// Unwritable when it could not be read or written (it then stays as it was).
+Result<void> writeSettings(const Settings& settings, const std::string& path);
 
 } // namespace qxc::shell

@@ -38,10 +38,10 @@ std::string resultFileText(const std::vector<StatRow>& rows) {
     return text;
 }
 
-bool writeResultFile(const std::string& path, const std::vector<StatRow>& rows) {
+Result<void> writeResultFile(const std::string& path, const std::vector<StatRow>& rows) {
     // Written in pieces of about 64 KB: the whole text of a run is a few megabytes
     // that would only be built to be converted and dropped.
-    return shell::writeTextFileStreamed(path, [&rows](const shell::ByteSink& sink) {
+    const bool written = shell::writeTextFileStreamed(path, [&rows](const shell::ByteSink& sink) {
         constexpr std::size_t kPiece = 1 << 16;
         std::string piece;
         piece.reserve(kPiece + 4096);
@@ -60,6 +60,9 @@ bool writeResultFile(const std::string& path, const std::vector<StatRow>& rows) 
         }
         return piece.empty() || sink(piece);
     });
+    if (!written)
+        return Error{"统计结果文件无法写入：" + path, ErrorCode::Unwritable};
+    return {};
 }
 
 std::vector<std::string> resultFileForms(const std::string& path) {

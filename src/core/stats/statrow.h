@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shell/result.h"
+
 namespace qxc::stats {
 
 enum StatColumn {
@@ -54,7 +56,8 @@ std::optional<StatRow> parseStatRowLine(std::string_view line);
 
 // The whole result file text: one line per row, each ended by CR LF.
 std::string resultFileText(const std::vector<StatRow>& rows);
-bool writeResultFile(const std::string& path, const std::vector<StatRow>& rows);
+// Unwritable ("统计结果文件无法写入：PATH") when it cannot be written; the old file then stays.
+Result<void> writeResultFile(const std::string& path, const std::vector<StatRow>& rows);
 // The form texts listed in the result file (the second field of each line), as
 // start-up fills the form list; a missing file gives none.
 std::vector<std::string> resultFileForms(const std::string& path);

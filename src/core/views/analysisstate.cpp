@@ -287,12 +287,20 @@ StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes, Stat
     return load;
 }
 
-bool writeAnalysisState(const std::string& path, const AnalysisState& state) {
-    return shell::updateFileAtomic(path, shell::utf8ToGbk(analysisStateText(state)));
+namespace {
+
+Error unwritableState(const std::string& path) { return Error{"分析数据文件无法写入：" + path, ErrorCode::Unwritable}; }
+
+} // namespace
+
+Result<void> writeAnalysisState(const std::string& path, const AnalysisState& state) {
+    if (!shell::updateFileAtomic(path, shell::utf8ToGbk(analysisStateText(state))))
+        return unwritableState(path);
+    return {};
 }
 
-bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows,
-                        std::int64_t maxBytes) {
+Result<void> writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows,
+                                std::int64_t maxBytes) {
     // Written as it is made: the legends of a million-item form view come to gigabytes.
     std::int64_t total = 0;
     bool tooLarge = rows.count > kMaxAnalysisStateRows;
@@ -307,14 +315,14 @@ bool writeAnalysisState(const std::string& path, const AnalysisState& state, con
         });
     });
     if (!tooLarge)
-        return written;
+        return written ? Result<void>() : unwritableState(path);
     AnalysisState withoutRows = state;
     withoutRows.shownText = std::string(kNoDataShownText);
     withoutRows.rows.clear();
     return writeAnalysisState(path, withoutRows);
 }
 
-bool writeTicketNames(const std::string& path, const std::vector<std::string>& names) {
+Result<void> writeTicketNames(const std::string& path, const std::vector<std::string>& names) {
     // Line 3 as the reader finds it: it starts after the second LF and ends at the
     // third, less the CR before that LF; without a third LF it runs to the end of the
     // file. Lines end as they ended before; only line 3's text changes.
@@ -355,14 +363,14 @@ bool writeTicketNames(const std::string& path, const std::vector<std::string>& n
         // Not a state the rewrite can keep: a file with something in it is kept as
         // data.bak before a state with the no-data texts and the names replaces it.
         if (shell::fileLength(path) > 0 && !shell::renameFile(path, path + std::string(kUnreadableStateSuffix)))
-            return false;
+            return Error{std::string(kUnreadableStateNotKeptMessage), ErrorCode::Unwritable};
         AnalysisState state;
         state.cutoffText = std::string(kNoDataCutoffText);
         state.shownText = std::string(kNoDataShownText);
         state.ticketNames = names;
         return writeAnalysisState(path, state);
     }
-    return shell::writeFileAtomicStreamed(path, [&](const shell::ByteSink& sink) {
+    const bool written = shell::writeFileAtomicStreamed(path, [&](const shell::ByteSink& sink) {
         std::ifstream in(path, std::ios::binary);
         if (!in)
             return false;
@@ -392,6 +400,7 @@ bool writeTicketNames(const std::string& path, const std::vector<std::string>& n
             return sink(shell::kCrLf); // line 3 ended the file: it ends with a line break now
         return copy(-1);
     });
+    return written ? Result<void>() : unwritableState(path);
 }
 
 } // namespace qxc::views

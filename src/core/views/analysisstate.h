@@ -98,15 +98,16 @@ inline constexpr std::string_view kUnreadableStateNotKeptMessage =
     "保存的分析数据文件data\\qxc\\data无法读取，也没能另存为data\\qxc\\data.bak，请先将它复制保存。";
 // A file that holds the state's text already is left as it is (not rewritten, its
 // time kept): an exit that changed nothing flushes nothing to the disk.
-bool writeAnalysisState(const std::string& path, const AnalysisState& state);
+// Unwritable ("分析数据文件无法写入：PATH") when it cannot be written.
+Result<void> writeAnalysisState(const std::string& path, const AnalysisState& state);
 // The same with the rows made one at a time from rows (state.rows is not used) and
 // written as they are made, so that a grid of a million rows is written without
 // holding its rows or its text whole. Rows whose text would pass maxBytes, or more
 // than kMaxAnalysisStateRows of them, which the next start would not read, are not
 // written at all: the state is then written as readAnalysisState would return it,
 // without rows.
-bool writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows,
-                        std::int64_t maxBytes = kMaxAnalysisStateBytes);
+Result<void> writeAnalysisState(const std::string& path, const AnalysisState& state, const stats::StatRowSource& rows,
+                                std::int64_t maxBytes = kMaxAnalysisStateBytes);
 
 // Replaces the ticket names (line 3) of the state at path and keeps every other byte
 // of it, so that the list is saved as soon as it changes without writing the result
@@ -116,8 +117,9 @@ bool writeAnalysisState(const std::string& path, const AnalysisState& state, con
 // line 3 that ends the file gets a CR LF after it. A file that is no saved state
 // (missing, empty, fewer than two LFs, a NUL byte before line 3's end) is replaced by
 // a state with the no-data texts, the names and no rows, after a file with anything
-// in it has been moved to path + ".bak" (false, and nothing written, when it cannot be).
-bool writeTicketNames(const std::string& path, const std::vector<std::string>& names);
+// in it has been moved to path + ".bak" (Unwritable with kUnreadableStateNotKeptMessage,
+// and nothing written, when it cannot be).
+Result<void> writeTicketNames(const std::string& path, const std::vector<std::string>& names);
 
 // The status texts shown when there is no saved state.
 inline constexpr std::string_view kNoDataCutoffText = "★统计截止期号：没有数据";

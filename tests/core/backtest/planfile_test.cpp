@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/backtest/planfile.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
@@ -109,5 +111,17 @@ TEST(PlanFile, NamesThatCannotBeFiles) {
     qxc::testing::TempDir temp;
     Plan plan;
     plan.name = "../escape";
-    EXPECT_FALSE(writePlan(shell::AppDir(temp.path() + "/"), plan));
+    const Result<void> escaped = writePlan(shell::AppDir(temp.path() + "/"), plan);
+    ASSERT_FALSE(escaped);
+    EXPECT_EQ(escaped.code(), ErrorCode::Refused);
+    EXPECT_EQ(escaped.error(), planNameProblem(plan.name));
+
+    // A folder where the plan's file should be: told with its path, ready to show.
+    plan.name = "blocked";
+    const shell::AppDir dir(temp.path() + "/");
+    std::filesystem::create_directories(planPath(dir, plan.name));
+    const Result<void> blocked = writePlan(dir, plan);
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.code(), ErrorCode::Unwritable);
+    EXPECT_EQ(blocked.error(), "无法写入方案文件：" + planPath(dir, plan.name));
 }
