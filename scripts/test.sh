@@ -11,7 +11,10 @@ scripts/build.sh
 # The Debian package, unpacked and run as an installed copy.
 tests/package/package_test.sh build
 
+# Line tables only (-g1): the sanitizers' reports name file and line, and the build is cheaper
+# than with full debug information.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQXC_SANITIZE=ON \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
       -DQXC_BUILD_APP=OFF -DQXC_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)"
 (cd build-asan && ctest --output-on-failure -j2)
