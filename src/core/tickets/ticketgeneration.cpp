@@ -365,6 +365,20 @@ std::string largeTicketQuestion(std::size_t numbers) {
     return "将生成" + std::to_string(numbers) + "注，共" + std::to_string(draws::kBetPrice * numbers) + "元，确定吗？";
 }
 
+std::optional<Error> TicketOutcome::failure() const {
+    switch (status) {
+    case Status::NoCount:
+    case Status::NoNumbers:
+        return Error{message, ErrorCode::Refused};
+    case Status::WriteFailed:
+        return Error{message, ErrorCode::Unwritable};
+    case Status::Written:
+    case Status::Cancelled:
+        break;
+    }
+    return std::nullopt;
+}
+
 TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request, const GenerationProgress& progress,
                          const ConfirmLarge& confirmLarge, const ListTicket& listTicket) {
     TicketOutcome outcome;

@@ -24,6 +24,7 @@
 #include "core/draws/panelselection.h"
 #include "core/shell/appdir.h"
 #include "core/shell/elapsed.h"
+#include "core/shell/result.h"
 #include "core/stats/statrow.h"
 #include "core/tickets/chosenitems.h"
 #include "core/tickets/ticketfile.h"
@@ -156,6 +157,11 @@ struct TicketOutcome {
     // Written with keepContents: what reading the new file back would give, made from
     // the numbers in memory (a ticket of every number is 171 MB to read again).
     std::shared_ptr<const TicketContents> contents;
+
+    // Why no ticket was written, as the core reports a failure: Refused for NoCount
+    // and NoNumbers, Unwritable for WriteFailed, with the message above; nullopt when a
+    // ticket was written or the user did not want it (Cancelled).
+    std::optional<Error> failure() const;
 };
 
 // The whole command: candidates, chosen items, enumeration, period, sampling, file.

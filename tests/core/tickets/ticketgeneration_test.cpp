@@ -250,7 +250,12 @@ TEST_F(TicketCommand, FullAndRandomTicketsWithTheirMessages) {
     request.kind = TicketKind::Random;
     request.randomCount = 0;
     EXPECT_EQ(makeTicket(appDir(), request).status, TicketOutcome::Status::NoCount);
-    EXPECT_EQ(makeTicket(appDir(), request).message, "请在参数区指定生成多少注！");
+    const TicketOutcome noCount = makeTicket(appDir(), request);
+    EXPECT_EQ(noCount.message, "请在参数区指定生成多少注！");
+    ASSERT_TRUE(noCount.failure());
+    EXPECT_EQ(noCount.failure()->code, ErrorCode::Refused);
+    EXPECT_EQ(noCount.failure()->message, noCount.message);
+    EXPECT_FALSE(full.failure());
 
     // N equal to the count: every number, in generation order.
     request.randomCount = 20;
