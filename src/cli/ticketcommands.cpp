@@ -26,8 +26,6 @@
 #include "core/views/panelselection.h"
 
 namespace qxc::cli {
-namespace {} // namespace
-
 int runTicket(const std::vector<std::string>& args) {
     const CommandArgs common = splitAppDir(args);
     if (refuseMissingAppDir(common, "ticket"))

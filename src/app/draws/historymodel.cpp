@@ -5,8 +5,6 @@
 
 namespace qxc::app {
 
-namespace {} // namespace
-
 HistoryModel::HistoryModel(QString pictureFolder, QObject* parent)
     : QAbstractTableModel(parent), m_pictureFolder(std::move(pictureFolder)), m_grid(draws::DrawHistory{}) {}
 

@@ -7,8 +7,6 @@
 
 namespace qxc::app {
 
-namespace {} // namespace
-
 TicketViewModel::TicketViewModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void TicketViewModel::showHint() {

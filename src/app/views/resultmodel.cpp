@@ -12,8 +12,6 @@ namespace qxc::app {
 
 using stats::StatColumn;
 
-namespace {} // namespace
-
 ResultModel::ResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 template <class Change>

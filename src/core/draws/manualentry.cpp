@@ -7,8 +7,6 @@
 
 namespace qxc::draws {
 
-namespace {} // namespace
-
 std::string nextPeriodText(const DrawHistory& history) {
     // Periods are 7 characters; longer texts would overflow and are read as 0.
     unsigned long long value = 0;

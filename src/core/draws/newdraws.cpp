@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/draws/game.h"
-
 #include "core/draws/webpagescan.h"
 #include "core/shell/datalock.h"
 
