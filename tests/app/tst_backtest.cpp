@@ -55,13 +55,18 @@ stats::StatRow row(std::string mark, std::string form, std::string item) {
 }
 
 // The saved grid: two marked rows and one that is not.
-void writeRows(AppFixture& fixture) {
+// The saved state of a run on the fixture's 150 draws, holding rows.
+void writeRows(AppFixture& fixture, std::vector<stats::StatRow> rows) {
     QDir().mkpath(fixture.qpath("data/qxc"));
     views::AnalysisState state;
     state.cutoffText = "★统计截止期号：2021050";
-    state.shownText = "▲当前显示项目：全部形态 共3条";
-    state.rows = {row("√", "位码", "0123-*-*-*-*-*"), row("", "三重", "5"), row("√", "出号再现1位", "○○○○○●")};
+    state.shownText = "▲当前显示项目：全部形态 共" + std::to_string(rows.size()) + "条";
+    state.rows = std::move(rows);
     views::writeAnalysisState(fixture.path("data\\qxc\\data"), state);
+}
+
+void writeRows(AppFixture& fixture) {
+    writeRows(fixture, {row("√", "位码", "0123-*-*-*-*-*"), row("", "三重", "5"), row("√", "出号再现1位", "○○○○○●")});
 }
 
 template <typename Frame>
@@ -276,15 +281,10 @@ private slots:
         AppFixture fixture;
         fixture.setUser("测试");
         const draws::DrawHistory history = fixture.writeHistory(150);
-        QDir().mkpath(fixture.qpath("data/qxc"));
-        views::AnalysisState state;
-        state.cutoffText = "★统计截止期号：2021050";
-        state.shownText = "▲当前显示项目：全部形态 共4条";
         // With 容错 1 a number may fail one of the three marked items: a small ticket.
-        state.rows = {row("√", "位码", "1-2-3-4-5-67"), row("", "三重", "5"),
-                      row("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 "),
-                      row("√", "位码", "12-2-3-4-5-6")};
-        views::writeAnalysisState(fixture.path("data\\qxc\\data"), state);
+        writeRows(fixture,
+                  {row("√", "位码", "1-2-3-4-5-67"), row("", "三重", "5"),
+                   row("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 "), row("√", "位码", "12-2-3-4-5-6")});
         FakePlatform platform;
         auto window = qxc::testing::startWindow(fixture, platform);
         QVERIFY(window);
@@ -456,12 +456,7 @@ private slots:
         AppFixture fixture;
         fixture.setUser("测试");
         fixture.writeHistory(150);
-        QDir().mkpath(fixture.qpath("data/qxc"));
-        views::AnalysisState state;
-        state.cutoffText = "★统计截止期号：2021050";
-        state.shownText = "▲当前显示项目：全部形态 共2条";
-        state.rows = {row("√", "位码", "0-*-*-*-*-*"), row("√", "位码", "1-*-*-*-*-*")}; // no number is both
-        views::writeAnalysisState(fixture.path("data\\qxc\\data"), state);
+        writeRows(fixture, {row("√", "位码", "0-*-*-*-*-*"), row("√", "位码", "1-*-*-*-*-*")}); // no number is both
         FakePlatform platform;
         auto window = qxc::testing::startWindow(fixture, platform);
         QVERIFY(window);
@@ -492,13 +487,8 @@ private slots:
         AppFixture fixture;
         fixture.setUser("测试");
         const draws::DrawHistory history = fixture.writeHistory(150);
-        QDir().mkpath(fixture.qpath("data/qxc"));
-        views::AnalysisState state;
-        state.cutoffText = "★统计截止期号：2021050";
-        state.shownText = "▲当前显示项目：全部形态 共3条";
-        state.rows = {row("√", "位码", "0-*-*-*-*-*"), row("√", "位码", "1-*-*-*-*-*"),
-                      row("√", "出号再现1位", "○○○○○●")};
-        views::writeAnalysisState(fixture.path("data\\qxc\\data"), state);
+        writeRows(fixture, {row("√", "位码", "0-*-*-*-*-*"), row("√", "位码", "1-*-*-*-*-*"),
+                            row("√", "出号再现1位", "○○○○○●")});
         FakePlatform platform;
         auto window = qxc::testing::startWindow(fixture, platform);
         QVERIFY(window);
