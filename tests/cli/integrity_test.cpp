@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "core/shell/datalock.h"
@@ -45,6 +46,52 @@ int finish(pid_t pid) {
 }
 
 std::string bytes(const fs::path& path) { return shell::readFileBytes(path.string()).value_or(""); }
+
+// Another program holding the data lock: a child that takes it, tells the test, and
+// on release() runs whileHeld (its exit code is the child's) before letting it go.
+class LockHolder {
+public:
+    LockHolder(
+        const fs::path& dir, const std::function<bool()>& whileHeld = [] { return true; }) {
+        if (::pipe(m_ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            const shell::DataLock lock{shell::AppDir(dir.string())};
+            char c = lock.held() ? 'y' : 'n';
+            (void)!::write(m_ready[1], &c, 1);
+            (void)!::read(m_release[0], &c, 1);
+            ::_exit(whileHeld() ? 0 : 1);
+        }
+        char c = 0;
+        m_held = m_pid > 0 && ::read(m_ready[0], &c, 1) == 1 && c == 'y';
+    }
+    ~LockHolder() {
+        if (m_pid > 0 && !m_released)
+            release(); // a test that stopped early never leaves the child waiting
+        for (int fd : {m_ready[0], m_ready[1], m_release[0], m_release[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool held() const { return m_held; }
+    // Lets the child go on; its exit code.
+    int release() {
+        m_released = true;
+        const char c = 'r';
+        (void)!::write(m_release[1], &c, 1);
+        return finish(m_pid);
+    }
+
+private:
+    int m_ready[2] = {-1, -1};
+    int m_release[2] = {-1, -1};
+    pid_t m_pid = -1;
+    bool m_held = false;
+    bool m_released = false;
+};
 
 class IntegrityCli : public ::testing::Test {
 protected:
@@ -155,29 +202,13 @@ TEST_F(IntegrityCli, TwoTicketCommandsAtOnceLoseNothing) {
 // is in use and writes nothing.
 TEST_F(IntegrityCli, HeldLockMakesTheTicketCommandSayTheDataIsInUse) {
     const std::string state = bytes(path("data/qxc/data"));
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        const shell::DataLock lock{shell::AppDir(m_dir.string())};
-        char c = lock.held() ? 'y' : 'n';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);
-        ::_exit(0);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    LockHolder holder(m_dir);
+    ASSERT_TRUE(holder.held());
     EXPECT_EQ(cli({"ticket", "--full"}), 7);
     EXPECT_EQ(bytes(err(0)), std::string(shell::kDataInUseMessage) + "\n");
     EXPECT_EQ(bytes(path("data/qxc/data")), state);
-    (void)!::write(release[1], &c, 1);
-    finish(holder);
+    holder.release();
     EXPECT_EQ(cli({"ticket", "--full"}), 0) << bytes(err(0));
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        ::close(fd);
 }
 
 // The temporary files that killed writes left behind are removed at the next start;
@@ -225,34 +256,19 @@ TEST_F(IntegrityCli, LeftoversOfKilledWritesAreRemovedAtTheNextStart) {
 // found present, the rest appended after it, nothing lost or written twice.
 TEST_F(IntegrityCli, ImportWaitsForTheLockAndBuildsOnWhatItFinds) {
     ASSERT_TRUE(shell::writeFileAtomic(path("draws.txt"), "2005003 333333 03\n2005004 444444 04\n"));
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        const shell::DataLock lock{shell::AppDir(m_dir.string())};
-        char c = lock.held() ? 'y' : 'n';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);
-        const bool written =
-            shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n2005=123456040123450333333303\r\n");
-        ::_exit(written ? 0 : 1);
-    }
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    ASSERT_EQ(c, 'y');
+    // The other program appends 2005003 while it holds the lock.
+    LockHolder holder(m_dir, [this] {
+        return shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n2005=123456040123450333333303\r\n");
+    });
+    ASSERT_TRUE(holder.held());
     const pid_t import = start({"import", path("draws.txt"), "--appdir", m_dir.string()}, out(0), err(0));
     ::usleep(500'000);
     // Still waiting: the history is as it was.
     EXPECT_EQ(bytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=1234560401234503\r\n");
-    (void)!::write(release[1], &c, 1);
-    EXPECT_EQ(finish(holder), 0);
+    EXPECT_EQ(holder.release(), 0);
     EXPECT_EQ(finish(import), 0) << bytes(err(0));
     EXPECT_EQ(bytes(out(0)), "2005004\n");
     EXPECT_EQ(bytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=12345604012345033333330344444404\r\n");
-    for (int fd : {ready[0], ready[1], release[0], release[1]})
-        ::close(fd);
 }
 
 // A ticket file that a killed command left unlisted is picked up by the next ticket
