@@ -18,10 +18,6 @@ using shell::split;
 constexpr std::array<std::string_view, 6> kStepOrders = {"0123456789", "0246813579", "0369147258",
                                                          "0481592637", "0516273849", "0617283945"};
 
-// The range keys (a, b) in the order the groupings walk them.
-constexpr std::array<std::pair<int, int>, 10> kRangeKeys = {
-    {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}};
-
 std::string digitsOf(std::uint32_t set) {
     std::string out;
     for (int d = 0; d < draws::kDigitValues; ++d)

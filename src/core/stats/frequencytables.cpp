@@ -1,5 +1,6 @@
 #include "core/stats/frequencytables.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/draws/game.h"
@@ -51,9 +52,6 @@ std::string listText(const std::vector<int>& counts) {
     return out;
 }
 
-constexpr std::array<std::string_view, 10> kRangeKeyTexts = {"00", "11", "22", "33", "44",
-                                                             "55", "12", "23", "34", "45"};
-
 } // namespace
 
 long long binomial(int n, int k) {
@@ -88,13 +86,12 @@ std::string CombinationString(std::string_view kind, int k) {
 int GroupHitCount(int p, std::string_view range) {
     if (p < 2 || p > 5)
         return 0;
-    bool known = false;
-    for (auto key : kRangeKeyTexts)
-        known = known || key == range;
-    if (!known)
+    if (range.size() != 2)
         return 0;
     const int a = range[0] - '0';
     const int b = range[1] - '0';
+    if (std::find(kRangeKeys.begin(), kRangeKeys.end(), std::pair{a, b}) == kRangeKeys.end())
+        return 0;
     long long total = 0;
     for (int j = a; j <= b; ++j)
         total += binomial(draws::kFrontPositions, j) * power(p, j) *

@@ -4,8 +4,10 @@
 // 15,000,000 possible draws. Every value follows a counting rule stated with its
 // function; none enumerates the bodies.
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/draws/game.h"
@@ -19,6 +21,11 @@ namespace qxc::stats {
 // A k outside its kind's range gives the empty text. Callers cut the text into
 // pieces of k characters.
 std::string CombinationString(std::string_view kind, int k);
+
+// The range keys (a, b) of the groupings, "ab" in a form's text, in the order the
+// groupings walk them.
+inline constexpr std::array<std::pair<int, int>, 10> kRangeKeys = {
+    {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}};
 
 // Bodies in which the number of positions whose digit lies in that position's group
 // of p digits is within a..b, range = "ab": the sum over j = a..b of
