@@ -8,6 +8,7 @@
 
 #include "core/backtest/targetdraws.h"
 #include "core/draws/game.h"
+#include "core/stats/frequencytables.h"
 #include "core/tickets/prizecheck.h"
 
 namespace qxc::backtest {
@@ -32,19 +33,8 @@ long long prizeOf(int front, bool last) {
     return tickets::prizeAmount(tickets::prizeTier(number, "000000", "00"));
 }
 
-long long power(long long base, int exponent) {
-    long long value = 1;
-    while (exponent-- > 0)
-        value *= base;
-    return value;
-}
-
-long long choose(int n, int k) {
-    long long value = 1;
-    for (int i = 1; i <= k; ++i)
-        value = value * (n - k + i) / i;
-    return value;
-}
+using draws::power;
+using stats::binomial;
 
 // Σ_{A ⊆ B} (−1)^{|B|−|A|} g(A) over all draws, for B of `front` positions of 1..6
 // and the last one when `last`: the weight of P(B) in Σ_A N(A) g(A).
@@ -54,7 +44,7 @@ long long mobiusWeight(int front, bool last) {
         const long long sign = (front - a) % 2 == 0 ? 1 : -1;
         const long long g = last ? jointFixedPrizeOverAllDraws(a, true) - jointFixedPrizeOverAllDraws(a, false)
                                  : jointFixedPrizeOverAllDraws(a, false);
-        weight += sign * choose(front, a) * g;
+        weight += sign * binomial(front, a) * g;
     }
     return weight;
 }
@@ -117,7 +107,7 @@ std::array<std::uint64_t, kFrontSubsets> projectionSquares(const std::vector<std
 long long fixedPrizeMoneyOverAllDraws() {
     long long money = 0;
     for (int j = 0; j <= kFront; ++j)
-        money += choose(kFront, j) * power(kDigits - 1, kFront - j) *
+        money += binomial(kFront, j) * power(kDigits - 1, kFront - j) *
                  (prizeOf(j, true) + (kLastValues - 1) * prizeOf(j, false));
     return money;
 }
@@ -135,10 +125,11 @@ long long jointFixedPrizeOverAllDraws(int front, bool last) {
              : std::vector<LastCase>{{true, false, 1}, {false, true, 1}, {false, false, kLastValues - 2}};
     long long sum = 0;
     for (int j = 0; j <= front; ++j) {
-        const long long agreeWays = choose(front, j) * power(kDigits - 1, front - j);
+        const long long agreeWays = binomial(front, j) * power(kDigits - 1, front - j);
         for (int x = 0; x <= apart; ++x)
             for (int y = 0; x + y <= apart; ++y) {
-                const long long apartWays = choose(apart, x) * choose(apart - x, y) * power(kDigits - 2, apart - x - y);
+                const long long apartWays =
+                    binomial(apart, x) * binomial(apart - x, y) * power(kDigits - 2, apart - x - y);
                 for (const LastCase& c : lastCases)
                     sum += agreeWays * apartWays * c.ways * prizeOf(j + x, c.s) * prizeOf(j + y, c.t);
             }

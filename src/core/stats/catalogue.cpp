@@ -18,14 +18,6 @@ using shell::split;
 constexpr std::array<std::string_view, 6> kStepOrders = {"0123456789", "0246813579", "0369147258",
                                                          "0481592637", "0516273849", "0617283945"};
 
-std::string digitsOf(std::uint32_t set) {
-    std::string out;
-    for (int d = 0; d < draws::kDigitValues; ++d)
-        if (set & (1u << d))
-            out += static_cast<char>('0' + d);
-    return out;
-}
-
 // Six fields joined by "-", the given texts at the marked positions and "*" elsewhere.
 std::string fieldsText(std::uint8_t mask, const std::vector<std::string>& marked) {
     std::string out;

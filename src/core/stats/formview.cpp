@@ -25,14 +25,6 @@ std::vector<int> markedPositions(std::uint8_t mask) {
     return positions;
 }
 
-std::string digitsOf(std::uint32_t set) {
-    std::string out;
-    for (int d = 0; d < draws::kDigitValues; ++d)
-        if (set & (1u << d))
-            out += static_cast<char>('0' + d);
-    return out;
-}
-
 std::pair<std::string_view, std::string_view> classWords(Family family) {
     switch (family) {
     case Family::OddEven:

@@ -54,6 +54,14 @@ std::string listText(const std::vector<int>& counts) {
 
 } // namespace
 
+std::string digitsOf(std::uint32_t set) {
+    std::string out;
+    for (int d = 0; d < draws::kDigitValues; ++d)
+        if (set & (1u << d))
+            out += static_cast<char>('0' + d);
+    return out;
+}
+
 long long binomial(int n, int k) {
     if (k < 0 || k > n)
         return 0;

@@ -5,6 +5,7 @@
 // function; none enumerates the bodies.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -58,11 +59,9 @@ long long binomial(int n, int k);
 
 // base to a small whole exponent (1 for an exponent of 0 or less); the counts of
 // the catalogue stay far inside the range of long long.
-constexpr long long power(long long base, int exponent) {
-    long long result = 1;
-    for (int i = 0; i < exponent; ++i)
-        result *= base;
-    return result;
-}
+using draws::power;
+
+// The digits of a set of digits (bit d for digit d), ascending: {1, 4, 7} -> "147".
+std::string digitsOf(std::uint32_t set);
 
 } // namespace qxc::stats
