@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include "app/backtest/resulttables.h"
 #include "app/backtest/targetworker.h"
 #include "app/backtest/windowplan.h"
 #include "app/draws/historymodel.h"
@@ -53,26 +54,16 @@ const QStringList kHeaders{QStringLiteral("期号"),      QStringLiteral("开奖
                            QStringLiteral("六等"),      QStringLiteral("奖金"),     QStringLiteral("累计盈亏"),
                            QStringLiteral("选取的组合")};
 
-QStandardItem* cell(const QString& text, bool number) {
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
 // A cell of the sortable item table: its text, and the value it sorts by.
 QStandardItem* sortedCell(const QString& text, const QVariant& key, bool number) {
-    QStandardItem* item = cell(text, number);
+    QStandardItem* item = resultCell(text, number);
     item->setData(key, Qt::UserRole);
     return item;
 }
 
-QTableView* tableOf(QStandardItemModel* model, QWidget* parent) {
-    auto* view = new QTableView(parent);
-    view->setModel(model);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+// A table of whole rows, its columns as wide as their contents.
+QTableView* rowTable(QStandardItemModel* model, QWidget* parent) {
+    QTableView* view = resultTable(model, QHeaderView::ResizeToContents, parent);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     return view;
 }
@@ -121,7 +112,7 @@ BacktestFrame::BacktestFrame(CommandContext context, BacktestParts parts, QWidge
 
     m_model = new QStandardItemModel(0, static_cast<int>(kHeaders.size()), this);
     m_model->setHorizontalHeaderLabels(kHeaders);
-    m_view = tableOf(m_model, this);
+    m_view = rowTable(m_model, this);
 
     // What each item did (sortable by any column) and the failed-item counts.
     m_items = new QStandardItemModel(0, 7, this);
@@ -129,7 +120,7 @@ BacktestFrame::BacktestFrame(CommandContext context, BacktestParts parts, QWidge
                                         QStringLiteral("成立期数"), QStringLiteral("随机期望成立"),
                                         QStringLiteral("成立−期望"), QStringLiteral("未成立的期号")});
     m_items->setSortRole(Qt::UserRole);
-    auto* itemView = tableOf(m_items, this);
+    auto* itemView = rowTable(m_items, this);
     itemView->setSortingEnabled(true);
     m_failures = new QStandardItemModel(0, 3, this);
     m_failures->setHorizontalHeaderLabels({QStringLiteral("开奖号码未满足的组合数"), QStringLiteral("期数"),
@@ -152,7 +143,7 @@ BacktestFrame::BacktestFrame(CommandContext context, BacktestParts parts, QWidge
     auto* failureView = new QChartView(failureChart, this);
     failureView->setRenderHint(QPainter::Antialiasing);
     auto* failureSplit = new QSplitter(Qt::Vertical, this);
-    failureSplit->addWidget(tableOf(m_failures, this));
+    failureSplit->addWidget(rowTable(m_failures, this));
     failureSplit->addWidget(failureView);
     m_tabs = new QTabWidget(this);
     m_tabs->addTab(m_view, QStringLiteral("每期结果"));
@@ -476,12 +467,12 @@ void BacktestFrame::addOutcome(const backtest::TargetOutcome& o) {
     m_sofar.bets += o.bets;
     m_sofar.variance += o.variance;
     const long long net = static_cast<long long>(m_sofar.won) - static_cast<long long>(m_sofar.cost);
-    QList<QStandardItem*> row{cell(qs(o.period), false), cell(qs(o.drawText()), false),
-                              cell(QString::number(o.bets), true), cell(QString::number(o.cost()), true)};
+    QList<QStandardItem*> row{resultCell(qs(o.period), false), resultCell(qs(o.drawText()), false),
+                              resultCell(QString::number(o.bets), true), resultCell(QString::number(o.cost()), true)};
     for (std::uint64_t count : o.tiers)
-        row << cell(QString::number(count), true);
-    row << cell(QString::number(o.won), true) << cell(QString::number(net), true)
-        << cell(qs(backtest::pickedText(o)), false);
+        row << resultCell(QString::number(count), true);
+    row << resultCell(QString::number(o.won), true) << resultCell(QString::number(net), true)
+        << resultCell(qs(backtest::pickedText(o)), false);
     if (o.tiers[0] + o.tiers[1] > 0)
         for (int column : {4, 5})
             row[column]->setForeground(QColor(0xFF, 0x00, 0xFF));
@@ -539,8 +530,9 @@ void BacktestFrame::showItems() {
     double most = 0;
     if (!report.items.empty())
         for (std::size_t n = 0; n < report.failureDraws.size(); ++n) {
-            m_failures->appendRow({cell(QString::number(n), true), cell(QString::number(report.failureDraws[n]), true),
-                                   cell(QString::number(report.inTicketWith[n]), true)});
+            m_failures->appendRow({resultCell(QString::number(n), true),
+                                   resultCell(QString::number(report.failureDraws[n]), true),
+                                   resultCell(QString::number(report.inTicketWith[n]), true)});
             m_failureBars->append(static_cast<double>(report.failureDraws[n]));
             categories << QString::number(n);
             most = std::max(most, static_cast<double>(report.failureDraws[n]));

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include "app/backtest/resulttables.h"
 #include "app/backtest/targetworker.h"
 #include "app/draws/historymodel.h"
 #include "app/shell/qtext.h"
@@ -27,25 +28,7 @@
 
 namespace qxc::app {
 
-namespace {
-
-QStandardItem* cell(const QString& text, bool number) {
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
-QTableView* tableOf(QStandardItemModel* model, QWidget* parent) {
-    auto* view = new QTableView(parent);
-    view->setModel(model);
-    view->verticalHeader()->hide();
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    return view;
-}
-
-} // namespace
+namespace {} // namespace
 
 CalibrationFrame::CalibrationFrame(CommandContext context, BacktestParts parts, QWidget* parent)
     : QWidget(parent, Qt::Window), m_context(std::move(context)), m_parts(std::move(parts)) {
@@ -110,8 +93,8 @@ CalibrationFrame::CalibrationFrame(CommandContext context, BacktestParts parts, 
     m_chart->setRenderHint(QPainter::Antialiasing);
 
     auto* tables = new QSplitter(Qt::Vertical, this);
-    tables->addWidget(tableOf(m_groups, this));
-    tables->addWidget(tableOf(m_targets, this));
+    tables->addWidget(resultTable(m_groups, QHeaderView::Stretch, this));
+    tables->addWidget(resultTable(m_targets, QHeaderView::Stretch, this));
     tables->setStretchFactor(1, 2);
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(tables);
@@ -197,8 +180,9 @@ void CalibrationFrame::takeDone() {
 void CalibrationFrame::addTarget(backtest::CalibrationTarget target) {
     m_results.push_back(target);
     const backtest::GroupTally& all = target.groups[backtest::All];
-    m_targets->appendRow({cell(qs(target.period), false), cell(QString::number(all.rows), true),
-                          cell(QString::number(all.hits), true), cell(QString::number(all.expected, 'f', 3), true)});
+    m_targets->appendRow({resultCell(qs(target.period), false), resultCell(QString::number(all.rows), true),
+                          resultCell(QString::number(all.hits), true),
+                          resultCell(QString::number(all.expected, 'f', 3), true)});
 }
 
 void CalibrationFrame::showGroups() {
@@ -213,9 +197,9 @@ void CalibrationFrame::showGroups() {
         const backtest::GroupSummary& group = groups[g];
         const QString name = qs(backtest::kRankGroupNames[g]);
         const QString z = QString::number(group.z, 'f', 2);
-        m_groups->appendRow({cell(name, false), cell(QString::number(group.total.rows), true),
-                             cell(QString::number(group.total.hits), true),
-                             cell(QString::number(group.total.expected, 'f', 3), true), cell(z, true)});
+        m_groups->appendRow({resultCell(name, false), resultCell(QString::number(group.total.rows), true),
+                             resultCell(QString::number(group.total.hits), true),
+                             resultCell(QString::number(group.total.expected, 'f', 3), true), resultCell(z, true)});
         const double rows = std::max<double>(1, static_cast<double>(group.total.rows));
         const double hitRate = 100.0 * static_cast<double>(group.total.hits) / rows;
         const double chanceRate = 100.0 * group.total.expected / rows;

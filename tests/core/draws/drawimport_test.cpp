@@ -28,7 +28,7 @@ DrawRecord draw(std::string period, std::string digits, std::string last) {
 DrawHistory year2026(int count) {
     DrawHistory history;
     for (int s = 1; s <= count; ++s) {
-        char period[8], digits[7], last[3];
+        char period[16], digits[7], last[3];
         std::snprintf(period, sizeof period, "2026%03d", s);
         std::snprintf(digits, sizeof digits, "%d%d%d123", s % 10, s % 10, s % 10);
         std::snprintf(last, sizeof last, "%02d", s % 15);

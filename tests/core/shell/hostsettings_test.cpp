@@ -173,10 +173,11 @@ TEST(HostSettings, PageChecksAgreeWithReading) {
             kept = std::to_string(read.netTimeoutSeconds);
         if (c.key == kCaFileKey)
             kept = read.caFile.empty() ? "" : std::string(c.value);
-        if (c.usable)
+        if (c.usable) {
             EXPECT_EQ(kept, c.value) << c.key;
-        else if (c.key != kNetTimeoutKey)
+        } else if (c.key != kNetTimeoutKey) {
             EXPECT_EQ(kept, "") << c.key << "=" << c.value;
+        }
     }
     for (const HostSettingField& field : kHostSettingFields)
         EXPECT_TRUE(hostSettingProblem(field.key, "").empty()) << field.key;

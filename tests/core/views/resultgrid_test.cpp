@@ -339,8 +339,9 @@ TEST(ResultColumnWidths, FollowTheGridsWidth) {
         int sum = 0;
         for (int column = 0; column <= stats::Legend; ++column)
             sum += widths.twips[std::size_t(column)];
-        if (!c.sideways) // the columns fill the grid less its frame
+        if (!c.sideways) { // the columns fill the grid less its frame
             EXPECT_EQ(sum, c.gridWidth - 280) << c.gridWidth;
+        }
     }
 }
 
