@@ -29,7 +29,7 @@ namespace brute = qxc::testing;
 
 namespace {
 
-struct CliRun {
+struct TabbedRun {
     int exitCode = -1;
     std::vector<std::vector<std::string>> lines; // stdout, split on tabs
 };
@@ -85,8 +85,8 @@ protected:
     std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
     std::string err() const { return shell::readFileBytes((m_dir / "err").string()).value_or(""); }
 
-    CliRun cli(const std::string& arguments) const {
-        CliRun result;
+    TabbedRun cli(const std::string& arguments) const {
+        TabbedRun result;
         const qxc::testing::CliOutcome run = qxc::testing::runCliCommand(
             QXC_CLI, arguments + " --appdir " + m_dir.string(), "2>" + (m_dir / "err").string());
         result.exitCode = run.exitCode;
@@ -132,7 +132,7 @@ TEST_F(BacktestCli, OneLinePerTargetThenTheTotal) {
          4},
     };
     for (const auto& c : cases) {
-        const CliRun run = cli(c.arguments);
+        const TabbedRun run = cli(c.arguments);
         ASSERT_EQ(run.exitCode, 0) << c.arguments << err();
         ASSERT_EQ(run.lines.size(), c.targets + 1) << c.arguments;
         // 30 draws reach before 2020100: the run says so and starts there.
@@ -172,14 +172,14 @@ TEST_F(BacktestCli, OneLinePerTargetThenTheTotal) {
 TEST_F(BacktestCli, TheWholeGameAndAnUnrecognisedItem) {
     // Given on the command line, an unrecognised form is refused; marked in the saved
     // grid, it is reported and ignored.
-    const CliRun refused = cli("backtest --draws 2 --item 不是形态 1");
+    const TabbedRun refused = cli("backtest --draws 2 --item 不是形态 1");
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(err().find("不是形态"), std::string::npos);
     EXPECT_TRUE(refused.lines.empty());
     views::AnalysisState state;
     state.rows = {brute::markedRow("不是形态", "1")};
     ASSERT_TRUE(views::writeAnalysisState(path("data/qxc/data"), state));
-    const CliRun run = cli("backtest --draws 2");
+    const TabbedRun run = cli("backtest --draws 2");
     ASSERT_EQ(run.exitCode, 0) << err();
     EXPECT_NE(err().find("不是形态"), std::string::npos);
     EXPECT_EQ(err().find("2020100期以前"), std::string::npos);
@@ -191,7 +191,7 @@ TEST_F(BacktestCli, TheWholeGameAndAnUnrecognisedItem) {
 }
 
 TEST_F(BacktestCli, ItemLinesAfterTheTotal) {
-    const CliRun run = cli("backtest --draws 5 --items --item 位码 '0123-*-*-*-*-*' --item 末杀2码 \"00 01 \"");
+    const TabbedRun run = cli("backtest --draws 5 --items --item 位码 '0123-*-*-*-*-*' --item 末杀2码 \"00 01 \"");
     ASSERT_EQ(run.exitCode, 0) << err();
     ASSERT_EQ(run.lines.size(), 5u + 1 + 2 + 3);
     EXPECT_EQ(run.lines[5][0], "TOTAL");
@@ -216,7 +216,7 @@ TEST_F(BacktestCli, ItemLinesAfterTheTotal) {
 }
 
 TEST_F(BacktestCli, PickedItemsFollowEachTarget) {
-    const CliRun run = cli("backtest --draws 3 --window 2 --pick 2 --pick-form 大小分布 --pick-form 和除");
+    const TabbedRun run = cli("backtest --draws 3 --window 2 --pick 2 --pick-form 大小分布 --pick-form 和除");
     ASSERT_EQ(run.exitCode, 0) << err();
     ASSERT_EQ(run.lines.size(), 3u * 2 + 1);
     backtest::PickRule rule;
@@ -248,7 +248,7 @@ TEST_F(BacktestCli, PlansSavedListedShownRunAndDeleted) {
     EXPECT_NE(file.find(shell::utf8ToGbk("item=位码\t0123-*-*-*-*-*\r\n")), std::string::npos);
     ASSERT_EQ(cli("plan save 全部 --pick 1").exitCode, 0) << err(); // the marked rows of the saved grid
     EXPECT_EQ(cli("plan list").lines, (std::vector<std::vector<std::string>>{{"全部"}, {"冷号"}}));
-    const CliRun shown = cli("plan show 冷号");
+    const TabbedRun shown = cli("plan show 冷号");
     ASSERT_EQ(shown.exitCode, 0);
     auto hasLine = [&shown](const std::vector<std::string>& line) {
         return std::find(shown.lines.begin(), shown.lines.end(), line) != shown.lines.end();
@@ -258,17 +258,17 @@ TEST_F(BacktestCli, PlansSavedListedShownRunAndDeleted) {
     EXPECT_TRUE(hasLine({"window=2"}));
     EXPECT_TRUE(hasLine({"pick_form=大小分布"}));
     EXPECT_TRUE(hasLine({"item=位码", "0123-*-*-*-*-*"}));
-    const CliRun saved = cli("plan show 全部");
+    const TabbedRun saved = cli("plan show 全部");
     EXPECT_TRUE(std::find(saved.lines.begin(), saved.lines.end(), std::vector<std::string>{"item=末杀2码", "00 01 "}) !=
                 saved.lines.end());
 
     // The plan runs as its parts given one by one; a part given beside it replaces its own.
-    const CliRun byPlan = cli("backtest --draws 3 --plan 冷号");
+    const TabbedRun byPlan = cli("backtest --draws 3 --plan 冷号");
     ASSERT_EQ(byPlan.exitCode, 0) << err();
     EXPECT_EQ(byPlan.lines, cli("backtest --draws 3 --item 位码 '0123-*-*-*-*-*' --pick 2 --pick-form 大小分布 "
                                 "--tolerance 1 --window 2")
                                 .lines);
-    const CliRun onePick = cli("backtest --draws 3 --plan 冷号 --pick 1");
+    const TabbedRun onePick = cli("backtest --draws 3 --plan 冷号 --pick 1");
     ASSERT_EQ(onePick.lines.size(), 7u);
     EXPECT_EQ(shell::split(onePick.lines[1][2], "|").size(), 1u);
 
@@ -321,7 +321,7 @@ TEST_F(BacktestCli, ExitCodes) {
 }
 
 TEST_F(BacktestCli, CalibrateLinesAndGroups) {
-    const CliRun run = cli("calibrate --draws 3 --window 2");
+    const TabbedRun run = cli("calibrate --draws 3 --window 2");
     ASSERT_EQ(run.exitCode, 0) << err();
     ASSERT_EQ(run.lines.size(), 8u);
     std::size_t rows = 0, hits = 0;
@@ -359,7 +359,7 @@ TEST_F(BacktestCli, TicketTakesTheTolerance) {
     // may fail either of them but not both: 4096 × 4 numbers less the 1024 × 2 whose
     // first digit is 5 and last position 00 or 01.
     const views::PanelSelection panel = showSmallPanel();
-    const CliRun run = cli("ticket --full --tolerance 1");
+    const TabbedRun run = cli("ticket --full --tolerance 1");
     ASSERT_EQ(run.exitCode, 0) << err();
     ASSERT_FALSE(run.lines.empty());
     const std::string name = run.lines[0][0];

@@ -21,15 +21,10 @@ using namespace qxc;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output; // stdout and stderr together
-};
+using qxc::testing::CliOutcome;
 
-Outcome runCli(const std::string& arguments) {
-    const qxc::testing::CliOutcome run = qxc::testing::runCliCommand(QXC_CLI, arguments);
-    return {run.exitCode, run.out};
-}
+// qxc-cli's stdout and stderr together.
+CliOutcome runCli(const std::string& arguments) { return qxc::testing::runCliCommand(QXC_CLI, arguments); }
 
 class CliTest : public ::testing::Test {
 protected:
@@ -59,9 +54,9 @@ protected:
 TEST_F(CliTest, StatWritesTheResultFileAndTheStatusTexts) {
     writeHistory();
     const auto outcome = runCli("stat " + appDir() + " --window 2");
-    ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.out;
 
-    const auto lines = shell::split(outcome.output, "\n");
+    const auto lines = shell::split(outcome.out, "\n");
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "★统计截止期号：2006005");
     EXPECT_TRUE(lines[1].starts_with("▲当前显示项目：全部形态 共")) << lines[1];
@@ -102,19 +97,19 @@ TEST_F(CliTest, StatRefusesAZeroWindowAndAnEmptyHistoryWithoutTouchingTheResult)
     for (const char* window : {"0", "abc", "-2"}) {
         const auto outcome = runCli("stat " + appDir() + " --window " + window);
         EXPECT_EQ(outcome.exitCode, 2) << window;
-        EXPECT_NE(outcome.output.find("--window 须为1至100000之间的整数"), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.out.find("--window 须为1至100000之间的整数"), std::string::npos) << outcome.out;
     }
     for (const char* window : {"0", "abc", "-2"}) {
         ASSERT_TRUE(shell::WriteIniValue("s", "t3", window, path("data/qxc/sz.ini")));
         const auto outcome = runCli("stat " + appDir());
         EXPECT_NE(outcome.exitCode, 0) << window;
-        EXPECT_NE(outcome.output.find(stats::kZeroWindowMessage), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.out.find(stats::kZeroWindowMessage), std::string::npos) << outcome.out;
     }
     ASSERT_TRUE(shell::WriteIniValue("s", "t3", "1", path("data/qxc/sz.ini")));
     ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n"));
     const auto outcome = runCli("stat " + appDir());
     EXPECT_NE(outcome.exitCode, 0);
-    EXPECT_NE(outcome.output.find(stats::kEmptyHistoryMessage), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.out.find(stats::kEmptyHistoryMessage), std::string::npos) << outcome.out;
     EXPECT_EQ(*shell::readFileBytes(path("data/qxc/all")), "|old|row|1|2|3|4|5|00001\r\n");
 }
 
@@ -123,7 +118,7 @@ TEST_F(CliTest, ImportBuildsTheHistoryFileFromFirstCompleteYear) {
         path("plain.txt"),
         "2004101 855851 01\n2004102 417693 06\n2005001 123456 04\n2005002 000000 00\n2006001 999999 09\n"));
     const auto outcome = runCli("import " + appDir() + " " + path("plain.txt"));
-    ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.out;
     EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")),
               "[h]\r\n2005=1234560400000000\r\n2006=99999909\r\n");
 
@@ -196,14 +191,13 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
         ASSERT_TRUE(shell::writeFileAtomic(path("draws.csv"), c.file));
         const std::string errors = path("errors.txt");
         // stdout through the pipe, stderr into a file.
-        const qxc::testing::CliOutcome run =
+        const CliOutcome outcome =
             qxc::testing::runCliCommand(QXC_CLI, "import " + appDir() + " " + path("draws.csv"), "2>" + errors);
-        const Outcome outcome{run.exitCode, run.out};
-        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name << "\n" << outcome.output;
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name << "\n" << outcome.out;
         std::string expected;
         for (const std::string& period : c.printed)
             expected += period + "\n";
-        EXPECT_EQ(outcome.output, expected) << c.name;
+        EXPECT_EQ(outcome.out, expected) << c.name;
         const std::string stderrText = shell::readFileBytes(errors).value_or("");
         for (const std::string& piece : c.reported)
             EXPECT_NE(stderrText.find(piece), std::string::npos) << c.name << ": " << piece << "\n" << stderrText;
@@ -216,7 +210,7 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
 
     // A file it cannot read: 2, and the history stays.
     const auto missing = runCli("import " + appDir() + " " + path("nothing-here.txt"));
-    EXPECT_EQ(missing.exitCode, 2) << missing.output;
+    EXPECT_EQ(missing.exitCode, 2) << missing.out;
     EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")), before);
 }
 
@@ -225,10 +219,10 @@ TEST_F(CliTest, ShippedHistoryRunsEndToEnd) {
     ASSERT_TRUE(fs::exists(shipped));
     fs::copy_file(shipped, m_dir / "data" / "CPdata" / "qxcdata.h", fs::copy_options::overwrite_existing);
     const auto outcome = runCli("stat " + appDir() + " --window 1");
-    ASSERT_EQ(outcome.exitCode, 0) << outcome.output;
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.out;
     const auto history = draws::loadHistory(path("data/CPdata/qxcdata.h"));
     ASSERT_GT(history.size(), 3000u);
     EXPECT_EQ(history.front().period, "2005001");
-    EXPECT_NE(outcome.output.find("★统计截止期号：" + history.back().period), std::string::npos);
+    EXPECT_NE(outcome.out.find("★统计截止期号：" + history.back().period), std::string::npos);
     EXPECT_GT(stats::readResultFile(path("data/qxc/all")).size(), 1500u);
 }

@@ -22,7 +22,7 @@ using namespace qxc;
 
 namespace {
 
-struct Outcome {
+struct FormOutcome {
     int exitCode = -1;
     std::string out;
     std::string err;
@@ -62,8 +62,8 @@ protected:
     std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
     std::string settings() const { return path("data/qxc/sz.ini"); }
 
-    Outcome run(const std::string& arguments) const {
-        Outcome outcome;
+    FormOutcome run(const std::string& arguments) const {
+        FormOutcome outcome;
         const std::string errPath = path("stderr.txt");
         const qxc::testing::CliOutcome run = qxc::testing::runCliCommand(
             QXC_CLI, "form --appdir '" + m_dir.string() + "' " + arguments, "2>'" + errPath + "'");
@@ -97,7 +97,7 @@ TEST_F(FormCommandTest, PrintsTheViewsRowsForEveryKindOfForm) {
     for (const std::string form :
          {"重号2码", "出号再现1位", "极限遗漏2位2码●○○○○●", "末杀2码", "和除29●●○○○○", "除3和●●○○○○", "大小分布●○●○●○",
           "随机2分组3码出1-2", "隔5分组4码出0-0", "位码*2**3*"}) {
-        const Outcome outcome = run("--window 3 '" + form + "'");
+        const FormOutcome outcome = run("--window 3 '" + form + "'");
         ASSERT_EQ(outcome.exitCode, 0) << form << ": " << outcome.err;
         EXPECT_EQ(outcome.out, expected(form, 3)) << form;
         EXPECT_FALSE(outcome.out.empty()) << form;
@@ -126,14 +126,14 @@ TEST_F(FormCommandTest, AllFormsPrintsTheResultFile) {
 
 TEST_F(FormCommandTest, RefusesWhatTheViewCannotShow) {
     for (const char* window : {"0", "abc", "-1"}) {
-        const Outcome outcome = run(std::string("--window ") + window + " 三重");
+        const FormOutcome outcome = run(std::string("--window ") + window + " 三重");
         EXPECT_EQ(outcome.exitCode, 2) << window;
         EXPECT_NE(outcome.err.find("--window 须为1至100000之间的整数"), std::string::npos) << outcome.err;
         EXPECT_EQ(outcome.out, "");
     }
     for (const char* window : {"0", "abc", "-1"}) {
         ASSERT_TRUE(shell::WriteIniValue("s", "t3", window, settings()));
-        const Outcome outcome = run("三重");
+        const FormOutcome outcome = run("三重");
         EXPECT_EQ(outcome.exitCode, 3) << window;
         EXPECT_NE(outcome.err.find(stats::kFormViewZeroWindowMessage), std::string::npos) << outcome.err;
         EXPECT_EQ(outcome.out, "");
@@ -142,13 +142,13 @@ TEST_F(FormCommandTest, RefusesWhatTheViewCannotShow) {
     EXPECT_EQ(run("什么也不是").exitCode, 4);
     EXPECT_EQ(run("''").exitCode, 4);
     ASSERT_TRUE(shell::WriteIniValue("s", "随3", "0123456789-0123", settings()));
-    const Outcome damaged = run("随机3分组3码出1-2");
+    const FormOutcome damaged = run("随机3分组3码出1-2");
     EXPECT_EQ(damaged.exitCode, 5);
     EXPECT_EQ(damaged.out, "");
     EXPECT_EQ(run("").exitCode, 2);
     EXPECT_EQ(run("三重 重号1码").exitCode, 2);
     // A family with nothing to list is an empty, successful answer.
-    const Outcome none = run("除1和●●○○○○");
+    const FormOutcome none = run("除1和●●○○○○");
     EXPECT_EQ(none.exitCode, 0);
     EXPECT_EQ(none.out, "");
 }

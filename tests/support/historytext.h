@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/draws/drawimport.h"
 #include "core/draws/drawrecord.h"
@@ -14,6 +15,11 @@
 #include "core/shell/textutil.h"
 
 namespace qxc::testing {
+
+// A draw as the tests write it: period, six digits, last number.
+inline draws::DrawRecord draw(std::string period, std::string digits, std::string last) {
+    return {std::move(period), std::move(digits), std::move(last)};
+}
 
 // The whole history file text for draws (section h, one line per year, CR LF), as
 // the program's appends would leave it. Every year must start at sequence 001 and run

@@ -20,9 +20,7 @@ using qxc::testing::readBytes;
 using qxc::testing::TempDir;
 using qxc::testing::writeBytes;
 
-DrawRecord draw(std::string period, std::string digits, std::string last) {
-    return {std::move(period), std::move(digits), std::move(last)};
-}
+using qxc::testing::draw;
 
 // 2026001 .. 2026<count>, digits and last number following from the sequence.
 DrawHistory year2026(int count) {

@@ -16,9 +16,7 @@ using qxc::testing::readBytes;
 using qxc::testing::TempDir;
 using qxc::testing::writeBytes;
 
-DrawRecord draw(std::string period, std::string digits, std::string last) {
-    return DrawRecord{std::move(period), std::move(digits), std::move(last)};
-}
+using qxc::testing::draw;
 
 TEST(HistorySection, DerivesPeriodsFromThePlaceInTheYearsLine) {
     const struct {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/historytext.h"
+
 namespace qxc::draws {
 namespace {
 
-DrawRecord draw(std::string period, std::string digits, std::string last) {
-    return {std::move(period), std::move(digits), std::move(last)};
-}
+using qxc::testing::draw;
 
 // Draws 2020001.. with the given digits and last positions.
 DrawHistory history(const std::vector<std::pair<std::string, std::string>>& numbers) {

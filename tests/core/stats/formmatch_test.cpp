@@ -9,7 +9,7 @@ namespace {
 
 DrawRecord draw(const std::string& digits, const std::string& last = "00") { return {"2020001", digits, last}; }
 
-struct Case {
+struct MatchCase {
     const char* form;
     const char* item;
     const char* digits;
@@ -20,7 +20,7 @@ struct Case {
 } // namespace
 
 TEST(ItemMatcher, HitRulesOfEveryFamily) {
-    const Case cases[] = {
+    const MatchCase cases[] = {
         {"重号1码", "3", "313456", "00", true},
         {"重号1码", "3", "312456", "00", false},
         {"重号2码", "13", "131345", "00", true},
