@@ -12,7 +12,7 @@ using namespace qxc::tickets;
 
 namespace {
 
-const draws::DrawHistory kHistory = {
+const draws::DrawHistory kCheckedDraws = {
     {"2020117", "000000", "00"}, {"2020118", "123456", "07"}, {"2020119", "999999", "14"}};
 
 TicketContents ticketOf(const std::vector<std::string>& numbers) {
@@ -128,7 +128,7 @@ TEST(PrizeCheck, ATicketIsCheckedByTheRulesOfItsPeriod) {
 TEST(PrizeCheck, SumAndMessages) {
     // Only three 命中5元: the sum message.
     auto check = checkTicket(ticketOf({"100056+01", "789012+05", "900006+07", "789012+07"}), "2020118期完全投注单-1",
-                             kHistory, "results.example");
+                             kCheckedDraws, "results.example");
     EXPECT_EQ(check.status, PrizeCheck::Status::Checked);
     EXPECT_EQ(check.sum, 15);
     EXPECT_EQ(check.winners, 3u);
@@ -137,7 +137,7 @@ TEST(PrizeCheck, SumAndMessages) {
 
     // A big prize between smaller ones: every winner labelled, the big-prize message, the page.
     const auto ticket = ticketOf({"100056+01", "123456+03", "120056+07"});
-    check = checkTicket(ticket, "2020118期随机投注单-2", kHistory, "results.example");
+    check = checkTicket(ticket, "2020118期随机投注单-2", kCheckedDraws, "results.example");
     EXPECT_TRUE(check.bigPrize);
     EXPECT_EQ(check.sum, 505);
     EXPECT_EQ(check.message, "恭喜恭喜，当前投注单“2020118期随机投注单-2”命中大奖！");
@@ -158,36 +158,36 @@ TEST(PrizeCheck, SumAndMessages) {
     EXPECT_TRUE(checkedLineColours(ticket, check, 0).empty()); // the head stays black
 
     // No host setting: nothing to open.
-    EXPECT_TRUE(checkTicket(ticket, "2020118期随机投注单-2", kHistory, "").resultsUrl.empty());
+    EXPECT_TRUE(checkTicket(ticket, "2020118期随机投注单-2", kCheckedDraws, "").resultsUrl.empty());
     for (const char* host : {"evil.example/x?", "a b", "javascript:alert(1)//", "h\r\n"})
         EXPECT_TRUE(resultsPageUrl(host).empty()) << host;
 
     // Nothing won: no message.
-    check = checkTicket(ticketOf({"789012+05"}), "2020118期完全投注单-1", kHistory, "");
+    check = checkTicket(ticketOf({"789012+05"}), "2020118期完全投注单-1", kCheckedDraws, "");
     EXPECT_EQ(check.sum, 0);
     EXPECT_TRUE(check.message.empty());
 }
 
 TEST(PrizeCheck, PeriodNotDrawnAndDamagedTickets) {
     const auto ticket = ticketOf({"123456+07"});
-    auto check = checkTicket(ticket, "2020120期完全投注单-1", kHistory, "");
+    auto check = checkTicket(ticket, "2020120期完全投注单-1", kCheckedDraws, "");
     EXPECT_EQ(check.status, PrizeCheck::Status::NotDrawn);
     EXPECT_EQ(check.message, "2020120期还没有开奖！");
-    EXPECT_EQ(checkTicket(ticket, "20201", kHistory, "").message, "20201期还没有开奖！");
+    EXPECT_EQ(checkTicket(ticket, "20201", kCheckedDraws, "").message, "20201期还没有开奖！");
 
     // A number above the rule line is not checked; damaged lines below it are skipped.
     const std::string bytes = "123456+07\r\n====\r\n\xff\xff\r\n12345\r\n999999+14\r\n1234";
-    check = checkTicket(parseTicket(bytes), "2020119", kHistory, "");
+    check = checkTicket(parseTicket(bytes), "2020119", kCheckedDraws, "");
     EXPECT_EQ(check.winners, 1u);
     EXPECT_TRUE(check.bigPrize);
 }
 
 // The count per tier under the message, and the jumps between winning lines.
 TEST(PrizeCheck, TierCountsAndWinnerJumps) {
-    const auto check = checkTicket(ticketOf({"789012+05"}), "2020118期完全投注单-1", kHistory, "");
+    const auto check = checkTicket(ticketOf({"789012+05"}), "2020118期完全投注单-1", kCheckedDraws, "");
     EXPECT_EQ(check.tierSummary, "一等奖0注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，六等奖0注，共中奖0元");
     const auto winners = checkTicket(ticketOf({"123456+03", "123450+07", "120056+07", "000000+07", "100056+01"}),
-                                     "2020118期完全投注单-1", kHistory, "");
+                                     "2020118期完全投注单-1", kCheckedDraws, "");
     EXPECT_EQ(winners.tierSummary, "一等奖0注，二等奖1注，三等奖1注，四等奖1注，五等奖0注，六等奖2注，共中奖3510元（一"
                                    "等奖、二等奖为浮动奖金，未计入此数）");
 

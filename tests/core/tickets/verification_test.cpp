@@ -14,7 +14,7 @@ StatRow row(std::string form, std::string item) {
     return r;
 }
 
-const draws::DrawHistory kHistory = {{"2020117", "923450", "03"}, {"2020118", "123456", "07"}};
+const draws::DrawHistory kVerifiedDraws = {{"2020117", "923450", "03"}, {"2020118", "123456", "07"}};
 
 } // namespace
 
@@ -41,7 +41,7 @@ TEST(Verification, EachRowAgainstTheNewestDraw) {
     std::vector<StatRow> rows;
     for (const auto& c : cases)
         rows.push_back(row(c.form, c.item));
-    const auto result = tickets::verifyRows(rows, kHistory);
+    const auto result = tickets::verifyRows(rows, kVerifiedDraws);
     ASSERT_TRUE(result);
     std::size_t hits = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -54,12 +54,12 @@ TEST(Verification, EachRowAgainstTheNewestDraw) {
 }
 
 TEST(Verification, TheEmptyRowOfTheNoDataGridIsOneHit) {
-    const auto result = tickets::verifyRows({StatRow{}}, kHistory);
+    const auto result = tickets::verifyRows({StatRow{}}, kVerifiedDraws);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->hitCount, 1u);
     EXPECT_EQ(result->message, "第2020118期开奖号码：123456+07\n当前共有1个组合，命中1个！");
     // The oldest draw alone: 出号再现 has no previous draw and never hits.
-    const auto single = tickets::verifyRows({row("出号再现1位", "●○○○○○")}, {kHistory.front()});
+    const auto single = tickets::verifyRows({row("出号再现1位", "●○○○○○")}, {kVerifiedDraws.front()});
     ASSERT_TRUE(single);
     EXPECT_EQ(single->hitCount, 0u);
     EXPECT_FALSE(tickets::verifyRows({StatRow{}}, {}));
