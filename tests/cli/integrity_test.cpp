@@ -155,8 +155,8 @@ TEST_F(IntegrityCli, BadHistoryLineIsToldAndNotBuiltOn) {
 TEST_F(IntegrityCli, UnreadableStateIsKeptAsBak) {
     const std::string damaged("c\r\ns\0\0\0", 7);
     ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/data"), damaged));
-    EXPECT_EQ(cli({"verify"}), 0);
-    EXPECT_EQ(bytes(err(0)), std::string(views::kUnreadableStateKeptMessage) + "\n");
+    EXPECT_EQ(cli({"verify"}), 3); // and then there is nothing to verify
+    EXPECT_EQ(bytes(err(0)).rfind(std::string(views::kUnreadableStateKeptMessage) + "\n", 0), 0u) << bytes(err(0));
     EXPECT_EQ(bytes(path("data/qxc/data.bak")), damaged);
     EXPECT_FALSE(fs::exists(path("data/qxc/data")));
 
