@@ -32,6 +32,9 @@ struct CommandArgs {
 // kNoDataFolderExit.
 shell::AppDir programDataFolder();
 inline constexpr int kNoDataFolderExit = 4;
+// A data file that is not what it must be: the history (a bad line, no section h) or
+// the settings (not a regular file, larger than any settings file).
+inline constexpr int kBadDataFileExit = 6;
 CommandArgs splitAppDir(const std::vector<std::string>& args);
 // True, after saying so on stderr, when "--appdir" came without its folder.
 bool refuseMissingAppDir(const CommandArgs& command, std::string_view commandName);

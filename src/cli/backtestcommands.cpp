@@ -202,6 +202,11 @@ int runBacktest(const std::vector<std::string>& args) {
         return 2;
     const shell::AppDir dir = command.dir();
 
+    if (parsed.plan)
+        if (const std::string problem = backtest::planNameProblem(*parsed.plan); !problem.empty()) {
+            std::cerr << "qxc-cli backtest: --plan “" << *parsed.plan << "”：" << problem << "\n";
+            return 2;
+        }
     backtest::Plan plan;
     if (parsed.plan) {
         Result<backtest::Plan> read = backtest::readPlan(dir, *parsed.plan);
@@ -327,6 +332,10 @@ int runPlan(const std::vector<std::string>& args) {
                 return 2;
             }
             if (const Result<void> written = backtest::writePlan(dir, plan); !written) {
+                if (written.code() == ErrorCode::Refused) {
+                    std::cerr << "qxc-cli plan: " << written.error() << "\n";
+                    return 2;
+                }
                 std::cerr << "qxc-cli plan: cannot write " << backtest::planPath(dir, name) << "\n";
                 return 4;
             }
@@ -334,7 +343,17 @@ int runPlan(const std::vector<std::string>& args) {
             return 0;
         }
     }
-    std::cerr << "qxc-cli plan: unexpected or bad arguments\n" << kUsage;
+    // Which argument is wrong: the action, a missing name, or the first one too many.
+    const bool named = action == "show" || action == "delete" || action == "save";
+    if (action.empty())
+        std::cerr << "qxc-cli plan: missing action (save, list, show or delete)\n";
+    else if (!named && action != "list")
+        std::cerr << "qxc-cli plan: unknown action: " << action << "\n";
+    else if (named && rest.size() < 2)
+        std::cerr << "qxc-cli plan: " << action << " needs a plan name\n";
+    else
+        std::cerr << "qxc-cli plan: unexpected argument: " << rest[named ? 2 : 1] << "\n";
+    std::cerr << kUsage;
     return 2;
 }
 

@@ -44,11 +44,15 @@ int runImport(const std::vector<std::string>& args) {
     if (!input)
         return usageError("no input file");
 
-    const auto bytes = shell::readFileBytes(*input);
-    if (!bytes) {
-        std::cerr << draws::unreadableImportFileMessage(*input) << '\n';
+    // Far above any file of draws (the whole history is under 100 KB as text).
+    constexpr std::uint64_t kMaxImportBytes = 64u << 20;
+    const auto read = shell::readFileCapped(*input, kMaxImportBytes);
+    if (!read) {
+        std::cerr << (read.code() == ErrorCode::TooLarge ? read.error() : draws::unreadableImportFileMessage(*input))
+                  << '\n';
         return 2;
     }
+    const std::string* bytes = &read.value();
 
     const shell::AppDir appDir = command.dir();
     for (const char* folder : {"", "data", "data\\CPdata"}) {

@@ -10,6 +10,8 @@
 #include "cli/siblingprogram.h"
 #endif
 #include "core/shell/appdir.h"
+#include "core/shell/datafolder.h"
+#include "core/shell/inifile.h"
 
 namespace {
 
@@ -38,8 +40,25 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
+    const qxc::shell::AppDir dir = qxc::cli::splitAppDir(args).dir();
+    // No command writes into a folder through a link (the user's folder is checked
+    // when it is chosen, a folder given by --appdir here).
+    if (const auto linked = qxc::shell::linkedDataFolder(dir)) {
+        std::cerr << "qxc-cli: " << *linked << "\n";
+        return qxc::cli::kNoDataFolderExit;
+    }
+    // Settings that cannot be read are told before any command would run on defaults
+    // in their place (or write them over a file it did not read).
+    if (const auto settings = qxc::shell::readIniFile(dir.path(qxc::shell::paths::kSettings)); !settings) {
+        std::cerr << "qxc-cli: " << settings.error() << "\n";
+        return qxc::cli::kBadDataFileExit;
+    }
     // What killed writes left in the data folders goes first, as in the window.
-    qxc::shell::removeLeftoverTemporaries(qxc::cli::splitAppDir(args).dir());
+    qxc::shell::removeLeftoverTemporaries(dir);
     if (command == "stat")
         return qxc::cli::runStat(args);
     if (command == "import")
@@ -62,10 +81,6 @@ int main(int argc, char** argv) {
     if (command == "update")
         return qxc::cli::runSiblingProgram(command, "qxc-cli-update", args);
 #endif
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << kUsage;
-        return 0;
-    }
     std::cerr << "unknown command: " << command << "\n" << kUsage;
     return 2;
 }

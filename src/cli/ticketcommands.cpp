@@ -26,6 +26,11 @@
 #include "core/views/panelselection.h"
 
 namespace qxc::cli {
+
+namespace {
+constexpr std::string_view kNothingToVerifyMessage = "没有保存的统计结果可供验证，请先执行统计（qxc-cli stat）";
+} // namespace
+
 int runTicket(const std::vector<std::string>& args) {
     const CommandArgs common = splitAppDir(args);
     if (refuseMissingAppDir(common, "ticket"))
@@ -37,14 +42,22 @@ int runTicket(const std::vector<std::string>& args) {
     std::optional<int> tolerance; // the setting rc when not given
     for (std::size_t i = 0; i < common.rest.size(); ++i) {
         const std::string& arg = common.rest[i];
-        if (arg == "--full")
+        if (arg == "--full") {
+            if (kind == tickets::TicketKind::Random) {
+                std::cerr << "qxc-cli ticket: --full and --random exclude each other\n";
+                return 2;
+            }
             kind = tickets::TicketKind::Full;
-        else if (const ItemArgStatus item = takeItemArg(common.rest, i, items); item != ItemArgStatus::NotItem) {
+        } else if (const ItemArgStatus item = takeItemArg(common.rest, i, items); item != ItemArgStatus::NotItem) {
             if (item == ItemArgStatus::Missing) {
                 std::cerr << "qxc-cli ticket: --item takes a form and an item\n";
                 return 2;
             }
         } else if (arg == "--random") {
+            if (kind == tickets::TicketKind::Full) {
+                std::cerr << "qxc-cli ticket: --full and --random exclude each other\n";
+                return 2;
+            }
             const auto number = takeNumberArg(common.rest, i, "ticket", kRandomRange);
             if (!number)
                 return 2;
@@ -159,6 +172,15 @@ int runCheck(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string& name = common.rest.front();
+    if (name.starts_with("-")) {
+        std::cerr << "qxc-cli check: unexpected argument: " << name << "\n";
+        return 2;
+    }
+    // A ticket is a file of data/qxc: its name leads nowhere else.
+    if (name.empty() || name.front() == '.' || name.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) {
+        std::cerr << "qxc-cli check: not a ticket name: " << name << "\n";
+        return 2;
+    }
     const shell::AppDir dir = common.dir();
     const tickets::TicketOpening opening = tickets::openTicket(dir, name);
     if (opening.status == tickets::TicketOpening::Status::TooLarge) {
@@ -194,7 +216,8 @@ int runVerify(const std::vector<std::string>& args) {
     if (refuseMissingAppDir(common, "verify"))
         return 2;
     if (!common.rest.empty()) {
-        std::cerr << "usage: qxc-cli verify [--appdir DIR]\n";
+        std::cerr << "qxc-cli verify: unexpected argument: " << common.rest.front()
+                  << "\nusage: qxc-cli verify [--appdir DIR]\n";
         return 2;
     }
     const shell::AppDir dir = common.dir();
@@ -204,15 +227,17 @@ int runVerify(const std::vector<std::string>& args) {
                                                            views::kMaxAnalysisStateBytes, views::StateRows::Lazy);
     if (load.unreadable)
         std::cerr << load.message << "\n";
-    // The grid always holds at least one row: the empty row of the no-data state.
-    const std::vector<stats::StatRow> noDataRow(1);
-    const stats::StatRowSource rows =
-        load.rowText && !load.rowText->lines.empty() ? load.rowText->rows() : stats::rowSource(noDataRow);
-
     const auto read = readHistoryOrTell(dir);
     if (!read)
         return kBadHistoryExit;
     const draws::DrawHistory& history = *read;
+    // No saved rows (no state, or one moved aside): nothing to verify. The window's
+    // grid then shows its one empty row, which is no result to count hits of.
+    if (!load.rowText || load.rowText->lines.empty()) {
+        std::cerr << "qxc-cli verify: " << kNothingToVerifyMessage << "\n";
+        return 3;
+    }
+    const stats::StatRowSource rows = load.rowText->rows();
     const auto verification = tickets::verifyRows(rows, history);
     if (!verification) {
         std::cerr << "qxc-cli verify: the history holds no draw\n";

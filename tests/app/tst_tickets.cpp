@@ -858,6 +858,28 @@ private slots:
         QCOMPARE(line3(), expected);
     }
 
+    // A ticket that qxc-cli made and listed while the window was open stays listed
+    // after the window's exit, which writes its own list.
+    void ticketsListedElsewhereSurviveTheExit() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        writeState(fixture, {row("√", "位码", "1-1-1-1-1-*")});
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        trigger(*window, "sctzd0");
+        const std::string own = "2024011期完全投注单-1";
+        const std::string other = "2024011期完全投注单-2";
+        QCOMPARE(listNames(window->ticketList()), QStringList{qs(own)});
+        // As qxc-cli ticket does it: the file, then the list under the lock.
+        writeTicket(fixture, other, "2024011", {"123456+03"});
+        QVERIFY(views::writeTicketNames(fixture.path("data\\qxc\\data"), {own, other}).ok());
+        window->close();
+        const auto state = views::readAnalysisState(fixture.path("data\\qxc\\data"));
+        QVERIFY(state);
+        QCOMPARE(state->ticketNames, (std::vector<std::string>{own, other}));
+    }
+
     // After a check: F3 / Shift+F3 and the buttons jump between winners; Ctrl+A,
     // Ctrl+C and 复制号码 copy plain number lines.
     void winnersAndCopying() {

@@ -86,6 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"calibrate --draws abc", "--draws"}, BadLine{"calibrate --window 0", "--window 须为1至100000"},
         BadLine{"calibrate --window +3", "--window"}, BadLine{"form --window abc 重号1码", "--window"},
         BadLine{"form --window 2.5 重号1码", "--window"}, BadLine{"form --code 12 位码", "--code"},
-        BadLine{"form --code 0***** 位码", "--code"}, BadLine{"stat --window 7x", "--window"}));
+        BadLine{"form --code 0***** 位码", "--code"}, BadLine{"stat --window 7x", "--window"},
+        // Arguments that exclude each other, names that lead out of the data folder,
+        // and arguments a command does not take: each named.
+        BadLine{"ticket --full --random 5", "--random"}, BadLine{"ticket --random 5 --full", "--full"},
+        BadLine{"check ../../etc/passwd", "../../etc/passwd"}, BadLine{"check --bogus", "--bogus"},
+        BadLine{"backtest --plan ../x", "../x"}, BadLine{"verify extra", "extra"}, BadLine{"plan list extra", "extra"},
+        BadLine{"plan frobnicate", "frobnicate"}, BadLine{"plan show", "plan name"}, BadLine{"plan show a b", "b"},
+        BadLine{"plan save p --item 位码 1-2-3-4-5-67111", "1-2-3-4-5-67111"}));
 
 } // namespace

@@ -135,7 +135,7 @@ TEST_F(TicketCli, CraftedNamesOpenNothing) {
     std::ofstream(m_dir / "data" / "outside.t") << "123456+07\r\n";
     for (const char* name : {"../outside", "..\\outside", "/etc/passwd"}) {
         const auto checked = cli(std::string("check '") + name + "'");
-        EXPECT_EQ(checked.exitCode, 3) << name;
+        EXPECT_EQ(checked.exitCode, 2) << name; // not a ticket's name: a bad argument
         EXPECT_TRUE(checked.out.empty()) << name;
     }
     EXPECT_TRUE(fs::exists(m_dir / "data" / "outside.t"));

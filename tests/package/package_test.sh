@@ -45,12 +45,14 @@ cli stat >/dev/null || fail "qxc-cli stat failed"
 [ -s "$data/data/qxc/all" ] || fail "stat wrote no result file in $data"
 [ -s "$data/music/ok.wav" ] || fail "no sounds in $data"
 cli ticket --full --item 位码 1-2-3-4-5-67 >/dev/null || fail "qxc-cli ticket failed"
-cli verify >/dev/null || fail "qxc-cli verify failed"
+# No saved state yet (stat writes the result file only): nothing to verify, exit 3.
+verify_status() { local status=0; cli verify >/dev/null 2>&1 || status=$?; echo "$status"; }
+[ "$(verify_status)" = 3 ] || fail "qxc-cli verify without a saved state did not exit with 3"
 
 # A second run keeps what the first wrote: the result file, the ticket and its list.
 result=$(sha256sum <"$data/data/qxc/all")
 tickets=$(cd "$data/data/qxc" && ls ./*.t)
-cli verify >/dev/null || fail "the second qxc-cli verify failed"
+[ "$(verify_status)" = 3 ] || fail "the second qxc-cli verify did not exit with 3"
 [ "$(sha256sum <"$data/data/qxc/all")" = "$result" ] || fail "the second run changed the result file"
 [ "$(cd "$data/data/qxc" && ls ./*.t)" = "$tickets" ] || fail "the second run changed the tickets"
 

@@ -62,6 +62,7 @@
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
 #include "core/tickets/ticketgeneration.h"
+#include "core/tickets/ticketlist.h"
 #include "core/views/analysisstate.h"
 #include "core/views/resultgrid.h"
 
@@ -584,11 +585,15 @@ void CPqxc::saveOnExit() {
     views::AnalysisState state;
     state.cutoffText = us(statusText(2));
     state.shownText = us(statusText(3));
-    state.ticketNames = m_ticketList->names();
     const shell::DataLock lock(m_appDir);
     if (!lock.held()) { // another program is writing the state: its state stays
         m_platform.inform(this, qs(shell::kDataInUseMessage));
     } else {
+        // The list as shown, and the tickets that another program (qxc-cli ticket)
+        // wrote and listed while the window was open: never dropped from the list.
+        state.ticketNames = m_ticketList->names();
+        for (std::string& name : tickets::unlistedTicketNames(m_appDir, state.ticketNames))
+            state.ticketNames.push_back(std::move(name));
         // The rows one at a time: a form view of a million items is never held whole.
         views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->rowSource());
     }

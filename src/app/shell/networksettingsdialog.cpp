@@ -28,7 +28,8 @@ NetworkSettingsDialog::NetworkSettingsDialog(shell::AppDir appDir, std::function
 
     auto* form = new QFormLayout;
     const std::string settingsPath = m_appDir.path(shell::paths::kSettings);
-    const std::string text = shell::ReadTextFile(settingsPath);
+    const Result<std::string> read = shell::readIniFile(settingsPath);
+    const std::string text = read ? read.value() : std::string();
     for (const shell::HostSettingField& field : shell::kHostSettingFields) {
         auto* box = new QLineEdit(qs(shell::iniValue(text, shell::kSettingsSection, field.key)), this);
         box->setObjectName(qs(field.key));
@@ -104,18 +105,25 @@ void NetworkSettingsDialog::recheck() {
 
 bool NetworkSettingsDialog::save() {
     const std::string path = m_appDir.path(shell::paths::kSettings);
-    std::string text = shell::ReadTextFile(path);
+    std::vector<std::string> values;
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-        const std::string value = us(m_boxes[i]->text().trimmed());
-        if (!shell::hostSettingProblem(shell::kHostSettingFields[i].key, value).empty()) {
+        values.push_back(us(m_boxes[i]->text().trimmed()));
+        if (!shell::hostSettingProblem(shell::kHostSettingFields[i].key, values.back()).empty()) {
             m_result->setText(QStringLiteral("有项目填写不正确，没有保存。"));
             return false;
         }
-        text = shell::withIniValue(text, shell::kSettingsSection, shell::kHostSettingFields[i].key, value);
     }
-    // One write for all the keys: the file holds the old settings or the new ones.
-    if (!shell::writeTextFile(path, text)) {
-        m_result->setText(QStringLiteral("设置文件不能写入，没有保存：") + qs(path));
+    // One write for all the keys, under the data lock, over the file as it is then:
+    // the file holds the old settings or the new ones.
+    const Result<void> written = shell::updateIniFile(path, [&](std::string text) {
+        for (std::size_t i = 0; i < values.size(); ++i)
+            text = shell::withIniValue(text, shell::kSettingsSection, shell::kHostSettingFields[i].key, values[i]);
+        return text;
+    });
+    if (!written) {
+        m_result->setText(written.code() == ErrorCode::Unwritable
+                              ? QStringLiteral("设置文件不能写入，没有保存：") + qs(path)
+                              : qs(written.error()));
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "core/shell/codepoints.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
+#include "core/tickets/chosenitems.h"
 
 namespace qxc::backtest {
 namespace {
@@ -150,7 +151,12 @@ Result<Plan> parsePlan(std::string_view utf8Text, std::string_view name) {
             const std::size_t tab = value.find('\t');
             if (tab == std::string_view::npos || tab == 0)
                 return refuse(number, "组合须为“形态<TAB>项目”");
-            plan.items.emplace_back(std::string(value.substr(0, tab)), std::string(value.substr(tab + 1)));
+            const std::string_view form = value.substr(0, tab), item = value.substr(tab + 1);
+            // Checked as an item given on the command line is: an item the form does not
+            // take would be read as something else (or as every number).
+            if (const auto problem = tickets::itemTextProblem(form, item))
+                return refuse(number, "组合“" + std::string(form) + " " + std::string(item) + "”：" + *problem);
+            plan.items.emplace_back(std::string(form), std::string(item));
         } else {
             return refuse(number, "未知的键“" + std::string(key) + "”");
         }
@@ -181,15 +187,31 @@ std::vector<std::string> listPlans(const shell::AppDir& dir) {
 Result<Plan> readPlan(const shell::AppDir& dir, std::string_view name) {
     if (!planNameProblem(name).empty())
         return Error{"没有名为“" + std::string(name) + "”的方案"};
-    const std::optional<std::string> bytes = shell::readFileBytes(planPath(dir, name));
-    if (!bytes)
-        return Error{"没有名为“" + std::string(name) + "”的方案"};
-    return parsePlan(shell::gbkToUtf8(*bytes), name);
+    const std::string path = planPath(dir, name);
+    const Result<std::string> bytes = shell::readFileCapped(path, kMaxPlanBytes);
+    if (!bytes) {
+        switch (bytes.code()) {
+        case ErrorCode::NotFound:
+            return Error{"没有名为“" + std::string(name) + "”的方案", ErrorCode::NotFound};
+        case ErrorCode::TooLarge:
+            return Error{"方案文件" + path + "大于" + shell::byteSizeText(kMaxPlanBytes) + "，远超任何方案，没有读取",
+                         ErrorCode::TooLarge};
+        case ErrorCode::Malformed:
+            return Error{"方案文件" + path + "不是普通文件，没有读取", ErrorCode::Malformed};
+        default:
+            return Error{"方案文件" + path + "无法读取", bytes.code()};
+        }
+    }
+    return parsePlan(shell::gbkToUtf8(bytes.value()), name);
 }
 
 Result<void> writePlan(const shell::AppDir& dir, const Plan& plan) {
     if (std::string problem = planNameProblem(plan.name); !problem.empty())
         return Error{std::move(problem), ErrorCode::Refused};
+    // Never a plan that would be refused when read back.
+    for (const auto& [form, item] : plan.items)
+        if (const auto problem = tickets::itemTextProblem(form, item))
+            return Error{"组合“" + form + " " + item + "”：" + *problem + "，方案没有保存", ErrorCode::Refused};
     shell::makeFolder(dir.path(shell::paths::kDataFolder));
     shell::makeFolder(dir.path(shell::paths::kQxcFolder));
     const std::string path = planPath(dir, plan.name);

@@ -15,9 +15,11 @@
 //   pick_bets=MIN-MAX              optional
 //   item=FORM<TAB>ITEM             one line per fixed item, in order
 //
-// A line that is not one of these (or a value out of its range) is refused with the
-// plan's name and the line's number; a plan is never half read.
+// A line that is not one of these (or a value out of its range, an item its form does
+// not take) is refused with the plan's name and the line's number; a plan is never
+// half read. A plan file is at most kMaxPlanBytes.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +32,8 @@
 #include "core/shell/result.h"
 
 namespace qxc::backtest {
+
+inline constexpr std::uint64_t kMaxPlanBytes = 1u << 20; // far above any plan (a few KB)
 
 struct Plan {
     std::string name;
@@ -56,7 +60,8 @@ std::string planPath(const shell::AppDir& dir, std::string_view name);
 // Names of the saved plans, sorted.
 std::vector<std::string> listPlans(const shell::AppDir& dir);
 Result<Plan> readPlan(const shell::AppDir& dir, std::string_view name); // "没有名为…的方案" when missing
-// Refused for a name planNameProblem rejects; Unwritable ("无法写入方案文件：PATH").
+// Refused for a name planNameProblem rejects and for an item its form does not take
+// (itemTextProblem); Unwritable ("无法写入方案文件：PATH").
 Result<void> writePlan(const shell::AppDir& dir, const Plan& plan);
 bool deletePlan(const shell::AppDir& dir, std::string_view name);
 

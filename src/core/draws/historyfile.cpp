@@ -177,7 +177,12 @@ void forEachHistoryLine(std::string_view text, Each&& each) {
 HistoryRead readHistoryText(std::string_view fileText) {
     HistoryRead read;
     std::string previousYear;
+    bool sawSection = false;
+    std::size_t firstText = 0; // the first line that is not blank
     forEachHistoryLine(fileText, [&](std::string_view line, std::size_t lineNumber, LineRole role) {
+        sawSection = sawSection || role == LineRole::HistoryHeader;
+        if (firstText == 0 && !trimmed(line).empty())
+            firstText = lineNumber;
         if (role != LineRole::HistoryYear || !read.ok())
             return;
         if (std::string fault = lineFault(line, previousYear); !fault.empty()) {
@@ -187,6 +192,11 @@ HistoryRead readHistoryText(std::string_view fileText) {
         }
         previousYear = std::string(line.substr(0, 4));
         const std::string_view body = line.substr(kKeyChars);
+        if (read.draws.size() + body.size() / kGroupChars > kMaxHistoryDraws) {
+            read.badLine = lineNumber;
+            read.message = badHistoryLineMessage(lineNumber, "开奖数据超过" + std::to_string(kMaxHistoryDraws) + "期");
+            return;
+        }
         for (std::size_t j = 0; j < body.size() / kGroupChars; ++j) {
             const std::string_view group = body.substr(j * kGroupChars, kGroupChars);
             read.draws.push_back(DrawRecord{previousYear + shell::zeroPadded(static_cast<long long>(j + 1), 3),
@@ -194,6 +204,14 @@ HistoryRead readHistoryText(std::string_view fileText) {
                                             std::string(group.substr(kFrontPositions))});
         }
     });
+    // Text without the section is no history (a page saved in its place, a file of
+    // NUL bytes, the section's header lost): never read as an empty one, which a
+    // first append would then bury under a new section.
+    if (!sawSection && firstText != 0) {
+        read.badLine = firstText;
+        read.notHistory = true;
+        read.message = std::string(kNotHistoryMessage);
+    }
     return read;
 }
 
@@ -206,26 +224,38 @@ HistoryRead readHistoryBytes(std::string bytes) {
     return readHistoryText(shell::gbkToUtf8(bytes));
 }
 
-// The file's bytes: empty for a missing or empty file, nullopt for one that cannot be read.
-std::optional<std::string> historyBytes(const std::string& path) {
-    if (shell::fileLength(path) <= 0)
+// The file's bytes: empty for a missing or empty file, an error for one that cannot
+// be read, is not a regular file or is larger than any history.
+Result<std::string> historyBytes(const std::string& path) {
+    Result<std::string> bytes = shell::readFileCapped(path, kMaxHistoryBytes);
+    if (!bytes && bytes.code() == ErrorCode::NotFound)
         return std::string();
-    return shell::readFileBytes(path);
+    return bytes;
 }
 
-HistoryRead unreadableHistory(const std::string& path) {
+HistoryRead unreadableHistory(const std::string& path, const Error& error) {
     HistoryRead read;
     read.badLine = 1;
-    read.message = "开奖数据文件无法读取，请检查文件" + path + "的权限或磁盘。";
+    read.message =
+        error.code == ErrorCode::TooLarge
+            ? "开奖数据文件" + path + "大于" + shell::byteSizeText(kMaxHistoryBytes) + "，远超任何开奖数据，没有读取。"
+        : error.code == ErrorCode::Malformed ? "开奖数据文件" + path + "不是普通文件，没有读取。"
+                                             : "开奖数据文件无法读取，请检查文件" + path + "的权限或磁盘。";
+    return read;
+}
+
+HistoryRead readHistoryAt(const std::string& path, const Result<std::string>& bytes) {
+    if (!bytes)
+        return unreadableHistory(path, bytes.failure());
+    HistoryRead read = readHistoryBytes(bytes.value());
+    if (read.notHistory)
+        read.message = "开奖数据文件" + path + "不是七星彩开奖数据：其中没有开奖数据一节（“[h]”）";
     return read;
 }
 
 } // namespace
 
-HistoryRead readHistoryFile(const std::string& path) {
-    auto bytes = historyBytes(path);
-    return bytes ? readHistoryBytes(std::move(*bytes)) : unreadableHistory(path);
-}
+HistoryRead readHistoryFile(const std::string& path) { return readHistoryAt(path, historyBytes(path)); }
 
 namespace {
 
@@ -297,8 +327,8 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
     HistoryAppend append;
     if (draws.empty())
         return append;
-    const std::optional<std::string> old = historyBytes(path);
-    HistoryRead read = old ? readHistoryBytes(*old) : unreadableHistory(path);
+    const Result<std::string> old = historyBytes(path);
+    HistoryRead read = readHistoryAt(path, old);
     if (!read.ok()) {
         append.failure = Error{damagedHistoryRefusal(read), ErrorCode::Malformed};
         return append;
@@ -347,7 +377,7 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
         while (end < draws.size() && draws[end].period.compare(0, 4, year) == 0)
             ++end;
         const DrawHistory upTo(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(held + end));
-        if (!shell::writeFileAtomic(path, historyFileBytes(*old, upTo))) {
+        if (!shell::writeFileAtomic(path, historyFileBytes(old.value(), upTo))) {
             append.unwrittenYear = year;
             append.failure = Error{unwrittenYearMessage(year), ErrorCode::Unwritable};
             return append;

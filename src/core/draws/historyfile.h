@@ -3,6 +3,7 @@
 // "YYYY=" followed by the year's draws, 8 characters each (6 digits, 2-digit last
 // position), without separators. A draw's sequence number is its place in the line.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,16 +31,25 @@ DrawHistory parseHistorySection(std::string_view sectionBody);
 // line that breaks the rule is never read in part: a stray character would shift
 // every later draw of its year. The first such line ends the reading; the draws of
 // the lines before it are kept, and the message names the line ("开奖数据文件第N行有误：…",
-// N counted from the file's first line). A missing file, or one without section h,
-// reads as sound and empty.
+// N counted from the file's first line). A missing or empty file (or one of blank
+// lines only) reads as sound and empty; a file with any other text but no section h
+// is not a history (notHistory, its first such line the bad one), and neither is one
+// of more than kMaxHistoryDraws draws.
+inline constexpr std::size_t kMaxHistoryDraws = 100'000;
+// The file's own cap, read before anything else: 100,000 draws take 0.8 MB.
+inline constexpr std::uint64_t kMaxHistoryBytes = 16u << 20;
+inline constexpr std::string_view kNotHistoryMessage = "开奖数据文件不是七星彩开奖数据：其中没有开奖数据一节（“[h]”）";
 struct HistoryRead {
     DrawHistory draws;       // the draws of the sound lines, in file order
     std::size_t badLine = 0; // the first bad line of the file (from 1); 0 when the file is sound
     std::string message;     // what to tell the user when it is not
+    bool notHistory = false; // text, but no section h
     bool ok() const { return badLine == 0; }
 };
 HistoryRead readHistoryText(std::string_view fileText); // the whole file, UTF-8
-// A file that exists but cannot be read is not sound either (badLine 1).
+// A file that exists but cannot be read, is not a regular file or is larger than
+// kMaxHistoryBytes is not sound either (badLine 1); the messages of the file's faults
+// name it.
 HistoryRead readHistoryFile(const std::string& path);
 
 // Why draws are not appended to a file read as read: its message and the request to mend the line.

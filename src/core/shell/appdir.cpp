@@ -51,17 +51,25 @@ std::size_t removeLeftoverTemporaries(const AppDir& dir) {
             return std::find(names.begin(), names.end(), name) != names.end();
         };
     };
+    const auto endsWith = [](std::string_view name, std::string_view end) {
+        return name.size() > end.size() && name.substr(name.size() - end.size()) == end;
+    };
     std::size_t removed = 0;
     removed += removeLeftoverTemporaries(dir.path(paths::kDataFolder),
                                          among({nameOf(paths::kUserFile), nameOf(paths::kIncrementFile)}));
     const auto qxcFile = among({nameOf(paths::kSettings), nameOf(paths::kAnalysisState), nameOf(paths::kResults)});
-    removed += removeLeftoverTemporaries(dir.path(paths::kQxcFolder), [&qxcFile](std::string_view name) {
-        return qxcFile(name) || (name.size() > 2 && name.substr(name.size() - 2) == ".t"); // tickets
+    removed += removeLeftoverTemporaries(dir.path(paths::kQxcFolder), [&](std::string_view name) {
+        return qxcFile(name) || endsWith(name, ".t") || endsWith(name, ".plan"); // tickets and plans
     });
-    removed += removeLeftoverTemporaries(dir.path("data\\CPdata"), among({nameOf(paths::kHistory)}));
-    // The top folder: the download's scratch file, which a killed update leaves, and
-    // the temporaries of its writes; nothing else of the folder.
-    const auto scratch = among({paths::kDownloadScratch});
+    // The history, and the pictures and sounds that the first start copies in.
+    removed += removeLeftoverTemporaries(dir.path("data\\CPdata"), [&](std::string_view name) {
+        return name == nameOf(paths::kHistory) || endsWith(name, ".jpg");
+    });
+    removed +=
+        removeLeftoverTemporaries(dir.path("music"), [&](std::string_view name) { return endsWith(name, ".wav"); });
+    // The top folder: the downloads' scratch files, which a killed update or upgrade
+    // leaves, and the temporaries of their writes; nothing else of the folder.
+    const auto scratch = among({paths::kDownloadScratch, paths::kSignatureScratch});
     removed += removeLeftoverTemporaries(dir.root(), scratch);
     removed += removeLeftoverFiles(dir.root(), scratch);
     return removed;

@@ -34,16 +34,18 @@ inline constexpr std::string_view kResults = "data\\qxc\\all";
 inline constexpr std::string_view kDataFolder = "data";
 inline constexpr std::string_view kQxcFolder = "data\\qxc";
 inline constexpr std::string_view kDownloadScratch = "temp.txt";
+inline constexpr std::string_view kSignatureScratch = "temp.sig"; // the upgrade's signature, moved aside
 inline constexpr std::string_view kVersionScratch = "temp.ini";
 inline constexpr std::string_view kIncrementFile = "data\\增量.ini";
 } // namespace paths
 
 // Removes, at start-up, the temporary files that killed writes left in the data
-// folders (data, data\qxc, data\CPdata): only those of the files the program writes
-// there (settings, history, result and state files, tickets), nothing else; and in
-// the program's folder itself the download's scratch file temp.txt and its
-// temporaries (.temp.txt.XXXXXX) that a killed update left. Only what no program
-// has touched for a minute. The number removed.
+// folders (data, data\qxc, data\CPdata, music): only those of the files the program
+// writes there (settings, history, result and state files, tickets, plans, the
+// pictures and sounds of the first start's copy), nothing else; and in the program's
+// folder itself the downloads' scratch files temp.txt and temp.sig and their
+// temporaries (.temp.txt.XXXXXX) that a killed update or upgrade left. Only what no
+// program has touched for a minute. The number removed.
 std::size_t removeLeftoverTemporaries(const AppDir& dir);
 
 } // namespace qxc::shell

@@ -22,6 +22,22 @@ std::string userDataFolder(const char* xdgDataHome, const char* home) {
     return {};
 }
 
+std::string linkedFolderMessage(std::string_view folder) {
+    std::string path(folder);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return "文件夹" + path + "是一个链接：本软件不经链接写入文件夹，请换成真正的文件夹。";
+}
+
+std::optional<std::string> linkedDataFolder(const AppDir& dir) {
+    for (const std::string_view folder :
+         {paths::kDataFolder, paths::kQxcFolder, std::string_view("data\\CPdata"), std::string_view("music")}) {
+        if (isLink(dir.path(folder)))
+            return linkedFolderMessage(dir.path(folder));
+    }
+    return std::nullopt;
+}
+
 Result<std::vector<std::string>> copyMissingShippedFiles(const AppDir& from, const AppDir& to) {
     std::vector<std::string> copied;
     for (const std::string_view folder : kShippedFolders) {
@@ -29,6 +45,8 @@ Result<std::vector<std::string>> copyMissingShippedFiles(const AppDir& from, con
         std::error_code error;
         if (!fs::is_directory(source, error))
             continue;
+        if (isLink(to.path(folder)))
+            return Error{linkedFolderMessage(to.path(folder))};
         fs::create_directories(fs::path(to.root()) / folder, error);
         if (error)
             return Error{"无法建立文件夹" + to.path(folder) + "：" + error.message()};
@@ -37,6 +55,8 @@ Result<std::vector<std::string>> copyMissingShippedFiles(const AppDir& from, con
             const fs::path relative = fs::path(folder) / entry->path().lexically_relative(source);
             const fs::path target = fs::path(to.root()) / relative;
             if (entry->is_directory(error)) {
+                if (isLink(target.string()))
+                    return Error{linkedFolderMessage(target.string())};
                 fs::create_directories(target, error);
                 if (error)
                     return Error{"无法建立文件夹" + target.string() + "：" + error.message()};
@@ -56,11 +76,18 @@ Result<std::vector<std::string>> copyMissingShippedFiles(const AppDir& from, con
 }
 
 Result<AppDir> chooseDataFolder(const AppDir& programDir, const std::string& userFolder) {
-    if (!isPackagedInstall(programDir) && ::access(programDir.root().c_str(), W_OK) == 0)
+    if (!isPackagedInstall(programDir) && ::access(programDir.root().c_str(), W_OK) == 0) {
+        if (auto linked = linkedDataFolder(programDir))
+            return Error{std::move(*linked)};
         return programDir;
+    }
     if (userFolder.empty())
         return Error{"找不到用户的数据文件夹（HOME与XDG_DATA_HOME都没有设置）。"};
     const AppDir user(userFolder);
+    if (std::string root = user.root().substr(0, user.root().size() - 1); isLink(root))
+        return Error{linkedFolderMessage(root)};
+    if (auto linked = linkedDataFolder(user))
+        return Error{std::move(*linked)};
     std::error_code error;
     fs::create_directories(user.root(), error);
     if (error || !fs::is_directory(user.root()))

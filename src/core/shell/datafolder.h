@@ -7,6 +7,7 @@
 // copied there, at the first start and after an upgrade of the package, and nothing
 // the user's folder holds is ever overwritten.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,17 @@ inline constexpr std::string_view kShippedFolders[] = {"data", "music"};
 // The folder of the program's files for a program in programDir: programDir itself
 // when it is writable and not a packaged install; otherwise userFolder, made (with
 // its parents) and given every shipped file it lacks. An error names the folder that
-// could not be made or the file that could not be copied.
+// could not be made, the file that could not be copied, or the folder that is a link
+// (linkedDataFolder).
 Result<AppDir> chooseDataFolder(const AppDir& programDir, const std::string& userFolder);
+
+// The folders under a data folder that the program writes into: data, data/qxc,
+// data/CPdata and music. None of them may be a symbolic link, and neither may the
+// user's data folder itself: the program writes into no folder through a link, as it
+// writes through no link at a file's name. The message naming the first that is, or
+// nullopt.
+std::optional<std::string> linkedDataFolder(const AppDir& dir);
+std::string linkedFolderMessage(std::string_view folder);
 
 // Copies every regular file under the folders of kShippedFolders in from into the
 // same place under to, where to has no such file yet (each one atomically). The

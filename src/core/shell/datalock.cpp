@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
+
+#include "core/shell/textfile.h"
 
 namespace qxc::shell {
 
@@ -32,6 +36,13 @@ std::map<std::string, HeldLock>& heldLocks() {
 } // namespace
 
 DataLock::DataLock(const AppDir& dir, std::chrono::milliseconds wait) : m_path(dir.path(kDataLockFile)) {
+    makeFolder(dir.path(paths::kDataFolder));
+    take(wait);
+}
+
+DataLock::DataLock(std::string lockFile, std::chrono::milliseconds wait) : m_path(std::move(lockFile)) { take(wait); }
+
+void DataLock::take(std::chrono::milliseconds wait) {
     const std::lock_guard<std::mutex> guard(heldMutex());
     auto& locks = heldLocks();
     if (const auto it = locks.find(m_path); it != locks.end()) {
@@ -47,12 +58,17 @@ DataLock::DataLock(const AppDir& dir, std::chrono::milliseconds wait) : m_path(d
     // Never through a link: a link placed at the lock's name would have the program
     // create or open a file wherever it points. Such a link is removed and the lock
     // file made in its place.
-    constexpr int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    if (const std::size_t slash = m_path.rfind('/'); slash != std::string::npos && slash > 0)
+        makeFolder(m_path.substr(0, slash)); // the lock's folder, made when missing
+    constexpr int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     int fd = ::open(m_path.c_str(), kFlags, 0666);
     if (fd < 0 && errno == ELOOP && ::unlink(m_path.c_str()) == 0)
         fd = ::open(m_path.c_str(), kFlags, 0666);
-    if (fd < 0) {
-        m_held = true; // nothing to lock against; see the header
+    if (fd < 0)
+        return; // no lock to take: refused, see the header
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         return;
     }
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -64,8 +80,7 @@ DataLock::DataLock(const AppDir& dir, std::chrono::milliseconds wait) : m_path(d
         }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             ::close(fd);
-            m_held = true; // a file system without flock: as if there were no lock file
-            return;
+            return; // a file system without flock: no lock to take
         }
         if (std::chrono::steady_clock::now() >= deadline)
             break;

@@ -17,15 +17,21 @@
 namespace qxc::shell {
 
 inline constexpr std::string_view kDataLockFile = "data\\qxc\\qxc.lock";
+inline constexpr std::string_view kDataLockFileName = "qxc.lock";
 inline constexpr std::chrono::milliseconds kDataLockWait{5000};
 
 class DataLock {
 public:
-    // Waits up to wait for the lock. The lock file is opened without following links:
-    // a link at its name is replaced by a plain file. A lock file that cannot be opened at all (no
-    // data/qxc folder, a read-only folder) does not stop the program: the lock then
-    // counts as held, since no other program can write there either.
+    // Waits up to wait for the lock. The folders data and data/qxc are made when
+    // missing (a link at a folder's name is not taken for the folder). The lock file
+    // is opened without following links and without blocking: a link at its name is
+    // replaced by a plain file. A lock that cannot be taken at all (a folder that
+    // cannot be made, a folder or other thing at the lock file's name, a file system
+    // without flock) is not held: the caller refuses as when another program holds it.
     explicit DataLock(const AppDir& dir, std::chrono::milliseconds wait = kDataLockWait);
+    // The lock of the data folder that holds the lock file lockFile (for a settings
+    // file, its own folder's qxc.lock): the same lock as that AppDir's.
+    DataLock(std::string lockFile, std::chrono::milliseconds wait);
     ~DataLock();
     DataLock(const DataLock&) = delete;
     DataLock& operator=(const DataLock&) = delete;
@@ -34,6 +40,8 @@ public:
     bool held() const { return m_held; }
 
 private:
+    void take(std::chrono::milliseconds wait);
+
     std::string m_path;
     bool m_held = false;
     bool m_shared = false; // counted in the process's lock of m_path

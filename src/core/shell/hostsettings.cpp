@@ -159,7 +159,8 @@ HostSettings hostSettings(std::string_view settingsText, const AppDir& appDir) {
 }
 
 HostSettings readHostSettings(const AppDir& appDir) {
-    return hostSettings(ReadTextFile(appDir.path(paths::kSettings)), appDir);
+    const Result<std::string> text = readIniFile(appDir.path(paths::kSettings));
+    return hostSettings(text ? text.value() : std::string(), appDir);
 }
 
 std::string_view hostSettingKey(HostSetting setting) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/shell/codepoints.h"
+#include "core/shell/datalock.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
@@ -20,19 +21,98 @@ std::string headerOf(std::string_view section) {
     return header;
 }
 
-// The whole text of a settings file; empty for a missing or empty file.
+// The whole text of a settings file; empty for a missing or empty file, and for one
+// that cannot be read.
 std::string readIniText(const std::string& path) {
-    if (fileLength(path) <= 0)
-        return {};
-    const auto bytes = readFileBytes(path);
-    return bytes ? gbkToUtf8(*bytes) : std::string();
+    Result<std::string> text = readIniFile(path);
+    return text ? std::move(text).value() : std::string();
+}
+
+// True when every line end of text is CR LF.
+bool crLfOnly(std::string_view text) {
+    for (std::size_t i = text.find_first_of("\r\n"); i != std::string_view::npos; i = text.find_first_of("\r\n", i)) {
+        if (text[i] == '\n' || i + 1 == text.size() || text[i + 1] != '\n')
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
+// text, or its copy with CR LF line ends in buffer when it has others.
+std::string_view crLfText(std::string_view text, std::string& buffer) {
+    if (crLfOnly(text))
+        return text;
+    buffer = withCrLfLineEnds(text);
+    return buffer;
 }
 
 } // namespace
 
-std::string iniValue(std::string_view text, std::string_view section, std::string_view key) {
-    if (text.empty())
+std::string withCrLfLineEnds(std::string_view text) {
+    if (crLfOnly(text))
+        return std::string(text);
+    std::string result;
+    result.reserve(text.size() + text.size() / 16);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            result += c;
+            ++i;
+            continue;
+        }
+        // One line end: CRs followed by an LF (CR LF, CR CR LF), a lone LF, a lone CR,
+        // or LF CR.
+        if (c == '\r') {
+            while (i < text.size() && text[i] == '\r')
+                ++i;
+            if (i < text.size() && text[i] == '\n')
+                ++i;
+        } else {
+            ++i;
+            if (i < text.size() && text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+                ++i;
+        }
+        result += kCrLf;
+    }
+    return result;
+}
+
+Result<std::string> readIniFile(const std::string& path) {
+    Result<std::string> bytes = readFileCapped(path, kMaxIniBytes);
+    if (!bytes) {
+        if (bytes.code() == ErrorCode::NotFound)
+            return std::string();
+        if (bytes.code() == ErrorCode::TooLarge)
+            return Error{"设置文件" + path + "大于" + byteSizeText(kMaxIniBytes) + "，远超任何设置文件，没有读取。",
+                         ErrorCode::TooLarge};
+        if (bytes.code() == ErrorCode::Malformed)
+            return Error{"设置文件" + path + "不是普通文件，没有读取。", ErrorCode::Malformed};
+        return Error{"设置文件" + path + "无法读取。", bytes.code()};
+    }
+    return withCrLfLineEnds(gbkToUtf8(bytes.value()));
+}
+
+Result<void> updateIniFile(const std::string& path, const std::function<std::string(std::string text)>& change) {
+    const std::size_t slash = path.rfind('/');
+    const DataLock lock((slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" +
+                            std::string(kDataLockFileName),
+                        kDataLockWait);
+    if (!lock.held())
+        return Error{std::string(kDataInUseMessage), ErrorCode::Busy};
+    Result<std::string> text = readIniFile(path);
+    if (!text)
+        return text.failure();
+    if (!updateFileAtomic(path, utf8ToGbk(change(std::move(text).value()))))
+        return Error{"设置文件无法写入：" + path, ErrorCode::Unwritable};
+    return {};
+}
+
+std::string iniValue(std::string_view fileText, std::string_view section, std::string_view key) {
+    if (fileText.empty())
         return {};
+    std::string buffer;
+    const std::string_view text = crLfText(fileText, buffer);
     const std::size_t header = text.find(headerOf(section));
     if (header == std::string_view::npos)
         return {};
@@ -56,8 +136,10 @@ std::string iniValue(std::string_view text, std::string_view section, std::strin
     return std::string(text.substr(valueStart, valueEnd - valueStart));
 }
 
-std::string withIniValue(std::string_view text, std::string_view section, std::string_view key,
+std::string withIniValue(std::string_view fileText, std::string_view section, std::string_view key,
                          std::string_view value) {
+    std::string buffer;
+    const std::string_view text = crLfText(fileText, buffer);
     const std::string header = headerOf(section);
     std::string keyLine(key);
     keyLine += '=';
@@ -114,9 +196,11 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
     return result;
 }
 
-std::string iniSection(std::string_view text, std::string_view section) {
-    if (text.empty())
+std::string iniSection(std::string_view fileText, std::string_view section) {
+    if (fileText.empty())
         return {};
+    std::string buffer;
+    const std::string_view text = crLfText(fileText, buffer);
     const std::string header = headerOf(section);
     const std::size_t headerPos = text.find(header);
     if (headerPos == std::string_view::npos)
@@ -144,15 +228,9 @@ std::string ReadIniValue(std::string_view section, std::string_view key, const s
 }
 
 bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value, const std::string& path) {
-    std::string text;
-    if (fileLength(path) > 0) {
-        const auto bytes = readFileBytes(path);
-        // A file that exists but cannot be read must not be replaced by two lines.
-        if (!bytes)
-            return false;
-        text = gbkToUtf8(*bytes);
-    }
-    return writeFileAtomic(path, utf8ToGbk(withIniValue(text, section, key, value)));
+    // A file that exists but cannot be read must not be replaced by two lines.
+    const Result<std::string> text = readIniFile(path);
+    return text && writeFileAtomic(path, utf8ToGbk(withIniValue(text.value(), section, key, value)));
 }
 
 std::string ReadIniSection(std::string_view section, const std::string& path) {

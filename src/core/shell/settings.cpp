@@ -25,7 +25,10 @@ Settings settingsFromText(std::string_view iniText) {
     return settings;
 }
 
-Settings readSettings(const std::string& path) { return settingsFromText(ReadTextFile(path)); }
+Settings readSettings(const std::string& path) {
+    const Result<std::string> text = readIniFile(path);
+    return settingsFromText(text ? text.value() : std::string());
+}
 
 Settings defaultSettings() { return settingsFromText({}); }
 
@@ -42,18 +45,10 @@ std::string withSettings(std::string_view iniText, const Settings& settings) {
 }
 
 Result<void> writeSettings(const Settings& settings, const std::string& path) {
-    std::string text;
-    if (fileLength(path) > 0) {
-        const auto bytes = readFileBytes(path);
-        // A file that exists but cannot be read must not be replaced by the keys alone.
-        if (!bytes)
-            return Error{"设置文件无法读取：" + path, ErrorCode::Unreadable};
-        text = gbkToUtf8(*bytes);
-    }
-    // Settings that did not change leave the file as it is.
-    if (!updateFileAtomic(path, utf8ToGbk(withSettings(text, settings))))
-        return Error{"设置文件无法写入：" + path, ErrorCode::Unwritable};
-    return {};
+    // Under the data lock, from the file as it is then; a file that exists but cannot
+    // be read is never replaced by the keys alone, and settings that did not change
+    // leave the file as it is.
+    return updateIniFile(path, [&settings](std::string text) { return withSettings(text, settings); });
 }
 
 } // namespace qxc::shell

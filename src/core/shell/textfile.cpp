@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "core/shell/gbk.h"
@@ -82,13 +83,25 @@ bool writeAll(int fd, std::string_view bytes, const WriteProgress& progress) {
 
 } // namespace
 
-std::optional<std::string> readFileBytes(const std::string& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return std::nullopt;
+Result<std::string> readFileCapped(const std::string& path, std::uint64_t cap) {
+    // O_NONBLOCK: opening a FIFO waits for a writer otherwise. It changes nothing for
+    // the reads of a regular file.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return Error{"找不到文件" + path, ErrorCode::NotFound};
+        return Error{"文件" + path + "无法打开", ErrorCode::Unreadable};
+    }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
+    if (::fstat(fd.get(), &info) != 0)
+        return Error{"文件" + path + "无法读取", ErrorCode::Unreadable};
+    if (!S_ISREG(info.st_mode))
+        return Error{path + "不是普通文件，没有读取", ErrorCode::Malformed};
+    const auto tooLarge = [&] {
+        return Error{"文件" + path + "大于" + byteSizeText(cap) + "，不是本软件的文件，没有读取", ErrorCode::TooLarge};
+    };
+    if (static_cast<std::uint64_t>(info.st_size) > cap)
+        return tooLarge();
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::vector<char> buffer(1 << 16);
@@ -97,12 +110,30 @@ std::optional<std::string> readFileBytes(const std::string& path) {
         if (result < 0) {
             if (errno == EINTR)
                 continue;
-            return std::nullopt;
+            return Error{"文件" + path + "无法读取", ErrorCode::Unreadable};
         }
         if (result == 0)
             return bytes;
+        if (static_cast<std::uint64_t>(result) > cap - bytes.size())
+            return tooLarge(); // grown since it was measured
         bytes.append(buffer.data(), static_cast<std::size_t>(result));
     }
+}
+
+std::optional<std::string> readFileBytes(const std::string& path) {
+    auto read = readFileCapped(path, std::numeric_limits<std::uint64_t>::max());
+    if (!read)
+        return std::nullopt;
+    return std::move(read).value();
+}
+
+std::string byteSizeText(std::uint64_t bytes) {
+    constexpr std::uint64_t kKilo = 1024, kMega = kKilo * kKilo;
+    if (bytes >= kMega && bytes % kMega == 0)
+        return std::to_string(bytes / kMega) + "MB";
+    if (bytes >= kKilo && bytes % kKilo == 0)
+        return std::to_string(bytes / kKilo) + "KB";
+    return std::to_string(bytes) + "B";
 }
 
 std::string ReadTextFile(const std::string& path) {
@@ -276,8 +307,14 @@ bool renameFile(const std::string& from, const std::string& to) { return std::re
 bool makeFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
         return false;
+    // lstat: a link to a folder is not a folder to write into.
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 namespace {

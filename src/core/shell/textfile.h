@@ -11,10 +11,24 @@
 #include <string>
 #include <string_view>
 
+#include "core/shell/result.h"
+
 namespace qxc::shell {
 
-// Every byte of the file; nullopt when it is missing or cannot be read.
+// Every file is opened without blocking (a FIFO or a device put at a file's name
+// hangs nothing) and read only when it is a regular file.
+
+// Every byte of the file; nullopt when it is missing, not a regular file or cannot
+// be read.
 std::optional<std::string> readFileBytes(const std::string& path);
+
+// Every byte of the file when it holds at most cap bytes. Otherwise an Error naming
+// the file: NotFound when it is missing, Malformed when it is not a regular file (a
+// folder, a FIFO, a device), TooLarge beyond cap (found before anything is read, and
+// also for a file that grows past it meanwhile), Unreadable for a failed read.
+Result<std::string> readFileCapped(const std::string& path, std::uint64_t cap);
+// "1MB", "64MB", "16KB", "800B": a cap for a message.
+std::string byteSizeText(std::uint64_t bytes);
 
 // The whole file converted from GBK to UTF-8; empty when missing or unreadable.
 // No line-break handling and no trimming.
@@ -76,7 +90,10 @@ std::int64_t fileLength(const std::string& path);
 bool removeFile(const std::string& path);
 // Moves from over to (replacing it) in one step; both in the same file system.
 bool renameFile(const std::string& from, const std::string& to);
-// Creates one folder (not its parents); true when it exists afterwards.
+// Creates one folder (not its parents); true when it exists afterwards as a folder
+// (a link to one does not count).
 bool makeFolder(const std::string& path);
+// True when path names a symbolic link (to anything, or dangling).
+bool isLink(const std::string& path);
 
 } // namespace qxc::shell

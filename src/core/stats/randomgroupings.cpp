@@ -76,45 +76,58 @@ std::mt19937_64 clockSeeded() {
     return std::mt19937_64(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
-// Sets the keys of the groupings numbered in which (1..10) to their new values in one
-// atomic write, so that a write cut short leaves all of them or none.
-bool writeGroupings(const std::string& settingsPath, const RandomGroupings& groupings, const std::vector<int>& which) {
-    std::string text;
-    if (shell::fileLength(settingsPath) > 0) {
-        const auto bytes = shell::readFileBytes(settingsPath);
-        // A file that exists but cannot be read must not be replaced by the groupings alone.
-        if (!bytes)
-            return false;
-        text = shell::gbkToUtf8(*bytes);
-    }
+// The groupings of a settings file's text.
+RandomGroupings groupingsOfText(std::string_view text) {
+    RandomGroupings groupings;
+    for (std::size_t n = 1; n <= groupings.size(); ++n)
+        groupings[n - 1] = shell::iniValue(text, shell::kSettingsSection, keyOf(n));
+    return groupings;
+}
+
+// text with the keys of the groupings numbered in which (1..10) set to their new values.
+std::string withGroupings(std::string text, const RandomGroupings& groupings, const std::vector<int>& which) {
     for (const int n : which)
         text = shell::withIniValue(text, shell::kSettingsSection, keyOf(static_cast<std::size_t>(n)),
                                    groupings[static_cast<std::size_t>(n - 1)]);
-    return shell::writeTextFile(settingsPath, text);
+    return text;
 }
 
 } // namespace
 
 bool 随机分组(const std::string& settingsPath) {
     std::mt19937_64 rng = clockSeeded();
-    return writeGroupings(settingsPath, drawRandomGroupings(rng), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    const RandomGroupings groupings = drawRandomGroupings(rng);
+    // All ten in one atomic write, under the data lock, over the file as it is then.
+    return shell::updateIniFile(settingsPath,
+                                [&](std::string text) {
+                                    return withGroupings(std::move(text), groupings, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+                                })
+        .ok();
 }
 
 std::vector<int> repairRandomGroupings(const std::string& settingsPath, bool* written) {
-    const RandomGroupings stored = readRandomGroupings(settingsPath);
+    // Which ones are damaged is decided on the file as the lock finds it: two programs
+    // repairing at once never write different groupings one over the other (the
+    // second finds the first one's valid and keeps them).
     std::vector<int> remade;
-    for (std::size_t n = 1; n <= stored.size(); ++n)
-        if (!isValidGrouping(stored[n - 1]))
-            remade.push_back(static_cast<int>(n));
     if (written)
         *written = true;
-    if (remade.empty())
-        return remade;
+    if (!randomGroupingsMissing(settingsPath))
+        return remade; // all valid: nothing to write, no lock to wait for
     std::mt19937_64 rng = clockSeeded();
-    const bool ok = writeGroupings(settingsPath, drawRandomGroupings(rng), remade);
+    const auto result = shell::updateIniFile(settingsPath, [&](std::string text) {
+        const RandomGroupings stored = groupingsOfText(text);
+        remade.clear();
+        for (std::size_t n = 1; n <= stored.size(); ++n)
+            if (!isValidGrouping(stored[n - 1]))
+                remade.push_back(static_cast<int>(n));
+        if (remade.empty())
+            return text;
+        return withGroupings(std::move(text), drawRandomGroupings(rng), remade);
+    });
     if (written)
-        *written = ok;
-    if (!ok)
+        *written = result.ok();
+    if (!result)
         remade.clear();
     return remade;
 }

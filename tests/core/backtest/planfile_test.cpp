@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "core/backtest/planfile.h"
@@ -80,6 +82,11 @@ TEST(PlanFile, DamagedLinesAreNamed) {
         {"[plan]\r\ncolour=red\r\n", 2},
         {"[plan]\r\njust words\r\n", 2},
         {good + "item=\tx\r\n", 13},
+        // Items checked as --item checks them: never read as something else.
+        {good + "item=位码\t1-2-3-4-5-67111\r\n", 13},
+        {good + "item=没有这种形态\t1\r\n", 13},
+        {"[plan]\r\nitem=末杀3码\tzz\r\nitem=位码\t0123-*-*-*-*-*\r\n", 2},
+        {"[plan]\r\nitem=位码\t0123-*-*-*-*-*\r\nitem=大小分布●●●○○○\txyz\r\n", 3},
     };
     for (const auto& c : cases) {
         const Result<Plan> plan = parsePlan(c.text, "p");
@@ -89,6 +96,33 @@ TEST(PlanFile, DamagedLinesAreNamed) {
     }
     EXPECT_TRUE(parsePlan(good, "p"));
     EXPECT_TRUE(parsePlan("[plan]\n", "p")); // LF alone, no items: a plan of defaults
+}
+
+// A plan that would be refused when read is never written; a file that is no plan (a
+// FIFO, a file beyond any plan's size) is refused at once, naming it.
+TEST(PlanFile, WhatCannotBeReadBackIsNeitherWrittenNorRead) {
+    qxc::testing::TempDir temp;
+    const shell::AppDir dir(temp.path() + "/");
+    Plan plan = samplePlan();
+    plan.items.emplace_back("位码", "1-2-3-4-5-67111");
+    const Result<void> written = writePlan(dir, plan);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.code(), ErrorCode::Refused);
+    EXPECT_NE(written.error().find("1-2-3-4-5-67111"), std::string::npos) << written.error();
+    EXPECT_FALSE(std::filesystem::exists(planPath(dir, plan.name)));
+
+    ASSERT_TRUE(shell::makeFolder(temp.file("data")) && shell::makeFolder(temp.file("data/qxc")));
+    ASSERT_EQ(::mkfifo(planPath(dir, "fifo").c_str(), 0600), 0);
+    Result<Plan> read = readPlan(dir, "fifo");
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error().find(planPath(dir, "fifo")), std::string::npos) << read.error();
+
+    qxc::testing::writeBytes(planPath(dir, "huge"), planText(samplePlan()));
+    std::filesystem::resize_file(planPath(dir, "huge"), kMaxPlanBytes + 1);
+    read = readPlan(dir, "huge");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.code(), ErrorCode::TooLarge);
+    EXPECT_NE(read.error().find(planPath(dir, "huge")), std::string::npos) << read.error();
 }
 
 TEST(PlanFile, NamesThatCannotBeFiles) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
@@ -159,7 +162,6 @@ TEST(HistoryFile, BadLineIsNamedAndEndsTheReading) {
         {"LF line breaks", "[h]\n2021=12345614\n", 0, 1},
         {"a second section h goes on with the first", "[H]\r\n2025=11111101\r\n[h]\r\n2026=11111101\r\n", 0, 2},
         {"a year again in a second section h", "[h]\n2025=11111101\n[h]\n2025=22222202\n", 4, 1},
-        {"no section h", "[s]\r\n2006=x\r\n", 0, 0},
     };
     TempDir dir;
     const std::string path = dir.file("qxcdata.h");
@@ -175,6 +177,85 @@ TEST(HistoryFile, BadLineIsNamedAndEndsTheReading) {
         }
     }
     EXPECT_TRUE(readHistoryFile(dir.file("missing")).ok());
+}
+
+// A file with text but no section h is no history (a saved error page, a file of NUL
+// bytes, the shipped history without its header line): refused as damaged, naming
+// the file, and never appended to. An empty file, or one of blank lines, is an empty
+// history; so is a section h without draws.
+TEST(HistoryFile, TextWithoutSectionHIsNoHistory) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t badLine; // 0: an empty history
+    } cases[] = {
+        {"another section only", "[s]\r\n2006=x\r\n", 1},
+        {"the header line lost", "2005=1111110122222202\r\n2006=33333303\r\n", 1},
+        {"a saved error page", "\r\n<html><head><title>404 Not Found</title></head></html>\r\n", 2},
+        {"1 MB of NUL bytes", std::string(1 << 20, '\0'), 1},
+        {"a byte-order mark and text", "\xEF\xBB\xBFhello", 1},
+        {"empty", "", 0},
+        {"blank lines", "\r\n  \r\n\t\n", 0},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", 0},
+        {"a section h without draws", "[h]\r\n", 0},
+    };
+    TempDir dir;
+    const std::string path = dir.file("qxcdata.h");
+    for (const auto& c : cases) {
+        writeBytes(path, c.text);
+        const HistoryRead read = readHistoryFile(path);
+        EXPECT_EQ(read.badLine, c.badLine) << c.what;
+        EXPECT_TRUE(read.draws.empty()) << c.what;
+        HistoryAppend append = appendDraws(path, {draw("2026001", "781286", "05")});
+        if (c.badLine == 0) {
+            EXPECT_TRUE(read.message.empty()) << c.what;
+            EXPECT_EQ(append.written.size(), 1u) << c.what << ": " << append.message();
+            continue;
+        }
+        EXPECT_TRUE(read.notHistory) << c.what;
+        EXPECT_NE(read.message.find(path), std::string::npos) << c.what << ": " << read.message;
+        EXPECT_NE(read.message.find("[h]"), std::string::npos) << c.what << ": " << read.message;
+        EXPECT_TRUE(append.written.empty()) << c.what;
+        ASSERT_TRUE(append.failure) << c.what;
+        EXPECT_EQ(append.failure->code, ErrorCode::Malformed) << c.what;
+        EXPECT_EQ(readBytes(path), c.text) << c.what;
+    }
+}
+
+// Beyond any real history: a file larger than 16 MB is refused before it is read, a
+// section of more than 100,000 draws at the line that passes them; a FIFO at the
+// history's name is refused at once.
+TEST(HistoryFile, FileBeyondAnyHistoryIsRefused) {
+    TempDir dir;
+    const std::string path = dir.file("qxcdata.h");
+    writeBytes(path, "[h]\r\n");
+    std::filesystem::resize_file(std::filesystem::path(path), kMaxHistoryBytes + 1);
+    HistoryRead read = readHistoryFile(path);
+    EXPECT_EQ(read.badLine, 1u);
+    EXPECT_NE(read.message.find(path), std::string::npos) << read.message;
+    EXPECT_NE(read.message.find("16MB"), std::string::npos) << read.message;
+    EXPECT_FALSE(appendDraws(path, {draw("2026001", "781286", "05")}).complete());
+    EXPECT_EQ(std::filesystem::file_size(path), kMaxHistoryBytes + 1);
+
+    // 100 years of 999 draws and one of 101: the cap of 100,000 passed in year 2101.
+    std::string text = "[h]\r\n";
+    for (int year = 2001; year <= 2101; ++year) {
+        text += std::to_string(year) + "=";
+        for (int j = 0; j < (year == 2101 ? 101 : 999); ++j)
+            text += "12345601";
+        text += "\r\n";
+    }
+    writeBytes(path, text);
+    read = readHistoryFile(path);
+    EXPECT_EQ(read.badLine, 102u);
+    EXPECT_EQ(read.draws.size(), 100u * 999u);
+    EXPECT_NE(read.message.find("100000"), std::string::npos) << read.message;
+
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    read = readHistoryFile(path);
+    EXPECT_EQ(read.badLine, 1u);
+    EXPECT_NE(read.message.find(path), std::string::npos) << read.message;
 }
 
 // One stray byte at the end of a year's line used to shift every draw appended after

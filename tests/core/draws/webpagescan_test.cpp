@@ -499,7 +499,7 @@ TEST(ApplyScannedDraws, ReturnsTheDrawsOfTheYearsWrittenAndStopsAtARefusedYear) 
         const std::string file = dir.file("qxcdata.h");
         std::filesystem::create_directory(file);
         const AppliedScan applied = applyScannedDraws(file, scan);
-        EXPECT_EQ(applied.unwrittenYear, "2024");
+        EXPECT_TRUE(applied.refused()); // no history file: not read as an empty one
         EXPECT_TRUE(applied.written.empty());
         EXPECT_TRUE(std::filesystem::is_directory(file));
     }

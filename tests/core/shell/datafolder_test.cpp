@@ -85,5 +85,32 @@ TEST(DataFolder, AUserFolderThatCannotBeMadeIsAnError) {
     EXPECT_FALSE(chooseDataFolder(shipped.programDir, ""));
 }
 
+// A link at the user's folder or at a folder the program writes into is never
+// written through: the folder is refused, naming the link, and nothing appears where
+// the link points.
+TEST(DataFolder, ALinkedFolderIsRefusedAndNothingIsWrittenThroughIt) {
+    for (const char* linked : {"", "music", "data", "data/qxc", "data/CPdata"}) {
+        SCOPED_TRACE(linked);
+        Shipped shipped;
+        shipped.package();
+        TempDir outside;
+        const std::string user = shipped.userFolder.substr(0, shipped.userFolder.size() - 1);
+        const std::string link = std::string(linked).empty() ? user : user + "/" + linked;
+        std::filesystem::create_directories(std::filesystem::path(link).parent_path());
+        std::filesystem::create_directory_symlink(outside.path(), link);
+        const auto folder = chooseDataFolder(shipped.programDir, shipped.userFolder);
+        ASSERT_FALSE(folder);
+        EXPECT_NE(folder.error().find(link), std::string::npos) << folder.error();
+        EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+        EXPECT_EQ(linkedDataFolder(AppDir(user)).has_value(), !std::string(linked).empty());
+    }
+    // The program's own folder (a build or an unpacked copy) is held to the same rule.
+    Shipped shipped;
+    TempDir outside;
+    std::filesystem::remove_all(shipped.program.path() + "/music");
+    std::filesystem::create_directory_symlink(outside.path(), shipped.program.path() + "/music");
+    EXPECT_FALSE(chooseDataFolder(shipped.programDir, shipped.userFolder));
+}
+
 } // namespace
 } // namespace qxc::shell

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,9 +61,47 @@ TEST(DataLock, LinkAtTheLockFileIsNotFollowed) {
     EXPECT_TRUE(otherProcessGets(appDir, 0ms));
 }
 
-TEST(DataLock, NoFolderToLockInDoesNotStopTheProgram) {
+// A fresh AppDir (an import makes only data/CPdata): the lock's folders are made and
+// the lock excludes other processes as in any data folder.
+TEST(DataLock, MissingFoldersAreMadeAndTheLockStillExcludes) {
     TempDir dir;
-    EXPECT_TRUE(DataLock(AppDir(dir.file("missing"))).held());
+    std::filesystem::create_directories(dir.file("data/CPdata"));
+    const AppDir appDir(dir.path());
+    {
+        const DataLock lock(appDir, 0ms);
+        ASSERT_TRUE(lock.held());
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("data/qxc/qxc.lock")));
+        EXPECT_FALSE(otherProcessGets(appDir, 100ms));
+    }
+    const AppDir bare(dir.file("bare"));
+    std::filesystem::create_directories(dir.file("bare"));
+    const DataLock lock(bare, 0ms);
+    EXPECT_TRUE(lock.held());
+    EXPECT_FALSE(otherProcessGets(bare, 100ms));
+}
+
+// A lock that cannot be taken is not held: the caller refuses as when it is busy.
+TEST(DataLock, LockThatCannotBeTakenIsNotHeld) {
+    {
+        SCOPED_TRACE("a folder at the lock file's name");
+        TempDir dir;
+        std::filesystem::create_directories(dir.file("data/qxc/qxc.lock"));
+        EXPECT_FALSE(DataLock(AppDir(dir.path()), 0ms).held());
+        EXPECT_FALSE(otherProcessGets(AppDir(dir.path()), 0ms));
+    }
+    {
+        SCOPED_TRACE("a FIFO at the lock file's name: refused at once");
+        TempDir dir;
+        std::filesystem::create_directories(dir.file("data/qxc"));
+        ASSERT_EQ(::mkfifo(dir.file("data/qxc/qxc.lock").c_str(), 0600), 0);
+        EXPECT_FALSE(DataLock(AppDir(dir.path()), 0ms).held());
+    }
+    {
+        SCOPED_TRACE("a data folder that cannot be made");
+        TempDir dir;
+        EXPECT_FALSE(DataLock(AppDir(dir.file("missing/deeper"))).held());
+        EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
+    }
 }
 
 } // namespace

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+
+#include "core/shell/datalock.h"
 #include "core/shell/textfile.h"
 #include "support/tempdir.h"
 
@@ -33,8 +40,13 @@ TEST(IniValue, FindsTheKeyOfTheAskedSectionOnly) {
         {"missing section", "[t]\r\nc1=1\r\n", "s", "c1", ""},
         {"Chinese section and key", "[更新]\r\n随1=0123\r\n", "更新", "随1", "0123"},
         {"year as key", "[h]\r\n2005=12345614\r\n2006=11111101\r\n", "h", "2006", "11111101"},
-        {"LF-only lines", "[s]\nc1=1\n", "s", "c1", ""},
-        {"CR-only lines", "[s]\rc1=1\r", "s", "c1", ""},
+        // Any line ends: an editor's LF, an old Mac's CR, CR LF converted twice.
+        {"LF-only lines", "[s]\nc1=1\n", "s", "c1", "1"},
+        {"CR-only lines", "[s]\rc1=1\r", "s", "c1", "1"},
+        {"CR CR LF lines", "[s]\r\r\nt3=5\r\r\nc1=1\r\r\n", "s", "t3", "5"},
+        {"LF CR lines", "[s]\n\rt3=5\n\rc1=1\n\r", "s", "c1", "1"},
+        {"mixed, key in the section after an LF header", "[t]\r\nc1=2\n[s]\rc1=3\r\n", "s", "c1", "3"},
+        {"LF: a key of a later section is not the asked one's", "[s]\na=1\n[t]\nc1=2\n", "s", "c1", ""},
         {"key line before any section", "c1=1\r\n[s]\r\n", "s", "c1", ""},
         {"empty text", "", "s", "c1", ""},
     };
@@ -165,15 +177,15 @@ TEST_F(IniFile, ByteOrderMarkHidesTheFirstHeader) {
     EXPECT_EQ(ReadIniValue("s", "c1", path), "1");
 }
 
-// About 100 MB of damaged bytes without a section header: nothing is found, nothing
+// Nearly 1 MB of damaged bytes without a section header: nothing is found, nothing
 // is lost, and a write appends its section after all of them.
-TEST_F(IniFile, HugeDamagedFile) {
-    std::string bytes(100 * 1024 * 1024, '\0');
+TEST_F(IniFile, LargeDamagedFile) {
+    std::string bytes(kMaxIniBytes - 64, '\0');
     std::uint32_t state = 2024;
     for (char& byte : bytes) {
         state = state * 1664525u + 1013904223u;
         byte = static_cast<char>(state >> 24);
-        if (byte == '[')
+        if (byte == '[' || byte == '\r' || byte == '\n')
             byte = '(';
     }
     bytes.back() = 'x';
@@ -184,6 +196,91 @@ TEST_F(IniFile, HugeDamagedFile) {
     ASSERT_TRUE(WriteIniValue("s", "c1", "1", path));
     const std::string written = readBytes(path);
     EXPECT_TRUE(written == bytes + "\r\n[s]\r\nc1=1\r\n") << "size " << written.size();
+}
+
+// A file beyond the cap (100 MB), a folder or a FIFO at the settings' name: read as
+// empty without waiting or growing, told by readIniFile with the file's name, never
+// written over.
+TEST_F(IniFile, FileThatIsNoSettingsIsReadAsEmptyAndNeverWritten) {
+    {
+        SCOPED_TRACE("100 MB");
+        writeBytes(path, "[s]\r\nc1=0\r\n");
+        std::filesystem::resize_file(std::filesystem::path(path), 100u << 20);
+        const Result<std::string> read = readIniFile(path);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.code(), ErrorCode::TooLarge);
+        EXPECT_NE(read.error().find(path), std::string::npos) << read.error();
+        EXPECT_NE(read.error().find("1MB"), std::string::npos) << read.error();
+        EXPECT_EQ(ReadIniValue("s", "c1", path), "");
+        EXPECT_FALSE(WriteIniValue("s", "c1", "1", path));
+        EXPECT_FALSE(updateIniFile(path, [](std::string text) { return text + "[s]\r\nc1=1\r\n"; }));
+        EXPECT_EQ(std::filesystem::file_size(path), 100u << 20);
+        std::filesystem::remove(path);
+    }
+    {
+        SCOPED_TRACE("a FIFO");
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        const Result<std::string> read = readIniFile(path); // returns at once: no writer is waited for
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.code(), ErrorCode::Malformed);
+        EXPECT_NE(read.error().find(path), std::string::npos) << read.error();
+        EXPECT_FALSE(WriteIniValue("s", "c1", "1", path));
+        EXPECT_TRUE(std::filesystem::is_fifo(path));
+    }
+}
+
+// Whatever ends the file's lines, a write keeps every line and ends each with CR LF.
+TEST_F(IniFile, WritersMakeCrLfOfAnyLineEnds) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"LF", "[s]\nresults_host=example.org\nt3=5\n"},
+        {"CR", "[s]\rresults_host=example.org\rt3=5\r"},
+        {"CR CR LF", "[s]\r\r\nresults_host=example.org\r\r\nt3=5\r\r\n"},
+        {"mixed", "[s]\r\nresults_host=example.org\nt3=5"},
+    };
+    for (const auto& c : cases) {
+        writeBytes(path, c.bytes);
+        EXPECT_EQ(ReadIniValue("s", "t3", path), "5") << c.what;
+        ASSERT_TRUE(WriteIniValue("s", "c1", "1", path)) << c.what;
+        EXPECT_EQ(readBytes(path), "[s]\r\nresults_host=example.org\r\nt3=5\r\nc1=1\r\n") << c.what;
+        ASSERT_TRUE(updateIniFile(path, [](std::string text) { return withIniValue(text, "s", "t3", "6"); }));
+        EXPECT_EQ(readBytes(path), "[s]\r\nresults_host=example.org\r\nt3=6\r\nc1=1\r\n") << c.what;
+    }
+}
+
+// The read-modify-write waits for the data lock of the settings' folder, and gives up
+// (Busy, nothing written) while another process holds it.
+TEST_F(IniFile, UpdateTakesTheDataLock) {
+    writeBytes(path, "[s]\r\nt3=5\r\n");
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const DataLock lock(AppDir(dir.path()), std::chrono::milliseconds(0));
+        char c = lock.held() ? 'y' : 'n';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    const std::string settings = dir.file("data/qxc/sz.ini");
+    writeBytes(settings, "[s]\r\nt3=5\r\n");
+    const Result<void> busy = updateIniFile(settings, [](std::string) { return std::string("[s]\r\nt3=6\r\n"); });
+    EXPECT_FALSE(busy);
+    EXPECT_EQ(busy.code(), ErrorCode::Busy);
+    EXPECT_EQ(readBytes(settings), "[s]\r\nt3=5\r\n");
+    (void)!::write(release[1], &c, 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(updateIniFile(settings, [](std::string) { return std::string("[s]\r\nt3=6\r\n"); }));
+    EXPECT_EQ(readBytes(settings), "[s]\r\nt3=6\r\n");
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
 }
 
 } // namespace

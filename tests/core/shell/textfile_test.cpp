@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include "core/shell/gbk.h"
 #include "support/tempdir.h"
@@ -210,6 +211,53 @@ TEST(TextFile, FoldersAndRemoval) {
     EXPECT_TRUE(removeFile(file));
     EXPECT_FALSE(fileExists(file));
     EXPECT_FALSE(removeFile(file));
+}
+
+// The bounded reader: whole files up to the cap; a FIFO, a folder, a larger file or a
+// missing one refused at once with its own code and the file's name.
+TEST(TextFile, CappedReadRefusesWhatIsNoFileOrTooLarge) {
+    TempDir dir;
+    writeBytes(dir.file("ten"), "0123456789");
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    const struct {
+        const char* name;
+        std::uint64_t cap;
+        std::optional<ErrorCode> code; // nullopt: read
+    } cases[] = {
+        {"ten", 10, std::nullopt},
+        {"ten", 9, ErrorCode::TooLarge},
+        {"ten", 0, ErrorCode::TooLarge},
+        {"fifo", 1 << 20, ErrorCode::Malformed},
+        {"folder", 1 << 20, ErrorCode::Malformed},
+        {"missing", 1 << 20, ErrorCode::NotFound},
+    };
+    for (const auto& c : cases) {
+        const Result<std::string> read = readFileCapped(dir.file(c.name), c.cap);
+        if (!c.code) {
+            ASSERT_TRUE(read) << c.name << ": " << read.error();
+            EXPECT_EQ(read.value(), "0123456789");
+            continue;
+        }
+        ASSERT_FALSE(read) << c.name << " " << c.cap;
+        EXPECT_EQ(read.code(), *c.code) << c.name << " " << c.cap;
+        EXPECT_NE(read.error().find(dir.file(c.name)), std::string::npos) << read.error();
+    }
+    // The unbounded reader does not wait for a FIFO's writer either.
+    EXPECT_FALSE(readFileBytes(dir.file("fifo")));
+    EXPECT_EQ(byteSizeText(64u << 20), "64MB");
+    EXPECT_EQ(byteSizeText(1u << 20), "1MB");
+}
+
+// A link to a folder is not a folder to write into.
+TEST(TextFile, LinkToAFolderIsNoFolder) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("real"));
+    std::filesystem::create_directory_symlink(dir.file("real"), dir.file("link"));
+    EXPECT_FALSE(makeFolder(dir.file("link")));
+    EXPECT_TRUE(isLink(dir.file("link")));
+    EXPECT_FALSE(isLink(dir.file("real")));
+    EXPECT_TRUE(makeFolder(dir.file("real")));
 }
 
 // A file written over a link gets the usual mode, never that of the link's target
