@@ -269,9 +269,9 @@ TEST(HistoryFile, AppendWritesBackWhatTheReaderRead) {
 TEST(ShippedHistory, ReadsAsSound) {
     const HistoryRead read = readHistoryFile(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
     EXPECT_TRUE(read.ok()) << read.message;
-    ASSERT_EQ(read.draws.size(), 3315u);
+    ASSERT_EQ(read.draws.size(), 3320u);
     EXPECT_EQ(read.draws.front().period, "2005001");
-    EXPECT_EQ(read.draws.back().period, "2026128");
+    EXPECT_EQ(read.draws.back().period, "2026133");
 }
 
 TEST(HistoryFileText, WritesOneLinePerYear) {
