@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  qxc-cli stat [--appdir DIR] [--window N]   run the statistics over AppDir's history\n"
-    "  qxc-cli import [--appdir DIR] FILE          import a file of draws into AppDir's history\n"
+    "  qxc-cli import [--appdir DIR] [--year-ended] FILE   import a file of draws into AppDir's history\n"
     "  qxc-cli form [--appdir DIR] [--window N] [--code CODE] FORM   rows of one pattern form\n"
     "  qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--tolerance T] [--item FORM ITEM]...\n"
     "                                              make a ticket from the marked rows or the items given\n"
@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "                                              how the chosen items' full tickets would have done\n"
     "  qxc-cli plan [--appdir DIR] (save NAME [...] | list | show NAME | delete NAME)   saved plans\n"
     "  qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]   hits of the run's rows against chance\n"
-    "  qxc-cli update [--appdir DIR]               download the newest draws, print the periods appended\n";
+    "  qxc-cli update [--appdir DIR] [--year-ended]   download the newest draws, print the periods appended\n";
 
 } // namespace
 

@@ -44,7 +44,7 @@ TEST_F(NewDraws, DamagedHistoryIsRefusedBeforeAnythingIsChosen) {
     bool asked = false;
     const NewDrawsOutcome outcome = addNewDraws(appDir(), kToday, [&](const DrawHistory&) {
         asked = true;
-        return DrawChoice{{{"2026002", "333333", "03"}}, {}, {}};
+        return DrawChoice{{{"2026002", "333333", "03"}}, {}, {}, {}};
     });
     EXPECT_FALSE(asked);
     EXPECT_FALSE(outcome.done());
@@ -102,7 +102,7 @@ TEST_F(NewDraws, AppendsUnderTheDataLock) {
 TEST_F(NewDraws, OutcomeTellsWhatWasAppendedAndTheGaps) {
     const NewDrawsOutcome outcome = addNewDraws(appDir(), kToday, [](const DrawHistory& history) {
         EXPECT_EQ(history.size(), 2u);
-        return DrawChoice{{{"2026003", "333333", "03"}}, {}, {"2026006"}};
+        return DrawChoice{{{"2026003", "333333", "03"}}, {}, {"2026006"}, {}};
     });
     ASSERT_TRUE(outcome.done());
     EXPECT_EQ(outcome.append.written, (DrawHistory{{"2026003", "333333", "03"}}));
@@ -110,7 +110,7 @@ TEST_F(NewDraws, OutcomeTellsWhatWasAppendedAndTheGaps) {
     EXPECT_EQ(outcome.check.gaps.front(), (PeriodGap{2026, 4, 5}));
 
     const NewDrawsOutcome refused = addNewDraws(appDir(), kToday, [](const DrawHistory&) {
-        return DrawChoice{{}, "no", {}};
+        return DrawChoice{{}, "no", {}, {}};
     });
     EXPECT_EQ(refused.append.message(), "no");
     EXPECT_TRUE(refused.done() && refused.append.refused());
@@ -123,7 +123,7 @@ TEST_F(NewDraws, PeriodNotDrawnByTodayRefusesTheOffer) {
     const std::string before = readBytes(history());
     const shell::LocalTime january10{2026, 1, 10}; // 10 × 3 / 7 + 3 = 7 draws at most
     const NewDrawsOutcome hand = addNewDraws(appDir(), january10, [](const DrawHistory&) {
-        return DrawChoice{{{"2026003", "333333", "03"}, {"2026008", "888888", "08"}}, {}, {}};
+        return DrawChoice{{{"2026003", "333333", "03"}, {"2026008", "888888", "08"}}, {}, {}, {}};
     });
     EXPECT_EQ(hand.append.message(), notYetDrawnMessage("2026008"));
     EXPECT_TRUE(hand.append.written.empty());
@@ -136,7 +136,7 @@ TEST_F(NewDraws, PeriodNotDrawnByTodayRefusesTheOffer) {
 
     // A draw that the calendar allows is taken.
     const NewDrawsOutcome later = addNewDraws(appDir(), shell::LocalTime{2026, 1, 12}, [](const DrawHistory&) {
-        return DrawChoice{{{"2026003", "333333", "03"}}, {}, {}};
+        return DrawChoice{{{"2026003", "333333", "03"}}, {}, {}, {}};
     });
     EXPECT_EQ(later.append.written.size(), 1u);
 }
