@@ -117,7 +117,13 @@ TEST_F(CliTest, ImportBuildsTheHistoryFileFromFirstCompleteYear) {
     ASSERT_TRUE(shell::writeFileAtomic(
         path("plain.txt"),
         "2004101 855851 01\n2004102 417693 06\n2005001 123456 04\n2005002 000000 00\n2006001 999999 09\n"));
-    const auto outcome = runCli("import " + appDir() + " " + path("plain.txt"));
+    // 2005 ends at its second draw: 2006 begins only with the player's word.
+    const auto early = runCli("import " + appDir() + " " + path("plain.txt"));
+    EXPECT_EQ(early.exitCode, 8) << early.out;
+    EXPECT_NE(early.out.find("2005年似乎还缺约"), std::string::npos) << early.out;
+    EXPECT_NE(early.out.find("--year-ended"), std::string::npos) << early.out;
+    EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=1234560400000000\r\n");
+    const auto outcome = runCli("import " + appDir() + " --year-ended " + path("plain.txt"));
     ASSERT_EQ(outcome.exitCode, 0) << outcome.out;
     EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")),
               "[h]\r\n2005=1234560400000000\r\n2006=99999909\r\n");
@@ -140,14 +146,15 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
         std::string line2006;              // the 2006 line afterwards
         std::string line2007;
     } cases[] = {
-        {"new draws, newest first, with a header",
+        {"new draws, newest first, with a header: 2007 waits while 2006 seems to lack draws",
          "期号,号码,末位\n2007001,1,1,1,1,1,1,1\n2006006,222222,2\n",
-         0,
-         {"2006006", "2007001"},
-         {},
+         8,
+         {"2006006"},
+         {"第1行：不含开奖号码，已跳过（“期号,号码,末位”）", "第2行 2007001期：新一年的数据没有导入",
+          "2006年似乎还缺约", "--year-ended"},
          "9876540055555501777777029999990100000000"
          "22222202",
-         "11111101"},
+         ""},
         {"all present and equal",
          "2006005 000000 00\n2005001 123456 04\n",
          0,
@@ -208,7 +215,15 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
         EXPECT_EQ(shell::ReadIniValue("h", "2007", path("data/CPdata/qxcdata.h")), c.line2007) << c.name;
     }
 
+    // With the player's word that 2006 is over, the new year begins.
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), before));
+    ASSERT_TRUE(shell::writeFileAtomic(path("draws.csv"), cases[0].file));
+    const auto ended = runCli("import " + appDir() + " --year-ended " + path("draws.csv"));
+    EXPECT_EQ(ended.exitCode, 0) << ended.out;
+    EXPECT_EQ(shell::ReadIniValue("h", "2007", path("data/CPdata/qxcdata.h")), "11111101");
+
     // A file it cannot read: 2, and the history stays.
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), before));
     const auto missing = runCli("import " + appDir() + " " + path("nothing-here.txt"));
     EXPECT_EQ(missing.exitCode, 2) << missing.out;
     EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")), before);

@@ -414,9 +414,10 @@ ImportOutcome importOutcome(const ImportFile& file, ImportPlan plan, const Histo
 
 } // namespace
 
-ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath) {
+ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath,
+                          bool yearEnded) {
     const ImportFile file = parseImportFile(fileBytes);
-    ImportPlan plan = planImport(file, history);
+    ImportPlan plan = planImport(file, history, yearEnded);
     const HistoryAppend applied = appendDraws(historyPath, plan.append);
     ImportOutcome outcome = importOutcome(file, std::move(plan), applied);
     outcome.historyBefore = history;

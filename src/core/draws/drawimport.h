@@ -131,7 +131,8 @@ struct ImportOutcome {
 // year the file refuses ends it there, and its draws and every later one are
 // reported as unwritten), then checks the longer history once for gaps and repeats.
 // Without the data lock: the caller holds it, or no other program can run.
-ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath);
+ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath,
+                          bool yearEnded = false);
 // The import of the window and the CLI: the same through addNewDraws, so against the
 // history file as read under the data lock; a history file that is not sound is
 // refused before anything is planned or written, and a file that offers a period not

@@ -132,7 +132,11 @@ TEST(DrawImport, ReportsBadLinesAndStopsAtAGap) {
          {{1, ImportProblemKind::Differs}},
          0},
         {"next year must start at 001", "2027002 123456 01\n", {}, {{1, ImportProblemKind::AfterGap}}, 0},
-        {"next year at 001", "2027001 123456 01\n2027002 123456 02\n", {"2027001", "2027002"}, {}, 0},
+        {"next year while 2026 seems to lack draws",
+         "2027001 123456 01\n2027002 123456 02\n",
+         {},
+         {{1, ImportProblemKind::YearNotEnded}, {2, ImportProblemKind::YearNotEnded}},
+         0},
         {"a whole year skipped", "2028001 123456 01\n", {}, {{1, ImportProblemKind::AfterGap}}, 0},
         {"wrong field count",
          "2026129 123456\n2026130 12345 6 01\n",
@@ -191,7 +195,7 @@ TEST(DrawImport, AppendsYearByYearAndChecksTheHistory) {
     // Newest first, across the new year, with a gap in the new year.
     const std::string file =
         "2027004 123456 04\n2027002 123456 02\n2027001 123456 01\n2026129 123456 00\n2026128 123456 14\n";
-    const ImportOutcome outcome = importDraws(file, history, path);
+    const ImportOutcome outcome = importDraws(file, history, path, true);
     EXPECT_EQ(periods(outcome.appended), (std::vector<std::string>{"2026128", "2026129", "2027001", "2027002"}));
     ASSERT_EQ(outcome.problems.size(), 1u);
     EXPECT_EQ(outcome.problems[0].line, 1u);
@@ -208,7 +212,7 @@ TEST(DrawImport, AppendsYearByYearAndChecksTheHistory) {
     EXPECT_NE(summary.find("第1行 2027004期：前面缺期"), std::string::npos) << summary;
 
     // Again, with the missing draw: it and the rest go in, the check is clean.
-    const ImportOutcome again = importDraws(file + "2027003 123456 03\n", expected, path);
+    const ImportOutcome again = importDraws(file + "2027003 123456 03\n", expected, path, true);
     EXPECT_EQ(periods(again.appended), (std::vector<std::string>{"2027003", "2027004"}));
     EXPECT_TRUE(again.clean());
     EXPECT_EQ(again.present, 4u);

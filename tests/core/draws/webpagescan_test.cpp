@@ -216,7 +216,9 @@ TEST(PageScan, AYearWithoutDrawsEndsTheScan) {
     const std::string later = pageRow("2026001", "1,1,1,1,1,1,", "1") + pageRow("2026002", "2,2,2,2,2,2,", "2");
     EXPECT_FALSE(scanResultsPage(later, known, 2026).found());
     const std::string between = pageRow("2025001", "3,3,3,3,3,3,", "3") + later;
-    EXPECT_EQ(scanResultsPage(between, known, 2026).draws,
+    // 2025 ends at 001 here: only the player's word that it is over lets 2026 begin.
+    EXPECT_EQ(scanResultsPage(between, known, 2026).draws, (DrawHistory{{"2025001", "333333", "03"}}));
+    EXPECT_EQ(scanResultsPage(between, known, 2026, true).draws,
               (DrawHistory{{"2025001", "333333", "03"}, {"2026001", "111111", "01"}, {"2026002", "222222", "02"}}));
 }
 
