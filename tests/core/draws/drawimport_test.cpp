@@ -264,6 +264,14 @@ TEST(HistoryCheck, FindsGapsAndRepeatsInsideEachYear) {
         {"range", year2026(10), {"2026014"}, "2026年缺少第11至13期"},
         {"next year not from 001", year2026(10), {"2027003"}, "2027年缺少第1至2期"},
         {"whole year", year2026(10), {"2028001"}, "缺少2027年的开奖数据"},
+        {"an earlier year's known periods after the next year began",
+         [] {
+             DrawHistory history = year2026(10);
+             history.push_back(draw("2027001", "123456", "01"));
+             return history;
+         }(),
+         {"2026013", "2027002", "2027004"},
+         "2026年缺少第11至12期；2027年缺少第3期"},
         {"gap inside the history",
          {draw("2026001", "123456", "01"), draw("2026003", "123456", "01")},
          {},
