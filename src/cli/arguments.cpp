@@ -10,7 +10,15 @@
 
 namespace qxc::cli {
 
-shell::AppDir CommandArgs::dir() const { return appDir ? shell::AppDir(*appDir) : programDataFolder(); }
+shell::AppDir CommandArgs::dir() const {
+    // The folder is first taken once the command's arguments are checked: a refused
+    // command neither makes nor fills the user's folder. What killed writes left in
+    // it goes first, as in the window.
+    const shell::AppDir folder = appDir ? shell::AppDir(*appDir) : programDataFolder();
+    static const bool cleaned = (shell::removeLeftoverTemporaries(folder), true);
+    (void)cleaned;
+    return folder;
+}
 
 shell::AppDir programDataFolder() {
     static const shell::AppDir folder = [] {

@@ -38,8 +38,6 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
-    // What killed writes left in the data folders goes first, as in the window.
-    qxc::shell::removeLeftoverTemporaries(qxc::cli::splitAppDir(args).dir());
     if (command == "stat")
         return qxc::cli::runStat(args);
     if (command == "import")

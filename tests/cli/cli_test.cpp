@@ -241,3 +241,58 @@ TEST_F(CliTest, ShippedHistoryRunsEndToEnd) {
     EXPECT_NE(outcome.out.find("★统计截止期号：" + history.back().period), std::string::npos);
     EXPECT_GT(stats::readResultFile(path("data/qxc/all")).size(), 1500u);
 }
+
+// A file without any draw is not an import that went well: the command says so and
+// exits 1; lines without a draw beside draws are named.
+TEST_F(CliTest, ImportOfAFileWithoutADrawSaysSo) {
+    writeHistory();
+    const std::string before = *shell::readFileBytes(path("data/CPdata/qxcdata.h"));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"a saved 404 page", "<html><head><title>404 Not Found</title></head><body>404 Not Found</body></html>\r\n"},
+        {"NUL bytes", std::string(65536, '\0')},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(shell::writeFileAtomic(path("in.txt"), c.bytes));
+        const auto outcome = runCli("import " + appDir() + " " + path("in.txt"));
+        EXPECT_EQ(outcome.exitCode, 1) << c.what;
+        EXPECT_NE(outcome.out.find("文件中没有找到开奖数据"), std::string::npos) << c.what << "\n" << outcome.out;
+        EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")), before) << c.what;
+    }
+    ASSERT_TRUE(shell::writeFileAtomic(path("in.txt"), "abc,def\r\n2006006 123456 07\r\n"));
+    const auto outcome = runCli("import " + appDir() + " " + path("in.txt"));
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find("第1行：不含开奖号码，已跳过（“abc,def”）"), std::string::npos) << outcome.out;
+}
+
+// An installed copy keeps its files in the user's folder and merges the shipped draws
+// into it, but only for a command that goes ahead: a refused one makes and changes
+// nothing there.
+TEST_F(CliTest, ARefusedCommandOfAnInstalledCopyChangesNothing) {
+    const fs::path program = m_dir / "lib";
+    fs::create_directories(program);
+    fs::copy_file(QXC_CLI, program / "qxc-cli");
+    fs::copy(fs::path(QXC_SOURCE_DIR) / "data", program / "data", fs::copy_options::recursive);
+    ASSERT_TRUE(shell::writeFileAtomic((program / "qxc.packaged").string(), ""));
+    const fs::path home = m_dir / "home";
+    const fs::path user = home / "share" / "qxc";
+    const std::string cli =
+        "env HOME=" + home.string() + " XDG_DATA_HOME=" + (home / "share").string() + " " + (program / "qxc-cli").string();
+    for (const char* refused : {"frobnicate", "ticket --bogus", "import", "stat --window 0", "verify extra"}) {
+        const auto outcome = qxc::testing::runCliCommand(cli, refused);
+        EXPECT_NE(outcome.exitCode, 0) << refused;
+        EXPECT_FALSE(fs::exists(user)) << refused << "\n" << outcome.out;
+    }
+
+    // A user's history behind the shipped one gets the shipped draws at the next command that goes ahead.
+    fs::create_directories(user / "data" / "CPdata");
+    ASSERT_TRUE(shell::writeFileAtomic((user / "data/CPdata/qxcdata.h").string(), "[h]\r\n2005=11455404\r\n"));
+    qxc::testing::runCliCommand(cli, "ticket --bogus");
+    EXPECT_EQ(*shell::readFileBytes((user / "data/CPdata/qxcdata.h").string()), "[h]\r\n2005=11455404\r\n");
+    qxc::testing::runCliCommand(cli, "verify");
+    EXPECT_EQ(draws::loadHistory((user / "data/CPdata/qxcdata.h").string()).size(),
+              draws::loadHistory((program / "data/CPdata/qxcdata.h").string()).size());
+}
