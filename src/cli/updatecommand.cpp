@@ -67,7 +67,8 @@ int runUpdate(const std::vector<std::string>& args) {
         return 1;
     }
 
-    const draws::NewDrawsOutcome outcome = draws::addPageDraws(dir, draws::readResultsPage(scratch), shell::localNow(), yearEnded);
+    const draws::NewDrawsOutcome outcome =
+        draws::addPageDraws(dir, draws::readResultsPage(scratch), shell::localNow(), yearEnded);
     const draws::HistoryAppend& applied = outcome.append;
     if (shell::fileExists(scratch))
         shell::removeFile(scratch);

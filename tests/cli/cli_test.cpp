@@ -279,8 +279,8 @@ TEST_F(CliTest, ARefusedCommandOfAnInstalledCopyChangesNothing) {
     ASSERT_TRUE(shell::writeFileAtomic((program / "qxc.packaged").string(), ""));
     const fs::path home = m_dir / "home";
     const fs::path user = home / "share" / "qxc";
-    const std::string cli =
-        "env HOME=" + home.string() + " XDG_DATA_HOME=" + (home / "share").string() + " " + (program / "qxc-cli").string();
+    const std::string cli = "env HOME=" + home.string() + " XDG_DATA_HOME=" + (home / "share").string() + " " +
+                            (program / "qxc-cli").string();
     for (const char* refused : {"frobnicate", "ticket --bogus", "import", "stat --window 0", "verify extra"}) {
         const auto outcome = qxc::testing::runCliCommand(cli, refused);
         EXPECT_NE(outcome.exitCode, 0) << refused;

@@ -48,7 +48,8 @@ void ImportCommand::importFile(const QString& path) {
     // before anything is written; the import itself then plans against the file as it
     // is under the data lock.
     bool yearEnded = false;
-    if (const auto unended = draws::planImport(draws::parseImportFile(*bytes), m_parts.history->grid().history()).unended)
+    if (const auto unended =
+            draws::planImport(draws::parseImportFile(*bytes), m_parts.history->grid().history()).unended)
         yearEnded = m_context.platform->confirm(m_context.window, qs(draws::yearEndQuestion(*unended)));
     const draws::ImportOutcome outcome =
         draws::importDraws(*bytes, m_context.appDir, m_context.platform->now(), yearEnded);

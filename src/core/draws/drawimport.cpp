@@ -366,7 +366,8 @@ ImportPlan planImport(const ImportFile& file, const DrawHistory& history, bool y
                 refuse(imported, ImportProblemKind::NotInHistory, "历史数据中没有此期，不能插入");
             } else {
                 const int newest = ends.newestYear();
-                const PeriodGap gap = !ends.empty() && y > newest + 1 ? PeriodGap{newest + 1, 1, 0} : PeriodGap{y, 1, s - 1};
+                const PeriodGap gap =
+                    !ends.empty() && y > newest + 1 ? PeriodGap{newest + 1, 1, 0} : PeriodGap{y, 1, s - 1};
                 laterYears.emplace(ImportProblemKind::AfterGap, stopAt(gap));
                 refuse(imported, laterYears->first, laterYears->second);
             }

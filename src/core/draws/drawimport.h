@@ -118,7 +118,7 @@ struct ImportOutcome {
     // Why nothing was imported at all: a history file that is not sound (Malformed),
     // the data in use by another program (Busy), a period not drawn by today (Refused).
     std::optional<Error> refusal;
-    DrawHistory historyBefore; // the history file's draws the import was planned against
+    DrawHistory historyBefore;          // the history file's draws the import was planned against
     std::optional<UnendedYear> unended; // ImportPlan::unended
     std::vector<SkippedLine> skipped;   // ImportFile::skipped
     bool foundNoDraw = false;           // the file holds no line that reads as a draw at all (kNoDrawInFileMessage)

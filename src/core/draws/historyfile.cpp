@@ -398,8 +398,8 @@ HistoryRemoval removeNewestDraw(const std::string& path, std::string_view period
     DrawRecord newest = std::move(read.draws.back());
     read.draws.pop_back();
     if (!shell::writeFileAtomic(path, historyFileBytes(*old, read.draws))) {
-        removal.failure =
-            Error{"对不起，第" + newest.period + "期没能从历史数据文件中删除，请检查磁盘后再试！", ErrorCode::Unwritable};
+        removal.failure = Error{"对不起，第" + newest.period + "期没能从历史数据文件中删除，请检查磁盘后再试！",
+                                ErrorCode::Unwritable};
         return removal;
     }
     removal.removed = std::move(newest);

@@ -89,8 +89,8 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws);
 
 // What removeNewestDraw did.
 struct HistoryRemoval {
-    std::optional<DrawRecord> removed;  // the draw the file no longer holds
-    std::optional<Error> failure;       // Malformed, Refused (the newest is another), Unwritable
+    std::optional<DrawRecord> removed; // the draw the file no longer holds
+    std::optional<Error> failure;      // Malformed, Refused (the newest is another), Unwritable
 };
 
 // Takes the newest draw (the last of the newest year's line; a line left without a

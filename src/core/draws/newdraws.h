@@ -37,7 +37,7 @@ struct NewDrawsOutcome {
     // sound and Busy when another program held the data lock for the whole wait
     // (nothing was chosen or written for either), Refused or Unwritable otherwise.
     HistoryAppend append;
-    HistoryCheck check; // the history after the append, with the known periods: its gaps and repeats
+    HistoryCheck check;                 // the history after the append, with the known periods: its gaps and repeats
     std::optional<UnendedYear> unended; // DrawChoice::unended
     std::string notice; // what else the player is told of the source (a page's cell that could not be read)
     // choose ran: the history was read under the lock.

@@ -8,10 +8,10 @@
 #include "core/draws/historycheck.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/stalehistory.h"
-#include "core/shell/textfile.h"
 #include "core/shell/anytext.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
+#include "core/shell/textfile.h"
 #include "support/historytext.h"
 #include "support/tempdir.h"
 
@@ -312,9 +312,8 @@ TEST(DrawImport, NewYearWaitsWhileTheOldOneLacksDraws) {
     EXPECT_EQ(yearEndQuestion(*unended), "2026年似乎还缺约23期，确定2026年已经结束吗？");
     EXPECT_EQ(probablyMissingOfYear(real, 2026), 23);
     // A complete year asks nothing; neither does a draw that is not a new year's first.
-    const DrawHistory upTo2025(real.begin(), std::find_if(real.begin(), real.end(), [](const DrawRecord& d) {
-                                                 return d.period >= "2026001";
-                                             }));
+    const DrawHistory upTo2025(real.begin(), std::find_if(real.begin(), real.end(),
+                                                          [](const DrawRecord& d) { return d.period >= "2026001"; }));
     EXPECT_FALSE(unendedYearBefore(upTo2025, "2026001"));
     EXPECT_FALSE(unendedYearBefore(real, "2026129"));
     EXPECT_FALSE(unendedYearBefore({}, "2026001"));
