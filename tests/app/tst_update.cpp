@@ -350,6 +350,41 @@ private slots:
         QVERIFY(window->statusText(4) != risk);
     }
 
+    // A page of the next year while the old one seems to lack draws: the update asks
+    // first; "no" takes nothing of the new year and says why, "yes" takes it.
+    void updateAsksBeforeANewYearBeginsEarly() {
+        auto https = server();
+        QVERIFY(https);
+        AppFixture fixture;
+        const draws::DrawHistory history = writeRealHistory(fixture, "2023140");
+        https->body = resultsPage(realDraws("2023144", "2024010")); // 2023141..144 are not on it
+        fixture.setSetting("results_host", https->host().toStdString());
+        fixture.setSetting("ca_file", m_caFile.toStdString());
+        const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        const auto unended = draws::unendedYearBefore(history, "2024001");
+        QVERIFY(unended);
+
+        platform.confirmAnswer = false;
+        window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
+        QCOMPARE(platform.questions, QStringList{qs(draws::yearEndQuestion(*unended))});
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY2(platform.messages[0].contains(qs(draws::yearNotEndedText(*unended))),
+                 qPrintable(platform.messages[0]));
+        QVERIFY(draws::loadHistory(path) == history);
+        QCOMPARE(window->statusText(4), QStringLiteral("2023年缺少第141至144期"));
+
+        platform.confirmAnswer = true;
+        platform.clearRecords();
+        window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
+        QCOMPARE(platform.questions.size(), 1);
+        QVERIFY2(platform.messages.isEmpty(), qPrintable(platform.messages.join(QLatin1Char('\n'))));
+        QCOMPARE(draws::loadHistory(path).back().period, std::string("2024010"));
+        QCOMPARE(window->statusText(4), QStringLiteral("2023年缺少第141至144期"));
+    }
+
     void updateFailuresChangeNothing_data() {
         QTest::addColumn<QString>("failure");
         for (const char* failure :
@@ -672,6 +707,7 @@ private slots:
         rightClickCell(*window, 97, draws::kDigitsColumn);
         QCOMPARE(draws::loadHistory(path).back(), (draws::DrawRecord{"2020099", "123456", "07"}));
         QCOMPARE(window->historyModel()->rowCount(), 99);
+        QCOMPARE(window->windowTitle(), qs(draws::historyCaption("4.0.0.32", 99)));
 
         // Another program changed the file meanwhile: nothing is removed, the grid follows the file.
         QVERIFY(qxc::testing::appendDraw(path, draws::DrawRecord{"2020100", "000000", "00"}));

@@ -165,6 +165,7 @@ void HistoryGridInteractions::handEntry() {
         m_parts.history->setHistory(outcome.before); // another program wrote the file meanwhile
     m_parts.history->appendDraws({entry.draw}, HistoryModel::NewRow::HandEntered);
     m_parts.view->scrollToBottom();
+    m_context.window->setWindowTitle(qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
 }
 
 void HistoryGridInteractions::openDistributionPage() {
