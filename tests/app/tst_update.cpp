@@ -385,6 +385,28 @@ private slots:
         QCOMPARE(window->statusText(4), QStringLiteral("2023年缺少第141至144期"));
     }
 
+    // A page refused whole (a period not drawn by today) leaves no warning of the
+    // periods it named: panel 4 speaks of the history as it stands.
+    void refusedPageLeavesNoWarning() {
+        auto https = server();
+        QVERIFY(https);
+        AppFixture fixture;
+        const draws::DrawHistory history = writeRealHistory(fixture, "2023140");
+        draws::DrawHistory listed = realDraws("2023144", "2023150");
+        listed.push_back({"2024150", "123456", "07"}); // on 1 March 2024 at most 29 draws of 2024
+        https->body = resultsPage(listed);
+        fixture.setSetting("results_host", https->host().toStdString());
+        fixture.setSetting("ca_file", m_caFile.toStdString());
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        const QString before = window->statusText(4);
+        window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
+        QCOMPARE(platform.messages, QStringList{qs(draws::implausiblePageMessage("2024150"))});
+        QCOMPARE(window->statusText(4), before);
+        QVERIFY(draws::loadHistory(fixture.path("data\\CPdata\\qxcdata.h")) == history);
+    }
+
     void updateFailuresChangeNothing_data() {
         QTest::addColumn<QString>("failure");
         for (const char* failure :

@@ -115,8 +115,10 @@ void DataUpdateCommand::gx() {
     if (outcome.done() && outcome.before != m_parts.history->grid().history())
         m_parts.history->setHistory(outcome.before);
 
-    // A page that was read tells which periods exist: the history is checked against it.
-    if (!page.empty() && m_parts.setKnownPeriods)
+    // A page that was read and not refused tells which periods exist: the history is
+    // checked against it. A refused page tells nothing: the warning speaks of the
+    // history as it stands.
+    if (!page.empty() && outcome.done() && !applied.refused() && m_parts.setKnownPeriods)
         m_parts.setKnownPeriods(draws::pagePeriods(page));
     if (!appended.empty()) {
         m_parts.history->appendDraws(appended, HistoryModel::NewRow::Updated);
