@@ -87,6 +87,8 @@ int runImport(const std::vector<std::string>& args) {
         std::cout << draw.period << '\n';
     for (const draws::SkippedLine& skipped : outcome.skipped)
         std::cerr << draws::skippedLineText(skipped) << '\n';
+    if (outcome.skippedCount > outcome.skipped.size())
+        std::cerr << "……另有" << outcome.skippedCount - outcome.skipped.size() << "行不含开奖号码，已跳过\n";
     for (const draws::ImportProblem& problem : outcome.problems)
         std::cerr << draws::importProblemText(problem) << '\n';
     if (outcome.leftOut > 0)

@@ -248,7 +248,8 @@ ImportFile parseImportFile(std::string_view bytes) {
         if (read.kind == LineKind::Skipped) {
             const std::string_view line = std::string_view(text).substr(lineBegin, end - lineBegin);
             if (line.find_first_not_of(" \t\r") != std::string_view::npos)
-                file.skipped.push_back({lineNumber, excerptOf(line)});
+                if (++file.skippedCount <= kNamedSkippedLines)
+                    file.skipped.push_back({lineNumber, excerptOf(line)});
             continue;
         }
         if (!read.draw.period.empty())
@@ -409,6 +410,7 @@ ImportOutcome importOutcome(const ImportFile& file, ImportPlan plan, const Histo
     outcome.appended = applied.written;
     outcome.unended = plan.unended;
     outcome.skipped = file.skipped;
+    outcome.skippedCount = file.skippedCount;
     outcome.foundNoDraw = file.draws.empty() && file.problems.empty();
     return outcome;
 }
@@ -488,7 +490,7 @@ std::string importSummaryText(const ImportOutcome& outcome, std::size_t maxLines
         return outcome.refusal->message;
     std::string text;
     if (outcome.foundNoDraw)
-        return std::string(kNoDrawInFileMessage) + skippedLinesText(outcome.skipped);
+        return std::string(kNoDrawInFileMessage) + skippedLinesText(outcome.skipped, outcome.skippedCount);
     if (outcome.appended.empty())
         text = "没有导入新的开奖数据。";
     else if (outcome.appended.size() == 1)
@@ -507,7 +509,7 @@ std::string importSummaryText(const ImportOutcome& outcome, std::size_t maxLines
         if (outcome.problems.size() > maxLines)
             text += "\n……另有" + std::to_string(outcome.problems.size() - maxLines) + "行";
     }
-    text += skippedLinesText(outcome.skipped);
+    text += skippedLinesText(outcome.skipped, outcome.skippedCount);
     if (!outcome.check.clean())
         text += "\n" + historyWarningText(outcome.check);
     return text;
@@ -517,14 +519,15 @@ std::string skippedLineText(const SkippedLine& skipped) {
     return "第" + std::to_string(skipped.line) + "行：不含开奖号码，已跳过（“" + skipped.excerpt + "”）";
 }
 
-std::string skippedLinesText(const std::vector<SkippedLine>& skipped, std::size_t maxLines) {
-    if (skipped.empty())
+std::string skippedLinesText(const std::vector<SkippedLine>& skipped, std::size_t count, std::size_t maxLines) {
+    if (count == 0)
         return {};
-    std::string text = "\n跳过了" + std::to_string(skipped.size()) + "行不含开奖号码的文字（表头或说明）：";
-    for (std::size_t i = 0; i < skipped.size() && i < maxLines; ++i)
-        text += "\n" + skippedLineText(skipped[i]);
-    if (skipped.size() > maxLines)
-        text += "\n……另有" + std::to_string(skipped.size() - maxLines) + "行";
+    std::string text = "\n跳过了" + std::to_string(count) + "行不含开奖号码的文字（表头或说明）：";
+    std::size_t named = 0;
+    for (; named < skipped.size() && named < maxLines; ++named)
+        text += "\n" + skippedLineText(skipped[named]);
+    if (count > named)
+        text += "\n……另有" + std::to_string(count - named) + "行";
     return text;
 }
 

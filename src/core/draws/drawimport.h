@@ -75,6 +75,9 @@ struct ImportedDraw {
     std::size_t line = 0;
 };
 
+// How many skipped lines an import keeps to name; the rest are counted.
+inline constexpr std::size_t kNamedSkippedLines = 20;
+
 // A line without a draw that was skipped (a header, a note, a stray word).
 struct SkippedLine {
     std::size_t line = 0;
@@ -84,7 +87,8 @@ struct SkippedLine {
 
 struct ImportFile {
     std::vector<ImportedDraw> draws;     // every well-formed draw, in file order
-    std::vector<SkippedLine> skipped;    // the lines skipped that were not blank
+    std::vector<SkippedLine> skipped;    // the first kNamedSkippedLines of the lines skipped that were not blank
+    std::size_t skippedCount = 0;        // all of them
     std::vector<ImportProblem> problems; // malformed lines and last numbers out of their era's range
     std::vector<std::string> listed;     // every period the file names (for the gap check)
 };
@@ -121,6 +125,7 @@ struct ImportOutcome {
     DrawHistory historyBefore;          // the history file's draws the import was planned against
     std::optional<UnendedYear> unended; // ImportPlan::unended
     std::vector<SkippedLine> skipped;   // ImportFile::skipped
+    std::size_t skippedCount = 0;       // ImportFile::skippedCount
     bool foundNoDraw = false;           // the file holds no line that reads as a draw at all (kNoDrawInFileMessage)
     // True when every draw of the file was present and equal, appended or left out.
     bool clean() const { return problems.empty() && !refusal && !foundNoDraw; }
@@ -155,8 +160,9 @@ inline constexpr std::string_view kNoDrawInFileMessage =
 
 // "第3行：不含开奖号码，已跳过（“abc,def”）".
 std::string skippedLineText(const SkippedLine& skipped);
-// The skipped lines for the window's message (at most maxLines named), beginning with a line break; empty when none.
-std::string skippedLinesText(const std::vector<SkippedLine>& skipped, std::size_t maxLines = 5);
+// The count skipped lines for the window's message (at most maxLines of skipped
+// named), beginning with a line break; empty when none.
+std::string skippedLinesText(const std::vector<SkippedLine>& skipped, std::size_t count, std::size_t maxLines = 5);
 
 // Told when the file could not be read.
 std::string unreadableImportFileMessage(std::string_view path);

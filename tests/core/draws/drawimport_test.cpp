@@ -380,6 +380,14 @@ TEST(DrawImport, NamesSkippedLinesAndFilesWithoutADraw) {
         EXPECT_EQ(importSummaryText(outcome).rfind(std::string(kNoDrawInFileMessage), 0), 0u) << c.what;
         EXPECT_EQ(readBytes(path), before) << c.what;
     }
+    // Many skipped lines: the first are named, the rest counted.
+    std::string notes;
+    for (int i = 0; i < 1000; ++i)
+        notes += "note\n";
+    const ImportFile many = parseImportFile(notes + "2026006 123456 07\n");
+    EXPECT_EQ(many.skipped.size(), kNamedSkippedLines);
+    EXPECT_EQ(many.skippedCount, 1000u);
+    EXPECT_NE(skippedLinesText(many.skipped, many.skippedCount).find("……另有995行"), std::string::npos);
     // Control characters of a skipped line are not shown as they are.
     EXPECT_EQ(parseImportFile(std::string("a\0b", 3)).skipped.front().excerpt, "a?b");
     // A file with a draw is not "without a draw", however many lines are skipped.
