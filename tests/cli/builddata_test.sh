@@ -17,15 +17,10 @@ restore() {
 trap restore EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 build_data() { cmake --build "$build" --target qxc_data >"$scratch/build.log" 2>&1 || { cat "$scratch/build.log"; fail "the build failed"; }; }
-count() { python3 - "$history" <<'PY'
-import sys
-n = 0; newest = ''
-for line in open(sys.argv[1], 'rb').read().decode('ascii').split('\r\n'):
-    if len(line) > 5 and line[4] == '=':
-        k = (len(line) - 5) // 8
-        n += k; newest = line[:4] + '%03d' % k
-print(n, newest)
-PY
+# The draws of the history and its newest period: "COUNT NEWEST".
+count() {
+  perl -ne 'if (/^(\d{4})=(\d*)\r?$/) { $k = int(length($2) / 8); $n += $k; $newest = sprintf("%s%03d", $1, $k) }
+            END { print "$n $newest\n" }' "$history"
 }
 
 build_data
@@ -35,16 +30,7 @@ read -r shipped newest < <(count)
 [ "$shipped" -gt 0 ] || fail "no shipped draws in $history"
 
 # A history that lacks the newest shipped draws gets them from the build.
-python3 - "$history" <<'PY'
-import sys
-p = sys.argv[1]
-lines = open(p, 'rb').read().split(b'\r\n')
-for i in range(len(lines) - 1, -1, -1):
-    if len(lines[i]) > 5 + 16:
-        lines[i] = lines[i][:-16]
-        break
-open(p, 'wb').write(b'\r\n'.join(lines))
-PY
+perl -0777 -pi -e 's/(\d{16})\r\n(?!.*\d{4}=)/\r\n/s' "$history"
 read -r fewer _ < <(count)
 [ "$fewer" -eq $((shipped - 2)) ] || fail "the shortened history holds $fewer draws, not $((shipped - 2))"
 build_data
