@@ -632,6 +632,25 @@ private slots:
         QVERIFY(stale().contains(QStringLiteral("最新为2020102期")));
     }
 
+    // Periods in the history that the calendar rules out are named in status panel 4
+    // with today's date; the history is still read whole, and 删除最新一期 takes them out.
+    void impossiblePeriodsAreNamedAndCanBeRemoved() {
+        AppFixture fixture;
+        const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
+        QVERIFY(shell::writeTextFile(
+            path, qxc::testing::historyFileText(qxc::testing::numberedDraws("2024", 30)).value())); // 29 by 1 March
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        QCOMPARE(window->historyModel()->rowCount(), 30);
+        QVERIFY2(window->statusText(4).startsWith(
+                     QStringLiteral("按今天（2024年3月1日）每周三期开奖计，历史数据中的2024030期")),
+                 qPrintable(window->statusText(4)));
+        window->findChild<QAction*>(QStringLiteral("removeNewestDraw"))->trigger();
+        QCOMPARE(window->historyModel()->rowCount(), 29);
+        QVERIFY2(!window->statusText(4).contains(QStringLiteral("不可能")), qPrintable(window->statusText(4)));
+    }
+
     void importFromAFile() {
         AppFixture fixture;
         fixture.writeHistory(100); // 2020001 .. 2020100
