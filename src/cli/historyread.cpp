@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "core/draws/historyfile.h"
+#include "core/draws/stalehistory.h"
+#include "core/shell/elapsed.h"
 
 namespace qxc::cli {
 
@@ -12,6 +14,9 @@ std::optional<draws::DrawHistory> readHistoryOrTell(const shell::AppDir& dir) {
         std::cerr << read.message << "\n";
         return std::nullopt;
     }
+    // Periods the calendar rules out are told, never refused: the clock may be wrong.
+    if (const std::string impossible = draws::impossiblePeriodsText(read.draws, shell::localNow()); !impossible.empty())
+        std::cerr << impossible << "\n";
     return std::move(read.draws);
 }
 

@@ -12,6 +12,9 @@ namespace qxc::cli {
 inline constexpr int kBadHistoryExit = 6;
 // Exit code of a command that could not get the data lock (another program held it).
 inline constexpr int kDataInUseExit = 7;
+// import and update: the draws of a new year were held back, the year before seeming
+// to end early; --year-ended takes them.
+inline constexpr int kYearNotEndedExit = 8;
 
 // The draws of AppDir's history file; nullopt, with the file's message on stderr
 // ("开奖数据文件第N行有误：…"), when a line of it is bad.

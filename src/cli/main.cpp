@@ -10,15 +10,13 @@
 #include "cli/siblingprogram.h"
 #endif
 #include "core/shell/appdir.h"
-#include "core/shell/datafolder.h"
-#include "core/shell/inifile.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
     "  qxc-cli stat [--appdir DIR] [--window N]   run the statistics over AppDir's history\n"
-    "  qxc-cli import [--appdir DIR] FILE          import a file of draws into AppDir's history\n"
+    "  qxc-cli import [--appdir DIR] [--year-ended] FILE   import a file of draws into AppDir's history\n"
     "  qxc-cli form [--appdir DIR] [--window N] [--code CODE] FORM   rows of one pattern form\n"
     "  qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--tolerance T] [--item FORM ITEM]...\n"
     "                                              make a ticket from the marked rows or the items given\n"
@@ -29,7 +27,7 @@ constexpr const char* kUsage =
     "                                              how the chosen items' full tickets would have done\n"
     "  qxc-cli plan [--appdir DIR] (save NAME [...] | list | show NAME | delete NAME)   saved plans\n"
     "  qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]   hits of the run's rows against chance\n"
-    "  qxc-cli update [--appdir DIR]               download the newest draws, print the periods appended\n";
+    "  qxc-cli update [--appdir DIR] [--year-ended]   download the newest draws, print the periods appended\n";
 
 } // namespace
 
@@ -40,25 +38,6 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << kUsage;
-        return 0;
-    }
-    const qxc::shell::AppDir dir = qxc::cli::splitAppDir(args).dir();
-    // No command writes into a folder through a link (the user's folder is checked
-    // when it is chosen, a folder given by --appdir here).
-    if (const auto linked = qxc::shell::linkedDataFolder(dir)) {
-        std::cerr << "qxc-cli: " << *linked << "\n";
-        return qxc::cli::kNoDataFolderExit;
-    }
-    // Settings that cannot be read are told before any command would run on defaults
-    // in their place (or write them over a file it did not read).
-    if (const auto settings = qxc::shell::readIniFile(dir.path(qxc::shell::paths::kSettings)); !settings) {
-        std::cerr << "qxc-cli: " << settings.error() << "\n";
-        return qxc::cli::kBadDataFileExit;
-    }
-    // What killed writes left in the data folders goes first, as in the window.
-    qxc::shell::removeLeftoverTemporaries(dir);
     if (command == "stat")
         return qxc::cli::runStat(args);
     if (command == "import")
@@ -81,6 +60,10 @@ int main(int argc, char** argv) {
     if (command == "update")
         return qxc::cli::runSiblingProgram(command, "qxc-cli-update", args);
 #endif
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
     std::cerr << "unknown command: " << command << "\n" << kUsage;
     return 2;
 }

@@ -104,11 +104,13 @@ private:
 
     // qxc-cli update on appDir, waiting with the event loop running so that the
     // server can answer. childSetup runs in the child before the program starts.
-    static Run runUpdate(const CliAppDir& appDir, std::function<void()> childSetup = {}) {
+    static Run runUpdate(const CliAppDir& appDir, std::function<void()> childSetup = {},
+                         const QStringList& options = {}) {
         QProcess process;
         if (childSetup)
             process.setChildProcessModifier(childSetup);
-        process.start(QStringLiteral(QXC_CLI), {QStringLiteral("update"), QStringLiteral("--appdir"), appDir.root()});
+        process.start(QStringLiteral(QXC_CLI),
+                      QStringList{QStringLiteral("update"), QStringLiteral("--appdir"), appDir.root()} + options);
         Run run;
         run.finished = QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 180000);
         if (!run.finished) {
@@ -292,6 +294,36 @@ private slots:
         QVERIFY2(run.err.contains(qs(draws::implausiblePageMessage(std::to_string(nextYear) + "001"))),
                  qPrintable(run.err));
         QVERIFY(shell::readFileBytes(appDir.history()) == fileBefore);
+    }
+
+    // With the history at 2025140, a page of 2025145–151 and 2026001–010: 2026 does not
+    // begin past 2025's missing draws unless the player says 2025 is over (exit 8
+    // without a word); either way 2025's gap is told.
+    void newYearWaitsWhileTheOldYearLacksDraws() {
+        auto https = LocalHttpsServer::start(m_certificate);
+        QVERIFY(https);
+        CliAppDir appDir;
+        serveAcrossTheNewYear(*https, appDir);
+        QVERIFY(appDir.writeHistory(realHistory("2025140")));
+        https->body = resultsPage(realDraws("2025144", "2026010"));
+        const auto fileBefore = shell::readFileBytes(appDir.history());
+
+        const Run refused = runUpdate(appDir);
+        QVERIFY(refused.finished);
+        QCOMPARE(refused.exitCode, 8);
+        QVERIFY(refused.out.isEmpty());
+        QVERIFY2(refused.err.contains(QStringLiteral("2025年似乎还缺约10期，2026年的开奖数据没有写入")),
+                 qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(QStringLiteral("--year-ended")), qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(QStringLiteral("2025年缺少第141至144期")), qPrintable(refused.err));
+        QVERIFY(shell::readFileBytes(appDir.history()) == fileBefore);
+
+        const Run ended = runUpdate(appDir, {}, {QStringLiteral("--year-ended")});
+        QVERIFY(ended.finished);
+        QVERIFY2(ended.exitCode == 0, qPrintable(ended.err));
+        QCOMPARE(ended.out, periods(realDraws("2025151", "2026010")));
+        QVERIFY2(ended.err.contains(QStringLiteral("2025年缺少第141至144期")), qPrintable(ended.err));
+        QCOMPARE(draws::loadHistory(appDir.history()), joined(realHistory("2025140"), realDraws("2025151", "2026010")));
     }
 
     // A mistyped option is refused before anything is read or contacted.

@@ -10,6 +10,7 @@
 #include "core/draws/drawimport.h"
 #include "core/draws/historycheck.h"
 #include "core/draws/historygrid.h"
+#include "core/draws/stalehistory.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/textfile.h"
 
@@ -43,7 +44,15 @@ void ImportCommand::importFile(const QString& path) {
     // The history file's folder, for a program that has no history yet.
     shell::makeFolder(m_context.appDir.path(shell::paths::kDataFolder));
     shell::makeFolder(m_context.appDir.path("data\\CPdata"));
-    const draws::ImportOutcome outcome = draws::importDraws(*bytes, m_context.appDir, m_context.platform->now());
+    // A new year's first draw while the year before seems to end early is asked about
+    // before anything is written; the import itself then plans against the file as it
+    // is under the data lock.
+    bool yearEnded = false;
+    if (const auto unended =
+            draws::planImport(draws::parseImportFile(*bytes), m_parts.history->grid().history()).unended)
+        yearEnded = m_context.platform->confirm(m_context.window, qs(draws::yearEndQuestion(*unended)));
+    const draws::ImportOutcome outcome =
+        draws::importDraws(*bytes, m_context.appDir, m_context.platform->now(), yearEnded);
     if (outcome.refusal) { // a damaged history file, the data in use, a period not drawn yet
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window, qs(outcome.refusal->message));

@@ -279,7 +279,8 @@ TEST(HistoryFile, AppendRefusesADamagedFileAndDrawsThatDoNotFollow) {
     } refused[] = {
         {"a gap", {draw("2026003", "123456", "07")}},
         {"the newest again", {draw("2026001", "123456", "07")}},
-        {"an earlier year", {draw("2025002", "123456", "07")}},
+        {"an earlier year not at its next", {draw("2025003", "123456", "07")}},
+        {"an earlier year's draw again", {draw("2025001", "123456", "07")}},
         {"a later year not at 001", {draw("2027002", "123456", "07")}},
         {"a gap inside the new draws", {draw("2026002", "123456", "07"), draw("2026004", "123456", "07")}},
         {"last position 15", {draw("2026002", "123456", "15")}},
@@ -293,6 +294,12 @@ TEST(HistoryFile, AppendRefusesADamagedFileAndDrawsThatDoNotFollow) {
         EXPECT_TRUE(append.written.empty()) << c.what;
         EXPECT_EQ(readBytes(path), sound) << c.what;
     }
+
+    // An earlier year's line grows by its next draw, the later year's line stays after it.
+    writeBytes(path, sound);
+    append = appendDraws(path, {draw("2025002", "123456", "07")});
+    EXPECT_TRUE(append.complete()) << append.message();
+    EXPECT_EQ(readBytes(path), "[h]\r\n2025=1111110112345607\r\n2026=22222202\r\n");
 
     writeBytes(path, sound);
     const DrawHistory next{draw("2026002", "781286", "05"), draw("2027001", "000000", "14")};
@@ -350,9 +357,9 @@ TEST(HistoryFile, AppendWritesBackWhatTheReaderRead) {
 TEST(ShippedHistory, ReadsAsSound) {
     const HistoryRead read = readHistoryFile(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
     EXPECT_TRUE(read.ok()) << read.message;
-    ASSERT_EQ(read.draws.size(), 3315u);
+    ASSERT_EQ(read.draws.size(), 3320u);
     EXPECT_EQ(read.draws.front().period, "2005001");
-    EXPECT_EQ(read.draws.back().period, "2026128");
+    EXPECT_EQ(read.draws.back().period, "2026133");
 }
 
 TEST(HistoryFileText, WritesOneLinePerYear) {
