@@ -413,8 +413,8 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
 
 HistoryRemoval removeNewestDraw(const std::string& path, std::string_view period) {
     HistoryRemoval removal;
-    const std::optional<std::string> old = historyBytes(path);
-    HistoryRead read = old ? readHistoryBytes(*old) : unreadableHistory(path);
+    const Result<std::string> old = historyBytes(path);
+    HistoryRead read = readHistoryAt(path, old);
     if (!read.ok()) {
         removal.failure = Error{read.message + "。开奖数据没有改动，请先改正该行。", ErrorCode::Malformed};
         return removal;
@@ -427,7 +427,7 @@ HistoryRemoval removeNewestDraw(const std::string& path, std::string_view period
     }
     DrawRecord newest = std::move(read.draws.back());
     read.draws.pop_back();
-    if (!shell::writeFileAtomic(path, historyFileBytes(*old, read.draws))) {
+    if (!shell::writeFileAtomic(path, historyFileBytes(old.value(), read.draws))) {
         removal.failure = Error{"对不起，第" + newest.period + "期没能从历史数据文件中删除，请检查磁盘后再试！",
                                 ErrorCode::Unwritable};
         return removal;
