@@ -17,7 +17,7 @@ using qxc::testing::writeBytes;
 stats::StatRow row(std::array<std::string, stats::StatColumnCount> fields) { return stats::StatRow{std::move(fields)}; }
 
 TEST(AnalysisState, FewerThanTwoLineBreaksMeanNoSavedState) {
-    for (std::string_view text : {"", "a", "a\r\nb", "a\nb", "a\rb\rc\rd\r"})
+    for (std::string_view text : {"", "a", "a\r\nb", "a\nb", "a\n\rb"})
         EXPECT_EQ(parseAnalysisState(text), std::nullopt) << text;
     EXPECT_EQ(parseAnalysisState("a\r\nb\r\n"), (AnalysisState{"a", "b", {}, {}}));
     EXPECT_EQ(parseAnalysisState("a\r\nb\r\nc"), (AnalysisState{"a", "b", {"c"}, {}}));
