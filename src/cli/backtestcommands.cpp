@@ -148,10 +148,11 @@ void overlay(const PlanArgs& parsed, backtest::Plan& plan) {
 }
 
 // The plan the saved state and the settings make: the marked rows, the panel, rc, t3.
-// Non-zero, the reason on stderr, when the state's marks were not all read.
-int planOfState(const shell::AppDir& dir, std::string_view command, backtest::Plan& plan) {
+// Non-zero, the reason on stderr, when the state's marks were not all read (and are
+// needed: --item pairs replace them).
+int planOfState(const shell::AppDir& dir, std::string_view command, bool itemsGiven, backtest::Plan& plan) {
     plan = backtest::Plan();
-    const SavedRows saved = readSavedRows(dir, views::StateRows::Marked, command);
+    const SavedRows saved = readSavedRows(dir, itemsGiven ? views::StateRows::None : views::StateRows::Marked, command);
     if (saved.refusal != 0)
         return saved.refusal;
     for (const auto& row : saved.showsView() ? saved.markedRows()
@@ -216,7 +217,7 @@ int runBacktest(const std::vector<std::string>& args) {
         }
         plan = std::move(read.value());
     } else {
-        if (const int refused = planOfState(dir, "backtest", plan); refused != 0)
+        if (const int refused = planOfState(dir, "backtest", parsed.items.given, plan); refused != 0)
             return refused;
     }
     overlay(parsed, plan);
@@ -326,7 +327,7 @@ int runPlan(const std::vector<std::string>& args) {
             if (!readPlanArgs(rest, 2, false, "plan", kUsage, parsed))
                 return 2;
             backtest::Plan plan;
-            if (const int refused = planOfState(dir, "plan", plan); refused != 0)
+            if (const int refused = planOfState(dir, "plan", parsed.items.given, plan); refused != 0)
                 return refused;
             overlay(parsed, plan);
             plan.name = name;

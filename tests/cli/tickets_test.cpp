@@ -207,6 +207,9 @@ TEST_F(TicketCli, StateRowsNotAllReadMakeNothingFromTheRest) {
 
     const auto given = cli("ticket --full --item 三重 5");
     ASSERT_EQ(given.exitCode, 0) << err();
+    // (The fixture's draws are older than any backtest target: refused for that alone.)
+    EXPECT_EQ(cli("backtest --draws 2 --item 三重 5").exitCode, 3) << err();
+    EXPECT_EQ(err().find("1000000行"), std::string::npos) << err();
     EXPECT_EQ(views::readTicketNames(path("data/qxc/data")).size(), 2u);
 }
 
