@@ -185,7 +185,9 @@ std::optional<ResultGrid::FormViewState> readViewLines(LineReader& lines, std::s
     view.source.positionCode = head[2];
     view.source.newestDraw = head[5];
     bool grouped = false, ordered = false, marked = false;
-    while (!last && lines.next(line, last) && !last) {
+    while (!last && lines.next(line, last)) {
+        if (line.empty())
+            continue; // a blank line an editor left, or the end of the text
         const auto fields = viewFields(line);
         if (fields[0] == kGroupingsLine && !grouped && fields.size() == view.source.groupings.size() + 1) {
             for (std::size_t g = 0; g < view.source.groupings.size(); ++g)
@@ -283,14 +285,15 @@ std::optional<AnalysisState> parseStateLines(std::string_view text, std::size_t 
     // goes on, instead of ending the pass there, so that the rows after a damaged line
     // are not lost when the state is written again at the next exit.
     std::string_view line;
-    if (!last && lines.next(line, last) && !last) {
-        if (line.substr(0, kViewLine.size()) == kViewLine) {
+    if (!last) {
+        const std::size_t rowsStart = lines.offset();
+        if (lines.next(line, last) && line.substr(0, kViewLine.size()) == kViewLine) {
             state.formView = readViewLines(lines, line, last);
             if (!state.formView)
                 return std::nullopt; // damaged: moved aside, never half read
             return state;
         }
-        lines = LineReader(text, static_cast<std::size_t>(line.data() - text.data()));
+        lines = LineReader(text, rowsStart);
         last = false;
     }
     // Counted before any row is made: the rows of too many lines are never built.

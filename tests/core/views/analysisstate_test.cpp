@@ -491,7 +491,8 @@ TEST(AnalysisState, DamagedFormViewLinesAreRefused) {
         EXPECT_FALSE(restoreFormView(grid, *state->formView, history)) << misfit;
         EXPECT_FALSE(grid.showsFormView());
     }
-    const auto sound = parseAnalysisState(head + view + "◆显示顺序\t9,0-8\r\n◆选中\t0-2,7\r\n");
+    // Blank lines and a last line without its line break read as the program wrote them.
+    const auto sound = parseAnalysisState(head + view + "\r\n◆显示顺序\t9,0-8\n\r\n◆选中\t0-2,7");
     ASSERT_TRUE(sound && sound->formView);
     EXPECT_EQ(sound->formView->order, (std::vector<std::uint32_t>{9, 0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(sound->formView->marked, (std::vector<std::uint32_t>{0, 1, 2, 7}));
