@@ -805,6 +805,7 @@ private slots:
             QCOMPARE(platform.messages.size(), 1);
             QVERIFY(platform.messages[0].endsWith(qs(views::kNoTicketFromRowsLeftOut)));
             QCOMPARE(window->ticketList()->count(), 0);
+            window->findChild<QAction*>(QStringLiteral("sel3"))->trigger(); // 清除未选 of the empty grid
             window->close();
         }
         QVERIFY(shell::readFileBytes(statePath) == text);

@@ -448,7 +448,9 @@ std::string ResultGrid::clearUnselected() {
         if (isMarked(i))
             kept.push_back(std::uint32_t(i));
     if (kept.empty()) {
-        setRowTable(RowTable()); // the grid's one row, all nine cells empty
+        std::string leftOut = std::move(m_rowsLeftOut); // the saved rows are still not shown
+        setRowTable(RowTable());                        // the grid's one row, all nine cells empty
+        m_rowsLeftOut = std::move(leftOut);
         return shownAfterClearingText(0);
     }
     if (m_view) {

@@ -100,8 +100,8 @@ public:
     const RowTable& rowTable() const { return m_rows; }
 
     // Why the grid lacks rows that the saved state holds (a state over the row cap),
-    // set by the start-up's restore; every producer and 清除未选 clear it. Empty when
-    // the grid holds what it was given.
+    // set by the start-up's restore; every producer clears it (清除未选 does not: the
+    // rows it would clear were never shown). Empty when the grid holds what it was given.
     void setRowsLeftOut(std::string why) { m_rowsLeftOut = std::move(why); }
     const std::string& rowsLeftOut() const { return m_rowsLeftOut; }
 
