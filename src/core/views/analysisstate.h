@@ -34,8 +34,8 @@ struct AnalysisState {
     std::string shownText;  // status panel 3
     std::vector<std::string> ticketNames;
     std::vector<stats::StatRow> rows;
-    std::optional<ResultGrid::FormViewState> formView =
-        std::nullopt; // a form view saved as what makes it; no rows then
+    // A form view saved as what makes it (no rows then).
+    std::optional<ResultGrid::FormViewState> formView = std::nullopt;
 
     bool operator==(const AnalysisState&) const = default;
 };
@@ -69,8 +69,8 @@ std::string analysisStateText(const AnalysisState& state);
 
 // A saved state larger than this keeps its status texts and ticket names but not its
 // rows: they were a form view with long legends (a million rows of kilobytes each),
-// which would not fit in memory again. Status panel 3 then reads kNoDataShownText;
-// the rows come back by clicking the form.
+// which would not fit in memory again (the exit saves such a view as what makes it).
+// Status panel 3 then reads kNoDataShownText.
 inline constexpr std::int64_t kMaxAnalysisStateBytes = 256LL << 20;
 
 // What reading the state file found. A missing or empty file is no saved state. A
@@ -85,7 +85,7 @@ struct StateRead {
     RowTable table;          // StateRows::Table: the rows
     std::string rowsLeftOut; // why the file's rows were not read; empty when they were
 };
-// Reads the state whatever its line ends (CR LF or LF), in one pass over the text:
+// Reads the state whatever its line ends, in one pass over the text:
 // memory stays within a small multiple of the file, whatever its lines hold.
 StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes,
                                 StateRows kept = StateRows::All);
@@ -136,10 +136,10 @@ Result<void> writeAnalysisState(const std::string& path, const AnalysisState& st
 // Replaces the ticket names (line 3) of the state at path and keeps every other byte
 // of it, so that the list is saved as soon as it changes without writing the result
 // grid; the file is copied through in pieces and replaced atomically. Line 3 is found
-// as the reader finds it (after the second LF, up to the third, less a CR before it),
-// so that a state saved with LF, CR LF or mixed line ends keeps its texts and rows; a
+// as the reader finds it (after the second line break, up to the third), so that a
+// state saved with LF, CR LF, LF CR or mixed line ends keeps its texts and rows; a
 // line 3 that ends the file gets a CR LF after it. A file that is no saved state
-// (missing, empty, fewer than two LFs, a NUL byte before line 3's end) is replaced by
+// (missing, empty, fewer than two line breaks, a NUL byte before line 3's end) is replaced by
 // a state with the no-data texts, the names and no rows, after a file with anything
 // in it has been moved to path + ".bak" (Unwritable with kUnreadableStateNotKeptMessage,
 // and nothing written, when it cannot be).

@@ -332,6 +332,10 @@ TEST(AnalysisState, EveryLineEndReadsTheSameState) {
         const StateRead table = readAnalysisStateFile(path, kMaxAnalysisStateBytes, StateRows::Table);
         EXPECT_EQ(table.table.rows(), state.rows) << shown;
         EXPECT_EQ(readTicketNames(path), std::vector<std::string>{}) << shown;
+        ASSERT_TRUE(writeTicketNames(path, {"甲"}));
+        AnalysisState named = state;
+        named.ticketNames = {"甲"};
+        EXPECT_EQ(readAnalysisState(path), named) << shown;
     }
 }
 
