@@ -9,6 +9,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/historyread.h"
+#include "cli/stateread.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/appdir.h"
 #include "core/shell/datalock.h"
@@ -99,13 +100,17 @@ int runTicket(const std::vector<std::string>& args) {
             return kDataInUseExit;
         }
         // Only the marked rows are made (none with --item): a ticket reads nothing
-        // else of the grid, which may hold a million rows.
-        views::StateLoad load = views::loadAnalysisState(
-            statePath, views::kMaxAnalysisStateBytes, items.given ? views::StateRows::None : views::StateRows::Marked);
-        if (load.unreadable)
-            std::cerr << load.message << "\n";
-        if (load.state)
-            state = std::move(*load.state);
+        // else of the grid, which may hold a million rows. A state whose marks are not
+        // all read makes no ticket: one from the others would not be the one marked.
+        SavedRows saved = readSavedRows(dir, items.given ? views::StateRows::None : views::StateRows::Marked, "ticket");
+        if (saved.refusal != 0) {
+            std::cerr << "qxc-cli ticket: " << views::kNoTicketFromRowsLeftOut << "（可用--item指定项目）\n";
+            return saved.refusal;
+        }
+        if (saved.state)
+            state = std::move(*saved.state);
+        if (saved.showsView())
+            state.rows = saved.markedRows();
     }
 
     tickets::TicketRequest request;
@@ -221,24 +226,25 @@ int runVerify(const std::vector<std::string>& args) {
         return 2;
     }
     const shell::AppDir dir = common.dir();
-    // The rows stay in the state's text and are made one at a time, twice: once to
-    // verify, once to print the hits.
-    const views::StateLoad load = views::loadAnalysisState(dir.path(shell::paths::kAnalysisState),
-                                                           views::kMaxAnalysisStateBytes, views::StateRows::Lazy);
-    if (load.unreadable)
-        std::cerr << load.message << "\n";
+    // The rows stay in the state's text (or a saved form view is made again) and are
+    // made one at a time, twice: once to verify, once to print the hits.
+    const SavedRows saved = readSavedRows(dir, views::StateRows::Table, "verify");
+    if (saved.refusal != 0)
+        return saved.refusal;
+    // The grid always holds at least one row: the empty row of the no-data state.
+    const stats::StatRowSource rows = saved.rows();
+
     const auto read = readHistoryOrTell(dir);
     if (!read)
         return kBadHistoryExit;
     const draws::DrawHistory& history = *read;
     // No saved rows (no state, or one moved aside): nothing to verify. The window's
     // grid then shows its one empty row, which is no result to count hits of.
-    if (!load.rowText || load.rowText->lines.empty()) {
+    if (!saved.showsView() && saved.table.empty()) {
         std::cerr << "qxc-cli verify: " << kNothingToVerifyMessage << "\n";
         return 3;
     }
-    const stats::StatRowSource rows = load.rowText->rows();
-    const auto verification = tickets::verifyRows(rows, history);
+    const auto verification = tickets::verifyRows(saved.formsAndItems(), history);
     if (!verification) {
         std::cerr << "qxc-cli verify: the history holds no draw\n";
         return 3;

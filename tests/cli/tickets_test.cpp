@@ -8,11 +8,14 @@
 #include <fstream>
 #include <sys/wait.h>
 
+#include "core/draws/historyfile.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
+#include "core/stats/formview.h"
+#include "core/tickets/verification.h"
 #include "core/views/analysisstate.h"
 #include "support/clirun.h"
 
@@ -180,4 +183,71 @@ TEST_F(TicketCli, ItemsGivenOnTheCommandLine) {
     EXPECT_EQ(after, std::string(before).insert(before.find(oldList) + oldList.size(), "|" + shell::utf8ToGbk(name)));
 
     EXPECT_EQ(cli("ticket --full --item 位码").exitCode, 2);
+}
+
+// A state of more rows than are read holds marks the command cannot see: no ticket,
+// verification or backtest is made from the rest, and the reason names the cap; the
+// state keeps every byte. Items given on the command line still make a ticket.
+TEST_F(TicketCli, StateRowsNotAllReadMakeNothingFromTheRest) {
+    std::string text = shell::utf8ToGbk("★统计截止期号：2006005\r\n▲当前显示项目：位码 共1000001条\r\n旧投注单\r\n");
+    for (std::size_t i = 0; i <= views::kMaxAnalysisStateRows; ++i)
+        text += i % 400'000 == 0 ? shell::utf8ToGbk("√|三重|5||||||\r\n") : "||||||||\r\n";
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/data"), text));
+    for (const char* command : {"ticket --full", "ticket --random 5", "verify", "backtest --draws 2"}) {
+        const auto refused = cli(command);
+        EXPECT_EQ(refused.exitCode, 8) << command;
+        EXPECT_TRUE(refused.out.empty()) << command << refused.out;
+        EXPECT_NE(err().find("多于程序能读入的1000000行"), std::string::npos) << command << err();
+    }
+    EXPECT_NE(err().find("qxc-cli backtest: "), std::string::npos) << err();
+    EXPECT_EQ(shell::readFileBytes(path("data/qxc/data")), text);
+    EXPECT_FALSE(fs::exists(path("data/qxc/data.bak")));
+    for (const auto& entry : fs::directory_iterator(m_dir / "data" / "qxc"))
+        EXPECT_NE(entry.path().extension(), ".t") << entry.path();
+
+    const auto given = cli("ticket --full --item 三重 5");
+    ASSERT_EQ(given.exitCode, 0) << err();
+    // (The fixture's draws are older than any backtest target: refused for that alone.)
+    EXPECT_EQ(cli("backtest --draws 2 --item 三重 5").exitCode, 3) << err();
+    EXPECT_EQ(err().find("1000000行"), std::string::npos) << err();
+    EXPECT_EQ(views::readTicketNames(path("data/qxc/data")).size(), 2u);
+}
+
+// A large form view saved as what makes it gives a ticket its marked items and
+// verification every item, made again over the history.
+TEST_F(TicketCli, SavedFormViewGivesItsMarksAndRows) {
+    const draws::DrawHistory history = draws::loadHistory(path("data/CPdata/qxcdata.h"));
+    stats::FormViewInput input;
+    input.history = &history;
+    input.window = 1;
+    views::ResultGrid grid;
+    grid.setFormView(stats::computeFormView(stats::dispatchForm("位码55555*"), input));
+    grid.sortByHeader(stats::Occurrences);
+    grid.toggleMark(1);
+    grid.toggleMark(7);
+    const views::AnalysisState header{
+        "★统计截止期号：2006005", "▲当前显示项目：位码55555* 共100000条", {"旧投注单"}, {}};
+    ASSERT_TRUE(views::writeAnalysisState(path("data/qxc/data"), header, grid));
+    ASSERT_TRUE(views::readAnalysisState(path("data/qxc/data"))->formView);
+
+    auto numbersOf = [this](const CliRun& made) {
+        const std::string text = shell::ReadTextFile(path("data/qxc/" + shell::split(made.out, "\n")[0] + ".t"));
+        return text.substr(text.find("============================"));
+    };
+    const auto fromState = cli("ticket --full --seed 1");
+    ASSERT_EQ(fromState.exitCode, 0) << err();
+    std::string items;
+    for (const stats::StatRow& row : grid.markedRows())
+        items += " --item '" + row[stats::Form] + "' '" + row[stats::Item] + "'";
+    const auto fromItems = cli("ticket --full --seed 1" + items);
+    ASSERT_EQ(fromItems.exitCode, 0) << err();
+    EXPECT_EQ(numbersOf(fromState), numbersOf(fromItems));
+    EXPECT_GT(numbersOf(fromState).size(), 40u);
+
+    const auto verified = cli("verify");
+    ASSERT_EQ(verified.exitCode, 0) << err();
+    const auto expected = tickets::verifyRows(grid.formsAndItems(), history);
+    ASSERT_TRUE(expected);
+    EXPECT_TRUE(verified.out.starts_with(expected->message + "\n")) << verified.out;
+    EXPECT_NE(expected->message.find("100000个组合"), std::string::npos) << expected->message;
 }

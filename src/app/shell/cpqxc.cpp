@@ -516,9 +516,10 @@ void CPqxc::读入数据() {
     setWindowTitle(qs(draws::historyCaption(QXC_VERSION, count)));
     m_historyView->scrollToBottom();
 
-    const views::StateLoad load = [&] {
+    views::StateLoad load = [&] {
         const shell::DataLock lock(m_appDir); // a damaged state is moved aside under the lock
-        return views::loadAnalysisState(path(shell::paths::kAnalysisState));
+        return views::loadAnalysisState(path(shell::paths::kAnalysisState), views::kMaxAnalysisStateBytes,
+                                        views::StateRows::Table);
     }();
     if (load.unreadable) { // kept as data.bak before the exit writes a new state
         播放音效(QStringLiteral("error"));
@@ -528,13 +529,31 @@ void CPqxc::读入数据() {
     m_tickets->restoreList(state ? state->ticketNames : std::vector<std::string>{});
     m_ticketView->showHint();
     if (!state) {
-        m_resultModel->setRows({});
+        m_resultModel->setRowTable(views::RowTable());
         setStatus(2, qs(views::kNoDataCutoffText));
         setStatus(3, qs(views::kNoDataShownText));
     } else {
         setStatus(2, qs(state->cutoffText));
         setStatus(3, qs(state->shownText));
-        m_resultModel->setRows(state->rows);
+        restoreGrid(load);
+    }
+}
+
+void CPqxc::restoreGrid(views::StateLoad& load) {
+    // The rows as read (their text is the grid's), or a large form view made again.
+    const auto& view = load.state->formView;
+    if (!view) {
+        m_resultModel->setRowTable(std::move(load.table));
+    } else if (!m_resultModel->restoreFormView(stats::remakeFormView(view->source, m_historyModel->grid().history()),
+                                               *view)) {
+        m_resultModel->setRowTable(views::RowTable());
+        setStatus(3, qs(views::kNoDataShownText));
+        load.rowsLeftOut = std::string(views::kFormViewNotRestoredText);
+    }
+    if (!load.rowsLeftOut.empty()) { // the file keeps them until the grid is replaced
+        m_resultModel->setRowsLeftOut(load.rowsLeftOut);
+        播放音效(QStringLiteral("error"));
+        m_platform.inform(this, qs(load.rowsLeftOut + std::string(views::kRowsLeftOutKeptText)));
     }
 }
 
@@ -594,8 +613,13 @@ void CPqxc::saveOnExit() {
         state.ticketNames = m_ticketList->names();
         for (std::string& name : tickets::unlistedTicketNames(m_appDir, state.ticketNames))
             state.ticketNames.push_back(std::move(name));
-        // The rows one at a time: a form view of a million items is never held whole.
-        views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->rowSource());
+        if (!m_resultModel->grid().rowsLeftOut().empty()) {
+            // The grid a state over the row cap left: the file keeps its rows.
+            views::writeTicketNames(path(shell::paths::kAnalysisState), state.ticketNames);
+        } else {
+            // The rows as lines, a large form view as what makes it.
+            views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->grid());
+        }
     }
 
     shell::writeSettings(currentSettings(), path(shell::paths::kSettings));

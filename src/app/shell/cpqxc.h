@@ -23,6 +23,10 @@ class QProgressBar;
 class QSystemTrayIcon;
 class QTableView;
 
+namespace qxc::views {
+struct StateLoad;
+}
+
 namespace qxc::app {
 
 class DataUpdateCommand;
@@ -109,6 +113,7 @@ private:
     void restoreWindowPlace(const std::optional<shell::WindowPlace>& place);
     void fillFormList(int selected); // xm: an index beyond the list selects nothing
     void 读入数据();                 // the history and the saved analysis state
+    void restoreGrid(views::StateLoad& load);
     void saveOnExit();
     MainParts mainParts() const;
     shell::Settings currentSettings() const; // what exit writes, taken from the parts

@@ -97,6 +97,11 @@ void TicketCommands::sctzd(int index) {
     if (m_busy || (index != 0 && index != 1))
         return;
     const tickets::TicketKind kind = index == 0 ? tickets::TicketKind::Full : tickets::TicketKind::Random;
+    if (const std::string& leftOut = m_parts.results->grid().rowsLeftOut(); !leftOut.empty()) {
+        // The saved state holds marks the grid lacks: a ticket from the others would not be the one marked.
+        message(QStringLiteral("error"), qs(leftOut + std::string(views::kNoTicketFromRowsLeftOut)));
+        return;
+    }
     const shell::Settings settings = m_context.settings();
     std::size_t count = 0;
     if (kind == tickets::TicketKind::Random) {
