@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "core/draws/historyfile.h"
+#include "core/fairness/drawalarm.h"
 
 namespace qxc::cli {
 
@@ -13,6 +14,14 @@ std::optional<draws::DrawHistory> readHistoryOrTell(const shell::AppDir& dir) {
         return std::nullopt;
     }
     return std::move(read.draws);
+}
+
+void tellDrawAlarm(const shell::AppDir& dir) {
+    const draws::HistoryRead read = draws::readHistoryFile(dir.path(shell::paths::kHistory));
+    if (!read.ok())
+        return; // the command has said what is wrong with the file
+    if (const std::string alarm = fairness::drawAlarmText(read.draws); !alarm.empty())
+        std::cerr << alarm << "\n";
 }
 
 } // namespace qxc::cli

@@ -83,6 +83,8 @@ int runImport(const std::vector<std::string>& args) {
         std::cerr << outcome.leftOut << " draws older than the history's first complete year were left out\n";
     if (!outcome.check.clean())
         std::cerr << draws::historyWarningText(outcome.check) << '\n';
+    if (!outcome.appended.empty())
+        tellDrawAlarm(appDir);
     return outcome.clean() ? 0 : 1;
 }
 

@@ -78,6 +78,8 @@ int runUpdate(const std::vector<std::string>& args) {
     // The history checked against the page's periods, as the window shows it.
     if (!outcome.check.clean())
         std::cerr << draws::historyWarningText(outcome.check) << "\n";
+    if (!applied.written.empty())
+        tellDrawAlarm(dir);
     if (applied.failure) {
         std::cerr << applied.failure->message << "\n";
         return 1;
