@@ -79,15 +79,15 @@ std::string drawAlarmText(const std::vector<DrawAlarm>& alarms) {
             text += "；";
         switch (alarm.kind) {
         case DrawAlarm::Kind::Repeated:
-            text += "第" + alarm.period + "期与上一期七个位置完全相同（公平开奖下的机会为" +
-                    chanceText(alarm.chance) + "）";
+            text += "第" + alarm.period + "期与上一期七个位置完全相同（公平开奖下的机会为" + chanceText(alarm.chance) +
+                    "）";
             break;
         case DrawAlarm::Kind::Absent:
             text += cellText(alarm) + "（公平开奖下这一格如此的机会为" + chanceText(alarm.chance) + "）";
             break;
         case DrawAlarm::Kind::Table:
-            text += cellText(alarm) + "（公平开奖下全表任何一格遗漏到这种程度的机会为" + chanceText(alarm.chance) +
-                    "）";
+            text +=
+                cellText(alarm) + "（公平开奖下全表任何一格遗漏到这种程度的机会为" + chanceText(alarm.chance) + "）";
             break;
         }
     }

@@ -23,8 +23,8 @@ struct DrawAlarm {
     std::string period; // Repeated: the newest period
     int position = 0;   // Absent and Table: the cell
     int value = 0;
-    int absent = 0;     // its current omission
-    double chance = 1;  // the chance of it under fair draws
+    int absent = 0;    // its current omission
+    double chance = 1; // the chance of it under fair draws
 };
 
 // What today's era of history holds of these, in this order.

@@ -40,7 +40,7 @@ const char* testKey(TestKind kind) {
 }
 
 const char* testName(TestKind kind) {
-    static constexpr const char* names[] = {"频数检验", "遗漏分布检验", "最大遗漏检验", "大小游程检验",
+    static constexpr const char* names[] = {"频数检验",     "遗漏分布检验", "最大遗漏检验", "大小游程检验",
                                             "相邻两期检验", "重号检验",     "两位组合检验"};
     return names[static_cast<int>(kind)];
 }
@@ -158,9 +158,7 @@ std::string whereText(const TestResult& test) {
                            : std::to_string(test.position);
 }
 
-double monteCarloP(int extreme, int replicates) {
-    return (1.0 + extreme) / (1.0 + std::max(0, replicates));
-}
+double monteCarloP(int extreme, int replicates) { return (1.0 + extreme) / (1.0 + std::max(0, replicates)); }
 
 namespace {
 
@@ -203,9 +201,8 @@ public:
         for (int seen : m_last)
             result.longest = std::max(result.longest, m_length - 1 - seen);
         result.gaps = gapStatistic(m_tally, m_m);
-        result.serial = m_length < 2 ? 0.0
-                                     : pearson(m_pairs.data(), m_m * m_m,
-                                               static_cast<double>(m_length - 1) / (m_m * m_m));
+        result.serial =
+            m_length < 2 ? 0.0 : pearson(m_pairs.data(), m_m * m_m, static_cast<double>(m_length - 1) / (m_m * m_m));
         return result;
     }
 
@@ -226,8 +223,8 @@ std::uint64_t streamSeed(std::uint64_t seed, draws::Era era, int position) {
 
 } // namespace
 
-std::optional<MonteCarloP> monteCarloPValues(const std::vector<int>& values, int m, int replicates,
-                                             std::uint64_t seed, const std::function<bool(int)>& tick) {
+std::optional<MonteCarloP> monteCarloPValues(const std::vector<int>& values, int m, int replicates, std::uint64_t seed,
+                                             const std::function<bool(int)>& tick) {
     constexpr int kTickEvery = 50;
     const double gaps = gapStatistic(gapTally(values, m), m);
     const int longest = longestOmission(values, m);
@@ -292,13 +289,13 @@ std::optional<FairnessReport> runFairnessTests(const draws::DrawHistory& history
             serial.statistic = serialStatistic(values, m);
             gaps.monteCarlo = longest.monteCarlo = serial.monteCarlo = true;
             const std::size_t before = done;
-            const auto simulated = monteCarloPValues(
-                values, m, replicates, streamSeed(options.seed, series.era, p), [&](int replicatesDone) {
-                    done = before + static_cast<std::size_t>(replicatesDone);
-                    if (progress)
-                        progress(done, total);
-                    return !(cancel && cancel->load(std::memory_order_relaxed));
-                });
+            const auto simulated = monteCarloPValues(values, m, replicates, streamSeed(options.seed, series.era, p),
+                                                     [&](int replicatesDone) {
+                                                         done = before + static_cast<std::size_t>(replicatesDone);
+                                                         if (progress)
+                                                             progress(done, total);
+                                                         return !(cancel && cancel->load(std::memory_order_relaxed));
+                                                     });
             if (!simulated)
                 return std::nullopt;
             done = before + static_cast<std::size_t>(replicates);
@@ -342,7 +339,8 @@ namespace {
 std::string placeText(const TestResult& test) {
     if (test.second > 0)
         return "第" + std::to_string(test.position) + "位与第" + std::to_string(test.second) + "位";
-    return test.position == draws::kPositions ? std::string("第7位（末位）") : "第" + std::to_string(test.position) + "位";
+    return test.position == draws::kPositions ? std::string("第7位（末位）")
+                                              : "第" + std::to_string(test.position) + "位";
 }
 
 std::string whatItChecks(const TestResult& test) {

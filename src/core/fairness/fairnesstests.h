@@ -33,8 +33,8 @@ double uniformityStatistic(const std::vector<int>& values, int m);
 // chi-square over bins k = 0..t and "t + 1 or more", t grown from 0 while the next
 // single bin's expected count and the expected count beyond it are both at least 5.
 struct GapTally {
-    int gaps = 0;                // complete runs
-    std::vector<int> byLength;   // runs of each length; the last entry holds every longer one
+    int gaps = 0;              // complete runs
+    std::vector<int> byLength; // runs of each length; the last entry holds every longer one
 };
 GapTally gapTally(const std::vector<int>& values, int m);
 int gapBinsTop(int gaps, int m, int mostTop); // t, at most mostTop
@@ -75,8 +75,8 @@ struct TestResult {
 std::string whereText(const TestResult& test);
 
 struct FairnessOptions {
-    int replicates = 10000;   // R fair sequences for each Monte Carlo p
-    std::uint64_t seed = 1;   // the generator's seed: the same seed gives the same p-values
+    int replicates = 10000; // R fair sequences for each Monte Carlo p
+    std::uint64_t seed = 1; // the generator's seed: the same seed gives the same p-values
 };
 
 struct FairnessReport {
@@ -96,8 +96,8 @@ double monteCarloP(int extreme, int replicates);
 struct MonteCarloP {
     double gaps = 1, longest = 1, serial = 1;
 };
-std::optional<MonteCarloP> monteCarloPValues(const std::vector<int>& values, int m, int replicates,
-                                             std::uint64_t seed, const std::function<bool(int)>& tick = {});
+std::optional<MonteCarloP> monteCarloPValues(const std::vector<int>& values, int m, int replicates, std::uint64_t seed,
+                                             const std::function<bool(int)>& tick = {});
 
 // Runs every test over history. progress(done, total) is called from time to time
 // (on the caller's thread); when cancel becomes true the run stops and gives nullopt.

@@ -44,8 +44,7 @@ TEST(FairnessStatistics, EqualTheirDefinitionsOnSmallSequences) {
     EXPECT_EQ(tally.byLength[2], 2);
     // Serial pairs of 3 values: 00 01 12 20 01 — 01 twice, 00 12 20 once, 4 others none, 5/9 each.
     const double e = 5.0 / 9;
-    EXPECT_NEAR(serialStatistic(values, 3),
-                ((2 - e) * (2 - e) + 3 * (1 - e) * (1 - e) + 5 * e * e) / e, 1e-12);
+    EXPECT_NEAR(serialStatistic(values, 3), ((2 - e) * (2 - e) + 3 * (1 - e) * (1 - e) + 5 * e * e) / e, 1e-12);
     // Pairs: digits (1,1) in both draws, the 99 others never: ((2 − 0.02)² + 99 · 0.02²) / 0.02.
     EXPECT_NEAR(pairStatistic({1, 1}, {1, 1}), ((2 - 0.02) * (2 - 0.02) + 99 * 0.0004) / 0.02, 1e-9);
     EXPECT_EQ(bigFrom(10), 5);
@@ -110,8 +109,7 @@ TEST(FairnessStatistics, GapStatisticIsPearsonOverTheBins) {
     for (int k = 0; k <= t + 1; ++k) {
         const bool tail = k == t + 1;
         const double e = tail ? runs.size() * std::pow(0.9, t + 1) : runs.size() * std::pow(0.9, k) * 0.1;
-        const auto observed =
-            std::count_if(runs.begin(), runs.end(), [&](int r) { return tail ? r >= k : r == k; });
+        const auto observed = std::count_if(runs.begin(), runs.end(), [&](int r) { return tail ? r >= k : r == k; });
         expected += (observed - e) * (observed - e) / e;
     }
     EXPECT_NEAR(gapStatistic(tally, 10), expected, 1e-9);
@@ -133,8 +131,8 @@ TEST(MonteCarloP, AgreesWithTheExactTailOverEverySequence) {
         serial.push_back(serialStatistic(values, m));
     }
     auto exactTail = [](const auto& all, double observed) {
-        return static_cast<double>(std::count_if(all.begin(), all.end(),
-                                                 [&](double s) { return s >= observed - 1e-9 * std::max(1.0, observed); })) /
+        return static_cast<double>(std::count_if(
+                   all.begin(), all.end(), [&](double s) { return s >= observed - 1e-9 * std::max(1.0, observed); })) /
                all.size();
     };
     const std::vector<std::vector<int>> observed = {
@@ -239,13 +237,16 @@ TEST(FairnessTests, ReportProgressAndStopWhenCancelled) {
     ASSERT_TRUE(real);
     std::atomic<bool> cancel{false};
     std::size_t lastDone = 0, lastTotal = 0, calls = 0;
-    const auto stopped = runFairnessTests(*real, {1000, 1}, [&](std::size_t done, std::size_t total) {
-        EXPECT_GE(done, lastDone);
-        lastDone = done;
-        lastTotal = total;
-        if (++calls == 20)
-            cancel = true;
-    }, &cancel);
+    const auto stopped = runFairnessTests(
+        *real, {1000, 1},
+        [&](std::size_t done, std::size_t total) {
+            EXPECT_GE(done, lastDone);
+            lastDone = done;
+            lastTotal = total;
+            if (++calls == 20)
+                cancel = true;
+        },
+        &cancel);
     EXPECT_FALSE(stopped);
     EXPECT_EQ(lastTotal, 2u * 7 * 1000);
     EXPECT_LT(lastDone, lastTotal);

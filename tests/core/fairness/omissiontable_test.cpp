@@ -48,13 +48,18 @@ TEST(OmissionChances, AnyAbsentEqualsTheCountOverEverySequence) {
         }
     // The sum of large alternating terms stays a probability for today's fifteen numbers.
     for (int k : {15, 30, 100, 300})
-        EXPECT_NEAR(anyAbsentChance(15, k), 1 - [&] {
-            double none = 0; // inclusion–exclusion written as P(every value came)
-            for (int j = 0; j <= 15; ++j)
-                none += (j % 2 ? -1 : 1) * std::exp(std::lgamma(16.0) - std::lgamma(j + 1.0) - std::lgamma(16.0 - j)) *
-                        std::pow(1 - j / 15.0, k);
-            return none;
-        }(), 1e-12);
+        EXPECT_NEAR(
+            anyAbsentChance(15, k),
+            1 -
+                [&] {
+                    double none = 0; // inclusion–exclusion written as P(every value came)
+                    for (int j = 0; j <= 15; ++j)
+                        none += (j % 2 ? -1 : 1) *
+                                std::exp(std::lgamma(16.0) - std::lgamma(j + 1.0) - std::lgamma(16.0 - j)) *
+                                std::pow(1 - j / 15.0, k);
+                    return none;
+                }(),
+            1e-12);
 }
 
 TEST(OmissionChances, OmissionAtMostGivesTheFirstOmissionAsRare) {
@@ -82,7 +87,8 @@ TEST(OmissionChances, TableChanceEqualsTheCountOverEveryHistory) {
             for (int v = 0; v < m; ++v) {
                 int current = draws;
                 for (int i = draws - 1; i >= 0; --i)
-                    if ((p == 0 ? pairs[static_cast<std::size_t>(i)] % 2 : pairs[static_cast<std::size_t>(i)] / 2) == v) {
+                    if ((p == 0 ? pairs[static_cast<std::size_t>(i)] % 2 : pairs[static_cast<std::size_t>(i)] / 2) ==
+                        v) {
                         current = draws - 1 - i;
                         break;
                     }
@@ -195,9 +201,9 @@ TEST(OmissionTable, CellsEqualTheReferenceOnRealAndRandomHistories) {
             shape.digitRange = digits;
             shape.lastRange = lasts;
             for (int count : {1, 2, 5, 60})
-                expectTableMatchesReference(eraSeries(qxc::testing::randomDraws(count, 11u * digits + lasts, shape), Era::Today),
-                                            "random " + std::to_string(digits) + "/" + std::to_string(lasts) + "/" +
-                                                std::to_string(count));
+                expectTableMatchesReference(
+                    eraSeries(qxc::testing::randomDraws(count, 11u * digits + lasts, shape), Era::Today),
+                    "random " + std::to_string(digits) + "/" + std::to_string(lasts) + "/" + std::to_string(count));
         }
 }
 
