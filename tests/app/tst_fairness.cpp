@@ -107,14 +107,15 @@ private slots:
 
         // A click on a row charts that cell's complete runs beside the geometric law.
         const int row = 5;
-        const auto which = frame->model()->item(row, Column::Position)->data(app::OmissionFrame::kCellRole).toULongLong();
+        const auto which =
+            frame->model()->item(row, Column::Position)->data(app::OmissionFrame::kCellRole).toULongLong();
         const fairness::OmissionCell& cell = today.cells[which];
         QTest::mouseClick(frame->view()->viewport(), Qt::LeftButton, {},
                           frame->view()->visualRect(frame->model()->index(row, Column::Count)).center());
-        const QString value = cell.position == draws::kPositions ? QStringLiteral("%1").arg(cell.value, 2, 10, QLatin1Char('0'))
-                                                                 : QString::number(cell.value);
-        QVERIFY2(frame->chart()->title().contains(QStringLiteral("号码") + value),
-                 qPrintable(frame->chart()->title()));
+        const QString value = cell.position == draws::kPositions
+                                  ? QStringLiteral("%1").arg(cell.value, 2, 10, QLatin1Char('0'))
+                                  : QString::number(cell.value);
+        QVERIFY2(frame->chart()->title().contains(QStringLiteral("号码") + value), qPrintable(frame->chart()->title()));
         const fairness::RunChart runs =
             fairness::runChart(fairness::eraSeries(history, draws::Era::Today), cell.position, cell.value, 12);
         QCOMPARE(frame->observedRuns()->count(), static_cast<int>(runs.bins.size()));
@@ -147,7 +148,8 @@ private slots:
             const fairness::TestResult& test = expected->tests[static_cast<std::size_t>(row)];
             QCOMPARE(text(frame->model(), row, app::FairnessFrame::P), QString::number(test.p, 'f', 4));
             QCOMPARE(text(frame->model(), row, app::FairnessFrame::Holm), QString::number(test.holm, 'f', 4));
-            QCOMPARE(text(frame->model(), row, app::FairnessFrame::Explanation), app::qs(fairness::testExplanation(test)));
+            QCOMPARE(text(frame->model(), row, app::FairnessFrame::Explanation),
+                     app::qs(fairness::testExplanation(test)));
         }
         QCOMPARE(frame->verdict()->text(), app::qs(fairness::fairnessVerdict(*expected)));
         QCOMPARE(frame->progress()->value(), frame->progress()->maximum());

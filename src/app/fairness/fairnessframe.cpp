@@ -31,11 +31,11 @@ namespace qxc::app {
 
 namespace {
 
-const QString kAbout = QStringLiteral(
-    "每项检验给出一个p值：开奖公平时，出现至少这样偏离的机会。p值小只说明“少见”，不说明“不公平”："
-    "做的检验越多，单凭运气出现小p值的项就越多（每20项约有1项小于0.05）。Holm校正按检验的总项数"
-    "调整p值，校正后仍小于0.05的才算与公平开奖不符的证据。旧规则（2020100期以前）与现行规则分开检验，"
-    "因为末位的号码范围不同，混在一起必然“不通过”。");
+const QString kAbout =
+    QStringLiteral("每项检验给出一个p值：开奖公平时，出现至少这样偏离的机会。p值小只说明“少见”，不说明“不公平”："
+                   "做的检验越多，单凭运气出现小p值的项就越多（每20项约有1项小于0.05）。Holm校正按检验的总项数"
+                   "调整p值，校正后仍小于0.05的才算与公平开奖不符的证据。旧规则（2020100期以前）与现行规则分开检验，"
+                   "因为末位的号码范围不同，混在一起必然“不通过”。");
 
 QStandardItem* cell(const QString& text, double sortValue, bool number) {
     auto* item = new QStandardItem(text);
@@ -105,9 +105,10 @@ FairnessFrame::FairnessFrame(CommandContext context, HistoryModel* history, QWid
         const char16_t* title;
         const char16_t* tip;
     } headers[ColumnCount] = {
-        {u"检验", u"频数：各号码次数是否均匀；遗漏分布：两次开出之间的期数是否符合几何分布；最大遗漏：最长遗漏是否过长；"
-                  u"大小游程：大小号是否随机交替；相邻两期：前后两期的号码是否无关；重号：与上期同位相同的次数；"
-                  u"两位组合：同一期两位数字是否无关"},
+        {u"检验",
+         u"频数：各号码次数是否均匀；遗漏分布：两次开出之间的期数是否符合几何分布；最大遗漏：最长遗漏是否过长；"
+         u"大小游程：大小号是否随机交替；相邻两期：前后两期的号码是否无关；重号：与上期同位相同的次数；"
+         u"两位组合：同一期两位数字是否无关"},
         {u"规则时期", u"旧规则：2020100期以前，末位0至9；现行规则：2020100期起，末位0至14"},
         {u"位置", u"检验的位置，或两位组合检验的两个位置"},
         {u"统计量", u"卡方值、最长遗漏期数、游程数的标准化偏差z或重号次数"},
@@ -127,7 +128,8 @@ FairnessFrame::FairnessFrame(CommandContext context, HistoryModel* history, QWid
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_view->horizontalHeader()->setStretchLastSection(true);
-    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // the report's order until a header is clicked
+    m_view->horizontalHeader()->setSortIndicator(-1,
+                                                 Qt::AscendingOrder); // the report's order until a header is clicked
     m_view->setSortingEnabled(true);
     m_view->setWordWrap(false);
 
@@ -136,9 +138,8 @@ FairnessFrame::FairnessFrame(CommandContext context, HistoryModel* history, QWid
     m_countsEra->addItem(qs(fairness::eraName(draws::Era::Old)), static_cast<int>(draws::Era::Old));
     m_countsPosition = new QComboBox(this);
     for (int p = 1; p <= draws::kPositions; ++p)
-        m_countsPosition->addItem(p == draws::kPositions ? QStringLiteral("第7位（末位）")
-                                                         : QStringLiteral("第%1位").arg(p),
-                                  p);
+        m_countsPosition->addItem(
+            p == draws::kPositions ? QStringLiteral("第7位（末位）") : QStringLiteral("第%1位").arg(p), p);
     m_counts = new QBarSet(QStringLiteral("出现次数"), this);
     m_expected = new QBarSet(QStringLiteral("公平开奖下的理论次数"), this);
     auto* series = new QBarSeries(this);
@@ -170,7 +171,8 @@ FairnessFrame::FairnessFrame(CommandContext context, HistoryModel* history, QWid
     chartLayout->addWidget(chartView, 1);
     chartLayout->addWidget(m_countsNote);
 
-    m_selected = new QLabel(QStringLiteral("点击一项检验，在此查看它的说明，右边的图显示该位置各号码的出现次数。"), this);
+    m_selected =
+        new QLabel(QStringLiteral("点击一项检验，在此查看它的说明，右边的图显示该位置各号码的出现次数。"), this);
     m_selected->setObjectName(QStringLiteral("FairnessSelected"));
     m_selected->setWordWrap(true);
     auto* tableSide = new QWidget(this);
@@ -196,7 +198,8 @@ FairnessFrame::FairnessFrame(CommandContext context, HistoryModel* history, QWid
     connect(m_run, &QPushButton::clicked, this, &FairnessFrame::run);
     connect(m_cancelButton, &QPushButton::clicked, this, &FairnessFrame::cancel);
     auto chartChosen = [this] {
-        showCounts(static_cast<draws::Era>(m_countsEra->currentData().toInt()), m_countsPosition->currentData().toInt());
+        showCounts(static_cast<draws::Era>(m_countsEra->currentData().toInt()),
+                   m_countsPosition->currentData().toInt());
     };
     connect(m_countsEra, &QComboBox::currentIndexChanged, this, chartChosen);
     connect(m_countsPosition, &QComboBox::currentIndexChanged, this, chartChosen);
@@ -235,8 +238,7 @@ void FairnessFrame::refresh() {
 
 void FairnessFrame::showCounts(draws::Era era, int position) {
     const draws::DrawHistory empty;
-    const fairness::OmissionTable table =
-        fairness::omissionTable(m_history ? m_history->grid().history() : empty, era);
+    const fairness::OmissionTable table = fairness::omissionTable(m_history ? m_history->grid().history() : empty, era);
     m_counts->remove(0, m_counts->count());
     m_expected->remove(0, m_expected->count());
     QStringList values;
@@ -255,8 +257,8 @@ void FairnessFrame::showCounts(draws::Era era, int position) {
     m_valueAxis->clear();
     m_valueAxis->append(values);
     m_countAxis->setRange(0, std::ceil(highest * 1.1));
-    const QString place = position == draws::kPositions ? QStringLiteral("第7位（末位）")
-                                                        : QStringLiteral("第%1位").arg(position);
+    const QString place =
+        position == draws::kPositions ? QStringLiteral("第7位（末位）") : QStringLiteral("第%1位").arg(position);
     m_chart->setTitle(QStringLiteral("%1 %2各号码出现次数").arg(qs(fairness::eraName(era)), place));
     if (count == 0 || table.draws == 0) {
         m_countsNote->setText(QStringLiteral("开奖数据中没有这一规则时期的开奖。"));

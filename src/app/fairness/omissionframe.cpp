@@ -7,10 +7,10 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -27,12 +27,12 @@ namespace qxc::app {
 
 namespace {
 
-const QString kExplanation = QStringLiteral(
-    "怎样读这张表：“遗漏概率”是事先选定的某一个号码在公平开奖下连续这么多期不出的机会。"
-    "但表里有很多格，专门挑遗漏最长的那一格来看，长遗漏就很常见——所以上面给出了“该位任一号码”"
-    "和“全表任何一格”遗漏到这种程度的机会，这才是挑选之后真实的机会。"
-    "每期开奖互不相关，没有记忆：遗漏再久，下一期开出它的机会仍是1/10（现行末位1/15），"
-    "遗漏长并不意味着“该出了”。颜色：遗漏概率小于5%为浅黄，小于1%为橙色，小于0.1%为红色。");
+const QString kExplanation =
+    QStringLiteral("怎样读这张表：“遗漏概率”是事先选定的某一个号码在公平开奖下连续这么多期不出的机会。"
+                   "但表里有很多格，专门挑遗漏最长的那一格来看，长遗漏就很常见——所以上面给出了“该位任一号码”"
+                   "和“全表任何一格”遗漏到这种程度的机会，这才是挑选之后真实的机会。"
+                   "每期开奖互不相关，没有记忆：遗漏再久，下一期开出它的机会仍是1/10（现行末位1/15），"
+                   "遗漏长并不意味着“该出了”。颜色：遗漏概率小于5%为浅黄，小于1%为橙色，小于0.1%为红色。");
 
 struct Header {
     const char16_t* title;
@@ -256,7 +256,8 @@ void OmissionFrame::fill() {
 
     QString text = QStringLiteral("各位置当前遗漏最长的号码，及公平开奖下该位任一号码遗漏这么久的机会：");
     for (const fairness::PositionChance& p : m_table.positions)
-        text += QStringLiteral("%1 %2期（%3）　").arg(positionText(p.position)).arg(p.longestCurrent).arg(percent(p.pAny));
+        text +=
+            QStringLiteral("%1 %2期（%3）　").arg(positionText(p.position)).arg(p.longestCurrent).arg(percent(p.pAny));
     const fairness::OmissionCell& extreme = m_table.cells[m_table.extremeCell];
     text += QStringLiteral("\n全表最极端的一格是%1的%2：当前遗漏%3期，单看这一格的遗漏概率为%4；"
                            "公平开奖下全表任何一格至少这样极端的机会为%5。")
@@ -285,9 +286,9 @@ void OmissionFrame::showRuns(std::size_t which) {
     for (std::size_t b = 0; b < runs.bins.size(); ++b) {
         const fairness::RunBin& bin = runs.bins[b];
         const bool last = b + 1 == runs.bins.size();
-        categories << (last ? QStringLiteral("%1+").arg(bin.first)
-                            : bin.first == bin.last ? QString::number(bin.first)
-                                                    : QStringLiteral("%1-%2").arg(bin.first).arg(bin.last));
+        categories << (last                    ? QStringLiteral("%1+").arg(bin.first)
+                       : bin.first == bin.last ? QString::number(bin.first)
+                                               : QStringLiteral("%1-%2").arg(bin.first).arg(bin.last));
         m_observed->append(bin.observed);
         m_expected->append(bin.expected);
         highest = std::max({highest, static_cast<double>(bin.observed), bin.expected});
