@@ -286,15 +286,17 @@ void OmissionFrame::showRuns(std::size_t which) {
     for (std::size_t b = 0; b < runs.bins.size(); ++b) {
         const fairness::RunBin& bin = runs.bins[b];
         const bool last = b + 1 == runs.bins.size();
-        categories << (last                    ? QStringLiteral("%1+").arg(bin.first)
-                       : bin.first == bin.last ? QString::number(bin.first)
-                                               : QStringLiteral("%1-%2").arg(bin.first).arg(bin.last));
+        // Each bar is named by its first length: a range would not fit under a narrow bar.
+        categories << (last ? QStringLiteral("%1+").arg(bin.first) : QString::number(bin.first));
         m_observed->append(bin.observed);
         m_expected->append(bin.expected);
         highest = std::max({highest, static_cast<double>(bin.observed), bin.expected});
     }
     m_runAxis->clear();
     m_runAxis->append(categories);
+    const int width = runs.bins.empty() ? 1 : runs.bins.front().last - runs.bins.front().first + 1;
+    m_runAxis->setTitleText(width == 1 ? QStringLiteral("遗漏期数")
+                                       : QStringLiteral("遗漏期数（每柱%1期，标的是起始期数）").arg(width));
     m_countAxis->setRange(0, std::ceil(highest * 1.1));
     m_chart->setTitle(QStringLiteral("%1号码%2的遗漏分布（%3段完整遗漏）")
                           .arg(positionText(c.position), valueText(c.position, c.value))
