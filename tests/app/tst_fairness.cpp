@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -23,6 +24,7 @@
 #include "app/shell/cpqxc.h"
 #include "app/shell/qtext.h"
 #include "appfixture.h"
+#include "core/draws/historygrid.h"
 #include "core/fairness/drawalarm.h"
 #include "core/fairness/fairnesstests.h"
 #include "core/fairness/omissiontable.h"
@@ -47,6 +49,17 @@ Frame* trigger(app::CPqxc& window, const char* name) {
 }
 
 QString text(QStandardItemModel* model, int row, int column) { return model->item(row, column)->text(); }
+
+// A right click on a history cell: a draw entered by hand after the one of that row.
+void rightClickCell(app::CPqxc& window, int row, int column) {
+    QTableView* view = window.historyView();
+    const QModelIndex index = window.historyModel()->index(row, column);
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), Qt::RightButton,
+                        Qt::MouseButtons(), Qt::NoModifier);
+    QCoreApplication::sendEvent(view->viewport(), &release);
+}
 
 } // namespace
 
@@ -197,6 +210,21 @@ private slots:
         QVERIFY(!tests->alarm()->isHidden());
         QCOMPARE(omission->alarm()->text(), alarm);
         QCOMPARE(tests->alarm()->text(), alarm);
+    }
+
+    // A draw entered by hand that repeats the one before is kept and told in panel 4.
+    void aRepeatedDrawEnteredByHandIsTold() {
+        AppFixture fixture;
+        const draws::DrawHistory history = fixture.writeHistory(300); // … 2022100
+        FakePlatform platform;
+        auto window = qxc::testing::startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        platform.answers = QStringList{app::qs("2023001 " + history.back().digits + " " + history.back().last)};
+        rightClickCell(*window, 299, draws::kDigitsColumn);
+        QCOMPARE(window->historyModel()->rowCount(), 301);
+        QVERIFY2(
+            window->statusText(4).startsWith(QStringLiteral("开奖数据异常提示：第2023001期与上一期七个位置完全相同")),
+            qPrintable(window->statusText(4)));
     }
 };
 
