@@ -130,7 +130,7 @@ private slots:
                                   : QString::number(cell.value);
         QVERIFY2(frame->chart()->title().contains(QStringLiteral("号码") + value), qPrintable(frame->chart()->title()));
         const fairness::RunChart runs =
-            fairness::runChart(fairness::eraSeries(history, draws::Era::Today), cell.position, cell.value, 12);
+            fairness::runChart(fairness::eraSeries(history, draws::Era::Today), cell.position, cell.value, 10);
         QCOMPARE(frame->observedRuns()->count(), static_cast<int>(runs.bins.size()));
         double observed = 0, expected = 0;
         for (int b = 0; b < frame->observedRuns()->count(); ++b) {

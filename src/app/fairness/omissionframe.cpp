@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
@@ -188,8 +189,12 @@ OmissionFrame::OmissionFrame(CommandContext context, HistoryModel* history, QWid
 
     connect(m_eraBox, &QComboBox::currentIndexChanged, this,
             [this](int index) { setEra(static_cast<draws::Era>(m_eraBox->itemData(index).toInt())); });
-    connect(m_view, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        const QVariant which = m_model->item(index.row(), Position)->data(kCellRole);
+    // The row chosen by the mouse or the keys is charted.
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& index) {
+        const QStandardItem* item = index.isValid() ? m_model->item(index.row(), Position) : nullptr;
+        if (!item)
+            return;
+        const QVariant which = item->data(kCellRole);
         if (which.isValid())
             showRuns(static_cast<std::size_t>(which.toULongLong()));
     });
@@ -277,8 +282,8 @@ void OmissionFrame::showRuns(std::size_t which) {
     if (which >= m_table.cells.size())
         return;
     const fairness::OmissionCell& c = m_table.cells[which];
-    // A dozen bins keep every label of the axis readable in a half-wide window.
-    const fairness::RunChart runs = fairness::runChart(m_series, c.position, c.value, 12);
+    // Ten bins keep every label of the axis readable in a half-wide window.
+    const fairness::RunChart runs = fairness::runChart(m_series, c.position, c.value, 10);
     m_observed->remove(0, m_observed->count());
     m_expected->remove(0, m_expected->count());
     QStringList categories;
