@@ -160,7 +160,7 @@ TEST(MonteCarloP, AgreesWithTheExactTailOverEverySequence) {
 // On fair histories, each test's p falls below 0.05 about one time in twenty (the
 // exact repeat test and the Monte Carlo ones at most that often, up to chance).
 TEST(FairnessTests, RejectAboutOneFairHistoryInTwenty) {
-    constexpr int histories = 160;
+    constexpr int histories = 300;
     std::vector<int> rejected(kTestKinds), tests(kTestKinds);
     qxc::testing::RandomDrawsShape shape;
     shape.firstPeriod = 2021001;
@@ -176,8 +176,10 @@ TEST(FairnessTests, RejectAboutOneFairHistoryInTwenty) {
     for (int k = 0; k < kTestKinds; ++k) {
         const double share = static_cast<double>(rejected[k]) / tests[k];
         const double error = std::sqrt(0.05 * 0.95 / tests[k]);
-        // Tests of one history share its draws, so the spread is wider than binomial.
-        EXPECT_NEAR(share, 0.05, 6 * error) << testKey(static_cast<TestKind>(k));
+        // The positions of a fair history are independent, and so are the histories: the
+        // count is binomial (the pairs share positions, which widens it a little).
+        EXPECT_NEAR(share, 0.05, 4 * error)
+            << testKey(static_cast<TestKind>(k)) << ": " << rejected[k] << " of " << tests[k];
     }
 }
 
