@@ -45,8 +45,17 @@ std::vector<DrawAlarm> drawAlarms(const draws::DrawHistory& history) {
 
 std::string chanceText(double chance) {
     char text[64];
+    if (chance >= 1.0)
+        return "100%";
     if (chance >= 1e-6) {
-        std::snprintf(text, sizeof text, "%.2g%%", chance * 100.0);
+        // Two significant digits, but no "1e+02%": a chance from 10 % on in whole percents,
+        // from 99 % on with one decimal so that it never rounds up to a certainty.
+        const double percent = chance * 100.0;
+        std::snprintf(text, sizeof text,
+                      percent >= 99.0   ? "%.1f%%"
+                      : percent >= 10.0 ? "%.0f%%"
+                                        : "%.2g%%",
+                      percent >= 99.0 ? std::floor(percent * 10.0) / 10.0 : percent);
         return text;
     }
     const int exponent = static_cast<int>(std::floor(std::log10(chance)));

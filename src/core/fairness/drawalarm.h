@@ -34,7 +34,8 @@ std::vector<DrawAlarm> drawAlarms(const draws::DrawHistory& history);
 std::string drawAlarmText(const std::vector<DrawAlarm>& alarms);
 inline std::string drawAlarmText(const draws::DrawHistory& history) { return drawAlarmText(drawAlarms(history)); }
 
-// A small chance as a player reads it: "0.024%" down to 0.0001%, "7.6×10⁻¹⁰" below.
+// A chance as a player reads it: "93%", "2.8%", "0.024%" down to 0.0001%, "7.6×10⁻¹⁰" below;
+// "99.9%" for a chance just short of a certainty, "100%" for a certainty.
 std::string chanceText(double chance);
 
 } // namespace qxc::fairness

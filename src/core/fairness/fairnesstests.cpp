@@ -383,7 +383,7 @@ std::string fairnessVerdict(const FairnessReport& report) {
                        "项的p值小于0.05；即使开奖完全公平，平均也会有约" + fixed(0.05 * static_cast<double>(tests), 1) +
                        "项这样。";
     if (report.holm05 == 0)
-        text += "经Holm校正后没有一项小于0.05：没有证据表明开奖不公平。";
+        text += "经Holm校正后没有一项小于0.05：没有证据表明开奖不公平（检验只能发现偏差，不能证明绝对公平）。";
     else
         text += "经Holm校正后仍有" + std::to_string(report.holm05) + "项小于0.05：这些项与公平开奖不符，值得留意。";
     return text;

@@ -63,7 +63,9 @@ int omissionAtMost(int m, double q);
 
 // 1 − Π_p (1 − anyAbsentChance(m_p, k_p)), k_p = omissionAtMost(m_p, q): the chance
 // that in some of independent positions with these value counts some value is absent
-// long enough that its absenceChance is at most q.
+// long enough that its absenceChance is at most q. Exact for a history of at least
+// every k_p draws; an era shorter than some k_p cannot show so long an absence, and the
+// figure is then the (larger) chance over a history long enough.
 double tableChance(double q, const std::vector<int>& valueCounts);
 
 OmissionTable omissionTable(const EraSeries& series);

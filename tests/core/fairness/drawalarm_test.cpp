@@ -115,8 +115,15 @@ TEST(DrawAlarm, LooksAtTodaysEraOnly) {
 }
 
 TEST(DrawAlarm, ChanceTextReadsAsAPlayerWritesIt) {
-    EXPECT_EQ(chanceText(0.00024), "0.024%");
-    EXPECT_EQ(chanceText(0.5), "50%");
+    const struct {
+        double chance;
+        const char* text;
+    } cases[] = {
+        {0.00024, "0.024%"}, {0.5, "50%"},       {0.9297, "93%"},  {0.0278, "2.8%"},
+        {1.0, "100%"},       {0.99999, "99.9%"}, {0.995, "99.5%"}, {0.09996, "10%"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chanceText(c.chance), c.text) << c.chance;
     EXPECT_EQ(chanceText(7.06e-10), "7.1×10⁻¹⁰");
     EXPECT_EQ(chanceText(6.6666e-8), "6.7×10⁻⁸");
 }
