@@ -30,10 +30,14 @@
 #include "core/fairness/omissiontable.h"
 #include "core/shell/textfile.h"
 #include "fakeplatform.h"
+#include "support/localhttps.h"
+#include "support/resultspage.h"
 
 using namespace qxc;
 using qxc::testing::AppFixture;
 using qxc::testing::FakePlatform;
+using qxc::testing::LocalHttpsServer;
+using qxc::testing::TestCertificate;
 
 namespace {
 
@@ -210,6 +214,31 @@ private slots:
         QVERIFY(!tests->alarm()->isHidden());
         QCOMPARE(omission->alarm()->text(), alarm);
         QCOMPARE(tests->alarm()->text(), alarm);
+    }
+
+    // 数据更新 from a results page whose new draw repeats the one before.
+    void aRepeatedDrawDownloadedIsTold() {
+        TestCertificate certificate;
+        QString why;
+        if (!certificate.make(&why))
+            QSKIP(qPrintable(why));
+        auto https = LocalHttpsServer::start(certificate);
+        QVERIFY(https);
+        AppFixture fixture;
+        const draws::DrawHistory history = fixture.writeHistory(300); // … 2022100
+        draws::DrawRecord repeated = history.back();
+        repeated.period = "2023001";
+        https->body = qxc::testing::resultsPage({history[history.size() - 2], history.back(), repeated});
+        fixture.setSetting("results_host", https->host().toStdString());
+        fixture.setSetting("ca_file", certificate.caFile().toStdString());
+        FakePlatform platform;
+        auto window = qxc::testing::startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
+        QCOMPARE(window->historyModel()->rowCount(), 301);
+        QVERIFY2(
+            window->statusText(4).startsWith(QStringLiteral("开奖数据异常提示：第2023001期与上一期七个位置完全相同")),
+            qPrintable(window->statusText(4)));
     }
 
     // A draw entered by hand that repeats the one before is kept and told in panel 4.
