@@ -48,6 +48,15 @@ int runPlan(const std::vector<std::string>& args);
 // One line per target, then TOP10, TOP100, TOP500, REST, ALL. Exit codes as backtest.
 int runCalibrate(const std::vector<std::string>& args);
 
+// qxc-cli omission [--appdir DIR] [--era today|old]
+// The positional omission table of one era (today's by default): CELL lines, one per
+// position and value, POSITION lines, then TABLE. 0; 2 bad arguments; 3 no draw of the era.
+int runOmission(const std::vector<std::string>& args);
+// qxc-cli fairness [--appdir DIR] [--replicates R] [--seed S]
+// One line per fairness test (TEST ERA WHERE STATISTIC P HOLM), then SUMMARY TESTS
+// RAW05 HOLM05. 0; 2 bad arguments; 3 fewer than two draws in every era.
+int runFairness(const std::vector<std::string>& args);
+
 // qxc-cli update [--appdir DIR]
 // The web update: prints the periods appended to the history file, one a line.
 // 0 when draws were appended; 1 when none were found, when the download failed (said

@@ -20,4 +20,8 @@ inline constexpr int kYearNotEndedExit = 8;
 // ("开奖数据文件第N行有误：…"), when a line of it is bad.
 std::optional<draws::DrawHistory> readHistoryOrTell(const shell::AppDir& dir);
 
+// After new draws were appended: says on stderr what the alarm for a faulty draw finds
+// in today's era of the history as it now stands ("开奖数据异常提示：…"), if anything.
+void tellDrawAlarm(const shell::AppDir& dir);
+
 } // namespace qxc::cli

@@ -99,6 +99,8 @@ int runImport(const std::vector<std::string>& args) {
         std::cerr << outcome.leftOut << " draws older than the history's first complete year were left out\n";
     if (!outcome.check.clean())
         std::cerr << draws::historyWarningText(outcome.check) << '\n';
+    if (!outcome.appended.empty())
+        tellDrawAlarm(appDir);
     if (outcome.unended) {
         std::cerr << draws::yearNotEndedText(*outcome.unended) << "。确定" << outcome.unended->year
                   << "年已经结束时，请加 --year-ended 再导入一次。\n";

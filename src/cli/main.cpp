@@ -27,6 +27,8 @@ constexpr const char* kUsage =
     "                                              how the chosen items' full tickets would have done\n"
     "  qxc-cli plan [--appdir DIR] (save NAME [...] | list | show NAME | delete NAME)   saved plans\n"
     "  qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]   hits of the run's rows against chance\n"
+    "  qxc-cli omission [--appdir DIR] [--era today|old]   the positional omission table and its chances\n"
+    "  qxc-cli fairness [--appdir DIR] [--replicates R] [--seed S]   the fairness tests of both eras\n"
     "  qxc-cli update [--appdir DIR] [--year-ended]   download the newest draws, print the periods appended\n";
 
 } // namespace
@@ -56,6 +58,10 @@ int main(int argc, char** argv) {
         return qxc::cli::runCalibrate(args);
     if (command == "plan")
         return qxc::cli::runPlan(args);
+    if (command == "omission")
+        return qxc::cli::runOmission(args);
+    if (command == "fairness")
+        return qxc::cli::runFairness(args);
 #ifdef QXC_HAS_NET
     if (command == "update")
         return qxc::cli::runSiblingProgram(command, "qxc-cli-update", args);

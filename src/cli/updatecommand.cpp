@@ -86,6 +86,8 @@ int runUpdate(const std::vector<std::string>& args) {
         std::cerr << draws::historyWarningText(outcome.check) << "\n";
     if (!outcome.notice.empty())
         std::cerr << outcome.notice << "\n";
+    if (!applied.written.empty())
+        tellDrawAlarm(dir);
     if (applied.failure) {
         std::cerr << applied.failure->message << "\n";
         return 1;

@@ -169,6 +169,29 @@ private slots:
         QVERIFY(!QFileInfo::exists(appDir.scratch()));
     }
 
+    // A page whose newest draw repeats the one before in all seven positions: the draw
+    // is appended, stderr tells of it, and the exit code is that of any update.
+    void aFaultyDrawIsToldOnStderr() {
+        auto https = LocalHttpsServer::start(m_certificate);
+        QVERIFY(https);
+        CliAppDir appDir;
+        const draws::DrawHistory shortened = realHistory("2026009");
+        QVERIFY(appDir.writeHistory(shortened));
+        draws::DrawRecord repeated = shortened.back();
+        repeated.period = "2026010";
+        https->body = resultsPage(joined(realDraws("2026000", "2026009"), {repeated}));
+        appDir.setSetting(shell::kResultsHostKey, https->host().toStdString());
+        appDir.setSetting(shell::kCaFileKey, m_certificate.caFile().toStdString());
+
+        const Run run = runUpdate(appDir);
+        QVERIFY(run.finished);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.out, QStringList{QStringLiteral("2026010")});
+        QVERIFY2(run.err.contains(QStringLiteral("开奖数据异常提示：第2026010期与上一期七个位置完全相同")),
+                 qPrintable(run.err));
+        QCOMPARE(draws::loadHistory(appDir.history()).back(), repeated);
+    }
+
     // Nothing reaches the history file, whatever goes wrong before the scan. A
     // download that fails must not scan the page of an earlier run either: temp.txt
     // holds one with new draws beforehand.

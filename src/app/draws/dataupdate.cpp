@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/draws/historymodel.h"
+#include "app/fairness/fairnesswindows.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "core/draws/historycheck.h"
@@ -122,6 +123,7 @@ void DataUpdateCommand::gx() {
         m_parts.setKnownPeriods(draws::pagePeriods(page));
     if (!appended.empty()) {
         m_parts.history->appendDraws(appended, HistoryModel::NewRow::Updated);
+        tellDrawAlarm(m_context, m_parts.history->grid().history());
         m_parts.setHistoryWidthTwips(draws::kWideWidthTwips);
         m_context.play(qs(draws::kNewDrawsSound));
     }

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "app/draws/historymodel.h"
+#include "app/fairness/fairnesswindows.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "core/draws/historyfile.h"
@@ -164,6 +165,7 @@ void HistoryGridInteractions::handEntry() {
     if (outcome.before != m_parts.history->grid().history())
         m_parts.history->setHistory(outcome.before); // another program wrote the file meanwhile
     m_parts.history->appendDraws({entry.draw}, HistoryModel::NewRow::HandEntered);
+    tellDrawAlarm(m_context, m_parts.history->grid().history());
     m_parts.view->scrollToBottom();
     m_context.window->setWindowTitle(qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
 }

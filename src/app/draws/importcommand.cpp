@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "app/draws/historymodel.h"
+#include "app/fairness/fairnesswindows.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "core/draws/drawimport.h"
@@ -68,6 +69,8 @@ void ImportCommand::importFile(const QString& path) {
             qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
     }
     m_parts.setKnownPeriods(outcome.listed);
+    if (!outcome.appended.empty())
+        tellDrawAlarm(m_context, m_parts.history->grid().history());
     m_context.play(outcome.clean() ? (outcome.appended.empty() ? QStringLiteral("ok") : qs(draws::kNewDrawsSound))
                                    : QStringLiteral("error"));
     m_context.platform->inform(m_context.window, qs(draws::importSummaryText(outcome)));

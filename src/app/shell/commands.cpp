@@ -46,6 +46,9 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     entry(file, QStringLiteral("gx"), QStringLiteral("数据更新"), handlers.update);
     entry(file, QStringLiteral("drsj"), QStringLiteral("从文件导入开奖数据…"), handlers.importDraws);
     file->addSeparator();
+    entry(file, QStringLiteral("omission"), QStringLiteral("定位遗漏表…"), handlers.omissionTable);
+    entry(file, QStringLiteral("fairness"), QStringLiteral("随机性检验…"), handlers.fairnessTests);
+    file->addSeparator();
     entry(file, QStringLiteral("quit"), QStringLiteral("退出"), handlers.quit);
 
     QMenu* caozuo = bar->addMenu(QStringLiteral("执行统计"));

@@ -29,6 +29,7 @@
 #include "app/draws/historymodel.h"
 #include "app/draws/importcommand.h"
 #include "app/draws/upgradecommand.h"
+#include "app/fairness/fairnesswindows.h"
 #include "app/shell/commandcontext.h"
 #include "app/shell/commands.h"
 #include "app/shell/floatingframe.h"
@@ -372,6 +373,9 @@ void CPqxc::buildCommands() {
     handlers.backtest = [backtests] { backtests->showBacktest(); };
     handlers.plans = [backtests] { backtests->showPlans(); };
     handlers.calibrate = [backtests] { backtests->showCalibration(); };
+    auto* fairnessWindows = new FairnessWindows(context, m_historyModel, this);
+    handlers.omissionTable = [fairnessWindows] { fairnessWindows->showOmission(); };
+    handlers.fairnessTests = [fairnessWindows] { fairnessWindows->showFairness(); };
     m_contextMenu = buildCommandSurfaces(this, handlers);
 
     m_statistics = new StatisticsCommand(context, {m_formList, m_resultModel, m_historyModel}, this);
