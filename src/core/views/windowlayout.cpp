@@ -1,0 +1,86 @@
+#include "core/views/windowlayout.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "core/views/resultgrid.h"
+
+namespace qxc::views {
+
+int resultGridLeastWidth() {
+    // The columns at their least widths plus what the legend threshold keeps for the
+    // grid's frame and scroll bar.
+    int designColumns = 0, texts = 0;
+    for (int column = 0; column < stats::Legend; ++column)
+        designColumns += kResultColumnWidthTwips[std::size_t(column)];
+    texts = kResultColumnWidthTwips[stats::Form] + kResultColumnWidthTwips[stats::Item];
+    const int frame = kLegendThresholdTwips - designColumns;
+    return frame + (designColumns - texts) + kLeastLegendTwips + int(texts * kLeastColumnShare + 0.5);
+}
+
+AreaWidths areaWidths(int areaWidth) {
+    AreaWidths widths;
+    const int design = areaWidth - kAreaBesideResultsTwips;
+    const int deficit = resultGridLeastWidth() - design;
+    if (deficit <= 0) {
+        widths.results = design;
+        return widths;
+    }
+    const int formSpare = kFormListDesignTwips - kFormListLeastTwips;
+    const int ticketSpare = kTicketsDesignTwips - kTicketsLeastTwips;
+    const int given = std::min(deficit, formSpare + ticketSpare);
+    const int formGiven = int((long long)given * formSpare / (formSpare + ticketSpare));
+    widths.formList -= formGiven;
+    widths.tickets -= given - formGiven;
+    widths.results = std::max(0, design + given);
+    return widths;
+}
+
+Box keepInside(Box frame, int areaWidth, int areaHeight) {
+    frame.left = std::clamp(frame.left, 0, std::max(0, areaWidth - frame.width));
+    frame.top = std::clamp(frame.top, 0, std::max(0, areaHeight - frame.height));
+    return frame;
+}
+
+Box shippedPanelPlace(int areaWidth, int areaHeight, int panelWidth, int panelHeight) {
+    const AreaWidths widths = areaWidths(areaWidth);
+    const int left = std::min(widths.ticketsLeft(), areaWidth - panelWidth);
+    return keepInside({left, kTicketViewTopTwips, panelWidth, panelHeight}, areaWidth, areaHeight);
+}
+
+std::vector<int> statusPanelWidths(const std::vector<int>& needs, int width) {
+    std::vector<int> widths(needs.size(), 0);
+    if (needs.empty())
+        return widths;
+    width = std::max(0, width);
+    const long long total = std::accumulate(needs.begin(), needs.end(), 0LL);
+    if (total <= width) {
+        std::copy(needs.begin(), needs.end(), widths.begin());
+        widths.back() += width - int(total);
+        return widths;
+    }
+    // The panels that need no more than an equal share of what is left keep their
+    // needs, smallest first; the others share the rest by their needs.
+    std::vector<std::size_t> order(needs.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return needs[a] < needs[b]; });
+    int rest = width;
+    std::size_t kept = 0;
+    while (kept < order.size() && needs[order[kept]] <= rest / int(order.size() - kept)) {
+        widths[order[kept]] = needs[order[kept]];
+        rest -= needs[order[kept]];
+        ++kept;
+    }
+    long long restNeeds = 0;
+    for (std::size_t i = kept; i < order.size(); ++i)
+        restNeeds += needs[order[i]];
+    int given = 0;
+    for (std::size_t i = kept; i < order.size(); ++i) {
+        const std::size_t panel = order[i];
+        widths[panel] = i + 1 == order.size() ? rest - given : int(rest * (long long)needs[panel] / restNeeds);
+        given += widths[panel];
+    }
+    return widths;
+}
+
+} // namespace qxc::views
