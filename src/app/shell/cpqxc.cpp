@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -64,6 +65,9 @@
 #include "core/tickets/ticketgeneration.h"
 #include "core/views/analysisstate.h"
 #include "core/views/resultgrid.h"
+#include "core/views/windowlayout.h"
+#include "core/stats/formsearch.h"
+#include "core/stats/cutoffnotice.h"
 
 // The pictures compiled into the static library are registered by the program.
 static void initResources() { Q_INIT_RESOURCE(qxc); }
@@ -80,12 +84,13 @@ using stats::StatColumn;
 namespace {
 
 constexpr std::array<int, 3> kStatusPanelWidths = {5480, 4900, 5440};
-// Panel 4's share of a window too narrow for the three design widths.
-constexpr int kStatusPanelRestStretch = 30;
 
 // The grid's tooltip as the core writes it, its CR LF shown as one line break.
 const QString kHistoryTip = qs(draws::kHistoryGridTooltip).remove(QLatin1Char('\r'));
 const QString kFormListTip = QStringLiteral("组合项目列表，点击查看具体项目情况");
+const QString kFormSearchPlaceholder = QStringLiteral("查找形态");
+const QString kFormSearchTip =
+    QStringLiteral("输入形态的一部分（如“2位5码”）或类别名（如“除和”“随机分组”），列表只显示相符的形态");
 const QString kResultTip = QStringLiteral("击列标执行排序，点击出现图例列查看该形态历史遗漏走势图");
 const QString kTicketListTip = QStringLiteral("你的投注单");
 const QString kTicketViewTip = QStringLiteral("点击上面一份投注单，在此查看该投注单中的投注号码");
@@ -152,6 +157,8 @@ void CPqxc::buildParts() {
     for (int column = 0; column < draws::kHistoryColumnCount; ++column)
         m_historyView->setColumnWidth(column, twips::toPixels(draws::historyColumnWidthTwips(column)));
     m_historyView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The narrow grid is as wide as its three columns and this bar (placeHistoryGrid).
+    m_historyView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The newest draw stays in sight: a grid shown to its end stays at its end when its
     // range grows (the horizontal scroll bar of the wide grid takes room, a row comes).
     {
@@ -173,6 +180,14 @@ void CPqxc::buildParts() {
     m_formList->setStyleSheet(QStringLiteral("QListWidget { background: #FFDFDD; }"));
     m_formList->setUniformItemSizes(true);
     m_formList->setToolTip(kFormListTip);
+    m_formSearch = new QLineEdit(m_area);
+    m_formSearch->setObjectName(QStringLiteral("formSearch"));
+    m_formSearch->setPlaceholderText(kFormSearchPlaceholder);
+    m_formSearch->setToolTip(kFormSearchTip);
+    m_formSearch->setClearButtonEnabled(true);
+    connect(m_formSearch, &QLineEdit::textChanged, this, [this] { filterFormList(); });
+    // The list is filled anew by the start, a statistics run: the search stays in force.
+    connect(m_formList->model(), &QAbstractItemModel::rowsInserted, this, [this] { filterFormList(); });
 
     m_resultModel = new ResultModel(this);
     m_resultView = new ResultGridView(m_area);
@@ -233,6 +248,7 @@ void CPqxc::buildParts() {
     m_numberPanel->hide();
     connect(m_numberPanel, &FloatingFrame::closedByUser, this,
             [this] { m_settingsFrame->showPanelBox()->setChecked(false); });
+    connect(m_numberPanel, &FloatingFrame::movedByUser, this, [this] { m_panelUnmoved = false; });
 
     m_numberPanel->setHistorySource([this]() -> const draws::DrawHistory& { return m_historyModel->grid().history(); });
     m_numberPanel->setPlayer([this](const QString& name) { 播放音效(name); });
@@ -245,24 +261,21 @@ void CPqxc::buildParts() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
+    // The panels are placed by shareStatusBar in a row of their own, which takes the bar.
+    m_statusRow = new QWidget(bar);
+    m_statusRow->setObjectName(QStringLiteral("StatusPanels"));
+    bar->addWidget(m_statusRow, 1);
     for (std::size_t panel = 0; panel < m_status.size(); ++panel) {
-        auto* label = new QLabel(bar);
+        auto* label = new QLabel(m_statusRow);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel + 1));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // The panels share the bar's width by their design widths, each at most its own,
         // panel 4 taking the rest: in a narrow window they shrink together, and a text
         // longer than its panel is cut there (its tooltip holds it whole), never drawn
         // over the next.
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        label->setMinimumWidth(1);
-        int stretch = kStatusPanelRestStretch;
-        if (panel < kStatusPanelWidths.size()) {
-            label->setMaximumWidth(twips::toPixels(kStatusPanelWidths[panel]));
-            stretch = kStatusPanelWidths[panel] / 100;
-        }
-        bar->addWidget(label, stretch);
         m_status[panel] = label;
     }
+    m_statusRow->installEventFilter(this); // shares its width anew on every resize
     m_status[3]->setText(kRiskText);
     m_status[3]->setToolTip(kRiskText);
     bar->setFixedHeight(twips::toPixels(465));
@@ -414,13 +427,48 @@ QString CPqxc::statusText(int panel) const {
 }
 
 void CPqxc::setStatus(int panel, const QString& text) {
+    if (panel == 2) {
+        m_cutoffText = text;
+        showCutoff();
+        return;
+    }
     m_status[std::size_t(panel - 1)]->setText(text);
     m_status[std::size_t(panel - 1)]->setToolTip(text);
+    shareStatusBar();
+}
+
+void CPqxc::showCutoff() {
+    const draws::DrawHistory& history = m_historyModel->grid().history();
+    const std::string outdated =
+        history.empty() ? std::string() : stats::outdatedCutoffText(us(m_cutoffText), history.back().period);
+    const QString shown = outdated.empty() ? m_cutoffText : qs(outdated);
+    m_status[1]->setText(shown);
+    m_status[1]->setToolTip(shown);
+    shareStatusBar();
+}
+
+void CPqxc::shareStatusBar() {
+    std::vector<int> needs, designs;
+    for (QLabel* label : m_status) {
+        // The text, the sunken frame and the label's margins.
+        needs.push_back(label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 8);
+    }
+    for (const int twipsWidth : kStatusPanelWidths)
+        designs.push_back(twips::toPixels(twipsWidth));
+    constexpr int kGap = 3; // between two panels
+    const int room = m_statusRow->width() - kGap * int(m_status.size() - 1);
+    const std::vector<int> widths = views::statusPanelWidths(needs, designs, room);
+    int left = 0;
+    for (std::size_t panel = 0; panel < m_status.size(); ++panel) {
+        m_status[panel]->setGeometry(left, 0, std::max(1, widths[panel]), m_statusRow->height());
+        left += widths[panel] + kGap;
+    }
 }
 
 void CPqxc::refreshHistoryNotice() {
     if (!m_status[3])
         return; // the parts are still being built
+    showCutoff(); // the statistics may now be older than the history
     const QString notice =
         qs(draws::historyNoticeText(m_historyModel->grid().history(), m_knownPeriods, m_platform.now()));
     setStatus(4, notice.isEmpty() ? kRiskText : notice);
@@ -434,6 +482,23 @@ void CPqxc::setTooltipsOff(bool off) {
         part->setToolTip(QString());
 }
 
+void CPqxc::filterFormList() {
+    const std::string typed = us(m_formSearch->text());
+    for (int row = 1; row < m_formList->count(); ++row) {
+        QListWidgetItem* item = m_formList->item(row);
+        item->setHidden(!stats::formMatchesSearch(us(item->text()), typed));
+    }
+}
+
+void CPqxc::placeUnmovedPanel() {
+    if (!m_panelUnmoved)
+        return;
+    const views::Box place =
+        views::shippedPanelPlace(twips::fromPixels(m_area->width()), twips::fromPixels(m_area->height()),
+                                 twips::fromPixels(m_numberPanel->width()), twips::fromPixels(m_numberPanel->height()));
+    m_numberPanel->move(twips::toPixels(place.left), twips::toPixels(place.top));
+}
+
 void CPqxc::播放音效(const QString& name) {
     if (m_settingsFrame->noSoundsBox()->isChecked())
         return;
@@ -445,6 +510,7 @@ void CPqxc::播放音效(const QString& name) {
 
 bool CPqxc::load() {
     m_loadStart = m_platform.now();
+    const long long waitedAtStart = m_platform.waitedMilliseconds(); // the name prompt, a message
     // Start-up never stops on a failure: a folder or a file that cannot be made, read
     // or written leaves the design state of what its step would have set, and the next
     // step runs. The values that say so are ignored here on purpose.
@@ -472,7 +538,7 @@ bool CPqxc::load() {
     m_progress->setRange(0, 100);
     m_progress->setValue(100);
     restoreWindowPlace(settings.window);
-    setStatus(1, QStringLiteral("■启动用时：") + qs(shell::ElapsedText(m_loadStart, m_platform.now())));
+    setStatus(1, QStringLiteral("■启动用时：") + qs(workElapsedText(m_platform, m_loadStart, waitedAtStart)));
     播放音效(QStringLiteral("ok"));
     return true;
 }
@@ -483,8 +549,13 @@ void CPqxc::restoreSettings(const shell::Settings& settings) {
     m_settingsFrame->noSoundsBox()->setChecked(settings.soundsOff);
     m_settingsFrame->ticketSizeBox()->setText(qs(settings.ticketSize));
     m_settingsFrame->toleranceBox()->setText(QString::number(tickets::toleranceFromText(settings.tolerance)));
-    if (settings.panelPlace)
+    // A stored place is the player's, unless it is where earlier versions shipped the
+    // panel (over 组合项目): that one the player never moved.
+    m_panelUnmoved = !settings.panelPlace || (settings.panelPlace->left == NumberPanel::kDesignLeft &&
+                                              settings.panelPlace->top == NumberPanel::kDesignTop);
+    if (!m_panelUnmoved)
         m_numberPanel->setPlaceTwips({settings.panelPlace->left, settings.panelPlace->top});
+    placeUnmovedPanel();
     m_settingsFrame->windowBox()->setText(qs(settings.omissionWindow));
     if (settings.settingsPlace)
         m_settingsFrame->setPlaceTwips({settings.settingsPlace->left, settings.settingsPlace->top});
@@ -582,7 +653,7 @@ void CPqxc::saveOnExit() {
     // The exit sequence reports nothing but a lock it cannot have: a file that cannot be
     // written keeps its old content (every write is atomic), and the next step runs.
     views::AnalysisState state;
-    state.cutoffText = us(statusText(2));
+    state.cutoffText = us(m_cutoffText); // as the run left it: the notice beside it is made anew
     state.shownText = us(statusText(3));
     state.ticketNames = m_ticketList->names();
     const shell::DataLock lock(m_appDir);
@@ -715,6 +786,7 @@ MainParts CPqxc::mainParts() const {
     parts.area = m_area;
     parts.history = m_historyView;
     parts.formList = m_formList;
+    parts.formSearch = m_formSearch;
     parts.results = m_resultView;
     parts.ticketList = m_ticketList;
     parts.ticketView = m_ticketView;
@@ -763,6 +835,11 @@ void CPqxc::resizeEvent(QResizeEvent* event) {
 bool CPqxc::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_area && event->type() == QEvent::Resize) {
         layOutParts(mainParts(), m_historyWidthTwips);
+        placeUnmovedPanel();
+        return false;
+    }
+    if (watched == m_statusRow && event->type() == QEvent::Resize) {
+        shareStatusBar();
         return false;
     }
     if ((watched == m_ticketList->viewport() || watched == m_ticketView->viewport()) &&

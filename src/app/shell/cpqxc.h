@@ -17,6 +17,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QProgressBar;
@@ -73,6 +74,7 @@ public:
     QTableView* historyView() const { return m_historyView; }
     ResultGridView* resultView() const { return m_resultView; }
     QListWidget* formList() const { return m_formList; }
+    QLineEdit* formSearch() const { return m_formSearch; } // keeps the forms holding its text
     QListWidget* ticketList() const; // Listtzd, a TicketList
     TicketView* ticketView() const { return m_ticketView; }
     TicketCommands* ticketCommands() const { return m_tickets; }
@@ -116,6 +118,15 @@ private:
     // Status panel 4 for the history as it stands: a gap, stale data, or its usual text.
     void refreshHistoryNotice();
     void setTooltipsOff(bool off);
+    // Shows in the form list only the forms the search box keeps (★全部形态 always).
+    void filterFormList();
+    // Puts the number panel at its shipped place while the player has not moved it.
+    void placeUnmovedPanel();
+    // Gives the status panels their widths for their texts and the bar's width.
+    void shareStatusBar();
+    // Panel 2 as the run's status stands: the cut-off, and when the history has newer
+    // draws than the statistics, that a new run is wanted.
+    void showCutoff();
     void windowBoxKeyReleased();
     void popUpContextMenu(const QPoint& globalPos);
 
@@ -126,6 +137,8 @@ private:
     Qt::WindowStates m_previousState = Qt::WindowNoState; // last non-minimised state
     bool m_restoreMaximised = true;
     bool m_exited = false;
+    bool m_panelUnmoved = true;    // the number panel stands at its shipped place
+    QString m_cutoffText;          // status panel 2 as its producers set it
     int m_historyWidthTwips;
     // The periods the last update's page or import's file named: a later one the history
     // lacks a predecessor of is a gap to tell.
@@ -135,6 +148,7 @@ private:
     QTableView* m_historyView = nullptr; // CPhistory
     HistoryModel* m_historyModel = nullptr;
     QListWidget* m_formList = nullptr;      // Listxm
+    QLineEdit* m_formSearch = nullptr;
     ResultGridView* m_resultView = nullptr; // CPtjsj: 选 and 组合形态 stay in place
     ResultModel* m_resultModel = nullptr;
     QProgressBar* m_progress = nullptr;                // jdt
@@ -152,6 +166,7 @@ private:
     HistoryGridInteractions* m_historyMouse = nullptr; // CPhistory: widening, hand entry
     QWidget* m_chartSurface = nullptr;                 // Frame4
     std::array<QLabel*, 4> m_status{};                 // StatusBar1 panels
+    QWidget* m_statusRow = nullptr;                    // holds them
     QMenu* m_contextMenu = nullptr;                    // rightcd
     QSystemTrayIcon* m_tray = nullptr;
 };

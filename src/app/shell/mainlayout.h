@@ -19,6 +19,7 @@ struct MainParts {
     QWidget* area = nullptr;           // the form area below the toolbar, parent of the rest
     QTableView* history = nullptr;     // CPhistory
     QListWidget* formList = nullptr;   // Listxm
+    QWidget* formSearch = nullptr;     // the form list's search box, above it (optional)
     ResultGridView* results = nullptr; // CPtjsj
     QWidget* ticketList = nullptr;     // Listtzd
     QWidget* ticketView = nullptr;     // tzh

@@ -48,15 +48,30 @@ Box shippedPanelPlace(int areaWidth, int areaHeight, int panelWidth, int panelHe
     return keepInside({left, kTicketViewTopTwips, panelWidth, panelHeight}, areaWidth, areaHeight);
 }
 
-std::vector<int> statusPanelWidths(const std::vector<int>& needs, int width) {
+std::vector<int> statusPanelWidths(const std::vector<int>& needs, const std::vector<int>& designs, int width) {
     std::vector<int> widths(needs.size(), 0);
     if (needs.empty())
         return widths;
     width = std::max(0, width);
+    std::vector<int> wishes = needs;
+    for (std::size_t i = 0; i < wishes.size() && i < designs.size(); ++i)
+        wishes[i] = std::max(wishes[i], designs[i]);
+    const long long wished = std::accumulate(wishes.begin(), wishes.end(), 0LL);
+    if (wished <= width) {
+        widths = wishes;
+        widths.back() += width - int(wished);
+        return widths;
+    }
     const long long total = std::accumulate(needs.begin(), needs.end(), 0LL);
     if (total <= width) {
-        std::copy(needs.begin(), needs.end(), widths.begin());
-        widths.back() += width - int(total);
+        const long long room = width - total, more = wished - total; // more > room
+        int given = 0;
+        for (std::size_t i = 0; i < needs.size(); ++i) {
+            const int extra = int(room * (wishes[i] - needs[i]) / more);
+            widths[i] = needs[i] + extra;
+            given += extra;
+        }
+        widths.back() += int(room) - given;
         return widths;
     }
     // The panels that need no more than an equal share of what is left keep their

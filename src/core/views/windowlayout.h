@@ -55,11 +55,14 @@ Box shippedPanelPlace(int areaWidth, int areaHeight, int panelWidth, int panelHe
 // The ticket view's top in the form area.
 inline constexpr int kTicketViewTopTwips = 4155;
 
-// The widths of the status bar's panels for a bar width wide: each panel gets what
-// its text needs while the texts fit, the rest going to the last panel; when they do
-// not fit, a panel whose text needs no more than an equal share keeps its width and
-// the others share the rest in proportion to their needs (a cut text keeps its
-// tooltip). needs and the result are in pixels, one entry per panel.
-std::vector<int> statusPanelWidths(const std::vector<int>& needs, int width);
+// The widths of the status bar's panels for a bar width wide. Each panel wishes for
+// its design width or what its text needs, whichever is more. When the wishes fit,
+// each panel gets its wish and the last one the rest; when only the texts fit, each
+// gets what its text needs and the room left is shared in proportion to what each
+// still wishes for; when the texts do not fit, a panel whose text needs no more than
+// an equal share keeps its need and the others share the rest in proportion to their
+// needs (a cut text keeps its tooltip). Pixels, one entry per panel (designs may be
+// shorter than needs: the panels it does not name wish for their needs only).
+std::vector<int> statusPanelWidths(const std::vector<int>& needs, const std::vector<int>& designs, int width);
 
 } // namespace qxc::views

@@ -88,20 +88,23 @@ TEST(ShippedPanelPlace, InsideAndClearOfTheItemColumn) {
 }
 
 TEST(StatusPanelWidths, TextsKeepTheirWidthsWhileTheyFit) {
+    const std::vector<int> designs = {200, 200, 200};
     const struct {
         std::vector<int> needs;
         int width;
         std::vector<int> expected;
     } cases[] = {
-        {{100, 200, 150, 300}, 1000, {100, 200, 150, 550}}, // the rest goes to the last
-        {{100, 200, 150, 300}, 750, {100, 200, 150, 300}},
+        {{100, 250, 150, 300}, 1000, {200, 250, 200, 350}}, // the wishes fit: the rest goes to the last
+        // Only the texts fit: the 100 left goes to the two below their designs, 100 : 50.
+        {{100, 250, 150, 300}, 900, {166, 250, 183, 301}},
+        {{100, 250, 150, 300}, 800, {100, 250, 150, 300}},
         // Too narrow: 100 is within a share of 700, the others share 600 by their needs.
         {{100, 300, 300, 400}, 700, {100, 180, 180, 240}},
         {{300, 300}, 0, {0, 0}},
         {{}, 500, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(statusPanelWidths(c.needs, c.width), c.expected) << c.width;
+        EXPECT_EQ(statusPanelWidths(c.needs, designs, c.width), c.expected) << c.width;
 }
 
 } // namespace
