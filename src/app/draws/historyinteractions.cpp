@@ -12,6 +12,7 @@
 #include "core/draws/manualentry.h"
 #include "core/draws/newdraws.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/settingsadvice.h"
 
 namespace qxc::app {
 
@@ -123,10 +124,7 @@ void HistoryGridInteractions::openDistributionPage() {
     const std::string url =
         shell::httpsUrl(shell::readHostSettings(m_context.appDir).resultsHost, shell::kDistributionPagePath);
     if (url.empty()) {
-        m_context.play(QStringLiteral("error"));
-        m_context.platform->inform(m_context.window, qs(shell::missingHostMessage(shell::HostSetting::Results)));
-        if (m_parts.showNetworkSettings)
-            m_parts.showNetworkSettings();
+        m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Results));
         return;
     }
     if (!m_context.platform->openUrl(QUrl(qs(url)))) {

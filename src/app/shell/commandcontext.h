@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "core/draws/panelselection.h"
 #include "core/shell/appdir.h"
@@ -31,6 +32,9 @@ struct CommandContext {
     std::function<shell::Settings()> settings;
     // What the number panel selects now, whether it is shown or not.
     std::function<draws::PanelSelection()> panelSelection;
+    // A setting the command needs is missing: the "error" sound, advice (where it is
+    // made) with the offer to open 网络设置, which OK opens.
+    std::function<void(const std::string& advice)> offerNetworkSettings;
 };
 
 } // namespace qxc::app

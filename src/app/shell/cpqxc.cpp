@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -58,16 +59,17 @@
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
 #include "core/shell/settings.h"
+#include "core/shell/settingsadvice.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
+#include "core/stats/cutoffnotice.h"
+#include "core/stats/formsearch.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
 #include "core/tickets/ticketgeneration.h"
 #include "core/views/analysisstate.h"
 #include "core/views/resultgrid.h"
 #include "core/views/windowlayout.h"
-#include "core/stats/formsearch.h"
-#include "core/stats/cutoffnotice.h"
 
 // The pictures compiled into the static library are registered by the program.
 static void initResources() { Q_INIT_RESOURCE(qxc); }
@@ -297,6 +299,7 @@ void CPqxc::buildCommands() {
     context.setStatus = [this](int panel, const QString& text) { setStatus(panel, text); };
     context.settings = [this] { return currentSettings(); };
     context.panelSelection = [this] { return m_numberPanel->state().selection(); };
+    context.offerNetworkSettings = [this](const std::string& advice) { offerNetworkSettings(advice); };
 
     DataUpdateParts update;
     update.history = m_historyModel;
@@ -339,7 +342,14 @@ void CPqxc::buildCommands() {
             m_upgrade->sjrj();
     };
     handlers.visitSite = [this] { visitSiteCommand(); };
-    ImportParts import{m_historyModel, m_historyView, [this] { return ImportCommand::askForFile(this); },
+    ImportParts import{m_historyModel, m_historyView,
+                       [this] {
+                           // The dialog opens where the last file was chosen.
+                           const QString file = ImportCommand::askForFile(this, m_importFolder);
+                           if (!file.isEmpty())
+                               m_importFolder = QFileInfo(file).absolutePath();
+                           return file;
+                       },
                        [this](std::vector<std::string> periods) {
                            m_knownPeriods = std::move(periods);
                            refreshHistoryNotice();
@@ -467,7 +477,7 @@ void CPqxc::shareStatusBar() {
 
 void CPqxc::refreshHistoryNotice() {
     if (!m_status[3])
-        return; // the parts are still being built
+        return;   // the parts are still being built
     showCutoff(); // the statistics may now be older than the history
     const QString notice =
         qs(draws::historyNoticeText(m_historyModel->grid().history(), m_knownPeriods, m_platform.now()));
@@ -729,15 +739,19 @@ void CPqxc::runStatisticsCommand() { m_statistics->run(); }
 void CPqxc::visitSiteCommand() {
     const std::string url = shell::readHostSettings(m_appDir).siteUrl;
     if (url.empty()) {
-        播放音效(QStringLiteral("error"));
-        m_platform.inform(this, qs(shell::missingHostMessage(shell::HostSetting::Site)));
-        showNetworkSettings();
+        offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Site));
         return;
     }
     if (!m_platform.openUrl(QUrl(qs(url)))) {
         播放音效(QStringLiteral("error"));
         m_platform.inform(this, browserNotOpenedMessage(qs(url)));
     }
+}
+
+void CPqxc::offerNetworkSettings(const std::string& advice) {
+    播放音效(QStringLiteral("error"));
+    if (m_platform.confirm(this, qs(shell::networkSettingsOffer(advice))))
+        showNetworkSettings();
 }
 
 void CPqxc::showNetworkSettings() {
@@ -754,14 +768,20 @@ void CPqxc::showNetworkSettings() {
 }
 
 void CPqxc::trayClicked() {
-    if (isMinimized() || !isVisible()) {
-        setWindowState((windowState() & ~Qt::WindowMinimized) | (m_previousState & Qt::WindowMaximized));
-        show();
-        raise();
-        activateWindow();
-    } else {
-        showMinimized();
+    if (isVisible() && !isMinimized()) {
+        // Straight to the tray: a window minimised first and hidden then comes back
+        // from the window manager still minimised at the next click.
+        hide();
+        return;
     }
+    const bool maximised = m_previousState & Qt::WindowMaximized;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (maximised)
+        showMaximized();
+    else
+        showNormal();
+    raise();
+    activateWindow();
 }
 
 void CPqxc::popUpContextMenu(const QPoint& globalPos) { m_contextMenu->popup(globalPos); }

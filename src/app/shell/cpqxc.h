@@ -66,6 +66,8 @@ public:
     void visitSiteCommand();            // wz "访问网站": site_url in the default browser
     // 网络设置: the hosts' page, opened beside the window (it does not block it).
     void showNetworkSettings();
+    // advice with the offer to open 网络设置 (CommandContext::offerNetworkSettings).
+    void offerNetworkSettings(const std::string& advice);
 
     // The window's parts, for the application's other windows and the tests.
     QString statusText(int panel) const; // panels 1..4
@@ -75,7 +77,7 @@ public:
     ResultGridView* resultView() const { return m_resultView; }
     QListWidget* formList() const { return m_formList; }
     QLineEdit* formSearch() const { return m_formSearch; } // keeps the forms holding its text
-    QListWidget* ticketList() const; // Listtzd, a TicketList
+    QListWidget* ticketList() const;                       // Listtzd, a TicketList
     TicketView* ticketView() const { return m_ticketView; }
     TicketCommands* ticketCommands() const { return m_tickets; }
     SettingsFrame* settingsFrame() const { return m_settingsFrame; }
@@ -137,8 +139,9 @@ private:
     Qt::WindowStates m_previousState = Qt::WindowNoState; // last non-minimised state
     bool m_restoreMaximised = true;
     bool m_exited = false;
-    bool m_panelUnmoved = true;    // the number panel stands at its shipped place
-    QString m_cutoffText;          // status panel 2 as its producers set it
+    bool m_panelUnmoved = true; // the number panel stands at its shipped place
+    QString m_cutoffText;       // status panel 2 as its producers set it
+    QString m_importFolder; // where the import dialog chose its last file
     int m_historyWidthTwips;
     // The periods the last update's page or import's file named: a later one the history
     // lacks a predecessor of is a gap to tell.
@@ -147,7 +150,7 @@ private:
     QWidget* m_area = nullptr;           // the form area below the toolbar
     QTableView* m_historyView = nullptr; // CPhistory
     HistoryModel* m_historyModel = nullptr;
-    QListWidget* m_formList = nullptr;      // Listxm
+    QListWidget* m_formList = nullptr; // Listxm
     QLineEdit* m_formSearch = nullptr;
     ResultGridView* m_resultView = nullptr; // CPtjsj: 选 and 组合形态 stay in place
     ResultModel* m_resultModel = nullptr;

@@ -2,8 +2,8 @@
 
 #include <QHeaderView>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
 

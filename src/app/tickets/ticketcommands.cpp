@@ -206,8 +206,9 @@ void TicketCommands::sctzd(int index) {
 
     m_context.window->setEnabled(true);
     m_busy = false;
-    m_context.setStatus(1, qs(tickets::generationElapsedText(start, m_context.platform->now(),
-                                                             m_context.platform->waitedMilliseconds() - waitedAtStart)));
+    m_context.setStatus(1,
+                        qs(tickets::generationElapsedText(start, m_context.platform->now(),
+                                                          m_context.platform->waitedMilliseconds() - waitedAtStart)));
     m_context.play(QStringLiteral("success"));
 }
 

@@ -12,11 +12,11 @@ TEST(FormSearch, KeepsFormsByTextOrFamilyName) {
         std::string_view form, typed;
         bool kept;
     } cases[] = {
-        {"极限遗漏2位5码●●○○○○", "2位5码", true}, // part of the text
+        {"极限遗漏2位5码●●○○○○", "2位5码", true},    // part of the text
         {"极限遗漏2位5码●●○○○○", " 2位 5码 ", true}, // blanks ignored
         {"极限遗漏2位5码●●○○○○", "2位5码　", true},  // a full-width blank too
         {"极限遗漏2位5码●●○○○○", "", true},
-        {"除3和●●○○○○", "除和", true},              // the family's name, not in the text
+        {"除3和●●○○○○", "除和", true}, // the family's name, not in the text
         {"除3和●●○○○○", "和除", false},
         {"和除3●●○○○○", "和除", true},
         {"随机4分组2码出1-2", "随机分组", true},

@@ -17,10 +17,10 @@ TEST(AreaWidths, TheFormListAndTicketsGiveWayToTheResultGrid) {
         int area;
         int formList, results, tickets;
     } cases[] = {
-        {px(1600), 3105, px(1600) - 10970, 5190}, // the design
-        {px(1366), 3105, px(1366) - 10970, 5190}, // still the design: 9520 ≥ the least width
-        {10970 + 8350, 3105, 8350, 5190},         // just wide enough
-        {10970 + 8350 - 639, 2844, 8350, 4812},   // a fifth of what they can spare given
+        {px(1600), 3105, px(1600) - 10970, 5190},      // the design
+        {px(1366), 3105, px(1366) - 10970, 5190},      // still the design: 9520 ≥ the least width
+        {10970 + 8350, 3105, 8350, 5190},              // just wide enough
+        {10970 + 8350 - 639, 2844, 8350, 4812},        // a fifth of what they can spare given
         {px(910), 1800, px(910) - 10970 + 3195, 3300}, // a restored window: all they can spare
         {px(800), 1800, px(800) - 10970 + 3195, 3300},
         {0, 1800, 0, 3300}, // nothing left: no negative width
@@ -45,7 +45,8 @@ TEST(AreaWidths, EveryResultColumnReachableDownTo800Pixels) {
         if (!columns.sideways)
             continue;
         const int leading = columns.twips[stats::Mark] + columns.twips[stats::Form];
-        const int widest = *std::max_element(columns.twips.begin() + stats::Item, columns.twips.begin() + stats::Legend + 1);
+        const int widest =
+            *std::max_element(columns.twips.begin() + stats::Item, columns.twips.begin() + stats::Legend + 1);
         // The grid's frame and vertical scroll bar: what the legend threshold keeps.
         EXPECT_LE(leading + widest + 280, widths.results) << area;
     }
@@ -56,8 +57,8 @@ TEST(KeepInside, MovesAFrameAsLittleAsNeeded) {
         Box frame;
         Box expected;
     } cases[] = {
-        {{10, 20, 100, 50}, {10, 20, 100, 50}},   // inside: stays
-        {{-30, -5, 100, 50}, {0, 0, 100, 50}},    // beyond the left and top
+        {{10, 20, 100, 50}, {10, 20, 100, 50}},     // inside: stays
+        {{-30, -5, 100, 50}, {0, 0, 100, 50}},      // beyond the left and top
         {{450, 380, 100, 50}, {400, 350, 100, 50}}, // beyond the right and bottom
         {{200, 100, 700, 500}, {0, 0, 700, 500}},   // larger than the area: its corner inside
     };
