@@ -141,7 +141,7 @@ private:
     bool m_exited = false;
     bool m_panelUnmoved = true; // the number panel stands at its shipped place
     QString m_cutoffText;       // status panel 2 as its producers set it
-    QString m_importFolder; // where the import dialog chose its last file
+    QString m_importFolder;     // where the import dialog chose its last file
     int m_historyWidthTwips;
     // The periods the last update's page or import's file named: a later one the history
     // lacks a predecessor of is a gap to tell.

@@ -107,7 +107,8 @@ void NetworkSettingsDialog::recheck() {
     }
     m_save->setEnabled(usable);
     m_test->setEnabled(testable);
-    m_test->setToolTip(testable ? QString() : QStringLiteral("填写开奖数据网站，并改正标红的网络超时或证书文件后才能测试"));
+    m_test->setToolTip(testable ? QString()
+                                : QStringLiteral("填写开奖数据网站，并改正标红的网络超时或证书文件后才能测试"));
 }
 
 bool NetworkSettingsDialog::save() {

@@ -24,8 +24,8 @@ TEST(SettingsAdvice, NamesTheWindowAndTheField) {
         for (const std::string_view fileWord : {"sz.ini", "[s]", "_host", "update_key", "site_url", "data\\"})
             EXPECT_EQ(c.advice.find(fileWord), std::string::npos) << c.advice;
     }
-    EXPECT_EQ(missingHostAdvice(HostSetting::Update),
-              "对不起，还没有设置升级服务器。请在“参数设置”中点“网络设置”，在“升级服务器”一栏填写主机名（可带端口号）后再试。");
+    EXPECT_EQ(missingHostAdvice(HostSetting::Update), "对不起，还没有设置升级服务器。请在“参数设置”中点“网络设置”，在“"
+                                                      "升级服务器”一栏填写主机名（可带端口号）后再试。");
     EXPECT_EQ(networkSettingsOffer("甲。"), "甲。\n\n现在打开“网络设置”吗？");
     EXPECT_EQ(networkFieldLabel("no_such_key"), "");
 }
