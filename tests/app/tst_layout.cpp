@@ -5,8 +5,10 @@
 // the import dialog's folder, cut ticket lines.
 
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <QTimer>
 
 #include "app/shell/cpqxc.h"
+#include "app/shell/filedialogs.h"
 #include "app/shell/qtext.h"
 #include "app/shell/settingsframe.h"
 #include "app/tickets/ticketview.h"
@@ -63,9 +66,7 @@ std::unique_ptr<app::CPqxc> startSized(AppFixture& fixture, FakePlatform& platfo
 QWidget* area(app::CPqxc& window) { return window.centralWidget(); }
 
 // A part's rectangle in the form area.
-QRect inArea(app::CPqxc& window, QWidget* part) {
-    return QRect(part->mapTo(area(window), QPoint(0, 0)), part->size());
-}
+QRect inArea(app::CPqxc& window, QWidget* part) { return QRect(part->mapTo(area(window), QPoint(0, 0)), part->size()); }
 
 // Whether a frame lies inside the form area (a frame larger than the area: its top
 // left corner at the area's).
@@ -81,8 +82,7 @@ bool insideArea(app::CPqxc& window, QWidget* frame) {
 QRect itemColumn(app::CPqxc& window) {
     app::ResultGridView* grid = window.resultView();
     grid->columnScrollBar()->setValue(0);
-    const QPoint topLeft =
-        grid->viewport()->mapTo(area(window), QPoint(grid->columnViewportPosition(stats::Item), 0));
+    const QPoint topLeft = grid->viewport()->mapTo(area(window), QPoint(grid->columnViewportPosition(stats::Item), 0));
     return QRect(topLeft, QSize(grid->columnWidth(stats::Item), grid->viewport()->height()));
 }
 
@@ -141,9 +141,9 @@ private slots:
         window->settingsFrame()->show();
         window->numberPanel()->show();
         window->chartFrame()->show();
-        for (QWidget* frame : {static_cast<QWidget*>(window->settingsFrame()),
-                               static_cast<QWidget*>(window->numberPanel()),
-                               static_cast<QWidget*>(window->chartFrame())})
+        for (QWidget* frame :
+             {static_cast<QWidget*>(window->settingsFrame()), static_cast<QWidget*>(window->numberPanel()),
+              static_cast<QWidget*>(window->chartFrame())})
             QVERIFY2(insideArea(*window, frame), frame->objectName().toLatin1().constData());
         // The panel's 全/反 and its bet count stay in sight.
         const QRect panel = window->numberPanel()->geometry();
@@ -186,8 +186,8 @@ private slots:
         QVERIFY(panel->isVisible());
         QVERIFY(insideArea(*window, panel));
         if (shipped) {
-            QVERIFY2(!panel->geometry().intersects(itemColumn(*window)), qPrintable(QStringLiteral("%1,%2").arg(
-                                                                            panel->x()).arg(panel->y())));
+            QVERIFY2(!panel->geometry().intersects(itemColumn(*window)),
+                     qPrintable(QStringLiteral("%1,%2").arg(panel->x()).arg(panel->y())));
         } else {
             QCOMPARE(panel->placeTwips(), QPoint(300, 1200));
         }
@@ -249,8 +249,9 @@ private slots:
             {"随机分组", {all, QStringLiteral("随机4分组2码出1-2")}},
             {"分组", {all, QStringLiteral("随机4分组2码出1-2"), QStringLiteral("隔2分组2码出1-2")}},
             {"没有这种形态", {all}},
-            {"", {all, QStringLiteral("极限遗漏2位5码●●○○○○"), QStringLiteral("除3和●●○○○○"),
-                  QStringLiteral("随机4分组2码出1-2"), QStringLiteral("隔2分组2码出1-2"), QStringLiteral("重号2码")}},
+            {"",
+             {all, QStringLiteral("极限遗漏2位5码●●○○○○"), QStringLiteral("除3和●●○○○○"),
+              QStringLiteral("随机4分组2码出1-2"), QStringLiteral("隔2分组2码出1-2"), QStringLiteral("重号2码")}},
         };
         for (const auto& c : cases) {
             search->setText(QString::fromUtf8(c.typed));
@@ -393,6 +394,26 @@ private slots:
         QCOMPARE(folders.size(), 2);
         QVERIFY(folders[0] != QDir(elsewhere.path()).absolutePath());
         QCOMPARE(folders[1], QDir(elsewhere.path()).absolutePath());
+    }
+
+    // The file dialogs write sizes in Chinese units, not Qt's "KiB".
+    void fileDialogsShowChineseSizes() {
+        QTemporaryDir folder;
+        QFile file(folder.path() + QStringLiteral("/a.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2048, 'x'));
+        file.close();
+        QFileDialog dialog(nullptr, QStringLiteral("打开"), folder.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        app::useChineseSizes(dialog);
+        dialog.show();
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        QVERIFY(files);
+        const auto proxy = qobject_cast<QAbstractProxyModel*>(dialog.proxyModel());
+        QVERIFY(proxy);
+        QTRY_COMPARE(proxy->mapFromSource(files->index(file.fileName(), 1)).data().toString(),
+                     QStringLiteral("2.0 千字节"));
+        dialog.reject();
     }
 
     // A ticket line the view cuts shows whole as its tooltip; a line in sight has none.
