@@ -348,8 +348,7 @@ private slots:
         {
             auto window = startSized(fixture, platform, 1366, 650);
             QVERIFY(window);
-            QCOMPARE(window->statusText(2),
-                     QStringLiteral("★统计截止期号：2021010（开奖数据已到2021020期，请重新执行统计）"));
+            QCOMPARE(window->statusText(2), QStringLiteral("★统计截止期号：2021010（已过时，请重新执行统计）"));
             window->close();
         }
         const views::StateLoad saved = views::loadAnalysisState(fixture.path("data\\qxc\\data"));

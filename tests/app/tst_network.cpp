@@ -215,14 +215,19 @@ private slots:
     void missingSettingOffersThePage_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("answer");
-        for (const char* action : {"gx", "sjrj", "wz"}) {
-            QTest::newRow((std::string(action) + " ok").c_str()) << QString::fromLatin1(action) << true;
-            QTest::newRow((std::string(action) + " cancel").c_str()) << QString::fromLatin1(action) << false;
+        QTest::addColumn<QString>("field");
+        for (const auto& [action, field] :
+             {std::pair{"gx", "results_host"}, std::pair{"sjrj", "update_host"}, std::pair{"wz", "site_url"}}) {
+            QTest::newRow((std::string(action) + " ok").c_str())
+                << QString::fromLatin1(action) << true << QString::fromLatin1(field);
+            QTest::newRow((std::string(action) + " cancel").c_str())
+                << QString::fromLatin1(action) << false << QString::fromLatin1(field);
         }
     }
     void missingSettingOffersThePage() {
         QFETCH(QString, action);
         QFETCH(bool, answer);
+        QFETCH(QString, field);
         AppFixture fixture;
         fixture.writeHistory(30);
         FakePlatform platform;
@@ -237,6 +242,8 @@ private slots:
         QVERIFY(!platform.questions[0].contains(QStringLiteral("sz.ini")));
         auto* page = window->findChild<app::NetworkSettingsDialog*>(QStringLiteral("NetworkSettings"));
         QCOMPARE(page != nullptr && page->isVisible(), answer);
+        if (page) // the field to fill holds the focus
+            QCOMPARE(page->focusWidget(), page->box(app::us(field)));
     }
 
     void updateShowsProgressAndCannotStartTwice() {

@@ -55,7 +55,7 @@ void DataUpdateCommand::gx() {
     const shell::HostSettings hosts = shell::readHostSettings(m_context.appDir);
     const std::string url = shell::httpsUrl(hosts.resultsHost, shell::kResultsHistoryPath);
     if (url.empty()) {
-        m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Results));
+        m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Results), shell::kResultsHostKey);
         return;
     }
 

@@ -124,7 +124,7 @@ void HistoryGridInteractions::openDistributionPage() {
     const std::string url =
         shell::httpsUrl(shell::readHostSettings(m_context.appDir).resultsHost, shell::kDistributionPagePath);
     if (url.empty()) {
-        m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Results));
+        m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Results), shell::kResultsHostKey);
         return;
     }
     if (!m_context.platform->openUrl(QUrl(qs(url)))) {

@@ -116,12 +116,12 @@ void UpgradeCommand::sjrj() {
     }
     const shell::HostSettings hosts = shell::readHostSettings(m_context.appDir);
     if (shell::httpsUrl(hosts.updateHost, upgrade::kVersionNoticePath).empty()) {
-        m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Update));
+        m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Update), shell::kUpdateHostKey);
         return;
     }
     const std::string key = upgrade::releaseKey(hosts);
     if (key.empty()) {
-        m_context.offerNetworkSettings(shell::noReleaseKeyAdvice());
+        m_context.offerNetworkSettings(shell::noReleaseKeyAdvice(), shell::kUpdateKeyKey);
         return;
     }
     m_busy = true;

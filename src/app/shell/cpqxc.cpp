@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -242,7 +241,7 @@ void CPqxc::buildParts() {
         m_platform.inform(this, kTooltipsBackMessage);
     });
     connect(m_settingsFrame->regroupButton(), &QPushButton::clicked, this, &CPqxc::regroupCommand);
-    connect(m_settingsFrame->networkButton(), &QPushButton::clicked, this, &CPqxc::showNetworkSettings);
+    connect(m_settingsFrame->networkButton(), &QPushButton::clicked, this, [this] { showNetworkSettings(); });
     m_settingsFrame->windowBox()->installEventFilter(this);
 
     m_numberPanel = new NumberPanel(m_area);
@@ -271,10 +270,9 @@ void CPqxc::buildParts() {
         auto* label = new QLabel(m_statusRow);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel + 1));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        // The panels share the bar's width by their design widths, each at most its own,
-        // panel 4 taking the rest: in a narrow window they shrink together, and a text
-        // longer than its panel is cut there (its tooltip holds it whole), never drawn
-        // over the next.
+        // Each panel as wide as its text or its design width, panel 4 taking the rest;
+        // in a narrow window they share the width (statusPanelWidths), and a text longer
+        // than its panel is cut there (its tooltip holds it whole), never drawn over the next.
         m_status[panel] = label;
     }
     m_statusRow->installEventFilter(this); // shares its width anew on every resize
@@ -299,7 +297,9 @@ void CPqxc::buildCommands() {
     context.setStatus = [this](int panel, const QString& text) { setStatus(panel, text); };
     context.settings = [this] { return currentSettings(); };
     context.panelSelection = [this] { return m_numberPanel->state().selection(); };
-    context.offerNetworkSettings = [this](const std::string& advice) { offerNetworkSettings(advice); };
+    context.offerNetworkSettings = [this](const std::string& advice, std::string_view key) {
+        offerNetworkSettings(advice, key);
+    };
 
     DataUpdateParts update;
     update.history = m_historyModel;
@@ -739,7 +739,8 @@ void CPqxc::runStatisticsCommand() { m_statistics->run(); }
 void CPqxc::visitSiteCommand() {
     const std::string url = shell::readHostSettings(m_appDir).siteUrl;
     if (url.empty()) {
-        offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Site));
+        offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Site),
+                             shell::hostSettingKey(shell::HostSetting::Site));
         return;
     }
     if (!m_platform.openUrl(QUrl(qs(url)))) {
@@ -748,23 +749,26 @@ void CPqxc::visitSiteCommand() {
     }
 }
 
-void CPqxc::offerNetworkSettings(const std::string& advice) {
+void CPqxc::offerNetworkSettings(const std::string& advice, std::string_view key) {
     播放音效(QStringLiteral("error"));
     if (m_platform.confirm(this, qs(shell::networkSettingsOffer(advice))))
-        showNetworkSettings();
+        showNetworkSettings(key);
 }
 
-void CPqxc::showNetworkSettings() {
+void CPqxc::showNetworkSettings(std::string_view key) {
     // One page at a time: a second request brings the open one to the front.
-    if (auto* open = findChild<NetworkSettingsDialog*>(QStringLiteral("NetworkSettings"))) {
-        open->raise();
-        open->activateWindow();
-        return;
+    auto* page = findChild<NetworkSettingsDialog*>(QStringLiteral("NetworkSettings"));
+    if (page) {
+        page->raise();
+        page->activateWindow();
+    } else {
+        page = new NetworkSettingsDialog(
+            m_appDir, [this] { return m_historyModel->grid().history(); }, m_platform.now().year, this);
+        page->setAttribute(Qt::WA_DeleteOnClose);
+        page->open();
     }
-    auto* page = new NetworkSettingsDialog(
-        m_appDir, [this] { return m_historyModel->grid().history(); }, m_platform.now().year, this);
-    page->setAttribute(Qt::WA_DeleteOnClose);
-    page->open();
+    if (QLineEdit* field = key.empty() ? nullptr : page->box(key))
+        field->setFocus();
 }
 
 void CPqxc::trayClicked() {

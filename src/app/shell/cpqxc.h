@@ -65,9 +65,10 @@ public:
     void 播放音效(const QString& name); // nothing while "关闭声音提示" is checked
     void visitSiteCommand();            // wz "访问网站": site_url in the default browser
     // 网络设置: the hosts' page, opened beside the window (it does not block it).
-    void showNetworkSettings();
-    // advice with the offer to open 网络设置 (CommandContext::offerNetworkSettings).
-    void offerNetworkSettings(const std::string& advice);
+    // key: the field that gets the focus (none when empty).
+    void showNetworkSettings(std::string_view key = {});
+    // advice with the offer to open 网络设置 at the field of key (CommandContext::offerNetworkSettings).
+    void offerNetworkSettings(const std::string& advice, std::string_view key);
 
     // The window's parts, for the application's other windows and the tests.
     QString statusText(int panel) const; // panels 1..4

@@ -26,7 +26,7 @@ std::string outdatedCutoffText(std::string_view cutoffText, std::string_view new
     const std::string period = cutoffPeriod(cutoffText);
     if (period.empty() || !isPeriod(newestPeriod) || period >= newestPeriod)
         return {};
-    return stats::cutoffText(period) + "（开奖数据已到" + std::string(newestPeriod) + "期，请重新执行统计）";
+    return stats::cutoffText(period) + "（已过时，请重新执行统计）";
 }
 
 } // namespace qxc::stats

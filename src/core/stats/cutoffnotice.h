@@ -12,8 +12,8 @@ namespace qxc::stats {
 // notice below); empty when the text names no period (没有数据, 请重新执行统计).
 std::string cutoffPeriod(std::string_view cutoffText);
 
-// "★统计截止期号：2026120（开奖数据已到2026128期，请重新执行统计）" when the text's
-// period is before newestPeriod; empty when it is not, or names no period.
+// "★统计截止期号：2026120（已过时，请重新执行统计）" when the text's period is before
+// newestPeriod; empty when it is not, or names no period.
 std::string outdatedCutoffText(std::string_view cutoffText, std::string_view newestPeriod);
 
 } // namespace qxc::stats
