@@ -185,6 +185,10 @@ private slots:
         app::NumberPanel* panel = window->numberPanel();
         QVERIFY(panel->isVisible());
         QVERIFY(insideArea(*window, panel));
+        if (stored.isEmpty()) { // the settings frame at its shipped place leaves it free too
+            window->settingsFrame()->show();
+            QVERIFY(!window->settingsFrame()->geometry().intersects(itemColumn(*window)));
+        }
         if (shipped) {
             QVERIFY2(!panel->geometry().intersects(itemColumn(*window)),
                      qPrintable(QStringLiteral("%1,%2").arg(panel->x()).arg(panel->y())));
