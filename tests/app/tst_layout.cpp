@@ -68,13 +68,14 @@ QWidget* area(app::CPqxc& window) { return window.centralWidget(); }
 // A part's rectangle in the form area.
 QRect inArea(app::CPqxc& window, QWidget* part) { return QRect(part->mapTo(area(window), QPoint(0, 0)), part->size()); }
 
-// Whether a frame lies inside the form area (a frame larger than the area: its top
-// left corner at the area's).
+// Whether a frame lies inside the form area (a frame larger than the area covers it).
 bool insideArea(app::CPqxc& window, QWidget* frame) {
     const QRect a = area(window)->rect();
     const QRect f = frame->geometry();
-    const bool across = f.left() >= 0 && (f.right() <= a.right() || (f.left() == 0 && f.width() > a.width()));
-    const bool down = f.top() >= 0 && (f.bottom() <= a.bottom() || (f.top() == 0 && f.height() > a.height()));
+    const bool across =
+        f.width() <= a.width() ? f.left() >= 0 && f.right() <= a.right() : f.left() <= 0 && f.right() >= a.right();
+    const bool down =
+        f.height() <= a.height() ? f.top() >= 0 && f.bottom() <= a.bottom() : f.top() <= 0 && f.bottom() >= a.bottom();
     return across && down;
 }
 
@@ -225,6 +226,21 @@ private slots:
             QVERIFY2(insideArea(*window, frame), frame->objectName().toLatin1().constData());
         // Moved by the player, the panel is not put back at its shipped place.
         QCOMPARE(panel->geometry().right(), area(*window)->rect().right());
+
+        // The chart is wider than this window: it covers the area, and a drag to the
+        // left brings its right part (the "->" button) into sight, no further.
+        app::TrendChartFrame* chart = window->chartFrame();
+        chart->show();
+        QVERIFY(chart->width() > area(*window)->width());
+        QVERIFY(insideArea(*window, chart));
+        QWidget* surface = chart->surface();
+        QTest::mousePress(surface, Qt::LeftButton, {}, grab);
+        QMouseEvent left(QEvent::MouseMove, QPointF(grab - QPoint(2000, 0)), QPointF(surface->mapToGlobal(grab)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &left);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, grab);
+        QCOMPARE(chart->geometry().right(), area(*window)->rect().right());
+        QVERIFY(chart->x() < 0);
     }
 
     // The search box keeps the forms holding its text or of the family it names, and

@@ -3,8 +3,8 @@
 // on the handle remembers the point, moving with exactly the left button held drags
 // the frame so that the point stays under the pointer, a right-button press hides it.
 // The frame is kept inside its parent: dragged, shown, or when the parent is resized,
-// it moves as little as needed to lie inside (its top left corner inside when it is
-// larger than the parent).
+// it moves as little as needed to lie inside (a frame larger than the parent covers
+// it, and a drag brings any part of it into sight).
 
 #include <QFrame>
 #include <QPoint>

@@ -36,9 +36,20 @@ AreaWidths areaWidths(int areaWidth) {
     return widths;
 }
 
+namespace {
+
+// The start of a span of length size inside [0, room): between 0 and room − size, or
+// for a span longer than room, between room − size and 0.
+int keepSpanInside(int start, int size, int room) {
+    const int low = std::min(0, room - size), high = std::max(0, room - size);
+    return std::clamp(start, low, high);
+}
+
+} // namespace
+
 Box keepInside(Box frame, int areaWidth, int areaHeight) {
-    frame.left = std::clamp(frame.left, 0, std::max(0, areaWidth - frame.width));
-    frame.top = std::clamp(frame.top, 0, std::max(0, areaHeight - frame.height));
+    frame.left = keepSpanInside(frame.left, frame.width, areaWidth);
+    frame.top = keepSpanInside(frame.top, frame.height, areaHeight);
     return frame;
 }
 

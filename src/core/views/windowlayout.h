@@ -43,7 +43,9 @@ struct Box {
 };
 
 // The place of a frame moved as little as needed to lie inside an area of the given
-// size: its left and top edges stay inside when the frame is larger than the area.
+// size. A frame wider (or taller) than the area covers it across (or down) and may
+// lie anywhere that leaves no gap at either edge, so that a drag brings any part of
+// it into sight.
 Box keepInside(Box frame, int areaWidth, int areaHeight);
 
 // The number panel's place while the player has not moved it: over the ticket view

@@ -57,10 +57,12 @@ TEST(KeepInside, MovesAFrameAsLittleAsNeeded) {
         Box frame;
         Box expected;
     } cases[] = {
-        {{10, 20, 100, 50}, {10, 20, 100, 50}},     // inside: stays
-        {{-30, -5, 100, 50}, {0, 0, 100, 50}},      // beyond the left and top
-        {{450, 380, 100, 50}, {400, 350, 100, 50}}, // beyond the right and bottom
-        {{200, 100, 700, 500}, {0, 0, 700, 500}},   // larger than the area: its corner inside
+        {{10, 20, 100, 50}, {10, 20, 100, 50}},           // inside: stays
+        {{-30, -5, 100, 50}, {0, 0, 100, 50}},            // beyond the left and top
+        {{450, 380, 100, 50}, {400, 350, 100, 50}},       // beyond the right and bottom
+        {{200, 100, 700, 500}, {0, 0, 700, 500}},         // larger than the area: no gap on the left
+        {{-300, -150, 700, 500}, {-200, -100, 700, 500}}, // nor on the right
+        {{-120, -60, 700, 500}, {-120, -60, 700, 500}},   // covering it: stays, its middle in sight
     };
     for (const auto& c : cases) {
         const Box placed = keepInside(c.frame, 500, 400);
