@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "app/shell/cpqxc.h"
 #include "app/shell/filedialogs.h"
@@ -277,6 +279,21 @@ private slots:
             search->setText(QString::fromUtf8(c.typed));
             QCOMPARE(shownForms(list), c.shown);
         }
+
+        // In a narrow window a form the list cuts shows whole as its tooltip; one it shows
+        // whole has the list's own.
+        window->resize(800, 500);
+        QApplication::processEvents();
+        auto tipOver = [&](int row) {
+            QToolTip::hideText();
+            QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+            const QPoint pos = list->visualItemRect(list->item(row)).center();
+            QHelpEvent help(QEvent::ToolTip, pos, list->viewport()->mapToGlobal(pos));
+            QApplication::sendEvent(list->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipOver(1), QStringLiteral("极限遗漏2位5码●●○○○○"));
+        QCOMPARE(tipOver(5), list->toolTip()); // 重号2码
 
         search->setText(QStringLiteral("除和"));
         window->runStatisticsCommand();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <memory>
 
 #include "app/backtest/backtestframe.h"
@@ -876,6 +878,19 @@ bool CPqxc::eventFilter(QObject* watched, QEvent* event) {
         if (watched == m_ticketList->viewport())
             m_tickets->showCurrentTicket();
         return false;
+    }
+    if (watched == m_formList->viewport() && event->type() == QEvent::ToolTip && !m_formList->toolTip().isEmpty()) {
+        // A form the narrow list cuts shows whole as the tooltip of its line.
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (const QListWidgetItem* item = m_formList->itemAt(help->pos())) {
+            const QRect line = m_formList->visualItemRect(item);
+            const int needed = m_formList->fontMetrics().horizontalAdvance(item->text()) + 6;
+            if (line.left() < 0 || line.left() + needed > m_formList->viewport()->width()) {
+                QToolTip::showText(help->globalPos(), item->text(), m_formList->viewport(), line);
+                return true;
+            }
+        }
+        return false; // the list's own tooltip
     }
     if (watched == m_formList->viewport() && event->type() == QEvent::MouseButtonRelease) {
         // Any button: the list's own press has already moved the selection.
