@@ -286,7 +286,8 @@ private slots:
         QApplication::processEvents();
         auto tipOver = [&](int row) {
             QToolTip::hideText();
-            QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+            if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
+                return QStringLiteral("(an earlier tooltip stayed shown)");
             const QPoint pos = list->visualItemRect(list->item(row)).center();
             QHelpEvent help(QEvent::ToolTip, pos, list->viewport()->mapToGlobal(pos));
             QApplication::sendEvent(list->viewport(), &help);
