@@ -198,6 +198,10 @@ private slots:
         } else {
             QCOMPARE(panel->placeTwips(), QPoint(300, 1200));
         }
+        // The exit leaves the stored place as it was: a panel never moved gets no place of
+        // its own, and the next start puts it at the shipped place for its window.
+        window->close();
+        QCOMPARE(fixture.setting("f3"), stored.toStdString());
     }
 
     // A frame dragged past the window's edge, or left outside by a window made

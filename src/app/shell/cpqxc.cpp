@@ -502,13 +502,16 @@ void CPqxc::filterFormList() {
     }
 }
 
-void CPqxc::placeUnmovedPanel() {
-    if (!m_panelUnmoved)
-        return;
+QPoint CPqxc::shippedPanelPoint() const {
     const views::Box place =
         views::shippedPanelPlace(twips::fromPixels(m_area->width()), twips::fromPixels(m_area->height()),
                                  twips::fromPixels(m_numberPanel->width()), twips::fromPixels(m_numberPanel->height()));
-    m_numberPanel->move(twips::toPixels(place.left), twips::toPixels(place.top));
+    return {twips::toPixels(place.left), twips::toPixels(place.top)};
+}
+
+void CPqxc::placeUnmovedPanel() {
+    if (m_panelUnmoved)
+        m_numberPanel->move(shippedPanelPoint());
 }
 
 void CPqxc::播放音效(const QString& name) {
@@ -700,7 +703,10 @@ shell::Settings CPqxc::currentSettings() const {
     settings.ticketSize = us(m_settingsFrame->ticketSizeBox()->text());
     settings.tolerance = us(m_settingsFrame->toleranceBox()->text());
     settings.sortCaption = us(m_numberPanel->sortCaption());
-    settings.panelPlace = place(m_numberPanel);
+    // A panel the player never moved keeps no place: the next start puts it at the
+    // shipped place for the window it has then.
+    if (!m_panelUnmoved || m_numberPanel->pos() != shippedPanelPoint())
+        settings.panelPlace = place(m_numberPanel);
     settings.omissionWindow = us(m_settingsFrame->windowBox()->text());
     settings.settingsPlace = place(m_settingsFrame);
     settings.chartPlace = place(m_chartFrame);

@@ -6,6 +6,7 @@
 // computes comes from the core; what it shows the user goes through the Platform.
 
 #include <QMainWindow>
+#include <QPoint>
 #include <array>
 #include <optional>
 
@@ -125,6 +126,7 @@ private:
     void filterFormList();
     // Puts the number panel at its shipped place while the player has not moved it.
     void placeUnmovedPanel();
+    QPoint shippedPanelPoint() const; // in the form area, pixels
     // Gives the status panels their widths for their texts and the bar's width.
     void shareStatusBar();
     // Panel 2 as the run's status stands: the cut-off, and when the history has newer
