@@ -1,8 +1,10 @@
 #pragma once
 // The resize layout of the main window's form area: where the history grid, the form
-// list, the result grid, the ticket list and view and the progress bar go for the
-// area's size (design places in twips), and which part lies above which: the history
-// grid over the grids beside it when it is widened, the floating frames over all.
+// list with its search box, the result grid, the ticket list and view and the progress
+// bar go for the area's size (design places in twips; in a narrow area the form list
+// and the ticket column give way to the result grid, views::areaWidths), and which
+// part lies above which: the history grid over the grids beside it when it is widened,
+// the floating frames over all.
 
 #include <array>
 
