@@ -375,7 +375,7 @@ private slots:
             QCOMPARE(numbers[last], QStringLiteral("123456+%1").arg(last, 2, 10, QLatin1Char('0')));
     }
 
-    // A full ticket with no number still gets written, showing 0注.
+    // A full ticket with no number is neither written nor listed: the user is told so.
     void fullTicketWithoutNumbers() {
         AppFixture fixture;
         writeDraws(fixture);
@@ -383,16 +383,13 @@ private slots:
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
+        const QStringList before = QDir(fixture.qpath("data/qxc")).entryList(QDir::Files);
         trigger(*window, "sctzd0");
-        // Written, and the user is told it holds no number.
         QCOMPARE(platform.messages, QStringList{qs(tickets::kEmptyFullTicketMessage)});
-        QCOMPARE(platform.sounds,
-                 (QStringList{QStringLiteral("start"), QStringLiteral("error"), QStringLiteral("success")}));
-        QCOMPARE(window->ticketList()->count(), 1);
-        clickEntry(*window, 0);
-        const QStringList lines = viewLines(*window);
-        QVERIFY(lines.contains(QStringLiteral("投注金额：0注×2元/注=0元")));
-        QCOMPARE(lines.last(), QString::fromUtf8(tickets::kRuleLine.data(), qsizetype(tickets::kRuleLine.size())));
+        QVERIFY(platform.sounds.contains(QStringLiteral("error")));
+        QCOMPARE(window->ticketList()->count(), 0);
+        QCOMPARE(QDir(fixture.qpath("data/qxc")).entryList(QDir::Files), before);
+        QVERIFY(window->isEnabled());
     }
 
     // The prize check: labels and colours in the view, the messages and sounds, and

@@ -24,6 +24,7 @@
 #include "core/shell/datafolder.h"
 #include "core/shell/gbk.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/settingsadvice.h"
 #include "core/shell/sha256.h"
 #include "core/shell/textfile.h"
 #include "core/upgrade/upgrade.h"
@@ -378,12 +379,15 @@ private slots:
             auto window = start(fixture, platform, QString());
             QVERIFY(window);
             action(*window, "sjrj")->trigger();
-            QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Update))});
+            QCOMPARE(
+                platform.questions,
+                QStringList{qs(shell::networkSettingsOffer(shell::missingHostAdvice(shell::HostSetting::Update)))});
             QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
 
             platform.clearRecords();
             action(*window, "wz")->trigger();
-            QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Site))});
+            QCOMPARE(platform.questions,
+                     QStringList{qs(shell::networkSettingsOffer(shell::missingHostAdvice(shell::HostSetting::Site)))});
             QVERIFY(platform.openedUrls.isEmpty());
         }
         if (upgrade::builtInReleaseKey().empty()) {
@@ -393,7 +397,8 @@ private slots:
             QVERIFY(window);
             fixture.setSetting(shell::kUpdateKeyKey, "");
             action(*window, "sjrj")->trigger();
-            QCOMPARE(platform.messages, QStringList{qs(upgrade::kNoReleaseKeyMessage)});
+            QCOMPARE(platform.questions, QStringList{qs(shell::networkSettingsOffer(shell::noReleaseKeyAdvice()))});
+            QVERIFY(platform.messages.isEmpty());
         }
         QCOMPARE(server->requests, 0);
     }

@@ -16,6 +16,7 @@
 #include "core/draws/stalehistory.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/settingsadvice.h"
 #include "core/shell/textfile.h"
 #include "net/pellsdl.h"
 
@@ -57,10 +58,7 @@ void DataUpdateCommand::gx() {
     const shell::HostSettings hosts = shell::readHostSettings(m_context.appDir);
     const std::string url = shell::httpsUrl(hosts.resultsHost, shell::kResultsHistoryPath);
     if (url.empty()) {
-        m_context.play(QStringLiteral("error"));
-        m_context.platform->inform(m_context.window, qs(shell::missingHostMessage(shell::HostSetting::Results)));
-        if (m_parts.showNetworkSettings)
-            m_parts.showNetworkSettings();
+        m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Results), shell::kResultsHostKey);
         return;
     }
 

@@ -114,6 +114,7 @@ void TicketCommands::sctzd(int index) {
 
     m_context.play(QStringLiteral("start"));
     const shell::LocalTime start = m_context.platform->now();
+    const long long waitedAtStart = m_context.platform->waitedMilliseconds();
     m_busy = true;
     m_context.window->setEnabled(false);
     m_context.progress->setRange(0, 12);
@@ -210,7 +211,9 @@ void TicketCommands::sctzd(int index) {
 
     m_context.window->setEnabled(true);
     m_busy = false;
-    m_context.setStatus(1, qs(tickets::generationElapsedText(start, m_context.platform->now())));
+    m_context.setStatus(1,
+                        qs(tickets::generationElapsedText(start, m_context.platform->now(),
+                                                          m_context.platform->waitedMilliseconds() - waitedAtStart)));
     m_context.play(QStringLiteral("success"));
 }
 

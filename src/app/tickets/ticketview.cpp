@@ -2,11 +2,13 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include "app/shell/qtext.h"
 
@@ -228,7 +230,34 @@ void TicketView::resizeEvent(QResizeEvent* event) {
 
 void TicketView::scrollContentsBy(int, int) { viewport()->update(); }
 
+QString TicketView::cutLineTip(const QPoint& at) const {
+    if (m_model->showingHint())
+        return {};
+    const int row = rowAt(at.y());
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    const QString text = m_model->index(row).data().toString();
+    const int right = kTextMargin + QFontMetrics(font()).horizontalAdvance(text) - horizontalScrollBar()->value();
+    if (horizontalScrollBar()->value() == 0 && right <= viewport()->width() - kTextMargin)
+        return {}; // whole in sight
+    // A line has few blanks to wrap at: "-" and "+" break it too.
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1Char('-'), QStringLiteral("-") + QChar(0x200B));
+    html.replace(QLatin1Char('+'), QStringLiteral("+") + QChar(0x200B));
+    return QStringLiteral("<qt>") + html + QStringLiteral("</qt>");
+}
+
 bool TicketView::viewportEvent(QEvent* event) {
+    // A line cut at the view's edge (a long 组号条件 or 附加条件 line) shows whole as
+    // the tooltip of the line, while the view shows tooltips at all.
+    if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = cutLineTip(help->pos());
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, viewport());
+            return true;
+        }
+    }
     // The viewport changes height without the view changing its own when the horizontal
     // scroll bar comes or goes: the buttons follow its bottom edge, never over a line.
     if (event->type() == QEvent::Resize) {
