@@ -1,6 +1,7 @@
 // qxc-cli ticket / check / verify: the headless faces of ticket generation, the prize
 // check and the verification of the result rows, over the files the window uses.
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "core/shell/appdir.h"
 #include "core/shell/datalock.h"
 #include "core/shell/elapsed.h"
+#include "core/shell/gbk.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
 #include "core/shell/settings.h"
@@ -160,29 +162,58 @@ int runCheck(const std::vector<std::string>& args) {
     }
     const std::string& name = common.rest.front();
     const shell::AppDir dir = common.dir();
-    const tickets::TicketOpening opening = tickets::openTicket(dir, name);
-    if (opening.status == tickets::TicketOpening::Status::TooLarge) {
-        std::cerr << tickets::ticketTooLargeMessage(name) << "\n";
-        return 5;
-    }
-    if (!opening.ticket) {
+    // The ticket is read line by line and each winning line printed as it comes: a
+    // ticket of every number costs no more memory than a small one.
+    const auto path = tickets::ticketPath(dir, name);
+    std::optional<tickets::TicketFileReader> reader;
+    if (path)
+        reader.emplace(*path);
+    const auto refused = [&](tickets::TicketOpening::Status status) {
+        if (status == tickets::TicketOpening::Status::TooLarge) {
+            std::cerr << tickets::ticketTooLargeMessage(name) << "\n";
+            return 5;
+        }
         std::cerr << "qxc-cli check: no ticket file for " << name << "\n";
         return 3;
-    }
-    const tickets::TicketContents& ticket = *opening.ticket;
+    };
+    if (!reader || reader->status() != tickets::TicketOpening::Status::Opened)
+        return refused(reader ? reader->status() : tickets::TicketOpening::Status::Missing);
     const auto read = readHistoryOrTell(dir);
     if (!read)
         return kBadHistoryExit;
     const draws::DrawHistory& history = *read;
-    const tickets::PrizeCheck check =
-        tickets::checkTicket(ticket, name, history, shell::readHostSettings(dir).prizeHost);
+    tickets::PrizeCheck check = tickets::startCheck(name, history);
     if (const auto failure = check.failure()) {
         std::cout << failure->message << "\n"; // the period is not drawn yet
         return 4;
     }
-    for (std::size_t i = 0; i < check.tiers.size(); ++i)
-        if (check.tiers[i] != tickets::PrizeTier::None)
-            std::cout << tickets::checkedLineText(ticket, check, i) << "\n";
+    std::string out;
+    const bool whole = reader->readLines([&](std::span<const tickets::TicketLine> lines) {
+        for (const tickets::TicketLine& line : lines) {
+            if (!line.number)
+                continue;
+            const tickets::PrizeTier tier = check.judge(*line.number);
+            if (tier == tickets::PrizeTier::None)
+                continue;
+            tickets::countWinner(check, tier);
+            // The line as checkedLineText gives it: its text, then the tier's label.
+            if (std::all_of(line.gbk.begin(), line.gbk.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+                out += line.gbk; // ASCII reads the same in GBK and UTF-8
+            else
+                out += shell::gbkToUtf8(line.gbk);
+            out += tickets::prizeLabel(tier, check.era);
+            out += '\n';
+        }
+        if (out.size() >= (1u << 16)) {
+            std::cout << out;
+            out.clear();
+        }
+    });
+    std::cout << out;
+    if (!whole)
+        return refused(reader->status());
+    tickets::finishCheck(check, name, shell::readHostSettings(dir).prizeHost);
     if (!check.message.empty())
         std::cout << check.message << "\n";
     std::cout << check.tierSummary << "\n";
