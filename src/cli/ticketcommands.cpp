@@ -20,6 +20,7 @@
 #include "core/shell/settings.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
+#include "core/tickets/compound.h"
 #include "core/tickets/prizecheck.h"
 #include "core/tickets/ticketgeneration.h"
 #include "core/tickets/ticketlist.h"
@@ -36,6 +37,7 @@ int runTicket(const std::vector<std::string>& args) {
     std::size_t count = 0;
     std::optional<std::uint64_t> seed;
     ItemArgs items;               // --item: these instead of the marked rows
+    std::optional<tickets::CompoundBet> compound; // --compound: one 复式 bet, nothing else
     std::optional<int> tolerance; // the setting rc when not given
     for (std::size_t i = 0; i < common.rest.size(); ++i) {
         const std::string& arg = common.rest[i];
@@ -52,6 +54,18 @@ int runTicket(const std::vector<std::string>& args) {
                 return 2;
             kind = tickets::TicketKind::Random;
             count = static_cast<std::size_t>(*number);
+        } else if (arg == "--compound") {
+            if (i + 1 >= common.rest.size()) {
+                std::cerr << "qxc-cli ticket: --compound takes the bet, e.g. \"0123-5-79-2-468-1-03 07\"\n";
+                return 2;
+            }
+            const auto bet = tickets::parseCompoundText(common.rest[++i]);
+            if (!bet) {
+                std::cerr << "qxc-cli ticket: --compound: " << bet.error() << "\n";
+                return 2;
+            }
+            compound = bet.value();
+            kind = tickets::TicketKind::Full;
         } else if (arg == "--tolerance") {
             const auto number = takeNumberArg(common.rest, i, "ticket", kToleranceRange);
             if (!number)
@@ -68,8 +82,16 @@ int runTicket(const std::vector<std::string>& args) {
         }
     }
     if (!kind) {
-        std::cerr << "usage: qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--tolerance T] [--item "
-                     "FORM ITEM]...\n";
+        std::cerr << "usage: qxc-cli ticket [--appdir DIR] (--full | --random N | --compound BET) [--seed S] "
+                     "[--tolerance T] [--item FORM ITEM]...\n";
+        return 2;
+    }
+    if (compound && (items.given || tolerance || seed ||
+                     std::count(common.rest.begin(), common.rest.end(), "--full") +
+                             std::count(common.rest.begin(), common.rest.end(), "--random") >
+                         0)) {
+        std::cerr << "qxc-cli ticket: --compound is the whole ticket: it takes no --full, --random, --item, --seed "
+                     "or --tolerance\n";
         return 2;
     }
     if (refuseUnreadableItems(items, "ticket"))
@@ -101,17 +123,19 @@ int runTicket(const std::vector<std::string>& args) {
     request.kind = *kind;
     request.randomCount = count;
     request.rows = items.given ? std::move(items.rows) : std::move(state.rows);
+    if (compound)
+        request.rows.clear(); // the bet alone: every number of it, as the panel allows them
     request.listedNames = state.ticketNames;
     auto history = readHistoryOrTell(dir);
     if (!history)
         return kBadHistoryExit;
     request.history = std::move(*history);
     const shell::Settings settings = shell::readSettings(dir.path(shell::paths::kSettings));
-    request.panelShown = settings.showPanel;
-    request.panel = views::panelSelectionFromSettings(settings);
+    request.panelShown = compound ? true : settings.showPanel;
+    request.panel = compound ? tickets::panelOfBet(*compound) : views::panelSelectionFromSettings(settings);
     request.user = shell::ReadIniValue(shell::kUserSection, shell::kUserKey, dir.path(shell::paths::kUserFile));
     request.now = start;
-    request.tolerance = tolerance ? *tolerance : tickets::toleranceFromText(settings.tolerance);
+    request.tolerance = compound ? 0 : tolerance ? *tolerance : tickets::toleranceFromText(settings.tolerance);
     request.seed = seed ? *seed
                         : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
                               std::random_device{}();
@@ -217,6 +241,56 @@ int runCheck(const std::vector<std::string>& args) {
     if (!check.message.empty())
         std::cout << check.message << "\n";
     std::cout << check.tierSummary << "\n";
+    return 0;
+}
+
+int runCompound(const std::vector<std::string>& args) {
+    const CommandArgs common = splitAppDir(args);
+    if (refuseMissingAppDir(common, "compound"))
+        return 2;
+    if (common.rest.size() != 1) {
+        std::cerr << "usage: qxc-cli compound [--appdir DIR] NAME\n";
+        return 2;
+    }
+    const std::string& name = common.rest.front();
+    const auto path = tickets::ticketPath(common.dir(), name);
+    std::optional<tickets::TicketFileReader> reader;
+    if (path)
+        reader.emplace(*path);
+    tickets::CompoundInput input;
+    const bool read = reader && reader->readLines([&input](std::span<const tickets::TicketLine> lines) {
+        for (const tickets::TicketLine& line : lines)
+            if (line.number)
+                input.addLine(*line.number);
+    });
+    if (!read) {
+        if (reader && reader->status() == tickets::TicketOpening::Status::TooLarge) {
+            std::cerr << tickets::ticketTooLargeMessage(name) << "\n";
+            return 5;
+        }
+        std::cerr << "qxc-cli compound: no ticket file for " << name << "\n";
+        return 3;
+    }
+    const std::vector<tickets::CompoundBet> bets = tickets::splitIntoBets(input.numbers);
+    std::string out;
+    for (std::size_t b = 0; b < bets.size(); ++b) {
+        out += std::to_string(b + 1);
+        for (int slot = 0; slot < tickets::kCompoundSlots; ++slot) {
+            out += '\t';
+            out += tickets::slotText(bets[b], slot);
+        }
+        out += '\t';
+        out += std::to_string(bets[b].count());
+        out += '\n';
+        if (out.size() >= (1u << 16)) {
+            std::cout << out;
+            out.clear();
+        }
+    }
+    const std::uint64_t total = tickets::totalBets(bets);
+    std::cout << out << "TOTAL\t" << bets.size() << "\t" << total << "\t" << total * draws::kBetPrice << "\n";
+    if (const std::string left = tickets::leftOutText(input); !left.empty())
+        std::cerr << left << "\n";
     return 0;
 }
 

@@ -573,4 +573,26 @@ Result<CompoundBet> parseCompoundText(std::string_view text) {
     return bet;
 }
 
+draws::PanelSelection panelOfBet(const CompoundBet& bet) {
+    draws::PanelSelection panel;
+    for (std::size_t p = 0; p < kFrontPositions; ++p)
+        for (std::size_t d = 0; d < kDigitValues; ++d)
+            panel.digits[p][d] = (bet.values[p] >> d & 1u) != 0;
+    for (std::size_t v = 0; v < kLastValues; ++v)
+        panel.last[v] = (bet.values[kLastSlot] >> v & 1u) != 0;
+    return panel;
+}
+
+CompoundBet betOfPanel(const draws::PanelSelection& panel) {
+    CompoundBet bet;
+    for (std::size_t p = 0; p < kFrontPositions; ++p)
+        for (std::size_t d = 0; d < kDigitValues; ++d)
+            if (panel.digits[p][d])
+                bet.values[p] = static_cast<std::uint16_t>(bet.values[p] | (1u << d));
+    for (std::size_t v = 0; v < kLastValues; ++v)
+        if (panel.last[v])
+            bet.values[kLastSlot] = static_cast<std::uint16_t>(bet.values[kLastSlot] | (1u << v));
+    return bet;
+}
+
 } // namespace qxc::tickets

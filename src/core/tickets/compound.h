@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/draws/game.h"
+#include "core/draws/panelselection.h"
 #include "core/shell/result.h"
 #include "core/tickets/ticketfile.h"
 
@@ -104,6 +105,12 @@ std::uint64_t totalBets(const std::vector<CompoundBet>& bets);
 // any order), then the last values as two-digit numbers separated by spaces, e.g.
 // "0123-5-79-2-468-1-03 07". Refused with a message that names the position.
 Result<CompoundBet> parseCompoundText(std::string_view text);
+// The number panel that allows exactly the bet's numbers: a full ticket with nothing
+// chosen and this panel shown holds the bet.
+draws::PanelSelection panelOfBet(const CompoundBet& bet);
+// The bet of a panel selection (a position with nothing selected stays empty).
+CompoundBet betOfPanel(const draws::PanelSelection& panel);
+
 // One field of that text: the digits of a front position or the numbers of the last.
 // The message names the position ("第3位…", "末位…").
 Result<std::uint16_t> parseSlotField(std::string_view field, int slot);
