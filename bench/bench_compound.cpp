@@ -22,8 +22,8 @@ using qxc::bench::peakResidentMegabytes;
 namespace {
 
 NumberSet generatedSet(const std::vector<stats::StatRow>& rows, int tolerance) {
-    const GeneratedNumbers generated = generateNumbers(
-        ticketCandidates(false, draws::PanelSelection::everything()), chosenItems(rows, "351168"), tolerance);
+    const GeneratedNumbers generated = generateNumbers(ticketCandidates(false, draws::PanelSelection::everything()),
+                                                       chosenItems(rows, "351168"), tolerance);
     NumberSet set;
     for (std::size_t i = 0; i < generated.size(); ++i)
         set.add(generated.at(i));
@@ -61,12 +61,17 @@ std::vector<Case> cases() {
         {"三重 5", {markedRow("三重", "5")}},
         {"极限遗漏", {markedRow("极限遗漏2位1码●●○○○○", "1-1-*-*-*-*")}},
         {"质合分布 合合", {markedRow("质合分布●●○○○○", "合合○○○○")}},
-        {"位码+大小+末杀13", {markedRow("位码", "13-24-*-*-*-*"), markedRow("大小分布○○●●●●", "○○大大小小"),
-                              markedRow("末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")}},
-        {"四项 容错1", {markedRow("位码", "13-35-*-*-*-*"), markedRow("大小分布●●●○○○", "小小大○○○"),
-                        markedRow("末杀2码", "03 07 "), markedRow("和除10●●○○○○", "6")}, 1},
-        {"四项 容错2", {markedRow("位码", "13-35-*-*-*-*"), markedRow("大小分布●●●○○○", "小小大○○○"),
-                        markedRow("末杀2码", "03 07 "), markedRow("和除10●●○○○○", "6")}, 2},
+        {"位码+大小+末杀13",
+         {markedRow("位码", "13-24-*-*-*-*"), markedRow("大小分布○○●●●●", "○○大大小小"),
+          markedRow("末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")}},
+        {"四项 容错1",
+         {markedRow("位码", "13-35-*-*-*-*"), markedRow("大小分布●●●○○○", "小小大○○○"), markedRow("末杀2码", "03 07 "),
+          markedRow("和除10●●○○○○", "6")},
+         1},
+        {"四项 容错2",
+         {markedRow("位码", "13-35-*-*-*-*"), markedRow("大小分布●●●○○○", "小小大○○○"), markedRow("末杀2码", "03 07 "),
+          markedRow("和除10●●○○○○", "6")},
+         2},
     };
 }
 

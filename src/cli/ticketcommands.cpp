@@ -36,9 +36,9 @@ int runTicket(const std::vector<std::string>& args) {
     std::optional<tickets::TicketKind> kind;
     std::size_t count = 0;
     std::optional<std::uint64_t> seed;
-    ItemArgs items;               // --item: these instead of the marked rows
+    ItemArgs items;                               // --item: these instead of the marked rows
     std::optional<tickets::CompoundBet> compound; // --compound: one 复式 bet, nothing else
-    std::optional<int> tolerance; // the setting rc when not given
+    std::optional<int> tolerance;                 // the setting rc when not given
     for (std::size_t i = 0; i < common.rest.size(); ++i) {
         const std::string& arg = common.rest[i];
         if (arg == "--full")

@@ -39,6 +39,7 @@ class SettingsFrame;
 class StatisticsCommand;
 class TicketCommands;
 class TicketList;
+class TicketPages;
 class TicketView;
 class TrendChartFrame;
 class UpgradeCommand;
@@ -75,6 +76,7 @@ public:
     QListWidget* formList() const { return m_formList; }
     QListWidget* ticketList() const; // Listtzd, a TicketList
     TicketView* ticketView() const { return m_ticketView; }
+    TicketPages* ticketPages() const { return m_ticketPages; }
     TicketCommands* ticketCommands() const { return m_tickets; }
     SettingsFrame* settingsFrame() const { return m_settingsFrame; }
     NumberPanel* numberPanel() const { return m_numberPanel; }
@@ -140,6 +142,7 @@ private:
     QProgressBar* m_progress = nullptr;                // jdt
     TicketList* m_ticketList = nullptr;                // Listtzd
     TicketView* m_ticketView = nullptr;                // tzh
+    TicketPages* m_ticketPages = nullptr;              // tzh and the 复式 page
     TicketCommands* m_tickets = nullptr;               // sel, sctzd, tdcz, yztj
     SettingsFrame* m_settingsFrame = nullptr;          // Frame1
     NumberPanel* m_numberPanel = nullptr;              // Frame3

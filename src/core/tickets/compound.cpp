@@ -408,8 +408,10 @@ std::uint64_t betLowerBound(const NumberSet& numbers) {
         forEachBody(numbers, [&](const std::array<int, kFrontPositions>& d, std::uint16_t lasts) {
             std::uint32_t row = 0, col = 0;
             for (int p = 0; p < kFrontPositions; ++p) {
-                row += static_cast<std::uint32_t>(d[static_cast<std::size_t>(p)]) * rowStride[static_cast<std::size_t>(p)];
-                col += static_cast<std::uint32_t>(d[static_cast<std::size_t>(p)]) * colStride[static_cast<std::size_t>(p)];
+                row +=
+                    static_cast<std::uint32_t>(d[static_cast<std::size_t>(p)]) * rowStride[static_cast<std::size_t>(p)];
+                col +=
+                    static_cast<std::uint32_t>(d[static_cast<std::size_t>(p)]) * colStride[static_cast<std::size_t>(p)];
             }
             for (std::uint16_t rest = lasts; rest; rest &= static_cast<std::uint16_t>(rest - 1)) {
                 const auto l = static_cast<std::uint32_t>(std::countr_zero(rest));
@@ -536,8 +538,8 @@ Result<std::uint16_t> parseSlotField(std::string_view field, int slot) {
             if (end == std::string_view::npos)
                 end = field.size();
             const std::string_view word = field.substr(at, end - at);
-            const bool twoDigits = word.size() == 2 && word[0] >= '0' && word[0] <= '9' && word[1] >= '0' &&
-                                   word[1] <= '9';
+            const bool twoDigits =
+                word.size() == 2 && word[0] >= '0' && word[0] <= '9' && word[1] >= '0' && word[1] <= '9';
             const int value = twoDigits ? (word[0] - '0') * 10 + (word[1] - '0') : -1;
             if (value < 0 || value >= kLastValues)
                 return slotError(slot, "只能填00至14的两位数，以空格分开（收到“" + std::string(word) + "”）");
@@ -562,8 +564,7 @@ Result<CompoundBet> parseCompoundText(std::string_view text) {
             return slotError(slot + 1, "缺少：须为七段，以“-”分开");
         if (slot == kLastSlot && dash != std::string_view::npos)
             return Error{"多于七段：末位之后不能再有“-”", ErrorCode::Malformed};
-        const std::string_view field =
-            text.substr(at, slot == kLastSlot ? std::string_view::npos : dash - at);
+        const std::string_view field = text.substr(at, slot == kLastSlot ? std::string_view::npos : dash - at);
         const auto values = parseSlotField(field, slot);
         if (!values)
             return values.failure();

@@ -214,8 +214,8 @@ TEST(Compound, TypedTextIsRefusedNamingThePosition) {
 
 TEST(Compound, InputCountsDuplicatesAndNumbersOutsideTheGame) {
     CompoundInput input;
-    for (TicketNumber n : {TicketNumber{123456, 7}, TicketNumber{123456, 7}, TicketNumber{123456, 15},
-                           TicketNumber{654321, 14}})
+    for (TicketNumber n :
+         {TicketNumber{123456, 7}, TicketNumber{123456, 7}, TicketNumber{123456, 15}, TicketNumber{654321, 14}})
         input.addLine(n);
     EXPECT_EQ(input.lines, 4u);
     EXPECT_EQ(input.duplicates, 1u);
