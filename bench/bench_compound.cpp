@@ -99,6 +99,44 @@ void splitSet(benchmark::State& state, const NumberSet& set) {
     state.counters["peak_rss_MB"] = peakResidentMegabytes();
 }
 
+// From the file, as qxc-cli compound does it: read line by line, then split.
+void splitFile(benchmark::State& state, const NumberSet& set) {
+    const fs::path dir = fs::temp_directory_path() / ("qxc-bench-compound-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "t.t").string();
+    std::vector<TicketNumber> numbers;
+    for (std::uint32_t body = 0; body < 1'000'000; ++body)
+        for (int l = 0; l < 15; ++l)
+            if (set.lastsOf(body) >> l & 1u)
+                numbers.push_back({body, static_cast<std::uint8_t>(l)});
+    TicketHeader header;
+    header.period = "2026129";
+    header.count = numbers.size();
+    writeTicketFile(path, header, [&](std::size_t i) { return numbers[i]; });
+    numbers = {};
+    std::size_t bets = 0;
+    for (auto _ : state) {
+        TicketFileReader reader(path);
+        CompoundInput input;
+        reader.readLines([&](std::span<const TicketLine> lines) {
+            for (const TicketLine& line : lines)
+                if (line.number)
+                    input.addLine(*line.number);
+        });
+        bets = splitIntoBets(input.numbers).size();
+    }
+    state.counters["bets"] = static_cast<double>(bets);
+    state.counters["numbers"] = static_cast<double>(set.size());
+    fs::remove_all(dir);
+}
+
+void BM_FileEveryNumber(benchmark::State& state) { splitFile(state, generatedSet({}, 0)); }
+void BM_FileRandomMillion(benchmark::State& state) { splitFile(state, randomSet(1'000'000, 7)); }
+void BM_FileFilteredMillion(benchmark::State& state) {
+    // A million numbers from two items.
+    splitFile(state, generatedSet({markedRow("和除10●●●●●●", "6"), markedRow("末杀5码", "00 01 02 03 04 ")}, 0));
+}
+
 void BM_SplitEveryNumber(benchmark::State& state) { splitSet(state, generatedSet({}, 0)); }
 void BM_SplitRandomMillion(benchmark::State& state) { splitSet(state, randomSet(1'000'000, 7)); }
 void BM_SplitFilteredMillion(benchmark::State& state) {
@@ -111,6 +149,9 @@ void BM_SplitFilteredMillion(benchmark::State& state) {
 BENCHMARK(BM_SplitEveryNumber)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SplitFilteredMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SplitRandomMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FileEveryNumber)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FileFilteredMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FileRandomMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     printTable();

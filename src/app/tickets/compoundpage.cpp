@@ -29,8 +29,7 @@ public:
 
 protected:
     bool event(QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride &&
-            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
             event->accept();
             return true;
         }
@@ -52,7 +51,8 @@ private:
 
 CompoundPage::CompoundPage(TicketView* view, QWidget* parent)
     : QWidget(parent), m_view(view), m_text(new SlipText(this, this)), m_status(new QLabel(this)),
-      m_copy(new QPushButton(QStringLiteral("复制全部"), this)), m_save(new QPushButton(QStringLiteral("另存为…"), this)) {
+      m_copy(new QPushButton(QStringLiteral("复制全部"), this)),
+      m_save(new QPushButton(QStringLiteral("另存为…"), this)) {
     setObjectName(QStringLiteral("compoundPage"));
     m_text->setObjectName(QStringLiteral("compoundSlips"));
     m_text->setReadOnly(true);
@@ -94,8 +94,8 @@ void CompoundPage::refresh() {
         return;
     m_stale = false;
     const tickets::TicketContents* ticket = m_view->ticketModel()->ticket();
-    const bool shown = ticket && !m_view->showingHint() &&
-                       m_view->ticketModel()->mode() != TicketViewModel::Mode::Notice;
+    const bool shown =
+        ticket && !m_view->showingHint() && m_view->ticketModel()->mode() != TicketViewModel::Mode::Notice;
     m_hasBets = false;
     m_status->clear();
     if (!shown) {
