@@ -394,30 +394,36 @@ std::uint64_t betLowerBound(const NumberSet& numbers) {
             groups.push_back({a, b});
     }
     for (const auto& group : groups) {
+        // Strides with the last slot fastest on its side: on the column side its 15
+        // values are 15 neighbouring bits, set at once.
         std::array<std::uint32_t, kCompoundSlots> rowStride{}, colStride{};
         std::uint32_t rows = 1, cols = 1;
-        for (int s = kCompoundSlots - 1; s >= 0; --s) {
+        for (int s : {kLastSlot, 5, 4, 3, 2, 1, 0}) {
             const bool inRow = std::find(group.begin(), group.end(), s) != group.end();
             auto& stride = inRow ? rowStride : colStride;
             auto& size = inRow ? rows : cols;
             stride[static_cast<std::size_t>(s)] = size;
             size *= static_cast<std::uint32_t>(slotSize(s));
         }
+        const bool lastInRows = std::find(group.begin(), group.end(), kLastSlot) != group.end();
         const std::size_t words = (cols + 63) / 64;
         std::vector<std::uint64_t> matrix(static_cast<std::size_t>(rows) * words, 0);
         forEachBody(numbers, [&](const std::array<int, kFrontPositions>& d, std::uint16_t lasts) {
             std::uint32_t row = 0, col = 0;
             for (int p = 0; p < kFrontPositions; ++p) {
-                row +=
-                    static_cast<std::uint32_t>(d[static_cast<std::size_t>(p)]) * rowStride[static_cast<std::size_t>(p)];
-                col +=
-                    static_cast<std::uint32_t>(d[static_cast<std::size_t>(p)]) * colStride[static_cast<std::size_t>(p)];
+                row += static_cast<std::uint32_t>(d[static_cast<std::size_t>(p)]) * rowStride[static_cast<std::size_t>(p)];
+                col += static_cast<std::uint32_t>(d[static_cast<std::size_t>(p)]) * colStride[static_cast<std::size_t>(p)];
+            }
+            if (!lastInRows) {
+                std::uint64_t* line = &matrix[row * words];
+                line[col / 64] |= static_cast<std::uint64_t>(lasts) << (col % 64);
+                if (col % 64 + kLastValues > 64)
+                    line[col / 64 + 1] |= static_cast<std::uint64_t>(lasts) >> (64 - col % 64);
+                return;
             }
             for (std::uint16_t rest = lasts; rest; rest &= static_cast<std::uint16_t>(rest - 1)) {
                 const auto l = static_cast<std::uint32_t>(std::countr_zero(rest));
-                const std::uint32_t r = row + l * rowStride[kLastSlot];
-                const std::uint32_t c = col + l * colStride[kLastSlot];
-                matrix[r * words + c / 64] |= 1ull << (c % 64);
+                matrix[(row + l) * words + col / 64] |= 1ull << (col % 64);
             }
         });
         // Rank over GF(2) by elimination of the rows.

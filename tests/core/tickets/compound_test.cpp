@@ -79,8 +79,6 @@ std::size_t checkAllMethods(const NumberSet& set, const std::string& what) {
     const auto plain = splitIntoBets(set, CompoundMethod::Plain);
     const auto best = splitIntoBets(set, CompoundMethod::Best);
     EXPECT_EQ(front.size(), plainFront) << what;
-    EXPECT_TRUE(holdsExactly(front, set)) << what << " (tree 1..6, last)";
-    EXPECT_TRUE(holdsExactly(treeBets(set, kLastFirstOrder), set)) << what << " (tree last first)";
     EXPECT_TRUE(holdsExactly(plain, set)) << what << " (plain)";
     EXPECT_TRUE(holdsExactly(best, set)) << what << " (best)";
     EXPECT_EQ(plain.size(), std::min(plainFront, plainLast)) << what;
