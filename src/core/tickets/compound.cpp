@@ -201,7 +201,10 @@ std::vector<CompoundBet> betsOf(const DecisionTree& tree) {
 }
 
 // The orders the best split tries besides the two plain ones.
-std::vector<std::array<int, kCompoundSlots>> candidateOrders() {
+// The orders the best split tries besides the two plain ones: the reverse and each
+// slot moved to the top or to the bottom; wide: also every pair of slots put at the top
+// and at the bottom, the others in order and in reverse.
+std::vector<std::array<int, kCompoundSlots>> candidateOrders(bool wide) {
     std::vector<std::array<int, kCompoundSlots>> orders = {kFrontFirstOrder, kLastFirstOrder};
     auto add = [&](const std::array<int, kCompoundSlots>& order) {
         if (std::find(orders.begin(), orders.end(), order) == orders.end())
@@ -223,8 +226,30 @@ std::vector<std::array<int, kCompoundSlots>> candidateOrders() {
         add(top);
         add(bottom);
     }
+    if (wide)
+        for (int a = 0; a < kCompoundSlots; ++a)
+            for (int b = 0; b < kCompoundSlots; ++b) {
+                if (a == b)
+                    continue;
+                std::array<int, kCompoundSlots> order{};
+                std::size_t k = 1;
+                order[0] = a;
+                order[kCompoundSlots - 1] = b;
+                for (int o : kFrontFirstOrder)
+                    if (o != a && o != b)
+                        order[k++] = o;
+                add(order);
+                std::reverse(order.begin() + 1, order.end() - 1);
+                add(order);
+            }
     return orders;
 }
+
+// A best tree of at most this many bets, of a set of at most that many numbers, is
+// tried over the wide orders, and every tree within twice its bets is merged: the
+// counts cost about as much as the set is large, the merges as the bets are many.
+constexpr std::uint64_t kWideOrdersBelow = 20'000;
+constexpr std::uint64_t kWideOrdersNumbers = 4'000'000;
 
 // Bets in their shown order: by the values of position 1, then 2, …, then the last,
 // each set as its values ascending, compared as text compares (\"0\" before \"01\" before \"1\").
@@ -361,16 +386,30 @@ std::vector<CompoundBet> splitIntoBets(const NumberSet& numbers, CompoundMethod 
         DecisionTree last = buildTree(numbers, kLastFirstOrder);
         best = betsOf(last.bets() < front.bets() ? last : front);
     } else {
-        // Every candidate order counted; the fewest three made and merged.
+        // Every candidate order counted; when the best of them is a split of few bets,
+        // the wider set of orders too (a count costs about as much as the set is large).
         std::vector<std::pair<std::uint64_t, std::array<int, kCompoundSlots>>> counted;
-        for (const auto& order : candidateOrders())
+        for (const auto& order : candidateOrders(false))
             counted.emplace_back(treeBetCount(numbers, order), order);
+        auto fewest = [&] {
+            return std::min_element(counted.begin(), counted.end(),
+                                    [](const auto& a, const auto& b) { return a.first < b.first; })
+                ->first;
+        };
+        const bool wide = fewest() > 1 && fewest() <= kWideOrdersBelow && numbers.size() <= kWideOrdersNumbers;
+        if (wide)
+            for (const auto& order : candidateOrders(true))
+                if (std::none_of(counted.begin(), counted.end(), [&](const auto& c) { return c.second == order; }))
+                    counted.emplace_back(treeBetCount(numbers, order), order);
         std::stable_sort(counted.begin(), counted.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        const std::size_t tries = std::min<std::size_t>(3, counted.size());
-        for (std::size_t t = 0; t < tries; ++t) {
-            if (!best.empty() && counted[t].first > 4 * best.size())
-                break; // merging never closes that gap in practice
+        // Made and merged from the fewest up, while a tree has at most twice the bets of
+        // the best split so far (merging seldom joins more than half of them); of many
+        // bets, the fewest three trees only.
+        const std::size_t tries = counted.front().first <= kWideOrdersBelow ? counted.size() : 3;
+        for (std::size_t t = 0; t < std::min(tries, counted.size()); ++t) {
+            if (!best.empty() && counted[t].first > 2 * best.size())
+                break;
             std::vector<CompoundBet> bets = mergeBets(treeBets(numbers, counted[t].second));
             if (best.empty() || bets.size() < best.size())
                 best = std::move(bets);
@@ -411,8 +450,10 @@ std::uint64_t betLowerBound(const NumberSet& numbers) {
         forEachBody(numbers, [&](const std::array<int, kFrontPositions>& d, std::uint16_t lasts) {
             std::uint32_t row = 0, col = 0;
             for (int p = 0; p < kFrontPositions; ++p) {
-                row += static_cast<std::uint32_t>(d[static_cast<std::size_t>(p)]) * rowStride[static_cast<std::size_t>(p)];
-                col += static_cast<std::uint32_t>(d[static_cast<std::size_t>(p)]) * colStride[static_cast<std::size_t>(p)];
+                row +=
+                    static_cast<std::uint32_t>(d[static_cast<std::size_t>(p)]) * rowStride[static_cast<std::size_t>(p)];
+                col +=
+                    static_cast<std::uint32_t>(d[static_cast<std::size_t>(p)]) * colStride[static_cast<std::size_t>(p)];
             }
             if (!lastInRows) {
                 std::uint64_t* line = &matrix[row * words];

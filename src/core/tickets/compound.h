@@ -12,8 +12,10 @@
 //    one bet. Plain tries the orders 1..6 then the last, and the last first, and keeps
 //    the one with fewer bets.
 //  - Best tries more orders (each position moved to the top or to the bottom, the
-//    reverse), then merges any two bets that differ at one position only (their union
-//    is a bet again), as long as any do.
+//    reverse; when the best of them has few bets, every pair of positions put at the
+//    top and the bottom too), then merges any two bets that differ at one position
+//    only (their union is a bet again), as long as any do, in the trees with the
+//    fewest bets, and keeps the fewest.
 // A lower bound on the bets of any split: seen as a 0/1 matrix with the values of some
 // positions as rows and the others as columns, the set is the sum of one rank-one
 // matrix per bet, so no split has fewer bets than the matrix's rank (over GF(2)).
