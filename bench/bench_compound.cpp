@@ -78,11 +78,11 @@ std::vector<Case> cases() {
 void printTable() {
     std::printf("%-22s %10s %10s %10s %10s %10s\n", "ticket", "numbers", "tree1..7", "treeLast", "best", "bound");
     auto row = [](const char* name, const NumberSet& set) {
+        const auto best = splitIntoBets(set, CompoundMethod::Best);
         std::printf("%-22s %10llu %10llu %10llu %10zu %10llu\n", name, static_cast<unsigned long long>(set.size()),
                     static_cast<unsigned long long>(treeBetCount(set, kFrontFirstOrder)),
-                    static_cast<unsigned long long>(treeBetCount(set, kLastFirstOrder)),
-                    splitIntoBets(set, CompoundMethod::Best).size(),
-                    static_cast<unsigned long long>(betLowerBound(set)));
+                    static_cast<unsigned long long>(treeBetCount(set, kLastFirstOrder)), best.size(),
+                    static_cast<unsigned long long>(betLowerBound(set, best)));
     };
     for (const Case& c : cases())
         row(c.name, generatedSet(c.rows, c.tolerance));

@@ -250,6 +250,9 @@ std::vector<std::array<int, kCompoundSlots>> candidateOrders(bool wide) {
 // counts cost about as much as the set is large, the merges as the bets are many.
 constexpr std::uint64_t kWideOrdersBelow = 20'000;
 constexpr std::uint64_t kWideOrdersNumbers = 4'000'000;
+// The bound's fooling set is looked for among the numbers of a split of at most this
+// many bets.
+constexpr std::uint64_t kFoolingSetBets = 5'000;
 
 // Bets in their shown order: by the values of position 1, then 2, …, then the last,
 // each set as its values ascending, compared as text compares (\"0\" before \"01\" before \"1\").
@@ -421,7 +424,40 @@ std::vector<CompoundBet> splitIntoBets(const NumberSet& numbers, CompoundMethod 
     return best;
 }
 
-std::uint64_t betLowerBound(const NumberSet& numbers) {
+namespace {
+
+// A number as its seven slot values.
+using Point = std::array<std::uint8_t, kCompoundSlots>;
+
+bool holds(const NumberSet& numbers, const Point& point) {
+    std::uint32_t body = 0;
+    for (int p = 0; p < kFrontPositions; ++p)
+        body = body * kDigitValues + point[static_cast<std::size_t>(p)];
+    return numbers.lastsOf(body) >> point[kLastSlot] & 1u;
+}
+
+// Whether the smallest bet holding both points (their two values at each slot) holds
+// a number that is not in the set: then no bet inside the set holds both.
+bool apart(const NumberSet& numbers, const Point& a, const Point& b) {
+    std::uint32_t differ = 0;
+    for (int s = 0; s < kCompoundSlots; ++s)
+        if (a[static_cast<std::size_t>(s)] != b[static_cast<std::size_t>(s)])
+            differ |= 1u << s;
+    for (std::uint32_t pick = differ;; pick = (pick - 1) & differ) {
+        Point mixed = a;
+        for (int s = 0; s < kCompoundSlots; ++s)
+            if (pick >> s & 1u)
+                mixed[static_cast<std::size_t>(s)] = b[static_cast<std::size_t>(s)];
+        if (!holds(numbers, mixed))
+            return true;
+        if (pick == 0)
+            return false;
+    }
+}
+
+} // namespace
+
+std::uint64_t betLowerBound(const NumberSet& numbers, const std::vector<CompoundBet>& split) {
     if (numbers.size() == 0)
         return 0;
     std::uint64_t bound = 1;
@@ -492,6 +528,26 @@ std::uint64_t betLowerBound(const NumberSet& numbers) {
                 ++rank;
             }
         bound = std::max(bound, rank);
+    }
+    // A fooling set: numbers of the set no two of which one bet inside the set can
+    // hold, so that every split has a bet for each. Picked greedily from the smallest
+    // and the largest number of each bet of a split.
+    if (split.size() > 1 && split.size() <= kFoolingSetBets) {
+        std::vector<Point> fooling;
+        for (const CompoundBet& bet : split)
+            for (bool largest : {false, true}) {
+                Point point{};
+                for (int s = 0; s < kCompoundSlots; ++s) {
+                    const std::uint16_t values = bet.values[static_cast<std::size_t>(s)];
+                    point[static_cast<std::size_t>(s)] =
+                        static_cast<std::uint8_t>(largest ? 15 - std::countl_zero(values) : std::countr_zero(values));
+                }
+                if (holds(numbers, point) && std::all_of(fooling.begin(), fooling.end(), [&](const Point& other) {
+                        return apart(numbers, point, other);
+                    }))
+                    fooling.push_back(point);
+            }
+        bound = std::max<std::uint64_t>(bound, fooling.size());
     }
     return bound;
 }

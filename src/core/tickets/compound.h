@@ -16,9 +16,11 @@
 //    top and the bottom too), then merges any two bets that differ at one position
 //    only (their union is a bet again), as long as any do, in the trees with the
 //    fewest bets, and keeps the fewest.
-// A lower bound on the bets of any split: seen as a 0/1 matrix with the values of some
-// positions as rows and the others as columns, the set is the sum of one rank-one
-// matrix per bet, so no split has fewer bets than the matrix's rank (over GF(2)).
+// Lower bounds on the bets of any split: seen as a 0/1 matrix with the values of one or
+// two positions as rows and the others as columns, the set is the sum of one rank-one
+// matrix per bet, so no split has fewer bets than the matrix's rank (over GF(2)); and a
+// fooling set (numbers no two of which one bet inside the set can hold) needs a bet
+// for each of its numbers.
 
 #include <array>
 #include <cstdint>
@@ -89,8 +91,10 @@ std::vector<CompoundBet> mergeBets(std::vector<CompoundBet> bets);
 inline constexpr std::array<int, kCompoundSlots> kFrontFirstOrder = {0, 1, 2, 3, 4, 5, kLastSlot};
 inline constexpr std::array<int, kCompoundSlots> kLastFirstOrder = {kLastSlot, 0, 1, 2, 3, 4, 5};
 
-// No split of numbers has fewer bets than this (see above).
-std::uint64_t betLowerBound(const NumberSet& numbers);
+// No split of numbers has fewer bets than this (see above). Given a split of the set,
+// the bound also looks among its numbers for a fooling set: numbers no two of which a
+// bet inside the set can hold together.
+std::uint64_t betLowerBound(const NumberSet& numbers, const std::vector<CompoundBet>& split = {});
 
 // --- texts ----------------------------------------------------------------------
 // "0123" for positions 1..6, "03 07 12" for the last.

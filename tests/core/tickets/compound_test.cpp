@@ -83,7 +83,7 @@ std::size_t checkAllMethods(const NumberSet& set, const std::string& what) {
     EXPECT_TRUE(holdsExactly(best, set)) << what << " (best)";
     EXPECT_EQ(plain.size(), std::min(plainFront, plainLast)) << what;
     EXPECT_LE(best.size(), plain.size()) << what;
-    EXPECT_LE(betLowerBound(set), best.size()) << what;
+    EXPECT_LE(betLowerBound(set, best), best.size()) << what;
     EXPECT_EQ(totalBets(best), set.size()) << what;
     return best.size();
 }
@@ -131,9 +131,15 @@ TEST(Compound, EveryFamilysFullTicketWithAndWithoutTolerance) {
     };
     for (std::size_t t = 0; t < tickets.size(); ++t) {
         const std::string what = "ticket " + std::to_string(t);
-        const std::size_t bets = checkAllMethods(generatedSet(tickets[t], 0), what);
+        const NumberSet set = generatedSet(tickets[t], 0);
+        const std::size_t bets = checkAllMethods(set, what);
         if (t <= 3) {
             EXPECT_EQ(bets, 1u) << what; // one compound already
+        }
+        // 重号 and 三重: numbers with a digit at exactly some positions, where a fooling
+        // set proves the split the fewest.
+        if (t == 11 || t == 12) {
+            EXPECT_EQ(betLowerBound(set, splitIntoBets(set)), bets) << what;
         }
     }
     // 容错: numbers that fail one or two of the items.
