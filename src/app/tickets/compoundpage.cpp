@@ -93,12 +93,15 @@ void CompoundPage::refresh() {
     if (!m_stale)
         return;
     m_stale = false;
-    const tickets::TicketContents* ticket = m_view->ticketModel()->ticket();
+    const std::shared_ptr<const tickets::TicketContents> ticket = m_view->ticketModel()->sharedTicket();
     const bool shown =
         ticket && !m_view->showingHint() && m_view->ticketModel()->mode() != TicketViewModel::Mode::Notice;
+    if (shown && m_split.lock() == ticket)
+        return; // the same lines: the same bets
     m_hasBets = false;
     m_status->clear();
     if (!shown) {
+        m_split.reset();
         m_text->setPlainText(kNoTicketText);
         m_copy->setEnabled(false);
         m_save->setEnabled(false);
@@ -110,6 +113,7 @@ void CompoundPage::refresh() {
     const std::string text = tickets::slipsText(bets, input);
     QApplication::restoreOverrideCursor();
     m_hasBets = !bets.empty();
+    m_split = ticket;
     m_text->setPlainText(m_hasBets ? qs(text) : QStringLiteral("这份投注单中没有号码。"));
     m_copy->setEnabled(m_hasBets);
     m_save->setEnabled(m_hasBets);

@@ -8,6 +8,9 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <functional>
+#include <memory>
+
+#include "core/tickets/ticketfile.h"
 
 class QLabel;
 class QPushButton;
@@ -48,6 +51,9 @@ private:
     QPushButton* m_copy;
     QPushButton* m_save;
     bool m_stale = true;
+    // The ticket last split: the view shows it again after a prize check, and it is
+    // not split again (held weakly: the page keeps no ticket the view let go).
+    std::weak_ptr<const tickets::TicketContents> m_split;
     bool m_hasBets = false;
     std::function<QString(const QString&)> m_askPath;
 };
