@@ -20,7 +20,9 @@ constexpr const char* kUsage =
     "  qxc-cli form [--appdir DIR] [--window N] [--code CODE] FORM   rows of one pattern form\n"
     "  qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--tolerance T] [--item FORM ITEM]...\n"
     "                                              make a ticket from the marked rows or the items given\n"
+    "  qxc-cli ticket [--appdir DIR] --compound \"0123-5-79-2-468-1-03 07\"   a ticket of one 复式 bet\n"
     "  qxc-cli check [--appdir DIR] NAME           prize check of a ticket\n"
+    "  qxc-cli compound [--appdir DIR] NAME        the ticket split into 复式 bets\n"
     "  qxc-cli verify [--appdir DIR]               verify the rows against the newest draw\n"
     "  qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]... [--items]\n"
     "                   [--pick K] [--pick-form NAME]... [--pick-bets MIN-MAX] [--window N] [--plan NAME]\n"
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
         return qxc::cli::runTicket(args);
     if (command == "check")
         return qxc::cli::runCheck(args);
+    if (command == "compound")
+        return qxc::cli::runCompound(args);
     if (command == "verify")
         return qxc::cli::runVerify(args);
     if (command == "backtest")

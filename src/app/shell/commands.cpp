@@ -81,6 +81,7 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     td->addSeparator();
     entry(td, QStringLiteral("backtest"), QStringLiteral("历史回测…"), handlers.backtest);
     entry(td, QStringLiteral("plans"), QStringLiteral("方案…"), handlers.plans);
+    entry(td, QStringLiteral("compound"), QStringLiteral("复式计算…"), handlers.compound);
 
     QMenu* hy = bar->addMenu(QStringLiteral("关于软件"));
     hy->setObjectName(QStringLiteral("hy"));

@@ -43,6 +43,7 @@
 #include "app/shell/qtext.h"
 #include "app/shell/settingsframe.h"
 #include "app/shell/twips.h"
+#include "app/tickets/compoundpage.h"
 #include "app/tickets/ticketcommands.h"
 #include "app/tickets/ticketlist.h"
 #include "app/tickets/ticketview.h"
@@ -226,6 +227,7 @@ void CPqxc::buildParts() {
 
     m_ticketView = new TicketView(m_area);
     m_ticketView->setToolTip(kTicketViewTip);
+    m_ticketPages = new TicketPages(m_ticketView, m_area); // 号码 and 复式
     m_ticketView->viewport()->installEventFilter(this);
 
     m_settingsFrame = new SettingsFrame(m_area);
@@ -397,6 +399,7 @@ void CPqxc::buildCommands() {
     auto* backtests = new BacktestWindows(context, std::move(backtest), this);
     handlers.backtest = [backtests] { backtests->showBacktest(); };
     handlers.plans = [backtests] { backtests->showPlans(); };
+    handlers.compound = [this] { m_tickets->showCompoundCalculator(); };
     handlers.calibrate = [backtests] { backtests->showCalibration(); };
     auto* fairnessWindows = new FairnessWindows(context, m_historyModel, this);
     handlers.omissionTable = [fairnessWindows] { fairnessWindows->showOmission(); };
@@ -854,7 +857,7 @@ MainParts CPqxc::mainParts() const {
     parts.formSearch = m_formSearch;
     parts.results = m_resultView;
     parts.ticketList = m_ticketList;
-    parts.ticketView = m_ticketView;
+    parts.ticketView = m_ticketPages;
     parts.progress = m_progress;
     parts.frames = {m_settingsFrame, m_numberPanel, m_chartFrame};
     return parts;

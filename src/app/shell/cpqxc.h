@@ -45,6 +45,7 @@ class SettingsFrame;
 class StatisticsCommand;
 class TicketCommands;
 class TicketList;
+class TicketPages;
 class TicketView;
 class TrendChartFrame;
 class UpgradeCommand;
@@ -85,6 +86,7 @@ public:
     QLineEdit* formSearch() const { return m_formSearch; } // keeps the forms holding its text
     QListWidget* ticketList() const;                       // Listtzd, a TicketList
     TicketView* ticketView() const { return m_ticketView; }
+    TicketPages* ticketPages() const { return m_ticketPages; }
     TicketCommands* ticketCommands() const { return m_tickets; }
     SettingsFrame* settingsFrame() const { return m_settingsFrame; }
     NumberPanel* numberPanel() const { return m_numberPanel; }
@@ -165,6 +167,7 @@ private:
     QProgressBar* m_progress = nullptr;                // jdt
     TicketList* m_ticketList = nullptr;                // Listtzd
     TicketView* m_ticketView = nullptr;                // tzh
+    TicketPages* m_ticketPages = nullptr;              // tzh and the 复式 page
     TicketCommands* m_tickets = nullptr;               // sel, sctzd, tdcz, yztj
     SettingsFrame* m_settingsFrame = nullptr;          // Frame1
     NumberPanel* m_numberPanel = nullptr;              // Frame3

@@ -103,11 +103,12 @@ bool TicketView::copyNumbers() {
 
 bool TicketView::goToNextWinner() {
     const tickets::PrizeCheck* check = m_model->check();
-    if (!check || check->winners == 0)
+    if (!check || check->winners == 0 || !m_model->ticket())
         return false;
-    auto row = tickets::nextWinner(*check, m_caret < 0 ? tickets::kBeforeFirstLine : std::size_t(m_caret));
+    const tickets::TicketContents& ticket = *m_model->ticket();
+    auto row = tickets::nextWinner(ticket, *check, m_caret < 0 ? tickets::kBeforeFirstLine : std::size_t(m_caret));
     if (!row)
-        row = tickets::nextWinner(*check, tickets::kBeforeFirstLine);
+        row = tickets::nextWinner(ticket, *check, tickets::kBeforeFirstLine);
     selectRows(int(*row), int(*row));
     showRow(int(*row));
     return true;
@@ -115,11 +116,12 @@ bool TicketView::goToNextWinner() {
 
 bool TicketView::goToPreviousWinner() {
     const tickets::PrizeCheck* check = m_model->check();
-    if (!check || check->winners == 0)
+    if (!check || check->winners == 0 || !m_model->ticket())
         return false;
-    auto row = tickets::previousWinner(*check, m_caret < 0 ? check->tiers.size() : std::size_t(m_caret));
+    const tickets::TicketContents& ticket = *m_model->ticket();
+    auto row = tickets::previousWinner(ticket, *check, m_caret < 0 ? ticket.lineCount() : std::size_t(m_caret));
     if (!row)
-        row = tickets::previousWinner(*check, check->tiers.size());
+        row = tickets::previousWinner(ticket, *check, ticket.lineCount());
     selectRows(int(*row), int(*row));
     showRow(int(*row));
     return true;
