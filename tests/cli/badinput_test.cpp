@@ -9,6 +9,8 @@
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/views/analysisstate.h"
+#include "support/buildpaths.h"
+#include "support/casename.h"
 #include "support/clirun.h"
 #include "support/tempdir.h"
 
@@ -54,7 +56,8 @@ TEST_P(BadCommandLine, IsRefusedBeforeAnythingIsWritten) {
 
     const std::string err = errDir.file("err");
     const auto outcome = qxc::testing::runCliCommand(
-        QXC_CLI, std::string(GetParam().arguments) + " --appdir '" + appDir.path() + "'", "2>" + err);
+        qxc::testing::cliProgram(), std::string(GetParam().arguments) + " --appdir '" + appDir.path() + "'",
+        "2>" + err);
     const std::string message = shell::readFileBytes(err).value_or("");
     EXPECT_EQ(outcome.exitCode, 2) << GetParam().arguments << "\n" << message;
     EXPECT_NE(message.find(GetParam().named), std::string::npos) << message;
@@ -86,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"calibrate --draws abc", "--draws"}, BadLine{"calibrate --window 0", "--window 须为1至100000"},
         BadLine{"calibrate --window +3", "--window"}, BadLine{"form --window abc 重号1码", "--window"},
         BadLine{"form --window 2.5 重号1码", "--window"}, BadLine{"form --code 12 位码", "--code"},
-        BadLine{"form --code 0***** 位码", "--code"}, BadLine{"stat --window 7x", "--window"}));
+        BadLine{"form --code 0***** 位码", "--code"}, BadLine{"stat --window 7x", "--window"}),
+    [](const ::testing::TestParamInfo<BadLine>& param) {
+        return qxc::testing::caseName(param.index, param.param.arguments);
+    });
 
 } // namespace

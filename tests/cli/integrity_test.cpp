@@ -14,6 +14,7 @@
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/views/analysisstate.h"
+#include "support/buildpaths.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -25,7 +26,7 @@ pid_t start(const std::vector<std::string>& arguments, const fs::path& out, cons
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::vector<char*> argv;
-        std::string program = QXC_CLI;
+        std::string program = qxc::testing::cliProgram();
         argv.push_back(program.data());
         std::vector<std::string> copy = arguments;
         for (std::string& a : copy)

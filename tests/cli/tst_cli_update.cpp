@@ -24,6 +24,7 @@
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
+#include "support/buildpaths.h"
 #include "support/localhttps.h"
 #include "support/realdraws.h"
 #include "support/resultspage.h"
@@ -108,7 +109,8 @@ private:
         QProcess process;
         if (childSetup)
             process.setChildProcessModifier(childSetup);
-        process.start(QStringLiteral(QXC_CLI), {QStringLiteral("update"), QStringLiteral("--appdir"), appDir.root()});
+        process.start(QString::fromStdString(qxc::testing::cliProgram()),
+                      {QStringLiteral("update"), QStringLiteral("--appdir"), appDir.root()});
         Run run;
         run.finished = QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 180000);
         if (!run.finished) {
@@ -297,7 +299,8 @@ private slots:
     // A mistyped option is refused before anything is read or contacted.
     void unexpectedArgument() {
         QProcess process;
-        process.start(QStringLiteral(QXC_CLI), {QStringLiteral("update"), QStringLiteral("--now")});
+        process.start(QString::fromStdString(qxc::testing::cliProgram()),
+                      {QStringLiteral("update"), QStringLiteral("--now")});
         QVERIFY(QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 60000));
         QCOMPARE(process.exitCode(), 2);
         QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QLatin1String("--now")));

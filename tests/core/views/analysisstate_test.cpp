@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/shell/gbk.h"
+#include "support/buildpaths.h"
 #include "support/tempdir.h"
 
 namespace qxc::views {
@@ -143,7 +144,7 @@ TEST(AnalysisState, TextRoundTrip) {
 
 // A GBK file as the exit writes it, with a damaged row in the middle.
 TEST(AnalysisState, ReadsTheGbkFileAndWritesItsRowsBack) {
-    const std::string fixture = QXC_FIXTURES "/state/data";
+    const std::string fixture = qxc::testing::fixturePath("state/data");
     const auto state = readAnalysisState(fixture);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->cutoffText, "★统计截止期号：2026128");
