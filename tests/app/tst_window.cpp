@@ -36,6 +36,7 @@
 #include "core/views/analysisstate.h"
 #include "core/views/layoutkeys.h"
 #include "fakeplatform.h"
+#include "support/buildpaths.h"
 
 using namespace qxc;
 using qxc::app::qs;
@@ -494,7 +495,7 @@ private slots:
     void runCommandKeepsTheWindowsEventsGoing() {
         AppFixture fixture;
         fixture.setUser("u");
-        QVERIFY(QFile::copy(QStringLiteral(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h"),
+        QVERIFY(QFile::copy(QString::fromStdString(qxc::testing::sourcePath("data/CPdata/qxcdata.h")),
                             fixture.qpath("data\\CPdata\\qxcdata.h")));
         FakePlatform platform;
         auto window = start(fixture, platform);

@@ -17,6 +17,7 @@
 #include "core/stats/formview.h"
 #include "core/tickets/verification.h"
 #include "core/views/analysisstate.h"
+#include "support/buildpaths.h"
 #include "support/clirun.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +32,8 @@ struct CliRun {
 
 // stdout only; stderr goes to the file err.
 CliRun run(const std::string& arguments, const fs::path& err) {
-    const qxc::testing::CliOutcome outcome = qxc::testing::runCliCommand(QXC_CLI, arguments, "2>" + err.string());
+    const qxc::testing::CliOutcome outcome =
+        qxc::testing::runCliCommand(qxc::testing::cliProgram(), arguments, "2>" + err.string());
     CliRun result;
     result.exitCode = outcome.exitCode;
     result.out = outcome.out;
