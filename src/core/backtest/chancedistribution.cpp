@@ -1,0 +1,474 @@
+#include "core/backtest/chancedistribution.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <complex>
+#include <map>
+#include <numbers>
+#include <random>
+
+#include "core/backtest/targetdraws.h"
+#include "core/draws/game.h"
+#include "core/tickets/prizecheck.h"
+
+namespace qxc::backtest {
+namespace {
+
+constexpr int kFront = draws::kFrontPositions;
+constexpr int kDigits = draws::kDigitValues;
+constexpr int kLastValues = draws::kLastValues;
+constexpr std::size_t kBodies = static_cast<std::size_t>(draws::kFrontNumbers);
+constexpr std::size_t kTerms = kFront + 1; // agreement counts 0..6
+
+// The fixed prize, in units, of a number agreeing in `front` positions of 1..6 and,
+// when `last`, in the last one: asked of the prize check's rule with a number built so.
+std::uint32_t prizeUnits(int front, bool last) {
+    std::uint32_t body = 0;
+    for (int p = 0; p < kFront; ++p)
+        body = body * kDigits + (p < front ? 0 : 1);
+    const tickets::TicketNumber number{body, static_cast<std::uint8_t>(last ? 0 : 1)};
+    return static_cast<std::uint32_t>(tickets::prizeAmount(tickets::prizeTier(number, "000000", "00")) / kPrizeUnit);
+}
+
+std::uint32_t maskOf(const std::vector<std::uint8_t>& lasts) {
+    std::uint32_t mask = 0;
+    for (std::uint8_t v : lasts)
+        if (v < kLastValues)
+            mask |= 1u << v;
+    return mask;
+}
+
+// For one set of bodies: per draw body, Σ over the bodies of the prize with the last
+// position agreeing (with) and not (without), in units.
+void agreementPrizes(const std::vector<std::uint8_t>& in, std::vector<std::uint32_t>& with,
+                     std::vector<std::uint32_t>& without) {
+    // poly[b * kTerms + k]: bodies agreeing with b in k of the positions done so far.
+    std::vector<std::uint32_t> poly(kBodies * kTerms, 0);
+    for (std::size_t b = 0; b < kBodies; ++b)
+        poly[b * kTerms] = in[b];
+    std::size_t stride = kBodies / kDigits;
+    for (int p = 0; p < kFront; ++p, stride /= kDigits) {
+        const std::size_t degree = static_cast<std::size_t>(p); // highest term before this position
+        const std::size_t block = stride * kDigits;
+        for (std::size_t outer = 0; outer < kBodies; outer += block)
+            for (std::size_t inner = 0; inner < stride; ++inner) {
+                std::uint32_t* cell[kDigits];
+                std::uint32_t total[kTerms] = {};
+                bool any = false;
+                for (int d = 0; d < kDigits; ++d) {
+                    cell[d] = poly.data() + (outer + static_cast<std::size_t>(d) * stride + inner) * kTerms;
+                    for (std::size_t k = 0; k <= degree; ++k) {
+                        total[k] += cell[d][k];
+                        any |= cell[d][k] != 0;
+                    }
+                }
+                if (!any)
+                    continue;
+                for (int d = 0; d < kDigits; ++d) {
+                    std::uint32_t* c = cell[d];
+                    // The own digit agrees: its terms move one up; the others' stay.
+                    for (std::size_t k = degree + 1; k > 0; --k)
+                        c[k] = total[k] - c[k] + c[k - 1];
+                    c[0] = total[0] - c[0];
+                }
+            }
+    }
+    std::array<std::uint32_t, kTerms> prizeWith{}, prizeWithout{};
+    for (std::size_t k = 0; k < kTerms; ++k) {
+        prizeWith[k] = prizeUnits(static_cast<int>(k), true);
+        prizeWithout[k] = prizeUnits(static_cast<int>(k), false);
+    }
+    with.assign(kBodies, 0);
+    without.assign(kBodies, 0);
+    for (std::size_t b = 0; b < kBodies; ++b) {
+        const std::uint32_t* c = poly.data() + b * kTerms;
+        std::uint32_t w = 0, wo = 0;
+        for (std::size_t k = 0; k < kTerms; ++k) {
+            w += c[k] * prizeWith[k];
+            wo += c[k] * prizeWithout[k];
+        }
+        with[b] = w;
+        without[b] = wo;
+    }
+}
+
+// --- The total over the targets ----------------------------------------------------
+
+using Complex = std::complex<double>;
+
+void fourier(std::vector<Complex>& a, bool inverse) {
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    std::vector<Complex> roots(n / 2);
+    const double sign = inverse ? 1.0 : -1.0;
+    for (std::size_t i = 0; i < n / 2; ++i) {
+        const double angle = sign * 2.0 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n);
+        roots[i] = Complex(std::cos(angle), std::sin(angle));
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const std::size_t step = n / length;
+        const std::size_t half = length / 2;
+        for (std::size_t i = 0; i < n; i += length)
+            for (std::size_t j = 0; j < half; ++j) {
+                const Complex u = a[i + j];
+                const Complex v = a[i + j + half] * roots[j * step];
+                a[i + j] = u + v;
+                a[i + j + half] = u - v;
+            }
+    }
+    if (inverse)
+        for (Complex& x : a)
+            x /= static_cast<double>(n);
+}
+
+struct Group {
+    const DrawDistribution* distribution;
+    std::size_t targets;
+};
+
+std::vector<Group> groupsOf(const std::vector<std::shared_ptr<const DrawDistribution>>& targets) {
+    std::vector<Group> groups;
+    std::map<const DrawDistribution*, std::size_t> indexOf;
+    for (const auto& target : targets) {
+        const auto [at, added] = indexOf.try_emplace(target.get(), groups.size());
+        if (added)
+            groups.push_back({target.get(), 0});
+        ++groups[at->second].targets;
+    }
+    return groups;
+}
+
+// Probabilities below this are rounding noise of the transform.
+constexpr double kNoise = 1e-15;
+constexpr std::size_t kLargestTransform = std::size_t{1} << 23;
+constexpr double kTransformWork = 4e8; // points × log₂ points × transforms
+constexpr double kAtomWork = 6e8;      // atom products of the direct convolution
+
+TotalDistribution byTransform(const std::vector<Group>& groups, std::uint64_t offset, std::size_t size) {
+    std::vector<Complex> product(size, Complex(1, 0));
+    std::vector<Complex> a(size);
+    for (const Group& g : groups) {
+        std::fill(a.begin(), a.end(), Complex(0, 0));
+        const DrawDistribution& d = *g.distribution;
+        for (std::size_t i = 0; i < d.values.size(); ++i)
+            a[d.values[i] - d.lowest()] += static_cast<double>(d.draws[i]) / static_cast<double>(kNumbersInGame);
+        fourier(a, false);
+        for (std::size_t j = 0; j < size; ++j) {
+            Complex base = a[j], power(1, 0);
+            for (std::size_t e = g.targets; e > 0; e >>= 1) {
+                if (e & 1)
+                    power *= base;
+                base *= base;
+            }
+            product[j] *= power;
+        }
+    }
+    fourier(product, true);
+    TotalDistribution total;
+    for (std::size_t i = 0; i < size; ++i)
+        if (product[i].real() > kNoise) {
+            total.values.push_back(offset + i);
+            total.probabilities.push_back(product[i].real());
+        }
+    return total;
+}
+
+// Target by target, atoms times atoms; false when it grows past the work allowed.
+bool byAtoms(const std::vector<Group>& groups, TotalDistribution& total) {
+    std::vector<std::uint64_t> values{0};
+    std::vector<double> probabilities{1.0};
+    double work = 0;
+    std::vector<std::pair<std::uint64_t, double>> pairs;
+    std::vector<double> dense;
+    for (const Group& g : groups) {
+        const DrawDistribution& d = *g.distribution;
+        for (std::size_t t = 0; t < g.targets; ++t) {
+            const double products = static_cast<double>(values.size()) * static_cast<double>(d.values.size());
+            work += products;
+            if (work > kAtomWork)
+                return false;
+            const std::uint64_t low = values.front() + d.lowest();
+            const std::uint64_t span = values.back() + d.highest() - low + 1;
+            std::vector<std::uint64_t> nextValues;
+            std::vector<double> nextProbabilities;
+            if (static_cast<double>(span) <= 4 * products + 1024) {
+                dense.assign(span, 0.0);
+                for (std::size_t j = 0; j < d.values.size(); ++j) {
+                    const double q = static_cast<double>(d.draws[j]) / static_cast<double>(kNumbersInGame);
+                    const std::uint64_t shift = d.values[j] + values.front() - low;
+                    for (std::size_t i = 0; i < values.size(); ++i)
+                        dense[values[i] - values.front() + shift] += probabilities[i] * q;
+                }
+                for (std::size_t x = 0; x < span; ++x)
+                    if (dense[x] > 0) {
+                        nextValues.push_back(low + x);
+                        nextProbabilities.push_back(dense[x]);
+                    }
+            } else {
+                pairs.clear();
+                pairs.reserve(static_cast<std::size_t>(products));
+                for (std::size_t j = 0; j < d.values.size(); ++j) {
+                    const double q = static_cast<double>(d.draws[j]) / static_cast<double>(kNumbersInGame);
+                    for (std::size_t i = 0; i < values.size(); ++i)
+                        pairs.emplace_back(values[i] + d.values[j], probabilities[i] * q);
+                }
+                std::sort(pairs.begin(), pairs.end(),
+                          [](const auto& x, const auto& y) { return x.first < y.first; });
+                for (const auto& [v, p] : pairs) {
+                    if (!nextValues.empty() && nextValues.back() == v)
+                        nextProbabilities.back() += p;
+                    else {
+                        nextValues.push_back(v);
+                        nextProbabilities.push_back(p);
+                    }
+                }
+            }
+            values = std::move(nextValues);
+            probabilities = std::move(nextProbabilities);
+        }
+    }
+    total.values = std::move(values);
+    total.probabilities = std::move(probabilities);
+    return true;
+}
+
+std::uint64_t unitsAtLeast(std::uint64_t yuan) { return (yuan + kPrizeUnit - 1) / kPrizeUnit; }
+
+ChanceOfTotal fromTotal(const TotalDistribution& total, std::uint64_t won) {
+    ChanceOfTotal chance;
+    // The quantiles from below, the tail from above (each summed where it is small).
+    double below = 0;
+    bool lowFound = false, highFound = false;
+    constexpr double kTie = 1e-12; // a cumulative sum that meets the point up to rounding meets it
+    for (std::size_t i = 0; i < total.values.size() && !highFound; ++i) {
+        below += total.probabilities[i];
+        if (!lowFound && below >= kLowQuantile - kTie) {
+            chance.low = total.values[i] * kPrizeUnit;
+            lowFound = true;
+        }
+        if (below >= kHighQuantile - kTie) {
+            chance.high = total.values[i] * kPrizeUnit;
+            highFound = true;
+        }
+    }
+    if (!highFound && !total.values.empty())
+        chance.high = total.values.back() * kPrizeUnit;
+    if (!lowFound)
+        chance.low = chance.high;
+    const std::uint64_t threshold = unitsAtLeast(won);
+    double above = 0, all = 0;
+    for (std::size_t i = total.values.size(); i-- > 0;) {
+        all += total.probabilities[i];
+        if (total.values[i] >= threshold)
+            above += total.probabilities[i];
+    }
+    chance.atLeast = all > 0 ? std::clamp(above / all, 0.0, 1.0) : 1.0;
+    return chance;
+}
+
+ChanceOfTotal simulate(const std::vector<std::shared_ptr<const DrawDistribution>>& targets, std::uint64_t won,
+                       std::uint64_t seed, std::size_t replicates) {
+    const std::vector<Group> groups = groupsOf(targets);
+    std::vector<std::vector<std::uint64_t>> cumulative(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::uint64_t sum = 0;
+        for (std::uint64_t count : groups[g].distribution->draws)
+            cumulative[g].push_back(sum += count);
+    }
+    std::mt19937_64 random(seed);
+    std::uniform_int_distribution<std::uint64_t> draw(0, static_cast<std::uint64_t>(kNumbersInGame) - 1);
+    std::vector<std::uint64_t> totals(replicates, 0);
+    for (std::size_t r = 0; r < replicates; ++r) {
+        std::uint64_t sum = 0;
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const auto& c = cumulative[g];
+            const auto& v = groups[g].distribution->values;
+            for (std::size_t t = 0; t < groups[g].targets; ++t)
+                sum += v[static_cast<std::size_t>(std::upper_bound(c.begin(), c.end(), draw(random)) - c.begin())];
+        }
+        totals[r] = sum;
+    }
+    ChanceOfTotal chance;
+    chance.exact = false;
+    chance.replicates = replicates;
+    if (replicates == 0)
+        return chance;
+    const std::uint64_t threshold = unitsAtLeast(won);
+    const auto atLeast = static_cast<std::size_t>(
+        std::count_if(totals.begin(), totals.end(), [threshold](std::uint64_t t) { return t >= threshold; }));
+    std::sort(totals.begin(), totals.end());
+    auto point = [&](double q) {
+        const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(replicates) - 1e-9));
+        return totals[std::clamp<std::size_t>(rank, 1, replicates) - 1] * kPrizeUnit;
+    };
+    chance.low = point(kLowQuantile);
+    chance.high = point(kHighQuantile);
+    chance.atLeast = static_cast<double>(atLeast) / static_cast<double>(replicates);
+    chance.standardError = std::sqrt(chance.atLeast * (1 - chance.atLeast) / static_cast<double>(replicates));
+    return chance;
+}
+
+} // namespace
+
+double DrawDistribution::mean() const {
+    long double sum = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        sum += static_cast<long double>(values[i]) * draws[i];
+    return static_cast<double>(sum / kNumbersInGame);
+}
+
+double DrawDistribution::variance() const {
+    const long double m = mean();
+    long double sum = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const long double d = static_cast<long double>(values[i]) - m;
+        sum += d * d * draws[i];
+    }
+    return static_cast<double>(sum / kNumbersInGame);
+}
+
+DrawDistribution drawDistribution(const tickets::GeneratedNumbers& ticket) {
+    DrawDistribution distribution;
+    if (ticket.size() == 0) {
+        distribution.values = {0};
+        distribution.draws = {static_cast<std::uint64_t>(kNumbersInGame)};
+        return distribution;
+    }
+    // The kinds of body: each holds a set of last values (one set without tolerance).
+    std::vector<std::uint32_t> masks;
+    std::vector<std::uint8_t> kindOf(ticket.bodies.size(), 0);
+    if (ticket.starts.empty()) {
+        masks.push_back(maskOf(ticket.lasts));
+    } else {
+        std::map<std::uint32_t, std::uint8_t> kindOfFailures;
+        for (std::size_t b = 0; b < ticket.bodies.size(); ++b) {
+            const std::uint32_t failures = ticket.bodyFailures[b];
+            auto found = kindOfFailures.find(failures);
+            if (found == kindOfFailures.end()) {
+                const std::uint32_t mask = maskOf(ticket.admittedLasts(failures));
+                auto same = std::find(masks.begin(), masks.end(), mask);
+                if (same == masks.end()) {
+                    masks.push_back(mask);
+                    same = masks.end() - 1;
+                }
+                found = kindOfFailures.emplace(failures, static_cast<std::uint8_t>(same - masks.begin())).first;
+            }
+            kindOf[b] = found->second;
+        }
+    }
+
+    // W(b, v) = Σ over kinds of |set| · without(b) + [v in the set] · (with(b) − without(b)).
+    std::vector<std::uint32_t> base(kBodies, 0);
+    std::vector<std::vector<std::uint32_t>> extra(masks.size());
+    std::vector<std::uint8_t> in(kBodies);
+    std::vector<std::uint32_t> with, without;
+    for (std::size_t kind = 0; kind < masks.size(); ++kind) {
+        std::fill(in.begin(), in.end(), 0);
+        bool any = false;
+        for (std::size_t b = 0; b < ticket.bodies.size(); ++b)
+            if (kindOf[b] == kind) {
+                in[ticket.bodies[b]] = 1;
+                any = true;
+            }
+        const auto held = static_cast<std::uint32_t>(std::popcount(masks[kind]));
+        if (!any || held == 0)
+            continue;
+        agreementPrizes(in, with, without);
+        extra[kind].resize(kBodies);
+        for (std::size_t b = 0; b < kBodies; ++b) {
+            base[b] += held * without[b];
+            extra[kind][b] = with[b] - without[b];
+        }
+    }
+    // The last values grouped by the kinds that hold them.
+    std::map<std::vector<std::size_t>, std::uint32_t> lastGroups;
+    for (int v = 0; v < kLastValues; ++v) {
+        std::vector<std::size_t> kinds;
+        for (std::size_t kind = 0; kind < masks.size(); ++kind)
+            if ((masks[kind] >> v & 1u) && !extra[kind].empty())
+                kinds.push_back(kind);
+        ++lastGroups[kinds];
+    }
+    std::vector<std::uint64_t> histogram;
+    for (std::size_t b = 0; b < kBodies; ++b)
+        for (const auto& [kinds, count] : lastGroups) {
+            std::uint64_t w = base[b];
+            for (std::size_t kind : kinds)
+                w += extra[kind][b];
+            if (w >= histogram.size())
+                histogram.resize(std::max<std::size_t>(w + 1, histogram.size() * 2), 0);
+            histogram[w] += count;
+        }
+    for (std::size_t w = 0; w < histogram.size(); ++w)
+        if (histogram[w] > 0) {
+            distribution.values.push_back(w);
+            distribution.draws.push_back(histogram[w]);
+        }
+    return distribution;
+}
+
+TotalDistribution exactTotal(const std::vector<std::shared_ptr<const DrawDistribution>>& targets) {
+    const std::vector<Group> groups = groupsOf(targets);
+    std::uint64_t offset = 0, span = 0;
+    for (const Group& g : groups) {
+        offset += g.distribution->lowest() * g.targets;
+        span += (g.distribution->highest() - g.distribution->lowest()) * g.targets;
+    }
+    std::size_t size = 1;
+    while (size < span + 1)
+        size <<= 1;
+    const double transformWork = static_cast<double>(size) * std::log2(static_cast<double>(size) + 1) *
+                                 static_cast<double>(groups.size() + 1);
+    // The direct convolution's work, bounded: the atoms of the partial total are at
+    // most its span and at most the products of the atoms so far.
+    double atomWork = 0, atoms = 1, spanSoFar = 0;
+    for (const Group& g : groups)
+        for (std::size_t t = 0; t < g.targets && atomWork <= kAtomWork; ++t) {
+            const double m = static_cast<double>(g.distribution->values.size());
+            atomWork += atoms * m;
+            spanSoFar += static_cast<double>(g.distribution->highest() - g.distribution->lowest());
+            atoms = std::min(atoms * m, spanSoFar + 1);
+        }
+    TotalDistribution total;
+    const bool transformFits = size <= kLargestTransform && transformWork <= kTransformWork;
+    // A transform point costs about as much as a few atom products.
+    if (transformFits && 4 * transformWork < atomWork)
+        return byTransform(groups, offset, size);
+    if (byAtoms(groups, total))
+        return total;
+    if (transformFits)
+        return byTransform(groups, offset, size);
+    return {};
+}
+
+ChanceOfTotal chanceOfTotal(const std::vector<std::shared_ptr<const DrawDistribution>>& targets, std::uint64_t won,
+                            std::uint64_t seed, std::size_t replicates, bool allowExact) {
+    if (targets.empty()) {
+        ChanceOfTotal none;
+        none.atLeast = won == 0 ? 1 : 0;
+        return none;
+    }
+    if (allowExact) {
+        const TotalDistribution total = exactTotal(targets);
+        if (!total.values.empty())
+            return fromTotal(total, won);
+    }
+    return simulate(targets, won, seed, replicates);
+}
+
+double bestOfTries(double p, long long tries) {
+    if (tries <= 1)
+        return p;
+    return -std::expm1(static_cast<double>(tries) * std::log1p(-std::min(p, 1.0)));
+}
+
+} // namespace qxc::backtest
