@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <random>
@@ -153,14 +154,19 @@ constexpr std::size_t kLargestTransform = std::size_t{1} << 23;
 constexpr double kTransformWork = 4e8; // points × log₂ points × transforms
 constexpr double kAtomWork = 6e8;      // atom products of the direct convolution
 
-TotalDistribution byTransform(const std::vector<Group>& groups, std::uint64_t offset, std::size_t size) {
+// The totals [lo, lo + size) on a circle of `size` points: a total outside the window
+// would fold onto it, and the window is chosen so that those together weigh less than
+// the rounding of doubles (offset: the sum of the targets' lowest values).
+TotalDistribution byTransform(const std::vector<Group>& groups, std::uint64_t offset, std::uint64_t lo,
+                              std::uint64_t hi, std::size_t size) {
     std::vector<Complex> product(size, Complex(1, 0));
     std::vector<Complex> a(size);
     for (const Group& g : groups) {
         std::fill(a.begin(), a.end(), Complex(0, 0));
         const DrawDistribution& d = *g.distribution;
         for (std::size_t i = 0; i < d.values.size(); ++i)
-            a[d.values[i] - d.lowest()] += static_cast<double>(d.draws[i]) / static_cast<double>(kNumbersInGame);
+            a[(d.values[i] - d.lowest()) % size] +=
+                static_cast<double>(d.draws[i]) / static_cast<double>(kNumbersInGame);
         fourier(a, false);
         for (std::size_t j = 0; j < size; ++j) {
             Complex base = a[j], power(1, 0);
@@ -174,12 +180,54 @@ TotalDistribution byTransform(const std::vector<Group>& groups, std::uint64_t of
     }
     fourier(product, true);
     TotalDistribution total;
-    for (std::size_t i = 0; i < size; ++i)
-        if (product[i].real() > kNoise) {
-            total.values.push_back(offset + i);
-            total.probabilities.push_back(product[i].real());
+    const std::size_t shift = static_cast<std::size_t>((lo - offset) % size);
+    for (std::uint64_t k = 0; k <= hi - lo; ++k) {
+        const double p = product[static_cast<std::size_t>((k + shift) % size)].real();
+        if (p > kNoise) {
+            total.values.push_back(lo + k);
+            total.probabilities.push_back(p);
         }
+    }
     return total;
+}
+
+// Chernoff's bounds on the total's tails: totals below lo and above hi together weigh
+// at most 2 × kFoldedMass. For each θ of a grid, log E[e^{θ(T − μ)}] is summed over the
+// targets exactly; P(T − μ ≥ x) ≤ exp(log E[…] − θx) gives the x of that θ.
+constexpr double kFoldedMass = 1e-14;
+
+void chernoffWindow(const std::vector<Group>& groups, std::uint64_t least, std::uint64_t most, std::uint64_t& lo,
+                    std::uint64_t& hi) {
+    double mean = 0, range = 1;
+    for (const Group& g : groups) {
+        mean += g.distribution->mean() * static_cast<double>(g.targets);
+        range = std::max(range, static_cast<double>(g.distribution->highest() - g.distribution->lowest()));
+    }
+    const double target = std::log(kFoldedMass);
+    double up = static_cast<double>(most) - mean, down = mean - static_cast<double>(least);
+    for (int i = 0; i <= 96; ++i) {
+        const double magnitude = std::pow(10.0, -9.0 + i * 0.125) / range; // θ from 1e-9 to 1e3 over the range
+        for (const double theta : {magnitude, -magnitude}) {
+            double logMoment = 0;
+            for (const Group& g : groups) {
+                const DrawDistribution& d = *g.distribution;
+                const double m = d.mean();
+                double top = -std::numeric_limits<double>::infinity();
+                for (std::uint64_t v : d.values)
+                    top = std::max(top, theta * (static_cast<double>(v) - m));
+                double sum = 0;
+                for (std::size_t j = 0; j < d.values.size(); ++j)
+                    sum += static_cast<double>(d.draws[j]) * std::exp(theta * (static_cast<double>(d.values[j]) - m) - top);
+                logMoment += static_cast<double>(g.targets) * (top + std::log(sum / static_cast<double>(kNumbersInGame)));
+            }
+            const double x = (logMoment - target) / std::fabs(theta);
+            (theta > 0 ? up : down) = std::min(theta > 0 ? up : down, x);
+        }
+    }
+    lo = static_cast<std::uint64_t>(std::max(static_cast<double>(least), std::floor(mean - down - 1)));
+    hi = static_cast<std::uint64_t>(std::min(static_cast<double>(most), std::ceil(mean + up + 1)));
+    lo = std::clamp(lo, least, most);
+    hi = std::clamp(hi, lo, most);
 }
 
 // Target by target, atoms times atoms; false when it grows past the work allowed.
@@ -423,11 +471,6 @@ TotalDistribution exactTotal(const std::vector<std::shared_ptr<const DrawDistrib
         offset += g.distribution->lowest() * g.targets;
         span += (g.distribution->highest() - g.distribution->lowest()) * g.targets;
     }
-    std::size_t size = 1;
-    while (size < span + 1)
-        size <<= 1;
-    const double transformWork = static_cast<double>(size) * std::log2(static_cast<double>(size) + 1) *
-                                 static_cast<double>(groups.size() + 1);
     // The direct convolution's work, bounded: the atoms of the partial total are at
     // most its span and at most the products of the atoms so far.
     double atomWork = 0, atoms = 1, spanSoFar = 0;
@@ -438,15 +481,25 @@ TotalDistribution exactTotal(const std::vector<std::shared_ptr<const DrawDistrib
             spanSoFar += static_cast<double>(g.distribution->highest() - g.distribution->lowest());
             atoms = std::min(atoms * m, spanSoFar + 1);
         }
+    // The transform over every possible total, or over the window outside which the
+    // totals weigh less than rounding.
+    std::uint64_t lo = offset, hi = offset + span;
+    if (span + 1 > 4096)
+        chernoffWindow(groups, offset, offset + span, lo, hi);
+    std::size_t size = 1;
+    while (size < hi - lo + 1)
+        size <<= 1;
+    const double transformWork = static_cast<double>(size) * std::log2(static_cast<double>(size) + 1) *
+                                 static_cast<double>(groups.size() + 1);
     TotalDistribution total;
     const bool transformFits = size <= kLargestTransform && transformWork <= kTransformWork;
     // A transform point costs about as much as a few atom products.
     if (transformFits && 4 * transformWork < atomWork)
-        return byTransform(groups, offset, size);
+        return byTransform(groups, offset, lo, hi, size);
     if (byAtoms(groups, total))
         return total;
     if (transformFits)
-        return byTransform(groups, offset, size);
+        return byTransform(groups, offset, lo, hi, size);
     return {};
 }
 
