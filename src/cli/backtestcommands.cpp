@@ -364,16 +364,22 @@ int runPlan(const std::vector<std::string>& args) {
 }
 
 int runCalibrate(const std::vector<std::string>& args) {
-    constexpr const char* kUsage = "usage: qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]\n";
+    constexpr const char* kUsage = "usage: qxc-cli calibrate [--appdir DIR] [--draws K] [--window N] [--tried M]\n";
     const CommandArgs command = splitAppDir(args);
     if (refuseMissingAppDir(command, "calibrate"))
         return 2;
     const std::vector<std::string>& rest = command.rest;
     long long draws = 100;
+    long long tried = 1;
     std::optional<int> window;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const std::string& arg = rest[i];
-        if (arg == "--draws") {
+        if (arg == "--tried") {
+            const auto number = takeNumberArg(rest, i, "calibrate", kTriedRange);
+            if (!number)
+                return 2;
+            tried = static_cast<long long>(*number);
+        } else if (arg == "--draws") {
             const auto number = takeNumberArg(rest, i, "calibrate", kDrawsRange);
             if (!number)
                 return 2;
@@ -431,6 +437,7 @@ int runCalibrate(const std::vector<std::string>& args) {
     for (std::size_t g = 0; g < backtest::RankGroupCount; ++g)
         std::cout << backtest::kRankGroupNames[g] << '\t' << groups[g].total.rows << '\t' << groups[g].total.hits
                   << '\t' << fixed(groups[g].total.expected, 3) << '\t' << fixed(groups[g].z, 2) << '\n';
+    std::cout << "VERDICT\t" << backtest::calibrationVerdict(groups, targets.size(), tried) << '\n';
     return 0;
 }
 

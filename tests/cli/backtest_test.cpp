@@ -395,7 +395,9 @@ TEST_F(BacktestCli, ExitCodes) {
 TEST_F(BacktestCli, CalibrateLinesAndGroups) {
     const TabbedRun run = cli("calibrate --draws 3 --window 2");
     ASSERT_EQ(run.exitCode, 0) << err();
-    ASSERT_EQ(run.lines.size(), 8u);
+    ASSERT_EQ(run.lines.size(), 9u);
+    // The window's verdict: three targets are too few for one.
+    EXPECT_EQ(run.lines[8], (std::vector<std::string>{"VERDICT", "检验期数太少（少于20期），不作判断。"}));
     std::size_t rows = 0, hits = 0;
     double expected = 0;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -424,6 +426,12 @@ TEST_F(BacktestCli, CalibrateLinesAndGroups) {
     EXPECT_EQ(run.lines[7][1], std::to_string(rows));
     EXPECT_EQ(run.lines[7][2], std::to_string(hits));
     EXPECT_NEAR(std::stod(run.lines[7][3]), expected, 0.002);
+
+    // The tries are taken (the words with enough targets are the core's).
+    const TabbedRun tried = cli("calibrate --draws 3 --window 2 --tried 4");
+    ASSERT_EQ(tried.exitCode, 0) << err();
+    EXPECT_EQ(tried.lines.back()[0], "VERDICT");
+    EXPECT_EQ(cli("calibrate --draws 20 --tried 0").exitCode, 2);
 }
 
 TEST_F(BacktestCli, TicketTakesTheTolerance) {
