@@ -54,11 +54,11 @@ struct PlanArgs {
     std::optional<std::string> plan; // --plan NAME
     long long draws = 30;
     bool itemLines = false;
-    std::optional<long long> tried;         // --tried M
-    std::optional<std::uint64_t> seed;      // --seed S: of the simulation, where one is needed
+    std::optional<long long> tried;    // --tried M
+    std::optional<std::uint64_t> seed; // --seed S: of the simulation, where one is needed
 };
 
-inline constexpr NumberRange kPickRange{1, 3657}; // --pick: items picked a target, at most a run's rows
+inline constexpr NumberRange kPickRange{1, 3657};    // --pick: items picked a target, at most a run's rows
 inline constexpr NumberRange kTriedRange{1, 10'000}; // --tried: plans tried on the same targets
 
 // A form or family name the catalogue writes: the text of a form or its beginning.
@@ -287,8 +287,8 @@ int runBacktest(const std::vector<std::string>& args) {
         std::cout << "CHANCE\tsimulated\t" << chance.replicates << '\t' << fixed(chance.standardError, 6) << '\n';
     std::cout << "EMPTY\t" << summary.emptyPeriods.size() << '\n';
     if (parsed.tried)
-        std::cout << "TRIED\t" << *parsed.tried << '\t' << fixed(backtest::bestOfTries(chance.atLeast, *parsed.tried), 6)
-                  << '\n';
+        std::cout << "TRIED\t" << *parsed.tried << '\t'
+                  << fixed(backtest::bestOfTries(chance.atLeast, *parsed.tried), 6) << '\n';
     if (parsed.itemLines) {
         const backtest::ItemReport report = backtest::itemReport(outcomes);
         for (const backtest::ItemRecord& record : report.items)

@@ -4,10 +4,12 @@
 
 #include <QAction>
 #include <QBarSet>
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
@@ -165,22 +167,76 @@ private slots:
             QCOMPARE(frame->netSeries()->at(i).y(), double(net));
         }
         QCOMPARE(frame->chanceSeries()->count(), 51);
-        // The band: expected ± 2 SD of the winnings so far.
-        QCOMPARE(frame->bandHighSeries()->count(), 51);
-        double variance = 0;
+        // The band: chance's 2.5 % to 97.5 % points of the winnings so far, less the
+        // cost so far, at every third target (51 targets: 17 points) after 0; never below
+        // winning nothing.
+        QCOMPARE(frame->bandHighSeries()->count(), 18);
+        QCOMPARE(frame->bandLowSeries()->count(), 18);
+        std::vector<std::shared_ptr<const backtest::DrawDistribution>> sofar;
+        long long cost = 0;
+        int point = 1;
         for (int i = 0; i < 51; ++i) {
-            variance += expected[static_cast<std::size_t>(i)].variance;
-            const double chance = frame->chanceSeries()->at(i).y();
-            QVERIFY(std::fabs(frame->bandHighSeries()->at(i).y() - (chance + 2 * std::sqrt(variance))) < 1e-6);
-            QVERIFY(std::fabs(frame->bandLowSeries()->at(i).y() - (chance - 2 * std::sqrt(variance))) < 1e-6);
+            sofar.push_back(expected[static_cast<std::size_t>(i)].distribution);
+            cost += static_cast<long long>(expected[static_cast<std::size_t>(i)].cost());
+            if ((i + 1) % 3 != 0)
+                continue;
+            const backtest::ChanceOfTotal chance = backtest::chanceOfTotal(sofar, 0);
+            QCOMPARE(frame->bandHighSeries()->at(point).x(), double(i + 1));
+            QCOMPARE(frame->bandHighSeries()->at(point).y(), double(chance.high) - double(cost));
+            QCOMPARE(frame->bandLowSeries()->at(point).y(), double(chance.low) - double(cost));
+            QVERIFY(frame->bandLowSeries()->at(point).y() >= -double(cost));
+            QVERIFY(chance.high >= chance.low);
+            ++point;
         }
-        QVERIFY(variance > 0);
+        // The legend is whole: a wrapped label, the chart's own hidden.
+        QVERIFY(frame->legend()->wordWrap());
+        QVERIFY(frame->legend()->text().contains(
+            QStringLiteral("随机波动范围：随机投注同样的号码，累计盈亏有95%的机会落在其中")));
+        QVERIFY(!frame->netSeries()->chart()->legend()->isVisible());
         QVERIFY2(wholeAndDistinct(frame->valueAxis()), qPrintable(axisLabels(frame->valueAxis()).join(u' ')));
         QCOMPARE(frame->valueAxis()->labelFormat(), QStringLiteral("%.0f"));
         const auto summary = backtest::summarize(expected);
         QVERIFY(frame->summary()->text().startsWith(QString::fromStdString(backtest::summarySentence(summary))));
         QVERIFY(frame->summary()->text().contains(QStringLiteral("2020100期以前的开奖规则不同")));
+        QVERIFY(frame->summary()->text().contains(QStringLiteral("随机投注同样的号码，赢得至少这么多的机会是")));
+        QVERIFY(frame->summary()->text().contains(
+            QStringLiteral("固定奖平均只返还投入的26.8%（每注2元平均返还0.53577元）")));
         QCOMPARE(frame->progress()->value(), 51);
+        QCOMPARE(frame->tries(), 1);
+        QVERIFY(!frame->summary()->text().contains(QStringLiteral("已经试过")));
+
+        // Tries on the same targets: the same plan again is the same try; a changed
+        // tolerance and another item are new ones. The sentence takes the best P.
+        double best = summary.chance->atLeast;
+        frame->run();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(frame->tries(), 1);
+        frame->toleranceBox()->setValue(0);
+        frame->run();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(frame->tries(), 2);
+        request.tolerance = 0;
+        best = std::min(best, backtest::summarize(backtest::runBacktest(history, request)).chance->atLeast);
+        QVERIFY(frame->summary()->text().contains(QStringLiteral("在同样的这些开奖上已经试过2种方案")));
+        frame->toleranceBox()->setValue(2);
+        frame->run();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(frame->tries(), 3);
+        request.tolerance = 2;
+        best = std::min(best, backtest::summarize(backtest::runBacktest(history, request)).chance->atLeast);
+        QVERIFY2(frame->summary()->text().contains(QString::fromStdString(backtest::triesSentence(best, 3))),
+                 qPrintable(frame->summary()->text()));
+        QVERIFY(frame->summary()->text().contains(QStringLiteral("越容易有一种碰巧显得好")));
+        // Other target draws start the count again.
+        frame->drawsBox()->setValue(20);
+        frame->run();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(frame->tries(), 1);
+        frame->drawsBox()->setValue(60);
+        frame->toleranceBox()->setValue(1);
+        frame->run();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(frame->tries(), 3);
 
         // What each item did, as the core reports it, sortable by its values.
         const backtest::ItemReport report = backtest::itemReport(expected);
@@ -549,6 +605,9 @@ private slots:
             QStringLiteral("另中一等奖%1注、二等奖%2注（浮动奖金，未计入金额）").arg(kept).arg(14 * kept)));
         QVERIFY2(frame->summary()->text().contains(QStringLiteral("已取消：完成了%1期，共400期").arg(kept)),
                  qPrintable(frame->summary()->text()));
+        // The axis spans the targets done, not the 400 asked for.
+        QVERIFY2(frame->targetAxis()->max() < 400 && frame->targetAxis()->max() >= kept,
+                 qPrintable(QString::number(frame->targetAxis()->max())));
         QVERIFY(frame->runButton()->isEnabled());
         QVERIFY(!frame->cancelButton()->isEnabled());
     }

@@ -276,7 +276,8 @@ TEST_F(BacktestCli, PickedItemsFollowEachTarget) {
         for (std::size_t e = 0; e < entries.size(); ++e) {
             const bool passed = entries[e].starts_with("-");
             taken += !passed;
-            EXPECT_EQ(passed ? entries[e].substr(1) : entries[e], ranked[e][stats::Form] + " " + ranked[e][stats::Item]);
+            EXPECT_EQ(passed ? entries[e].substr(1) : entries[e],
+                      ranked[e][stats::Form] + " " + ranked[e][stats::Item]);
         }
         EXPECT_EQ(taken, 2u);
         EXPECT_EQ(run.lines[2 * i][0], m_history[index].period);

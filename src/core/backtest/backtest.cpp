@@ -265,8 +265,8 @@ std::string summarySentence(const BacktestSummary& s) {
          << (gapCents < 0 ? "少" : "多") << centsText(gapCents < 0 ? -gapCents : gapCents) << "元。";
     if (s.chance) {
         const ChanceOfTotal& c = *s.chance;
-        text << "随机投注同样的号码，奖金有95%的机会在" << c.low << "元至" << c.high << "元之间（随机波动范围），实际奖金"
-             << s.won << "元";
+        text << "随机投注同样的号码，奖金有95%的机会在" << c.low << "元至" << c.high
+             << "元之间（随机波动范围），实际奖金" << s.won << "元";
         switch (againstChance(s)) {
         case AgainstChance::Within:
             text << "在这个范围之内";
@@ -297,8 +297,9 @@ std::string triesSentence(double bestP, long long tries) {
         return {};
     std::ostringstream text;
     text << "在同样的这些开奖上已经试过" << tries << "种方案。即使每种方案都只靠运气，" << tries
-         << "种中最好的一种赢得至少这么多的机会也有" << probabilityWords(bestOfTries(bestP, tries))
-         << "（1 − (1 − P)^" << tries << "，P为最好的一种的机会）：在同一段开奖上试的方案越多，越容易有一种碰巧显得好，"
+         << "种中最好的一种赢得至少这么多的机会也有" << probabilityWords(bestOfTries(bestP, tries)) << "（1 − (1 − P)^"
+         << tries
+         << "，P为最好的一种的机会）：在同一段开奖上试的方案越多，越容易有一种碰巧显得好，"
             "这并不说明它以后也会好。";
     return text.str();
 }
@@ -430,9 +431,9 @@ std::size_t Backtest::ticketSize(const std::vector<stats::StatRow>& rows, const 
     std::string key = ticketKey(rows, newest);
     if (const auto found = m_sizes.find(key); found != m_sizes.end())
         return found->second;
-    tickets::GeneratedNumbers numbers = tickets::generateNumbers(
-        tickets::ticketCandidates(m_request.panelShown, m_request.panel), tickets::chosenItems(rows, newest),
-        m_request.tolerance);
+    tickets::GeneratedNumbers numbers =
+        tickets::generateNumbers(tickets::ticketCandidates(m_request.panelShown, m_request.panel),
+                                 tickets::chosenItems(rows, newest), m_request.tolerance);
     const std::size_t size = numbers.size();
     if (m_sizes.size() > 4096)
         m_sizes.clear();

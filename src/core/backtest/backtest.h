@@ -222,7 +222,7 @@ private:
     std::string m_builtFor; // the newest digits and picked items the current ticket was made with
     TicketTally m_tally;
     std::shared_ptr<const DrawDistribution> m_distribution; // of the current ticket
-    double m_variance = 0; // of the current ticket
+    double m_variance = 0;                                  // of the current ticket
     // The chance of each item alone, by form, item and (for 出号再现) the newest digits.
     std::map<std::string, double> m_chances;
     double chanceOf(const stats::StatRow& row, const std::string& newest);

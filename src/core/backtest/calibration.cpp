@@ -198,8 +198,8 @@ std::string calibrationVerdict(const std::array<GroupSummary, RankGroupCount>& g
     } else {
         for (std::size_t i = 0; i < unlike.size(); ++i) {
             const GroupSummary& group = groups[unlike[i]];
-            text << (i == 0 ? "" : "；") << kRankGroupWords[unlike[i]] << "的组合命中显著" << (group.z > 0 ? "多于" : "少于")
-                 << "随机（z = " << group.z << "）";
+            text << (i == 0 ? "" : "；") << kRankGroupWords[unlike[i]] << "的组合命中显著"
+                 << (group.z > 0 ? "多于" : "少于") << "随机（z = " << group.z << "）";
         }
         text << "：这一段开奖中它们的命中与随机有差别，但这只说明过去，不能预测下一期。";
     }

@@ -217,8 +217,10 @@ void chernoffWindow(const std::vector<Group>& groups, std::uint64_t least, std::
                     top = std::max(top, theta * (static_cast<double>(v) - m));
                 double sum = 0;
                 for (std::size_t j = 0; j < d.values.size(); ++j)
-                    sum += static_cast<double>(d.draws[j]) * std::exp(theta * (static_cast<double>(d.values[j]) - m) - top);
-                logMoment += static_cast<double>(g.targets) * (top + std::log(sum / static_cast<double>(kNumbersInGame)));
+                    sum += static_cast<double>(d.draws[j]) *
+                           std::exp(theta * (static_cast<double>(d.values[j]) - m) - top);
+                logMoment +=
+                    static_cast<double>(g.targets) * (top + std::log(sum / static_cast<double>(kNumbersInGame)));
             }
             const double x = (logMoment - target) / std::fabs(theta);
             (theta > 0 ? up : down) = std::min(theta > 0 ? up : down, x);
@@ -269,8 +271,7 @@ bool byAtoms(const std::vector<Group>& groups, TotalDistribution& total) {
                     for (std::size_t i = 0; i < values.size(); ++i)
                         pairs.emplace_back(values[i] + d.values[j], probabilities[i] * q);
                 }
-                std::sort(pairs.begin(), pairs.end(),
-                          [](const auto& x, const auto& y) { return x.first < y.first; });
+                std::sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
                 for (const auto& [v, p] : pairs) {
                     if (!nextValues.empty() && nextValues.back() == v)
                         nextProbabilities.back() += p;
@@ -489,8 +490,8 @@ TotalDistribution exactTotal(const std::vector<std::shared_ptr<const DrawDistrib
     std::size_t size = 1;
     while (size < hi - lo + 1)
         size <<= 1;
-    const double transformWork = static_cast<double>(size) * std::log2(static_cast<double>(size) + 1) *
-                                 static_cast<double>(groups.size() + 1);
+    const double transformWork =
+        static_cast<double>(size) * std::log2(static_cast<double>(size) + 1) * static_cast<double>(groups.size() + 1);
     TotalDistribution total;
     const bool transformFits = size <= kLargestTransform && transformWork <= kTransformWork;
     // A transform point costs about as much as a few atom products.

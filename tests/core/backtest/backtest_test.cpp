@@ -170,10 +170,13 @@ TEST(Backtest, WhereTheResultLiesAgainstChance) {
         AgainstChance where;
         const char* words;
     } cases[] = {
-        {10, AgainstChance::Below, "奖金有95%的机会在20元至20元之间（随机波动范围），实际奖金10元低于这个范围；随机投注同样的号码，"
-                                   "赢得至少这么多的机会是1.000000（约100.00%）（精确计算）"},
-        {20, AgainstChance::Within, "实际奖金20元在这个范围之内；随机投注同样的号码，赢得至少这么多的机会是0.980000（约98.00%）"},
-        {30, AgainstChance::Above, "实际奖金30元高于这个范围；随机投注同样的号码，赢得至少这么多的机会是0.020000（约2.00%）"},
+        {10, AgainstChance::Below,
+         "奖金有95%的机会在20元至20元之间（随机波动范围），实际奖金10元低于这个范围；随机投注同样的号码，"
+         "赢得至少这么多的机会是1.000000（约100.00%）（精确计算）"},
+        {20, AgainstChance::Within,
+         "实际奖金20元在这个范围之内；随机投注同样的号码，赢得至少这么多的机会是0.980000（约98.00%）"},
+        {30, AgainstChance::Above,
+         "实际奖金30元高于这个范围；随机投注同样的号码，赢得至少这么多的机会是0.020000（约2.00%）"},
         {35, AgainstChance::Above, "赢得至少这么多的机会是0.000000（约0.00%）"},
     };
     for (const auto& c : cases) {
@@ -187,7 +190,8 @@ TEST(Backtest, WhereTheResultLiesAgainstChance) {
         EXPECT_EQ(s.chance->high, 20u);
         EXPECT_EQ(againstChance(s), c.where) << c.won;
         EXPECT_NE(summarySentence(s).find(c.words), std::string::npos) << summarySentence(s);
-        EXPECT_NE(summarySentence(s).find("以上金额只计三等至六等的固定奖：固定奖平均只返还投入的26.8%（每注2元平均返还0.53577元）"),
+        EXPECT_NE(summarySentence(s).find(
+                      "以上金额只计三等至六等的固定奖：固定奖平均只返还投入的26.8%（每注2元平均返还0.53577元）"),
                   std::string::npos)
             << summarySentence(s);
     }
@@ -201,7 +205,8 @@ TEST(Backtest, WhereTheResultLiesAgainstChance) {
     EXPECT_FALSE(s.chance);
     EXPECT_DOUBLE_EQ(s.sd(), 100);
     EXPECT_EQ(againstChance(s), AgainstChance::Within);
-    EXPECT_NE(summarySentence(s).find("标准差为100.00元；实际奖金比随机期望多485.69元。以上金额只计"), std::string::npos)
+    EXPECT_NE(summarySentence(s).find("标准差为100.00元；实际奖金比随机期望多485.69元。以上金额只计"),
+              std::string::npos)
         << summarySentence(s);
     EXPECT_NE(summarySentence(s).find("未中一等奖和二等奖"), std::string::npos) << summarySentence(s);
     const struct {

@@ -155,13 +155,14 @@ TEST(ChanceDistribution, LargeTicketsKeepTheExactMeanAndSpread) {
         {"one position's half", {markedRow("大小分布●○○○○○", "大○○○○○")}, 0},
         {"a sum and a kill", {markedRow("和除10●●○○○○", "3"), markedRow("末杀3码", "00 01 02 ")}, 0},
         {"tolerance over kills",
-         {markedRow("位码", "0123-4567-*-*-*-*"), markedRow("和除10●●○○○○", "3"), markedRow("末杀5码", "00 01 02 03 04 "),
-          markedRow("末杀1码", "05 ")},
+         {markedRow("位码", "0123-4567-*-*-*-*"), markedRow("和除10●●○○○○", "3"),
+          markedRow("末杀5码", "00 01 02 03 04 "), markedRow("末杀1码", "05 ")},
          2},
     };
     for (const auto& c : cases) {
-        const auto ticket = tickets::generateNumbers(tickets::ticketCandidates(false, views::PanelSelection::everything()),
-                                                     tickets::chosenItems(c.rows, "000000"), c.tolerance);
+        const auto ticket =
+            tickets::generateNumbers(tickets::ticketCandidates(false, views::PanelSelection::everything()),
+                                     tickets::chosenItems(c.rows, "000000"), c.tolerance);
         ASSERT_GT(ticket.size(), 1000u) << c.what;
         const DrawDistribution d = drawDistribution(ticket);
         std::uint64_t draws = 0;
@@ -216,8 +217,9 @@ TEST(ChanceDistribution, TheTotalIsTheConvolutionOfTheTargets) {
 TEST(ChanceDistribution, ExactAgainstSimulation) {
     // A 1,000-number ticket over 30 targets: the exact points and tail against 100,000
     // replicates of 30 random draws.
-    const auto ticket = tickets::generateNumbers(tickets::ticketCandidates(true, panelOf("01234", {0, 1, 2, 3})),
-                                                 tickets::chosenItems({markedRow("位码", "01-0-0-*-*-*")}, "000000"), 0);
+    const auto ticket =
+        tickets::generateNumbers(tickets::ticketCandidates(true, panelOf("01234", {0, 1, 2, 3})),
+                                 tickets::chosenItems({markedRow("位码", "01-0-0-*-*-*")}, "000000"), 0);
     ASSERT_EQ(ticket.size(), 2u * 125 * 4);
     const Distribution d = made(drawDistribution(ticket));
     const std::vector<Distribution> targets(30, d);

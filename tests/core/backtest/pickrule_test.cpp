@@ -205,7 +205,8 @@ TEST(PickRule, AnItemCountsOnceHoweverItArrives) {
     const auto c = runBacktest(history, fixedAndPicked);
     const auto d = runBacktest(history, onlyFixed);
     ASSERT_EQ(c.size(), 4u);
-    EXPECT_EQ(c[0].picked, (std::vector<std::pair<std::string, std::string>>{{top[0][stats::Form], top[0][stats::Item]}}));
+    EXPECT_EQ(c[0].picked,
+              (std::vector<std::pair<std::string, std::string>>{{top[0][stats::Form], top[0][stats::Item]}}));
     EXPECT_TRUE(c[0].skipped.empty());
     EXPECT_EQ(c[0].items.size(), 3u);
     EXPECT_EQ(c[0].bets, d[0].bets);
@@ -272,7 +273,8 @@ TEST(PickRule, PicksThatWouldEmptyTheTicketArePassedOverAndEmptyTicketsCounted) 
     const BacktestSummary s = summarize(empty);
     ASSERT_EQ(s.emptyPeriods.size(), 3u);
     EXPECT_EQ(emptySentence(s.emptyPeriods), "有3期的投单是空的：" + empty[0].period + "、" + empty[1].period + "、" +
-                                                 empty[2].period + "（这些期的组合连同号码面板和容错不允许任何号码，没有投注）。");
+                                                 empty[2].period +
+                                                 "（这些期的组合连同号码面板和容错不允许任何号码，没有投注）。");
     EXPECT_EQ(emptySentence({}), "");
     ASSERT_TRUE(s.chance);
     EXPECT_EQ(s.chance->low, 0u);
