@@ -645,7 +645,7 @@ private slots:
         QCOMPARE(frame->groupTable()->rowCount(), 5);
         for (int g = 0; g < 5; ++g) {
             QCOMPARE(text(frame->groupTable(), g, 0),
-                     QString::fromUtf8(backtest::kRankGroupNames[std::size_t(g)].data()));
+                     QString::fromUtf8(backtest::kRankGroupWords[std::size_t(g)].data()));
             QCOMPARE(text(frame->groupTable(), g, 1), QString::number(groups[std::size_t(g)].total.rows));
             QCOMPARE(text(frame->groupTable(), g, 2), QString::number(groups[std::size_t(g)].total.hits));
             QCOMPARE(text(frame->groupTable(), g, 4), QString::number(groups[std::size_t(g)].z, 'f', 2));
@@ -654,6 +654,32 @@ private slots:
         QCOMPARE(frame->sentence()->text(), QString::fromStdString(backtest::calibrationSentence(groups, 3)));
         QVERIFY(frame->sentence()->text().contains(QStringLiteral("检验期数太少（少于20期），不作判断")));
         QVERIFY2(wholeAndDistinct(frame->rateAxis()), qPrintable(axisLabels(frame->rateAxis()).join(u' ')));
+        // Each group's band: expected ± 2 standard errors, in percent of its rows.
+        for (int g = 0; g < 5; ++g) {
+            const auto& group = groups[std::size_t(g)];
+            const double rows = std::max<double>(1, double(group.total.rows));
+            QCOMPARE(frame->band(g)->count(), 2);
+            QVERIFY(std::fabs(frame->band(g)->at(1).y() -
+                              100 * (group.total.expected + 2 * group.standardError) / rows) < 1e-9);
+            QVERIFY(std::fabs(frame->band(g)->at(0).y() -
+                              100 * std::max(0.0, group.total.expected - 2 * group.standardError) / rows) < 1e-9);
+        }
+        QCOMPARE(frame->tries(), 1);
+        // Other windows and depths on the same draws are tries; the same pair again is not.
+        frame->windowBox()->setValue(1);
+        frame->run();
+        QVERIFY(done.wait(60000));
+        frame->run();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(frame->tries(), 2);
+        frame->drawsBox()->setValue(20);
+        frame->run();
+        QVERIFY(done.wait(120000));
+        QCOMPARE(frame->tries(), 3);
+        QVERIFY2(frame->sentence()->text().contains(
+                     QStringLiteral("已试过3种统计次数与检验期数，共15组检验共担5%的误判机会")),
+                 qPrintable(frame->sentence()->text()));
+        QVERIFY(!frame->sentence()->text().contains(QStringLiteral("并不比随机更多")));
     }
 
     void calibrationCancelsAfterTheTargetInHand() {
