@@ -32,6 +32,7 @@
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
 #include "appfixture.h"
+#include "core/backtest/explanations.h"
 #include "core/backtest/planfile.h"
 #include "core/shell/textfile.h"
 #include "core/stats/randomgroupings.h"
@@ -346,6 +347,13 @@ private slots:
         QVERIFY(window);
         app::NumberPanel* panel = window->numberPanel();
         app::ResultModel* results = window->resultModel();
+        // The headers say what their columns are (the form view shows the same model).
+        for (int column = 0; column < stats::StatColumnCount; ++column)
+            QCOMPARE(results->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                     QString::fromStdString(std::string(backtest::columnHelp(column))));
+        QVERIFY(results->headerData(stats::WantedIndex, Qt::Horizontal, Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("不是概率")));
         panel->toggleSlot(74); // last position 14 off
         panel->toggleSlot(5);  // position 1: 5 off
         window->settingsFrame()->showPanelBox()->setChecked(true);
