@@ -151,8 +151,9 @@ std::vector<Group> groupsOf(const std::vector<std::shared_ptr<const DrawDistribu
 // Probabilities below this are rounding noise of the transform.
 constexpr double kNoise = 1e-15;
 constexpr std::size_t kLargestTransform = std::size_t{1} << 23;
-constexpr double kTransformWork = 4e8; // points × log₂ points × transforms
-constexpr double kAtomWork = 6e8;      // atom products of the direct convolution
+constexpr double kTransformWork = 4e8;   // points × log₂ points × transforms
+constexpr double kAtomWork = 6e8;        // atom products of the direct convolution
+constexpr double kStepEntries = 1 << 24; // atoms or grid points of one step of it (about 256 MB)
 
 // The totals [lo, lo + size) on a circle of `size` points: a total outside the window
 // would fold onto it, and the window is chosen so that those together weigh less than
@@ -192,9 +193,9 @@ TotalDistribution byTransform(const std::vector<Group>& groups, std::uint64_t of
 }
 
 // Chernoff's bounds on the total's tails: totals below lo and above hi together weigh
-// at most 2 × kFoldedMass. For each θ of a grid, log E[e^{θ(T − μ)}] is summed over the
-// targets exactly; P(T − μ ≥ x) ≤ exp(log E[…] − θx) gives the x of that θ.
-constexpr double kFoldedMass = 1e-14;
+// at most 2 × kFoldedMass, far below the six decimals P is given with. For each θ of a grid, log E[e^{θ(T − μ)}] is
+// summed over the targets exactly; P(T − μ ≥ x) ≤ exp(log E[…] − θx) gives the x of that θ.
+constexpr double kFoldedMass = 1e-11;
 
 void chernoffWindow(const std::vector<Group>& groups, std::uint64_t least, std::uint64_t most, std::uint64_t& lo,
                     std::uint64_t& hi) {
@@ -244,13 +245,15 @@ bool byAtoms(const std::vector<Group>& groups, TotalDistribution& total) {
         for (std::size_t t = 0; t < g.targets; ++t) {
             const double products = static_cast<double>(values.size()) * static_cast<double>(d.values.size());
             work += products;
-            if (work > kAtomWork)
-                return false;
             const std::uint64_t low = values.front() + d.lowest();
             const std::uint64_t span = values.back() + d.highest() - low + 1;
+            const bool denseStep = static_cast<double>(span) <= 4 * products + 1024;
+            // Neither the grid of one step nor its products may pass kStepEntries.
+            if (work > kAtomWork || (denseStep ? static_cast<double>(span) : products) > kStepEntries)
+                return false;
             std::vector<std::uint64_t> nextValues;
             std::vector<double> nextProbabilities;
-            if (static_cast<double>(span) <= 4 * products + 1024) {
+            if (denseStep) {
                 dense.assign(span, 0.0);
                 for (std::size_t j = 0; j < d.values.size(); ++j) {
                     const double q = static_cast<double>(d.draws[j]) / static_cast<double>(kNumbersInGame);
@@ -474,14 +477,20 @@ TotalDistribution exactTotal(const std::vector<std::shared_ptr<const DrawDistrib
     }
     // The direct convolution's work, bounded: the atoms of the partial total are at
     // most its span and at most the products of the atoms so far.
-    double atomWork = 0, atoms = 1, spanSoFar = 0;
-    for (const Group& g : groups)
+    // t targets of one ticket of m atoms sum to at most C(t + m − 1, m − 1) totals.
+    double atomWork = 0, atoms = 1, spanSoFar = 0, logBefore = 0;
+    for (const Group& g : groups) {
+        const double m = static_cast<double>(g.distribution->values.size());
         for (std::size_t t = 0; t < g.targets && atomWork <= kAtomWork; ++t) {
-            const double m = static_cast<double>(g.distribution->values.size());
             atomWork += atoms * m;
             spanSoFar += static_cast<double>(g.distribution->highest() - g.distribution->lowest());
-            atoms = std::min(atoms * m, spanSoFar + 1);
+            const double n = static_cast<double>(t + 1);
+            const double logCompositions = std::lgamma(n + m) - std::lgamma(n + 1) - std::lgamma(m);
+            atoms = std::min(std::exp(std::min(700.0, logBefore + logCompositions)), spanSoFar + 1);
+            if (t + 1 == g.targets)
+                logBefore += logCompositions;
         }
+    }
     // The transform over every possible total, or over the window outside which the
     // totals weigh less than rounding.
     std::uint64_t lo = offset, hi = offset + span;
@@ -494,10 +503,11 @@ TotalDistribution exactTotal(const std::vector<std::shared_ptr<const DrawDistrib
         static_cast<double>(size) * std::log2(static_cast<double>(size) + 1) * static_cast<double>(groups.size() + 1);
     TotalDistribution total;
     const bool transformFits = size <= kLargestTransform && transformWork <= kTransformWork;
+
     // A transform point costs about as much as a few atom products.
     if (transformFits && 4 * transformWork < atomWork)
         return byTransform(groups, offset, lo, hi, size);
-    if (byAtoms(groups, total))
+    if (atomWork <= kAtomWork && byAtoms(groups, total))
         return total;
     if (transformFits)
         return byTransform(groups, offset, lo, hi, size);

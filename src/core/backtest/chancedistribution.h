@@ -13,11 +13,12 @@
 // built apart, by the set they hold.
 //
 // Over many targets. The targets' draws are independent and uniform, so the total is
-// the convolution of the targets' distributions. It is computed exactly (up to the
-// rounding of doubles) on a grid of 5 yuan, every fixed prize being a multiple of 5:
-// atom by atom when the distinct totals stay few, or through the discrete Fourier
-// transform over a grid that holds every possible total. Only when neither fits is it
-// simulated: R replicates of one random draw per target.
+// the convolution of the targets' distributions. It is computed exactly on a grid of 5
+// yuan, every fixed prize being a multiple of 5: atom by atom when the distinct totals
+// stay few (up to the rounding of doubles), or through the discrete Fourier transform
+// over a window of totals outside which, by Chernoff's bound, they weigh less than
+// 2 × 10⁻¹¹ (which is all the transform can misplace). Only when neither fits in time
+// and memory is it simulated: R replicates of one random draw per target.
 
 #include <cstdint>
 #include <memory>

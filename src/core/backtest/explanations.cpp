@@ -23,9 +23,8 @@ constexpr std::string_view kOccurrences = "出现次数：这个项目在全部�
 constexpr std::string_view kOmission =
     "当前遗漏：从这个项目最近一次出现到现在经过了多少期。遗漏得久并不会让它更容易出现："
     "每期开奖都与过去无关，它下一期出现的机会仍是 所需注数÷15,000,000。";
-constexpr std::string_view kLegend =
-    "出现图例：这个项目历次出现之间的遗漏期数，从旧到新，用★隔开；最后一段是当前遗漏。"
-    "点击它可以看这个项目的走势图。";
+constexpr std::string_view kLegend = "出现图例：这个项目历次出现之间的遗漏期数，从旧到新，用★隔开；最后一段是当前遗漏。"
+                                     "点击它可以看这个项目的走势图。";
 
 constexpr std::array<std::string_view, stats::StatColumnCount> kHelp{
     kMark, kForm, kItem, kWanted, kBets, kOccurrences, kOmission, kLegend, std::string_view{}};
@@ -34,7 +33,7 @@ constexpr std::array<std::string_view, stats::StatColumnCount> kHelp{
 
 std::string_view columnHelp(int column) {
     return column >= 0 && column < static_cast<int>(kHelp.size()) ? kHelp[static_cast<std::size_t>(column)]
-                                                                   : std::string_view{};
+                                                                  : std::string_view{};
 }
 
 std::string analysisGuide() {

@@ -210,7 +210,8 @@ TEST(ChanceDistribution, TheTotalIsTheConvolutionOfTheTargets) {
         for (const auto& [v, p] : got)
             if (!direct.count(v))
                 worst = std::max(worst, p);
-        EXPECT_LT(worst, 1e-12) << c.what;
+        // The transform may misplace at most 2 × 10⁻¹¹ of folded tails.
+        EXPECT_LT(worst, 3e-11) << c.what;
     }
 }
 
