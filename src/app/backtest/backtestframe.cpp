@@ -511,7 +511,9 @@ void BacktestFrame::run() {
         }
         distributions->push_back(step.outcome.distribution);
         if ((i + 1) % every == 0 || i + 1 == count) {
-            const backtest::ChanceOfTotal chance = backtest::chanceOfTotal(*distributions, 0);
+            // (Simulated, where it must be, with fewer replicates than the summary's.)
+            const backtest::ChanceOfTotal chance =
+                backtest::chanceOfTotal(*distributions, 0, backtest::kDefaultSimulationSeed, 20'000);
             step.band = std::pair{chance.low, chance.high};
         }
         done->add(std::move(step));
