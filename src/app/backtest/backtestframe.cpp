@@ -67,6 +67,7 @@ QTableView* rowTable(QStandardItemModel* model, QWidget* parent) {
     QTableView* view = resultTable(model, QHeaderView::ResizeToContents, parent);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setTextElideMode(Qt::ElideNone);
+    view->setWordWrap(false);
     view->horizontalHeader()->setResizeContentsPrecision(-1);
     return view;
 }
@@ -532,6 +533,7 @@ void BacktestFrame::takeDone() {
     if (!outcomes.empty()) {
         applyScale(m_y, backtest::niceScale(m_low, m_high, 9, 1));
         m_progress->setValue(static_cast<int>(m_outcomes.size()));
+        m_view->resizeColumnsToContents();
     }
 }
 

@@ -85,7 +85,7 @@ CalibrationFrame::CalibrationFrame(CommandContext context, BacktestParts parts, 
     series->append(m_chanceRates);
     auto* chart = new QChart;
     chart->addSeries(series);
-    chart->setTitle(QStringLiteral("每个组合在目标期的命中率（%）"));
+    chart->setTitle(QStringLiteral("各组组合在目标期的命中率（%），黑线为随机波动范围"));
     m_categories = new QBarCategoryAxis(chart);
     m_rateAxis = new QValueAxis(chart);
     showRateScale(0);
@@ -109,7 +109,10 @@ CalibrationFrame::CalibrationFrame(CommandContext context, BacktestParts parts, 
     m_chart->setRenderHint(QPainter::Antialiasing);
 
     auto* tables = new QSplitter(Qt::Vertical, this);
-    tables->addWidget(resultTable(m_groups, QHeaderView::Stretch, this));
+    m_groupView = resultTable(m_groups, QHeaderView::ResizeToContents, this);
+    m_groupView->setTextElideMode(Qt::ElideNone);
+    m_groupView->setWordWrap(false);
+    tables->addWidget(m_groupView);
     tables->addWidget(resultTable(m_targets, QHeaderView::Stretch, this));
     tables->setStretchFactor(1, 2);
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -209,7 +212,6 @@ void CalibrationFrame::showGroups() {
     m_hitRates->remove(0, m_hitRates->count());
     m_chanceRates->remove(0, m_chanceRates->count());
     QStringList categories;
-    QStringList zTexts;
     double highest = 0;
     for (std::size_t g = 0; g < backtest::RankGroupCount; ++g) {
         const backtest::GroupSummary& group = groups[g];
@@ -237,12 +239,10 @@ void CalibrationFrame::showGroups() {
         if (m_results.size() >= 2)
             m_bands[g]->append({QPointF(x, 100.0 * low / rows), QPointF(x, 100.0 * high / rows)});
         highest = std::max({highest, hitRate, chanceRate, m_results.size() >= 2 ? 100.0 * high / rows : 0.0});
-        categories << name;
-        zTexts << name + QStringLiteral(" ") + z;
+        categories << qs(backtest::kRankGroupShortWords[g]);
     }
     m_categories->setCategories(categories);
-    m_chart->chart()->setTitle(QStringLiteral("每个组合在目标期的命中率（%），黑线为随机波动范围<br>z：") +
-                               zTexts.join(QStringLiteral("，")));
+    m_groupView->resizeColumnsToContents();
     showRateScale(highest);
 }
 

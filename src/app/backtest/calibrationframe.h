@@ -30,6 +30,7 @@ class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QStandardItemModel;
+class QTableView;
 class QValueAxis;
 
 namespace qxc::app {
@@ -83,6 +84,7 @@ private:
     QPushButton* m_cancelButton;
     QProgressBar* m_progress;
     QStandardItemModel* m_groups;
+    QTableView* m_groupView;
     QStandardItemModel* m_targets;
     QChartView* m_chart;
     QBarSet* m_hitRates;

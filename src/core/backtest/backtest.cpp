@@ -320,7 +320,7 @@ std::string emptySentence(const std::vector<std::string>& periods) {
 std::string skippedSentence(const std::vector<TargetOutcome>& outcomes) {
     std::string list;
     std::size_t count = 0;
-    constexpr std::size_t kListed = 8;
+    constexpr std::size_t kListed = 4;
     for (const TargetOutcome& o : outcomes)
         for (std::size_t i = 0; i < o.skipped.size() && i < o.picked.size(); ++i)
             if (o.skipped[i]) {

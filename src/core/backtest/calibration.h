@@ -33,6 +33,8 @@ inline constexpr std::array<std::string_view, RankGroupCount> kRankGroupNames{"T
                                                                               "ALL"};
 inline constexpr std::array<std::string_view, RankGroupCount> kRankGroupWords{"排名前10", "排名11至100", "排名101至500",
                                                                               "排名500以后", "全部组合"};
+inline constexpr std::array<std::string_view, RankGroupCount> kRankGroupShortWords{"前10", "11-100", "101-500", "500后",
+                                                                                   "全部"}; // under a bar
 RankGroup rankGroupOf(std::size_t rank); // rank 1 = the highest wanted index; never All
 
 struct GroupTally {
