@@ -181,7 +181,8 @@ private slots:
             cost += static_cast<long long>(expected[static_cast<std::size_t>(i)].cost());
             if ((i + 1) % 3 != 0)
                 continue;
-            const backtest::ChanceOfTotal chance = backtest::chanceOfTotal(sofar, 0);
+            const backtest::ChanceOfTotal chance =
+                backtest::chanceOfTotal(sofar, 0, backtest::kDefaultSimulationSeed, backtest::kBandReplicates);
             QCOMPARE(frame->bandHighSeries()->at(point).x(), double(i + 1));
             QCOMPARE(frame->bandHighSeries()->at(point).y(), double(chance.high) - double(cost));
             QCOMPARE(frame->bandLowSeries()->at(point).y(), double(chance.low) - double(cost));

@@ -514,7 +514,7 @@ void BacktestFrame::run() {
         if ((i + 1) % every == 0 || i + 1 == count) {
             // (Simulated, where it must be, with fewer replicates than the summary's.)
             const backtest::ChanceOfTotal chance =
-                backtest::chanceOfTotal(*distributions, 0, backtest::kDefaultSimulationSeed, 20'000);
+                backtest::chanceOfTotal(*distributions, 0, backtest::kDefaultSimulationSeed, backtest::kBandReplicates);
             step.band = std::pair{chance.low, chance.high};
         }
         done->add(std::move(step));

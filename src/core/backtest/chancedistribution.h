@@ -59,6 +59,8 @@ inline constexpr double kLowQuantile = 0.025;
 inline constexpr double kHighQuantile = 0.975;
 inline constexpr std::size_t kSimulatedReplicates = 100'000;
 inline constexpr std::uint64_t kDefaultSimulationSeed = 20201001;
+// For the points of a chart's band drawn on the way, where they must be simulated.
+inline constexpr std::size_t kBandReplicates = 20'000;
 
 // The total over targets (one distribution each; the same pointer may stand for many
 // targets) against the money won, in yuan. allowExact false forces the simulation
