@@ -181,8 +181,12 @@ private slots:
             cost += static_cast<long long>(expected[static_cast<std::size_t>(i)].cost());
             if ((i + 1) % 3 != 0)
                 continue;
+            // The ticket changes (出号再现): the points on the way are simulated, the last
+            // one is the summary's exact one.
             const backtest::ChanceOfTotal chance =
-                backtest::chanceOfTotal(sofar, 0, backtest::kDefaultSimulationSeed, backtest::kBandReplicates);
+                i + 1 == 51 ? *backtest::summarize(expected).chance
+                            : backtest::chanceOfTotal(sofar, 0, backtest::kDefaultSimulationSeed,
+                                                      backtest::kBandReplicates, false);
             QCOMPARE(frame->bandHighSeries()->at(point).x(), double(i + 1));
             QCOMPARE(frame->bandHighSeries()->at(point).y(), double(chance.high) - double(cost));
             QCOMPARE(frame->bandLowSeries()->at(point).y(), double(chance.low) - double(cost));

@@ -511,10 +511,13 @@ void BacktestFrame::run() {
             return false;
         }
         distributions->push_back(step.outcome.distribution);
-        if ((i + 1) % every == 0 || i + 1 == count) {
-            // (Simulated, where it must be, with fewer replicates than the summary's.)
-            const backtest::ChanceOfTotal chance =
-                backtest::chanceOfTotal(*distributions, 0, backtest::kDefaultSimulationSeed, backtest::kBandReplicates);
+        // The last point of a ticket that changes is the summary's, exact.
+        if (((i + 1) % every == 0 || i + 1 == count) && !(i + 1 == count && test->ticketVaries())) {
+            // Exact for one ticket; for tickets that change, each point would cost as much
+            // as the whole run's chance, which the summary computes exactly: the points on
+            // the way are simulated.
+            const backtest::ChanceOfTotal chance = backtest::chanceOfTotal(
+                *distributions, 0, backtest::kDefaultSimulationSeed, backtest::kBandReplicates, !test->ticketVaries());
             step.band = std::pair{chance.low, chance.high};
         }
         done->add(std::move(step));

@@ -45,8 +45,10 @@ std::uint32_t maskOf(const std::vector<std::uint8_t>& lasts) {
 // position agreeing (with) and not (without), in units.
 void agreementPrizes(const std::vector<std::uint8_t>& in, std::vector<std::uint32_t>& with,
                      std::vector<std::uint32_t>& without) {
-    // poly[b * kTerms + k]: bodies agreeing with b in k of the positions done so far.
-    std::vector<std::uint32_t> poly(kBodies * kTerms, 0);
+    // poly[b * kTerms + k]: bodies agreeing with b in k of the positions done so far
+    // (kept by the thread: 28 MB that every ticket needs again).
+    thread_local std::vector<std::uint32_t> poly;
+    poly.assign(kBodies * kTerms, 0);
     for (std::size_t b = 0; b < kBodies; ++b)
         poly[b * kTerms] = in[b];
     std::size_t stride = kBodies / kDigits;
@@ -136,13 +138,22 @@ struct Group {
     std::size_t targets;
 };
 
+// The targets by distribution: the same object, or an equal one (tickets that differ
+// only by which digits they name, as 出号再现 makes them, often win alike).
 std::vector<Group> groupsOf(const std::vector<std::shared_ptr<const DrawDistribution>>& targets) {
     std::vector<Group> groups;
     std::map<const DrawDistribution*, std::size_t> indexOf;
     for (const auto& target : targets) {
-        const auto [at, added] = indexOf.try_emplace(target.get(), groups.size());
-        if (added)
-            groups.push_back({target.get(), 0});
+        auto at = indexOf.find(target.get());
+        if (at == indexOf.end()) {
+            std::size_t g = 0;
+            while (g < groups.size() && !(groups[g].distribution->values == target->values &&
+                                          groups[g].distribution->draws == target->draws))
+                ++g;
+            if (g == groups.size())
+                groups.push_back({target.get(), 0});
+            at = indexOf.emplace(target.get(), g).first;
+        }
         ++groups[at->second].targets;
     }
     return groups;
@@ -511,6 +522,10 @@ TotalDistribution exactTotal(const std::vector<std::shared_ptr<const DrawDistrib
         return total;
     if (transformFits)
         return byTransform(groups, offset, lo, hi, size);
+    // The bound on the atoms is only a bound: atoms on a few steps of a lattice sum to
+    // far fewer totals. Tried within the same work.
+    if (atomWork > kAtomWork && byAtoms(groups, total))
+        return total;
     return {};
 }
 

@@ -196,6 +196,8 @@ TEST(ChanceDistribution, TheTotalIsTheConvolutionOfTheTargets) {
         {"one number, 6 targets", {one, one, one, one, one, one}},
         {"many atoms, 2 targets", {wide, wide}},
         {"changing tickets", {one, other, one, other, wide}},
+        // Two tickets that win alike (another body, the same shape): one group.
+        {"equal distributions apart", {one, made(drawDistribution(ticketOf({654321}, {3}))), one}},
     };
     for (const auto& c : cases) {
         const auto direct = directTotal(c.targets);
