@@ -45,38 +45,50 @@ std::uint32_t maskOf(const std::vector<std::uint8_t>& lasts) {
 // position agreeing (with) and not (without), in units.
 void agreementPrizes(const std::vector<std::uint8_t>& in, std::vector<std::uint32_t>& with,
                      std::vector<std::uint32_t>& without) {
-    // poly[b * kTerms + k]: bodies agreeing with b in k of the positions done so far
-    // (kept by the thread: 28 MB that every ticket needs again).
-    thread_local std::vector<std::uint32_t> poly;
-    poly.assign(kBodies * kTerms, 0);
+    // plane k, entry b: bodies agreeing with b in k of the positions done so far (kept
+    // by the thread: 28 MB that every ticket needs again). Along a position the ten
+    // cells of a line are `stride` apart, so each plane is walked contiguously.
+    thread_local std::vector<std::uint32_t> planes;
+    thread_local std::vector<std::uint32_t> totals;
+    planes.assign(kBodies * kTerms, 0);
     for (std::size_t b = 0; b < kBodies; ++b)
-        poly[b * kTerms] = in[b];
+        planes[b] = in[b];
+    auto plane = [](std::size_t k) { return planes.data() + k * kBodies; };
     std::size_t stride = kBodies / kDigits;
     for (int p = 0; p < kFront; ++p, stride /= kDigits) {
         const std::size_t degree = static_cast<std::size_t>(p); // highest term before this position
         const std::size_t block = stride * kDigits;
-        for (std::size_t outer = 0; outer < kBodies; outer += block)
-            for (std::size_t inner = 0; inner < stride; ++inner) {
-                std::uint32_t* cell[kDigits];
-                std::uint32_t total[kTerms] = {};
-                bool any = false;
-                for (int d = 0; d < kDigits; ++d) {
-                    cell[d] = poly.data() + (outer + static_cast<std::size_t>(d) * stride + inner) * kTerms;
-                    for (std::size_t k = 0; k <= degree; ++k) {
-                        total[k] += cell[d][k];
-                        any |= cell[d][k] != 0;
-                    }
-                }
-                if (!any)
-                    continue;
-                for (int d = 0; d < kDigits; ++d) {
-                    std::uint32_t* c = cell[d];
-                    // The own digit agrees: its terms move one up; the others' stay.
-                    for (std::size_t k = degree + 1; k > 0; --k)
-                        c[k] = total[k] - c[k] + c[k - 1];
-                    c[0] = total[0] - c[0];
-                }
+        totals.assign((degree + 1) * stride, 0);
+        for (std::size_t outer = 0; outer < kBodies; outer += block) {
+            // The line's sum of each term over the ten digits.
+            std::fill(totals.begin(), totals.end(), 0);
+            for (std::size_t k = 0; k <= degree; ++k) {
+                std::uint32_t* total = totals.data() + k * stride;
+                const std::uint32_t* from = plane(k) + outer;
+                for (int d = 0; d < kDigits; ++d, from += stride)
+                    for (std::size_t i = 0; i < stride; ++i)
+                        total[i] += from[i];
             }
+            // The own digit agrees: its terms move one up; the others' stay. Terms from
+            // the highest down, so that the one below is still the old one.
+            for (std::size_t k = degree + 1; k > 0; --k) {
+                std::uint32_t* here = plane(k) + outer;
+                const std::uint32_t* below = plane(k - 1) + outer;
+                const std::uint32_t* total = k <= degree ? totals.data() + k * stride : nullptr;
+                for (int d = 0; d < kDigits; ++d, here += stride, below += stride)
+                    if (total)
+                        for (std::size_t i = 0; i < stride; ++i)
+                            here[i] = total[i] - here[i] + below[i];
+                    else
+                        for (std::size_t i = 0; i < stride; ++i)
+                            here[i] = below[i];
+            }
+            std::uint32_t* zero = plane(0) + outer;
+            const std::uint32_t* total = totals.data();
+            for (int d = 0; d < kDigits; ++d, zero += stride)
+                for (std::size_t i = 0; i < stride; ++i)
+                    zero[i] = total[i] - zero[i];
+        }
     }
     std::array<std::uint32_t, kTerms> prizeWith{}, prizeWithout{};
     for (std::size_t k = 0; k < kTerms; ++k) {
@@ -85,15 +97,12 @@ void agreementPrizes(const std::vector<std::uint8_t>& in, std::vector<std::uint3
     }
     with.assign(kBodies, 0);
     without.assign(kBodies, 0);
-    for (std::size_t b = 0; b < kBodies; ++b) {
-        const std::uint32_t* c = poly.data() + b * kTerms;
-        std::uint32_t w = 0, wo = 0;
-        for (std::size_t k = 0; k < kTerms; ++k) {
-            w += c[k] * prizeWith[k];
-            wo += c[k] * prizeWithout[k];
+    for (std::size_t k = 0; k < kTerms; ++k) {
+        const std::uint32_t* c = plane(k);
+        for (std::size_t b = 0; b < kBodies; ++b) {
+            with[b] += c[b] * prizeWith[k];
+            without[b] += c[b] * prizeWithout[k];
         }
-        with[b] = w;
-        without[b] = wo;
     }
 }
 
