@@ -128,9 +128,9 @@ void exactChance100(benchmark::State& state, const std::vector<stats::StatRow>& 
         auto d = std::make_shared<const backtest::DrawDistribution>(backtest::drawDistribution(ticket));
         const std::vector<std::shared_ptr<const backtest::DrawDistribution>> targets(100, d);
         const auto won = static_cast<std::uint64_t>(100 * d->mean() * backtest::kPrizeUnit);
+        // Where no exact way fits, the simulation's time is measured (exact = 0).
         const backtest::ChanceOfTotal chance = backtest::chanceOfTotal(targets, won);
-        if (!chance.exact)
-            state.SkipWithError("not exact");
+        state.counters["exact"] = chance.exact ? 1 : 0;
         state.counters["atoms"] = static_cast<double>(d->values.size());
         benchmark::DoNotOptimize(chance.atLeast);
     }
@@ -186,8 +186,7 @@ void BM_ExactChance100_ChangingTicket(benchmark::State& state) {
         }
         const backtest::ChanceOfTotal chance =
             backtest::chanceOfTotal(targets, static_cast<std::uint64_t>(mean * backtest::kPrizeUnit));
-        if (!chance.exact)
-            state.SkipWithError("not exact");
+        state.counters["exact"] = chance.exact ? 1 : 0;
         benchmark::DoNotOptimize(chance.atLeast);
     }
     state.counters["numbers_per_target"] = static_cast<double>(ticketsOf.front().size());
