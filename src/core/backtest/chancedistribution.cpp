@@ -175,9 +175,9 @@ constexpr double kTransformWork = 4e8;   // points × log₂ points × transform
 constexpr double kAtomWork = 6e8;        // atom products of the direct convolution
 constexpr double kStepEntries = 1 << 24; // atoms or grid points of one step of it (about 256 MB)
 
-// The totals [lo, lo + size) on a circle of `size` points: a total outside the window
-// would fold onto it, and the window is chosen so that those together weigh less than
-// the rounding of doubles (offset: the sum of the targets' lowest values).
+// The totals [lo, hi] on a circle of `size` points: a total outside the window would
+// fold onto it, and the window is chosen so that those weigh at most 2 × kFoldedMass
+// together (offset: the sum of the targets' lowest values).
 TotalDistribution byTransform(const std::vector<Group>& groups, std::uint64_t offset, std::uint64_t lo,
                               std::uint64_t hi, std::size_t size) {
     std::vector<Complex> product(size, Complex(1, 0));
