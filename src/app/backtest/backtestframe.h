@@ -4,9 +4,11 @@
 // worker; 取消 stops it after the target in hand and the summary says how many were
 // done. Marks that allow no number are told instead of a run of empty tickets. A table
 // per target, what each item did and how many items each drawn number failed (a table
-// and a bar chart), the cumulative net beside the chance baseline and its ±2 SD band as a
-// chart (targets with 一等/二等 marked), the summary sentence, and the table exported
-// as CSV (the window says where it wrote it).
+// and a bar chart), the cumulative net beside the chance baseline and chance's band (its
+// exact 2.5 % to 97.5 % points of the winnings so far, less the cost) as a chart
+// (targets with 一等/二等 marked), the summary sentence with the chance of winning as
+// much by luck, the tries made on the same targets, empty tickets and passed-over
+// picks, and the table exported as CSV (the window says where it wrote it).
 
 #include <QWidget>
 #include <atomic>
