@@ -336,9 +336,15 @@ std::string skippedSentence(const std::vector<TargetOutcome>& outcomes) {
 
 std::string pickedText(const TargetOutcome& outcome) {
     std::string text;
-    for (std::size_t p = 0; p < outcome.picked.size(); ++p)
-        text += (p == 0 ? "" : "|") + std::string(p < outcome.skipped.size() && outcome.skipped[p] ? "-" : "") +
-                outcome.picked[p].first + ' ' + outcome.picked[p].second;
+    for (std::size_t p = 0; p < outcome.picked.size(); ++p) {
+        if (p > 0)
+            text += '|';
+        if (p < outcome.skipped.size() && outcome.skipped[p])
+            text += '-'; // passed over: it would have left no number
+        text += outcome.picked[p].first;
+        text += ' ';
+        text += outcome.picked[p].second;
+    }
     return text;
 }
 

@@ -134,8 +134,9 @@ TEST(PickRule, NoTargetSeesItsOwnDrawOrALaterOne) {
             skipped.push_back(empty);
         }
         EXPECT_EQ(before[i].picked, picked) << i;
-        if (std::count(skipped.begin(), skipped.end(), true) > 0)
+        if (std::count(skipped.begin(), skipped.end(), true) > 0) {
             EXPECT_EQ(before[i].skipped, skipped) << i;
+        }
         passedOver += static_cast<std::size_t>(std::count(skipped.begin(), skipped.end(), true));
         if (i < 2) {
             const auto ticket = bruteTicket(rows, request.panel, 0, history[index - 1]);
