@@ -142,9 +142,7 @@ bool readPlanArgs(const std::vector<std::string>& rest, std::size_t from, bool b
 // state and the settings).
 void overlay(const PlanArgs& parsed, backtest::Plan& plan) {
     if (parsed.items.given) {
-        plan.items.clear();
-        for (const auto& row : parsed.items.rows)
-            plan.items.emplace_back(row[stats::Form], row[stats::Item]);
+        plan.items = backtest::planItems(parsed.items.rows);
     }
     if (parsed.tolerance)
         plan.tolerance = *parsed.tolerance;
@@ -168,10 +166,9 @@ int planOfState(const shell::AppDir& dir, std::string_view command, bool itemsGi
     const SavedRows saved = readSavedRows(dir, itemsGiven ? views::StateRows::None : views::StateRows::Marked, command);
     if (saved.refusal != 0)
         return saved.refusal;
-    for (const auto& row : saved.showsView() ? saved.markedRows()
-                           : saved.state     ? saved.state->rows
-                                             : std::vector<stats::StatRow>{})
-        plan.items.emplace_back(row[stats::Form], row[stats::Item]);
+    plan.items = backtest::planItems(saved.showsView() ? saved.markedRows()
+                                     : saved.state     ? saved.state->rows
+                                                       : std::vector<stats::StatRow>{});
     const shell::Settings settings = shell::readSettings(dir.path(shell::paths::kSettings));
     plan.tolerance = tickets::toleranceFromText(settings.tolerance);
     plan.pick.window =
@@ -179,18 +176,6 @@ int planOfState(const shell::AppDir& dir, std::string_view command, bool itemsGi
     plan.panelShown = settings.showPanel;
     plan.panel = views::panelSelectionFromSettings(settings);
     return 0;
-}
-
-std::vector<stats::StatRow> rowsOf(const backtest::Plan& plan) {
-    std::vector<stats::StatRow> rows;
-    for (const auto& [form, item] : plan.items) {
-        stats::StatRow row;
-        row[stats::Mark] = std::string(stats::kMarkText);
-        row[stats::Form] = form;
-        row[stats::Item] = item;
-        rows.push_back(std::move(row));
-    }
-    return rows;
 }
 
 // The random groupings the statistics runs read, made as start-up makes them when missing.
@@ -248,7 +233,7 @@ int runBacktest(const std::vector<std::string>& args) {
     backtest::BacktestRequest request;
     request.draws = parsed.draws;
     request.tolerance = plan.tolerance;
-    request.rows = rowsOf(plan);
+    request.rows = backtest::markedRows(plan);
     for (const std::string& form : unrecognisedForms(request.rows))
         std::cerr << "qxc-cli backtest: form not recognised, item ignored: " << form << "\n";
     request.pick = plan.pick;

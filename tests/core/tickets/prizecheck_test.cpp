@@ -160,7 +160,7 @@ TEST(PrizeCheck, SumAndMessages) {
     // No host setting: nothing to open.
     EXPECT_TRUE(checkTicket(ticket, "2020118期随机投注单-2", kCheckedDraws, "").resultsUrl.empty());
     for (const char* host : {"evil.example/x?", "a b", "javascript:alert(1)//", "h\r\n"})
-        EXPECT_TRUE(resultsPageUrl(host).empty()) << host;
+        EXPECT_TRUE(checkTicket(ticket, "2020118期随机投注单-2", kCheckedDraws, host).resultsUrl.empty()) << host;
 
     // Nothing won: no message.
     check = checkTicket(ticketOf({"789012+05"}), "2020118期完全投注单-1", kCheckedDraws, "");
