@@ -19,9 +19,12 @@
 #include "core/views/analysisstate.h"
 #include "support/buildpaths.h"
 #include "support/clirun.h"
+#include "support/statrows.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
+
+using qxc::testing::statRow;
 
 namespace {
 
@@ -38,14 +41,6 @@ CliRun run(const std::string& arguments, const fs::path& err) {
     result.exitCode = outcome.exitCode;
     result.out = outcome.out;
     return result;
-}
-
-stats::StatRow row(std::string mark, std::string form, std::string item) {
-    stats::StatRow r;
-    r[stats::Mark] = std::move(mark);
-    r[stats::Form] = std::move(form);
-    r[stats::Item] = std::move(item);
-    return r;
 }
 
 class TicketCli : public ::testing::Test {
@@ -65,8 +60,8 @@ protected:
         state.cutoffText = "★统计截止期号：2006005";
         state.shownText = "▲当前显示项目：全部形态 共3条";
         state.ticketNames = {"旧投注单"};
-        state.rows = {row("√", "位码", "0-0-0-0-0-0"), row("", "三重", "5"),
-                      row("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
+        state.rows = {statRow("√", "位码", "0-0-0-0-0-0"), statRow("", "三重", "5"),
+                      statRow("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
         ASSERT_TRUE(views::writeAnalysisState(path("data/qxc/data"), state));
     }
     void TearDown() override { fs::remove_all(m_dir); }

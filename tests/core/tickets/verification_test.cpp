@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "core/tickets/verification.h"
+#include "support/statrows.h"
 
 using namespace qxc;
 using stats::StatRow;
 
-namespace {
+using qxc::testing::statRow;
 
-StatRow row(std::string form, std::string item) {
-    StatRow r;
-    r[stats::Form] = std::move(form);
-    r[stats::Item] = std::move(item);
-    return r;
-}
+namespace {
 
 const draws::DrawHistory kVerifiedDraws = {{"2020117", "923450", "03"}, {"2020118", "123456", "07"}};
 
@@ -40,7 +36,7 @@ TEST(Verification, EachRowAgainstTheNewestDraw) {
     };
     std::vector<StatRow> rows;
     for (const auto& c : cases)
-        rows.push_back(row(c.form, c.item));
+        rows.push_back(statRow("", c.form, c.item));
     const auto result = tickets::verifyRows(rows, kVerifiedDraws);
     ASSERT_TRUE(result);
     std::size_t hits = 0;
@@ -59,7 +55,7 @@ TEST(Verification, TheEmptyRowOfTheNoDataGridIsOneHit) {
     EXPECT_EQ(result->hitCount, 1u);
     EXPECT_EQ(result->message, "第2020118期开奖号码：123456+07\n当前共有1个组合，命中1个！");
     // The oldest draw alone: 出号再现 has no previous draw and never hits.
-    const auto single = tickets::verifyRows({row("出号再现1位", "●○○○○○")}, {kVerifiedDraws.front()});
+    const auto single = tickets::verifyRows({statRow("", "出号再现1位", "●○○○○○")}, {kVerifiedDraws.front()});
     ASSERT_TRUE(single);
     EXPECT_EQ(single->hitCount, 0u);
     EXPECT_FALSE(tickets::verifyRows({StatRow{}}, {}));
