@@ -15,6 +15,7 @@
 #include "support/clirun.h"
 #include "support/historytext.h"
 #include "support/realdraws.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -24,13 +25,9 @@ namespace {
 class FairnessCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qxc-cli-fairness-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data" / "CPdata");
         fs::create_directories(m_dir / "data" / "qxc");
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     void writeHistory(const draws::DrawHistory& history) {
         const auto text = qxc::testing::historyFileText(history);
@@ -57,7 +54,8 @@ protected:
         return result;
     }
 
-    fs::path m_dir;
+    qxc::testing::TempDir m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 TEST_F(FairnessCli, OmissionPrintsEveryCellPositionAndTheTable) {

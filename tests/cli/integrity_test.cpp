@@ -19,6 +19,7 @@
 #include "core/views/analysisstate.h"
 #include "support/buildpaths.h"
 #include "support/clirun.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -101,9 +102,6 @@ private:
 class IntegrityCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qxc-cli-integrity-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data" / "CPdata");
         fs::create_directories(m_dir / "data" / "qxc");
         ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n2005=1234560401234503\r\n"));
@@ -116,7 +114,6 @@ protected:
         state.rows = {marked};
         ASSERT_TRUE(views::writeAnalysisState(path("data/qxc/data"), state));
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
     int cli(std::vector<std::string> arguments, int index = 0) const {
@@ -127,7 +124,8 @@ protected:
     fs::path out(int index) const { return m_dir / ("out" + std::to_string(index)); }
     fs::path err(int index) const { return m_dir / ("err" + std::to_string(index)); }
 
-    fs::path m_dir;
+    qxc::testing::TempDir m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 } // namespace

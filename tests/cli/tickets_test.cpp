@@ -20,6 +20,7 @@
 #include "support/buildpaths.h"
 #include "support/clirun.h"
 #include "support/statrows.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -46,9 +47,6 @@ CliRun run(const std::string& arguments, const fs::path& err) {
 class TicketCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qxc-cli-tickets-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data" / "CPdata");
         fs::create_directories(m_dir / "data" / "qxc");
         // Newest draw 2006005: 000000+00.
@@ -64,7 +62,6 @@ protected:
                       statRow("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
         ASSERT_TRUE(views::writeAnalysisState(path("data/qxc/data"), state));
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
     CliRun cli(const std::string& arguments) const {
@@ -72,7 +69,8 @@ protected:
     }
     std::string err() const { return shell::readFileBytes((m_dir / "err").string()).value_or(""); }
 
-    fs::path m_dir;
+    qxc::testing::TempDir m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "core/upgrade/programreplacement.h"
 #include "core/upgrade/upgrade.h"
 #include "support/buildpaths.h"
+#include "support/tempdir.h"
 
 extern char** environ;
 
@@ -88,9 +89,7 @@ bool appears(const fs::path& path) {
 class UpdaterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qxc-update-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = fs::canonical(pattern);
+        m_dir = fs::canonical(m_temp.path());
         fs::copy_file(qxc::testing::updaterProgram(), updater());
         fs::permissions(updater(), fs::perms(0755));
     }
@@ -100,9 +99,6 @@ protected:
             int status = 0;
             ::waitpid(m_running, &status, 0);
         }
-        fs::remove_all(m_dir);
-        if (!m_log.empty())
-            fs::remove_all(m_log.parent_path());
     }
 
     std::string updater() const { return (m_dir / qxc::upgrade::kUpdaterFileName).string(); }
@@ -122,16 +118,14 @@ protected:
     }
     // The updater's output, outside AppDir.
     fs::path log() {
-        if (m_log.empty()) {
-            std::string pattern = (fs::temp_directory_path() / "qxc-update-log-XXXXXX").string();
-            EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-            m_log = fs::path(pattern) / "output";
-        }
-        return m_log;
+        if (!m_logFolder)
+            m_logFolder.emplace();
+        return fs::path(m_logFolder->path()) / "output";
     }
 
+    qxc::testing::TempDir m_temp;
+    std::optional<qxc::testing::TempDir> m_logFolder;
     fs::path m_dir;
-    fs::path m_log;
     pid_t m_running = -1; // the old program, while it runs
 };
 

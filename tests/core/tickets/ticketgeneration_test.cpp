@@ -11,6 +11,7 @@
 #include "core/tickets/ticketgeneration.h"
 #include "core/views/panelselection.h"
 #include "support/statrows.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -42,15 +43,10 @@ GeneratedNumbers generate(const std::vector<StatRow>& rows, bool panelShown = fa
 
 class TicketCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qxc-gen-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "data" / "qxc");
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { fs::create_directories(m_dir / "data" / "qxc"); }
     shell::AppDir appDir() const { return shell::AppDir(m_dir.string()); }
-    fs::path m_dir;
+    qxc::testing::TempDir m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 } // namespace
