@@ -10,6 +10,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/decimaltext.h"
 #include "cli/historyread.h"
 #include "cli/stateread.h"
 #include "core/backtest/backtest.h"
@@ -30,18 +31,6 @@
 #include "core/views/panelselection.h"
 
 namespace qxc::cli {
-namespace {
-
-std::string fixed(double value, int decimals) {
-    if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
-        value = 0; // no "-0.00"
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-} // namespace
-
 namespace {
 
 // What backtest and plan save read beyond --item: each part set only when given.
@@ -276,21 +265,22 @@ int runBacktest(const std::vector<std::string>& args) {
     for (std::uint64_t count : summary.tiers)
         std::cout << '\t' << count;
     std::cout << '\t' << summary.won << '\t' << summary.cost << '\t' << backtest::centsText(summary.expectedWonCents)
-              << '\t' << fixed(summary.sd(), 2) << '\t' << chance.low << '\t' << chance.high << '\t'
-              << fixed(chance.atLeast, 6) << '\n';
+              << '\t' << fixedDecimals(summary.sd(), 2) << '\t' << chance.low << '\t' << chance.high << '\t'
+              << fixedDecimals(chance.atLeast, 6) << '\n';
     if (chance.exact)
         std::cout << "CHANCE\texact\n";
     else
-        std::cout << "CHANCE\tsimulated\t" << chance.replicates << '\t' << fixed(chance.standardError, 6) << '\n';
+        std::cout << "CHANCE\tsimulated\t" << chance.replicates << '\t' << fixedDecimals(chance.standardError, 6)
+                  << '\n';
     std::cout << "EMPTY\t" << summary.emptyPeriods.size() << '\n';
     if (parsed.tried)
         std::cout << "TRIED\t" << *parsed.tried << '\t'
-                  << fixed(backtest::bestOfTries(chance.atLeast, *parsed.tried), 6) << '\n';
+                  << fixedDecimals(backtest::bestOfTries(chance.atLeast, *parsed.tried), 6) << '\n';
     if (parsed.itemLines) {
         const backtest::ItemReport report = backtest::itemReport(outcomes);
         for (const backtest::ItemRecord& record : report.items)
             std::cout << "ITEM\t" << record.form << ' ' << record.item << '\t' << record.used << '\t' << record.held
-                      << '\t' << fixed(record.expected, 3) << '\n';
+                      << '\t' << fixedDecimals(record.expected, 3) << '\n';
         for (std::size_t n = 0; n < report.failureDraws.size(); ++n)
             std::cout << "FAILS\t" << n << '\t' << report.failureDraws[n] << '\n';
     }
@@ -443,13 +433,15 @@ int runCalibrate(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < calibration.targets().count; ++i) {
         backtest::CalibrationTarget target = calibration.run(i);
         const backtest::GroupTally& all = target.groups[backtest::All];
-        std::cout << target.period << '\t' << all.rows << '\t' << all.hits << '\t' << fixed(all.expected, 3) << '\n';
+        std::cout << target.period << '\t' << all.rows << '\t' << all.hits << '\t' << fixedDecimals(all.expected, 3)
+                  << '\n';
         targets.push_back(std::move(target));
     }
     const auto groups = backtest::summarizeCalibration(targets);
     for (std::size_t g = 0; g < backtest::RankGroupCount; ++g)
         std::cout << backtest::kRankGroupNames[g] << '\t' << groups[g].total.rows << '\t' << groups[g].total.hits
-                  << '\t' << fixed(groups[g].total.expected, 3) << '\t' << fixed(groups[g].z, 2) << '\n';
+                  << '\t' << fixedDecimals(groups[g].total.expected, 3) << '\t' << fixedDecimals(groups[g].z, 2)
+                  << '\n';
     std::cout << "VERDICT\t" << backtest::calibrationVerdict(groups, targets.size(), tried) << '\n';
     return 0;
 }
