@@ -48,9 +48,7 @@ protected:
             qxc::testing::cliProgram(), arguments + " --appdir " + m_dir.string(), "2>" + (m_dir / "err").string());
         result.exitCode = run.exitCode;
         result.out = run.out;
-        for (const std::string& line : shell::split(run.out, "\n"))
-            if (!line.empty())
-                result.lines.push_back(shell::split(line, "\t"));
+        result.lines = qxc::testing::tabbedLines(run.out);
         return result;
     }
 

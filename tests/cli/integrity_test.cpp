@@ -124,6 +124,13 @@ protected:
     fs::path out(int index) const { return m_dir / ("out" + std::to_string(index)); }
     fs::path err(int index) const { return m_dir / ("err" + std::to_string(index)); }
 
+    // Every command that reads the history, with the arguments it needs here (import
+    // reads draws.txt).
+    std::vector<std::vector<std::string>> historyCommands() const {
+        return {{"stat"},     {"verify"},   {"ticket", "--full"}, {"form", "位码"}, {"import", path("draws.txt")},
+                {"backtest"}, {"calibrate"}};
+    }
+
     qxc::testing::TempDir m_temp;
     fs::path m_dir = m_temp.path();
 };
@@ -137,13 +144,7 @@ TEST_F(IntegrityCli, BadHistoryLineIsToldAndNotBuiltOn) {
     ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), damaged));
     const std::string state = bytes(path("data/qxc/data"));
     ASSERT_TRUE(shell::writeFileAtomic(path("draws.txt"), "2005003 111111 01\n"));
-    for (const std::vector<std::string>& command : {std::vector<std::string>{"stat"},
-                                                    {"verify"},
-                                                    {"ticket", "--full"},
-                                                    {"form", "位码"},
-                                                    {"import", path("draws.txt")},
-                                                    {"backtest"},
-                                                    {"calibrate"}}) {
+    for (const std::vector<std::string>& command : historyCommands()) {
         EXPECT_EQ(cli(command), 6) << command[0];
         EXPECT_EQ(bytes(err(0)).rfind("开奖数据文件第2行有误：", 0), 0u) << command[0] << ": " << bytes(err(0));
         EXPECT_EQ(bytes(out(0)), "") << command[0];
@@ -400,13 +401,7 @@ TEST_F(IntegrityCli, HistoryWithoutItsSectionStopsEveryCommand) {
          {std::string("2005=1234560401234503\r\n"), std::string("<html><body><h1>404 Not Found</h1></body></html>\r\n"),
           std::string(100000, '\0')}) {
         ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), damaged));
-        for (const std::vector<std::string>& command : {std::vector<std::string>{"stat"},
-                                                        {"verify"},
-                                                        {"ticket", "--full"},
-                                                        {"form", "位码"},
-                                                        {"import", path("draws.txt")},
-                                                        {"backtest"},
-                                                        {"calibrate"}}) {
+        for (const std::vector<std::string>& command : historyCommands()) {
             EXPECT_EQ(cli(command), 6) << command[0];
             EXPECT_NE(bytes(err(0)).find(path("data/CPdata/qxcdata.h")), std::string::npos)
                 << command[0] << ": " << bytes(err(0));
