@@ -412,16 +412,10 @@ int runCalibrate(const std::vector<std::string>& args) {
     const auto history = readHistoryOrTell(dir);
     if (!history)
         return kBadHistoryExit;
-    // The groupings the run reads; made as start-up makes them when missing.
-    if (stats::randomGroupingsMissing(settings)) {
-        shell::makeFolder(dir.path(shell::paths::kDataFolder));
-        shell::makeFolder(dir.path(shell::paths::kQxcFolder));
-        if (!stats::随机分组(settings)) {
-            std::cerr << "qxc-cli calibrate: cannot write the random groupings to " << settings << "\n";
-            return 5;
-        }
-    }
-    const backtest::Calibration calibration(*history, *window, stats::readRandomGroupings(settings), draws);
+    const auto groupings = groupingsOf(dir, "calibrate");
+    if (!groupings)
+        return 5;
+    const backtest::Calibration calibration(*history, *window, *groupings, draws);
     if (calibration.targets().cut)
         std::cerr << backtest::kOlderRulesMessage << "\n";
     if (calibration.targets().count == 0) {
