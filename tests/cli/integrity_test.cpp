@@ -306,13 +306,12 @@ TEST_F(IntegrityCli, UnlistedTicketFilesAreListedByTheNextTicket) {
 // A link at the lock file's name is never followed: no file appears where it points,
 // and the lock file is a plain file of the program's folder.
 TEST_F(IntegrityCli, LockFileLinkIsNotFollowed) {
-    const fs::path outside = m_dir.parent_path() / ("qxc-lock-target-" + std::to_string(::getpid()));
-    fs::remove(outside);
+    const qxc::testing::TempDir elsewhere;
+    const fs::path outside = elsewhere.file("lock-target");
     fs::create_symlink(outside, path("data/qxc/qxc.lock"));
     EXPECT_EQ(cli({"ticket", "--full"}), 0) << bytes(err(0));
     EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path("data/qxc/qxc.lock"))));
-    fs::remove(outside);
 }
 
 // A saved state with LF line ends keeps its texts and rows when a ticket is listed.
@@ -532,8 +531,8 @@ TEST_F(IntegrityCli, PlanWithADamagedItemIsRefused) {
 // A data folder that is a link is not written through: the command stops, naming it,
 // and nothing appears where the link points.
 TEST_F(IntegrityCli, LinkedDataFolderIsNotWrittenThrough) {
-    const fs::path outside = m_dir.parent_path() / ("qxc-linked-qxc-" + std::to_string(::getpid()));
-    fs::remove_all(outside);
+    const qxc::testing::TempDir elsewhere;
+    const fs::path outside = elsewhere.file("qxc");
     fs::rename(m_dir / "data" / "qxc", outside);
     fs::create_directory_symlink(outside, m_dir / "data" / "qxc");
     std::set<std::string> files;
@@ -547,8 +546,6 @@ TEST_F(IntegrityCli, LinkedDataFolderIsNotWrittenThrough) {
     for (const auto& entry : fs::directory_iterator(outside))
         after.insert(entry.path().filename().string());
     EXPECT_EQ(after, files);
-    fs::remove(m_dir / "data" / "qxc");
-    fs::remove_all(outside);
 }
 
 // verify without a saved state has nothing to verify: it says so instead of counting
