@@ -16,6 +16,7 @@
 #include "core/shell/datalock.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
+#include "core/stats/statisticsrun.h"
 #include "core/views/analysisstate.h"
 #include "support/clirun.h"
 
@@ -517,6 +518,14 @@ TEST_F(IntegrityCli, FilesBeyondTheirCapsAreRefused) {
     EXPECT_EQ(cli({"import", path("draws.txt")}), 2);
     EXPECT_NE(bytes(err(0)).find(path("draws.txt")), std::string::npos) << bytes(err(0));
     EXPECT_EQ(bytes(path("data/CPdata/qxcdata.h")), history);
+
+    // The result file behind "★全部形态": 65 MB is no run's.
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/all"), "|位码|1-2-3-4-5-6|1|2|3|4|5|6\r\n"));
+    fs::resize_file(path("data/qxc/all"), 65u << 20);
+    EXPECT_EQ(cli({"form", std::string(stats::kAllFormsEntry)}), 6);
+    EXPECT_NE(bytes(err(0)).find(path("data/qxc/all")), std::string::npos) << bytes(err(0));
+    EXPECT_EQ(bytes(out(0)), "");
+    EXPECT_EQ(fs::file_size(path("data/qxc/all")), 65u << 20);
 
     fs::resize_file(path("data/CPdata/qxcdata.h"), 17u << 20);
     EXPECT_EQ(cli({"verify"}), 6);
