@@ -393,6 +393,7 @@ private slots:
         QFETCH(QString, said);
         AppFixture fixture;
         fixture.setUser("赵六");
+        fixture.writeHistory(20);
         fixture.setSetting("w", "0|0|0|24000|13500");
         fixture.setSetting("xt", "20");
         const QString file = fixture.qpath("data\\qxc\\sz.ini");
@@ -414,6 +415,13 @@ private slots:
                      qPrintable(platform.messages.front()));
             QCOMPARE(window.settingsFrame()->ticketSizeBox()->text(), QStringLiteral("50")); // the default
             window.settingsFrame()->ticketSizeBox()->setText(QStringLiteral("30"));
+            // No statistics run without the groupings the file holds.
+            platform.clearRecords();
+            window.findChild<QAction*>(QStringLiteral("tjzh"))->trigger();
+            QCOMPARE(platform.messages.size(), 1);
+            QVERIFY2(platform.messages.front().contains(file), qPrintable(platform.messages.front()));
+            QVERIFY(platform.questions.isEmpty());
+            QVERIFY(!shell::fileExists(fixture.path("data\\qxc\\all")));
             window.close();
         }
         const QFileInfo info(file);
