@@ -117,6 +117,8 @@ int runTicket(const std::vector<std::string>& args) {
     request.kind = *kind;
     request.randomCount = count;
     request.rows = items.given ? std::move(items.rows) : std::move(state.rows);
+    for (const std::string& form : unrecognisedForms(request.rows)) // as backtest names them
+        std::cerr << "qxc-cli ticket: form not recognised, item ignored: " << form << "\n";
     request.listedNames = state.ticketNames;
     auto history = readHistoryOrTell(dir);
     if (!history)

@@ -532,6 +532,17 @@ TEST_F(IntegrityCli, FilesBeyondTheirCapsAreRefused) {
     EXPECT_NE(bytes(err(0)).find(path("data/CPdata/qxcdata.h")), std::string::npos) << bytes(err(0));
 }
 
+// A marked row whose form no test recognises does not narrow the ticket: it is named,
+// never dropped without a word.
+TEST_F(IntegrityCli, TicketNamesTheMarkedFormsItIgnores) {
+    ASSERT_TRUE(shell::writeTextFile(path("data/qxc/data"),
+                                     "★统计截止期号：2026133\r\n▲当前显示项目：全部形态 共2条\r\n\r\n"
+                                     "√|不存在的形态|xyz|1|2|3|4|5|6\r\n"
+                                     "√|位码|1-2-3-4-5-67|1|2|3|4|5|6\r\n"));
+    ASSERT_EQ(cli({"ticket", "--random", "1", "--seed", "1"}), 0) << bytes(err(0));
+    EXPECT_NE(bytes(err(0)).find("不存在的形态"), std::string::npos) << bytes(err(0));
+}
+
 // A plan whose item its form does not take is refused with its line, never run as
 // some other item or as every number.
 TEST_F(IntegrityCli, PlanWithADamagedItemIsRefused) {
