@@ -637,6 +637,24 @@ private slots:
         QVERIFY(stale().contains(QStringLiteral("最新为2020102期")));
     }
 
+    // A hand entry refused because another program appended draws meanwhile: the grid
+    // then shows the file, whose newest draw the message names.
+    void refusedHandEntryShowsTheFileAsItIs() {
+        AppFixture fixture;
+        fixture.writeHistory(100); // 2020001 .. 2020100
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        const draws::DrawHistory file = fixture.writeHistory(102); // 2021001 and 2021002 by another program
+        platform.answers = QStringList{QStringLiteral("2021001 111111 01")};
+        rightClickCell(*window, 99, draws::kDigitsColumn);
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY2(platform.messages.front().contains(QStringLiteral("2021002")), qPrintable(platform.messages.front()));
+        QCOMPARE(window->historyModel()->grid().history(), file);
+        QCOMPARE(window->windowTitle(), qs(draws::historyCaption("4.0.0.32", 102)));
+        QCOMPARE(draws::loadHistory(fixture.path("data\\CPdata\\qxcdata.h")), file);
+    }
+
     // Periods in the history that the calendar rules out are named in status panel 4
     // with today's date; the history is still read whole, and 删除最新一期 takes them out.
     void impossiblePeriodsAreNamedAndCanBeRemoved() {
