@@ -145,7 +145,9 @@ double fixedPrizeVariance(const tickets::GeneratedNumbers& ticket) {
 
     // Each body holds a set of last values (a mask); with tolerance the sets differ
     // from body to body, but they are few.
-    const auto [masks, kindOf] = bodyKinds(ticket);
+    BodyKinds grouped = bodyKinds(ticket);
+    const std::vector<std::uint32_t> masks = std::move(grouped.masks);
+    const std::vector<std::uint8_t> kindOf = std::move(grouped.kindOf);
 
     // P(F) for F without the last position: each body weighs as many numbers as it
     // has last values. P(F + last) = Σ over last values l of the squares of the bodies
