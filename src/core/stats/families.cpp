@@ -11,10 +11,10 @@ static_assert(static_cast<std::size_t>(Family::PositionCode) + 1 == kFamilyCount
 const std::array<const FamilyRules*, kFamilyCount>& table() {
     static const std::array<const FamilyRules*, kFamilyCount> families = [] {
         const std::array<const FamilyRules*, kFamilyCount> all = {
-            &repeatDigitFamily(),    &tripleDigitFamily(),     &runInNumberFamily(),   &repeatFromPreviousFamily(),
-            &unplacedDigitsFamily(), &onePositionSetFamily(),  &twoPositionSetsFamily(), &positionRunsFamily(),
-            &lastExcludedFamily(),   &positionSpanFamily(),    &oddEvenFamily(),       &bigSmallFamily(),
-            &primeCompositeFamily(), &sumModuloFamily(),       &residueSumFamily(),    &groupingFamily(),
+            &repeatDigitFamily(),    &tripleDigitFamily(),    &runInNumberFamily(),     &repeatFromPreviousFamily(),
+            &unplacedDigitsFamily(), &onePositionSetFamily(), &twoPositionSetsFamily(), &positionRunsFamily(),
+            &lastExcludedFamily(),   &positionSpanFamily(),   &oddEvenFamily(),         &bigSmallFamily(),
+            &primeCompositeFamily(), &sumModuloFamily(),      &residueSumFamily(),      &groupingFamily(),
             &positionCodeFamily(),
         };
         for (std::size_t i = 0; i < all.size(); ++i)
@@ -29,35 +29,36 @@ using Order = std::vector<Family>;
 
 // The matching order (verification and the literal hit rules).
 const Order kMatchingOrder = {
-    Family::UnplacedDigits, Family::Grouping,       Family::LastExcluded, Family::RepeatDigit,
-    Family::TripleDigit,    Family::RepeatFromPrevious, Family::PositionCode, Family::OnePositionSet,
-    Family::RunInNumber,    Family::OddEven,        Family::BigSmall,     Family::PrimeComposite,
+    Family::UnplacedDigits, Family::Grouping,       Family::LastExcluded,
+    Family::RepeatDigit,    Family::TripleDigit,    Family::RepeatFromPrevious,
+    Family::PositionCode,   Family::OnePositionSet, Family::RunInNumber,
+    Family::OddEven,        Family::BigSmall,       Family::PrimeComposite,
     Family::SumModulo,      Family::ResidueSum,     Family::PositionSpan,
 };
 
 // The pattern-form view's order; the position code takes every text left.
 const Order kViewOrder = {
-    Family::UnplacedDigits, Family::Grouping,      Family::LastExcluded,   Family::TripleDigit,
+    Family::UnplacedDigits, Family::Grouping,           Family::LastExcluded,   Family::TripleDigit,
     Family::RepeatDigit,    Family::RepeatFromPrevious, Family::OnePositionSet, Family::TwoPositionSets,
-    Family::PositionRuns,   Family::RunInNumber,   Family::PositionSpan,   Family::OddEven,
-    Family::BigSmall,       Family::PrimeComposite, Family::SumModulo,     Family::ResidueSum,
+    Family::PositionRuns,   Family::RunInNumber,        Family::PositionSpan,   Family::OddEven,
+    Family::BigSmall,       Family::PrimeComposite,     Family::SumModulo,      Family::ResidueSum,
     Family::PositionCode,
 };
 
 // Ticket generation's order.
 const Order kTicketOrder = {
-    Family::UnplacedDigits, Family::Grouping,   Family::PositionCode,   Family::RepeatDigit,
-    Family::TripleDigit,    Family::RepeatFromPrevious, Family::OddEven, Family::BigSmall,
-    Family::PrimeComposite, Family::SumModulo,  Family::ResidueSum,     Family::OnePositionSet,
-    Family::RunInNumber,    Family::PositionSpan, Family::LastExcluded,
+    Family::UnplacedDigits, Family::Grouping,           Family::PositionCode, Family::RepeatDigit,
+    Family::TripleDigit,    Family::RepeatFromPrevious, Family::OddEven,      Family::BigSmall,
+    Family::PrimeComposite, Family::SumModulo,          Family::ResidueSum,   Family::OnePositionSet,
+    Family::RunInNumber,    Family::PositionSpan,       Family::LastExcluded,
 };
 
 // The order of the condition lines in a ticket file.
 const Order kPrintOrder = {
-    Family::PositionCode, Family::OnePositionSet, Family::RunInNumber,    Family::TripleDigit,
-    Family::RepeatDigit,  Family::RepeatFromPrevious, Family::PositionSpan, Family::OddEven,
-    Family::BigSmall,     Family::PrimeComposite, Family::SumModulo,      Family::ResidueSum,
-    Family::UnplacedDigits, Family::Grouping,     Family::LastExcluded,
+    Family::PositionCode,   Family::OnePositionSet,     Family::RunInNumber,  Family::TripleDigit,
+    Family::RepeatDigit,    Family::RepeatFromPrevious, Family::PositionSpan, Family::OddEven,
+    Family::BigSmall,       Family::PrimeComposite,     Family::SumModulo,    Family::ResidueSum,
+    Family::UnplacedDigits, Family::Grouping,           Family::LastExcluded,
 };
 
 template <class Test>

@@ -10,6 +10,7 @@
 
 #include "core/draws/drawrecord.h"
 #include "core/draws/game.h"
+#include "core/stats/family.h"
 #include "core/stats/formdescription.h"
 #include "core/stats/formview.h"
 #include "core/stats/frequencytables.h"
@@ -89,9 +90,7 @@ struct FormView::Items {
     }
 };
 
-
 using ViewFactor = FormView::Items::Factor;
-
 
 // Reads the history once for the builders.
 class ViewBase {
@@ -111,6 +110,12 @@ public:
     int draws() const { return m_bits.draws(); }
     int words() const { return m_words; }
     int digit(int age, int p) const { return m_bits.digitAt(age, p); }
+    DrawDigits digitsAt(int age) const {
+        DrawDigits d{};
+        for (int p = 0; p < draws::kFrontPositions; ++p)
+            d[static_cast<std::size_t>(p)] = digit(age, p);
+        return d;
+    }
     const DrawBits& bits() const { return m_bits; }
     int last(int age) const { return m_last[static_cast<std::size_t>(age)]; }
 
@@ -178,7 +183,6 @@ struct ViewContext {
         items.factors.push_back(base.factor(std::move(texts), -1, std::forward<Member>(member)));
     }
 };
-
 
 inline constexpr FormView::Status kViewShown = FormView::Status::Shown;
 

@@ -107,8 +107,7 @@ public:
     int stepsBefore(const PatternForm& form) const override {
         return form.low == 0 && form.high == 0 ? std::max(0, 10 - 2 * form.size) : 0;
     }
-    bool prepareRun(const PatternForm& form, const RandomGroupings& groupings,
-                    GroupingOrders& orders) const override {
+    bool prepareRun(const PatternForm& form, const RandomGroupings& groupings, GroupingOrders& orders) const override {
         if (!groupingUsable(form.grouping, groupings))
             return false;
         orders = groupingOrders(form.grouping, groupings);
@@ -197,8 +196,8 @@ private:
                 if (b <= p) {
                     PatternForm form;
                     form.family = family();
-                    form.text = name + "分组" + std::to_string(p) + "码出" + std::to_string(a) + "-" +
-                                std::to_string(b);
+                    form.text =
+                        name + "分组" + std::to_string(p) + "码出" + std::to_string(a) + "-" + std::to_string(b);
                     form.size = p;
                     form.low = a;
                     form.high = b;

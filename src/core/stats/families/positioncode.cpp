@@ -45,9 +45,7 @@ public:
             return Reading::Refused;
         return Reading::Read;
     }
-    Reading readTicket(std::string_view text, FormDescription& form) const override {
-        return readMatching(text, form);
-    }
+    Reading readTicket(std::string_view text, FormDescription& form) const override { return readMatching(text, form); }
 
     std::size_t candidateCount(const PatternForm&) const override { return 0; }
     std::string itemText(const PatternForm&, std::size_t, const GroupingOrders&) const override { return {}; }

@@ -46,9 +46,7 @@ public:
             return Reading::NotThis;
         return readMatching(text, form);
     }
-    Reading readTicket(std::string_view text, FormDescription& form) const override {
-        return readMatching(text, form);
-    }
+    Reading readTicket(std::string_view text, FormDescription& form) const override { return readMatching(text, form); }
 
     std::size_t candidateCount(const PatternForm&) const override { return draws::kDigitValues; } // spans 0..9
     std::string itemText(const PatternForm&, std::size_t index, const GroupingOrders&) const override {
@@ -98,8 +96,8 @@ public:
                        TicketCondition& item) const override {
         std::tie(item.first, item.second) = endsOf(item.form.mask);
         item.target = leadingWholeNumber(itemText);
-        item.line = "附加条件：二码跨度" + numberText(item.target, itemText) + "-" +
-                    std::string(shell::midChars(formText, 5));
+        item.line =
+            "附加条件：二码跨度" + numberText(item.target, itemText) + "-" + std::string(shell::midChars(formText, 5));
         item.bodyTest = [](const TicketCondition& self, const DrawDigits& d) {
             if (self.first < 0 || self.target < 0)
                 return false;

@@ -35,9 +35,7 @@ public:
         form.size = text == "出号再现1位" ? 1 : 2;
         return Reading::Read;
     }
-    Reading readTicket(std::string_view text, FormDescription& form) const override {
-        return readMatching(text, form);
-    }
+    Reading readTicket(std::string_view text, FormDescription& form) const override { return readMatching(text, form); }
 
     std::size_t candidateCount(const PatternForm& form) const override {
         return lexSubsets(draws::kFrontPositions, form.size).size();
@@ -50,9 +48,7 @@ public:
                               : draws::kNumberCount / (draws::kDigitValues * draws::kDigitValues);
     }
 
-    void readMatchItem(std::string_view itemText, MatchItem& item) const override {
-        item.form.mask = maskOf(itemText);
-    }
+    void readMatchItem(std::string_view itemText, MatchItem& item) const override { item.form.mask = maskOf(itemText); }
     bool matches(const MatchItem& item, const DrawDigits& d, const draws::DrawRecord&,
                  const draws::DrawRecord* previous) const override {
         if (!previous || item.form.mask == 0)

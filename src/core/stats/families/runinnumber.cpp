@@ -34,9 +34,7 @@ public:
         form.size = shell::charAt(text, shell::charCount(text)) == "2" ? 2 : 3;
         return Reading::Read;
     }
-    Reading readTicket(std::string_view text, FormDescription& form) const override {
-        return readMatching(text, form);
-    }
+    Reading readTicket(std::string_view text, FormDescription& form) const override { return readMatching(text, form); }
 
     std::size_t candidateCount(const PatternForm& form) const override {
         return static_cast<std::size_t>(power(draws::kDigitValues, form.size));
@@ -86,8 +84,8 @@ public:
             std::array<char, draws::kFrontPositions> body{};
             for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
                 body[p] = static_cast<char>('0' + d[p]);
-            return !self.text.empty() && std::string_view(body.data(), body.size()).find(self.text) !=
-                                             std::string_view::npos;
+            return !self.text.empty() &&
+                   std::string_view(body.data(), body.size()).find(self.text) != std::string_view::npos;
         };
     }
     std::optional<std::string> itemProblem(std::string_view formText, std::string_view item,

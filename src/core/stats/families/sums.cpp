@@ -8,9 +8,7 @@ namespace sumfamilies {
 
 using namespace familytext;
 
-bool isResidueSum(std::string_view text) {
-    return shell::charAt(text, 1) == "除" && shell::charAt(text, 3) == "和";
-}
+bool isResidueSum(std::string_view text) { return shell::charAt(text, 1) == "除" && shell::charAt(text, 3) == "和"; }
 
 SumCandidates candidatesOf(const std::vector<int>& counts) {
     SumCandidates out;
@@ -23,8 +21,50 @@ SumCandidates candidatesOf(const std::vector<int>& counts) {
     return out;
 }
 
-// What the two share: candidates from their tables, the weighted run, one test of the
-// marked digits' sum on a draw and on a ticket's body.
+// The value of the marked digits that an item names: the sum of the digits mod m
+// (和除 m) or the sum of each digit mod d (除 d 和); -1 when a marked character is not
+// a digit. The draw test, the ticket's body test and the form view all ask this.
+struct ModuloRule {
+    static int value(const DrawDigits& d, std::uint8_t mask, int modulus) {
+        int sum = 0;
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
+            if (mask & (1u << p)) {
+                if (d[p] < 0)
+                    return -1;
+                sum += d[p];
+            }
+        return sum % modulus;
+    }
+    static bool usable(int modulus) { return modulus >= 2; }
+    static int greatest(int modulus, int) { return modulus - 1; }
+};
+
+struct ResidueRule {
+    static int value(const DrawDigits& d, std::uint8_t mask, int divisor) {
+        int sum = 0;
+        for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
+            if (mask & (1u << p)) {
+                if (d[p] < 0)
+                    return -1;
+                sum += d[p] % divisor;
+            }
+        return sum;
+    }
+    static bool usable(int divisor) { return divisor >= 2 && divisor <= 9; }
+    static int greatest(int divisor, int marked) { return marked * (divisor - 1); }
+};
+
+// Whether an item (its form's mask and size, its value) holds for the six digits.
+template <class Rule>
+bool holds(std::uint8_t mask, int size, int target, const DrawDigits& d) {
+    if (mask == 0 || size <= 0 || target < 0)
+        return false;
+    return Rule::value(d, mask, size) == target;
+}
+
+// What the two share: candidates from their tables, the weighted run, the test of
+// an item on a draw and on a ticket's body.
+template <class Rule>
 class SumsBase : public FamilyRules {
 public:
     using FamilyRules::FamilyRules;
@@ -55,26 +95,15 @@ public:
     }
     bool matches(const MatchItem& item, const DrawDigits& d, const draws::DrawRecord&,
                  const draws::DrawRecord*) const override {
-        const int modulus = item.form.size;
-        if (item.form.mask == 0 || modulus <= 0 || item.target < 0)
-            return false;
-        int sum = 0;
-        for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
-            if (item.form.mask & (1u << p)) {
-                if (d[p] < 0)
-                    return false;
-                sum += digitTerm(d[p], modulus);
-            }
-        return sumHolds(sum, modulus, item.target);
+        return holds<Rule>(item.form.mask, item.form.size, item.target, d);
     }
 
     std::optional<std::string> itemProblem(std::string_view formText, std::string_view item,
                                            const FormDescription& ticketForm) const override {
-        const int divisor = ticketForm.size;
         const int marked = markedCount(ticketForm.mask);
-        if (marked == 0 || divisor < 2 || !divisorUsable(divisor))
+        if (marked == 0 || !Rule::usable(ticketForm.size))
             return unreadableForm(formText);
-        const int greatest = greatestValue(divisor, marked);
+        const int greatest = Rule::greatest(ticketForm.size, marked);
         const int value = plainNumber(item);
         if (value < 0 || value > greatest)
             return std::string(formText) + "的组合项目应为0至" + std::to_string(greatest) + "之间的整数";
@@ -82,49 +111,28 @@ public:
     }
 
 protected:
-    // What a marked digit adds to the sum, and whether the sum is the item's value.
-    virtual int digitTerm(int digit, int modulus) const = 0;
-    virtual bool sumHolds(int sum, int modulus, int target) const = 0;
-    virtual bool divisorUsable(int divisor) const = 0;
-    virtual int greatestValue(int divisor, int marked) const = 0;
-
     void add(std::vector<PatternForm>& forms, std::string text, int size, std::uint32_t set) const {
         PatternForm form;
-        form.family = family();
+        form.family = this->family();
         form.text = std::move(text) + maskText(static_cast<std::uint8_t>(set));
         form.size = size;
         form.mask = static_cast<std::uint8_t>(set);
         forms.push_back(std::move(form));
     }
 
-    template <class Test>
     static void setBodyTest(TicketCondition& item) {
         item.bodyTest = [](const TicketCondition& self, const DrawDigits& d) {
-            const int modulus = self.form.size;
-            if (self.form.mask == 0 || modulus <= 0 || self.target < 0)
-                return false;
-            int sum = 0;
-            for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
-                if (self.form.mask & (1u << p))
-                    sum += Test::term(d[p], modulus);
-            return Test::holds(sum, modulus, self.target);
+            return holds<Rule>(self.form.mask, self.form.size, self.target, d);
         };
+    }
+
+    // The value of the draw of age in the view (-1 when a marked character is not a digit).
+    static int valueAt(const ViewContext& c, int age) {
+        return Rule::value(c.base.digitsAt(age), c.form.mask, c.form.size);
     }
 };
 
-// 和除 m: the sum of the digits, mod m.
-struct ModuloTest {
-    static int term(int digit, int) { return digit; }
-    static bool holds(int sum, int modulus, int target) { return sum % modulus == target; }
-};
-
-// 除 d 和: the sum of each digit mod d.
-struct ResidueTest {
-    static int term(int digit, int divisor) { return digit % divisor; }
-    static bool holds(int sum, int, int target) { return sum == target; }
-};
-
-class SumModulo final : public SumsBase {
+class SumModulo final : public SumsBase<ModuloRule> {
 public:
     SumModulo() : SumsBase(Family::SumModulo) {}
 
@@ -150,9 +158,7 @@ public:
         form.mask = maskOf(shell::midChars(text, 5, draws::kFrontPositions));
         return Reading::Read;
     }
-    Reading readTicket(std::string_view text, FormDescription& form) const override {
-        return readMatching(text, form);
-    }
+    Reading readTicket(std::string_view text, FormDescription& form) const override { return readMatching(text, form); }
 
     // A row for every residue 0 .. m − 1, the impossible ones included.
     FormView::Status buildView(const ViewContext& c, FormView::Items& items) const override {
@@ -169,16 +175,7 @@ public:
                 static_cast<long long>(draws::kLastValues) *
                 (static_cast<std::size_t>(r) < table.size() ? table[static_cast<std::size_t>(r)] : 0));
         }
-        items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
-            int sum = 0;
-            for (int p : c.marked) {
-                const int digit = base.digit(age, p);
-                if (digit < 0)
-                    return -1;
-                sum += digit;
-            }
-            return sum % M;
-        }));
+        items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) { return valueAt(c, age); }));
         return kViewShown;
     }
 
@@ -188,17 +185,11 @@ public:
         item.line = "附加条件：和除" + std::string(shell::midChars(formText, 3, 2)) + " " +
                     numberText(item.target, itemText) + "-" +
                     std::string(shell::midChars(formText, 5, draws::kFrontPositions));
-        setBodyTest<ModuloTest>(item);
+        setBodyTest(item);
     }
-
-protected:
-    int digitTerm(int digit, int modulus) const override { return ModuloTest::term(digit, modulus); }
-    bool sumHolds(int sum, int modulus, int target) const override { return ModuloTest::holds(sum, modulus, target); }
-    bool divisorUsable(int) const override { return true; }
-    int greatestValue(int divisor, int) const override { return divisor - 1; }
 };
 
-class ResidueSum final : public SumsBase {
+class ResidueSum final : public SumsBase<ResidueRule> {
 public:
     ResidueSum() : SumsBase(Family::ResidueSum) {}
 
@@ -250,15 +241,10 @@ public:
         if (texts.empty())
             return kViewShown;
         items.factors.push_back(base.partition(std::move(texts), -1, [&](int age) {
-            int total = 0;
-            for (int p : c.marked) {
-                const int digit = base.digit(age, p);
-                if (digit < 0)
-                    return -1;
-                total += digit % divisor;
-            }
-            return static_cast<std::size_t>(total) < rowOfTotal.size() ? rowOfTotal[static_cast<std::size_t>(total)]
-                                                                        : -1;
+            const int total = valueAt(c, age);
+            return total >= 0 && static_cast<std::size_t>(total) < rowOfTotal.size()
+                       ? rowOfTotal[static_cast<std::size_t>(total)]
+                       : -1;
         }));
         return kViewShown;
     }
@@ -269,16 +255,8 @@ public:
         item.line = "附加条件：除" + std::string(shell::charAt(formText, 2)) + "和 " +
                     numberText(item.target, itemText) + "-" +
                     std::string(shell::rightChars(formText, draws::kFrontPositions));
-        setBodyTest<ResidueTest>(item);
+        setBodyTest(item);
     }
-
-protected:
-    int digitTerm(int digit, int modulus) const override { return ResidueTest::term(digit, modulus); }
-    bool sumHolds(int sum, int modulus, int target) const override {
-        return ResidueTest::holds(sum, modulus, target);
-    }
-    bool divisorUsable(int divisor) const override { return divisor <= 9; }
-    int greatestValue(int divisor, int marked) const override { return marked * (divisor - 1); }
 };
 
 } // namespace sumfamilies
