@@ -6,11 +6,35 @@
 
 #include "core/draws/shippedhistory.h"
 #include "core/shell/datafolder.h"
+#include "core/shell/inifile.h"
 #include "core/tickets/chosenitems.h"
 
 namespace qxc::cli {
 
-shell::AppDir CommandArgs::dir() const { return appDir ? shell::AppDir(*appDir) : programDataFolder(); }
+shell::AppDir CommandArgs::dir() const {
+    // The folder is first taken once the command's arguments are checked: a refused
+    // command neither makes nor fills the user's folder. What killed writes left in
+    // it goes first, as in the window.
+    const shell::AppDir folder = appDir ? shell::AppDir(*appDir) : programDataFolder();
+    static const bool checked = [&folder] {
+        // No command writes into a folder through a link (the user's folder is checked
+        // when it is chosen, a folder given by --appdir here).
+        if (const auto linked = shell::linkedDataFolder(folder)) {
+            std::cerr << "qxc-cli: " << *linked << "\n";
+            std::exit(kNoDataFolderExit);
+        }
+        // Settings that cannot be read are told before any command would run on
+        // defaults in their place (or write them over a file it did not read).
+        if (const auto settings = shell::readIniFile(folder.path(shell::paths::kSettings)); !settings) {
+            std::cerr << "qxc-cli: " << settings.error() << "\n";
+            std::exit(kBadDataFileExit);
+        }
+        shell::removeLeftoverTemporaries(folder);
+        return true;
+    }();
+    (void)checked;
+    return folder;
+}
 
 shell::AppDir programDataFolder() {
     static const shell::AppDir folder = [] {

@@ -22,7 +22,8 @@ struct CommandArgs {
     bool appDirMissing = false;    // "--appdir" last, without its folder
     std::vector<std::string> rest; // every other argument, in order
 
-    // The folder given, or programDataFolder().
+    // The folder given, or programDataFolder(); at the first call, with the leftovers
+    // of killed writes removed. Commands call it once their arguments are checked.
     shell::AppDir dir() const;
 };
 

@@ -11,6 +11,7 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/historyread.h"
+#include "cli/stateread.h"
 #include "core/backtest/backtest.h"
 #include "core/backtest/calibration.h"
 #include "core/backtest/planfile.h"
@@ -147,19 +148,24 @@ void overlay(const PlanArgs& parsed, backtest::Plan& plan) {
 }
 
 // The plan the saved state and the settings make: the marked rows, the panel, rc, t3.
-backtest::Plan planOfState(const shell::AppDir& dir) {
-    backtest::Plan plan;
-    if (auto state = views::readAnalysisState(dir.path(shell::paths::kAnalysisState)))
-        for (const auto& row : state->rows)
-            if (!row[stats::Mark].empty())
-                plan.items.emplace_back(row[stats::Form], row[stats::Item]);
+// Non-zero, the reason on stderr, when the state's marks were not all read (and are
+// needed: --item pairs replace them).
+int planOfState(const shell::AppDir& dir, std::string_view command, bool itemsGiven, backtest::Plan& plan) {
+    plan = backtest::Plan();
+    const SavedRows saved = readSavedRows(dir, itemsGiven ? views::StateRows::None : views::StateRows::Marked, command);
+    if (saved.refusal != 0)
+        return saved.refusal;
+    for (const auto& row : saved.showsView() ? saved.markedRows()
+                           : saved.state     ? saved.state->rows
+                                             : std::vector<stats::StatRow>{})
+        plan.items.emplace_back(row[stats::Form], row[stats::Item]);
     const shell::Settings settings = shell::readSettings(dir.path(shell::paths::kSettings));
     plan.tolerance = tickets::toleranceFromText(settings.tolerance);
     plan.pick.window =
         settings.omissionWindow.empty() ? 1 : std::max(1, stats::windowFromText(settings.omissionWindow));
     plan.panelShown = settings.showPanel;
     plan.panel = views::panelSelectionFromSettings(settings);
-    return plan;
+    return 0;
 }
 
 std::vector<stats::StatRow> rowsOf(const backtest::Plan& plan) {
@@ -216,7 +222,8 @@ int runBacktest(const std::vector<std::string>& args) {
         }
         plan = std::move(read.value());
     } else {
-        plan = planOfState(dir);
+        if (const int refused = planOfState(dir, "backtest", parsed.items.given, plan); refused != 0)
+            return refused;
     }
     overlay(parsed, plan);
     if (!plan.pick.active() && (!parsed.pickForms.empty() || parsed.pickBets)) {
@@ -324,7 +331,9 @@ int runPlan(const std::vector<std::string>& args) {
             PlanArgs parsed;
             if (!readPlanArgs(rest, 2, false, "plan", kUsage, parsed))
                 return 2;
-            backtest::Plan plan = planOfState(dir);
+            backtest::Plan plan;
+            if (const int refused = planOfState(dir, "plan", parsed.items.given, plan); refused != 0)
+                return refused;
             overlay(parsed, plan);
             plan.name = name;
             if (!plan.pick.active() && (!parsed.pickForms.empty() || parsed.pickBets)) {

@@ -23,7 +23,7 @@ int runStat(const std::vector<std::string>& args);
 // Prints the rows the pattern-form view shows, the nine cells joined by "|".
 int runForm(const std::vector<std::string>& args);
 
-// qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--item FORM ITEM]...
+// qxc-cli ticket [--appdir DIR] (--full | --random N | --compound BET) [--seed S] [--item FORM ITEM]...
 // The chosen items are the marked rows of data/qxc/data, or the --item pairs when
 // there are any. 0 written; 2 bad arguments; 3 no count or no number for a random
 // ticket; 4 the ticket could not be written; 5 the list could not be saved.
@@ -32,6 +32,10 @@ int runTicket(const std::vector<std::string>& args);
 // 0 checked; 3 no ticket file (or a link); 4 its period not drawn yet; 5 the file is
 // too large to be a ticket.
 int runCheck(const std::vector<std::string>& args);
+// qxc-cli compound [--appdir DIR] NAME
+// The ticket split into 复式 bets: "BOX D1..D6 LAST BETS" a bet, then "TOTAL BOXES BETS
+// COST", tab-separated. 0; 3 no ticket file (or a link); 5 the file is too large.
+int runCompound(const std::vector<std::string>& args);
 // qxc-cli verify [--appdir DIR]
 int runVerify(const std::vector<std::string>& args);
 
@@ -47,6 +51,15 @@ int runPlan(const std::vector<std::string>& args);
 // qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]
 // One line per target, then TOP10, TOP100, TOP500, REST, ALL. Exit codes as backtest.
 int runCalibrate(const std::vector<std::string>& args);
+
+// qxc-cli omission [--appdir DIR] [--era today|old]
+// The positional omission table of one era (today's by default): CELL lines, one per
+// position and value, POSITION lines, then TABLE. 0; 2 bad arguments; 3 no draw of the era.
+int runOmission(const std::vector<std::string>& args);
+// qxc-cli fairness [--appdir DIR] [--replicates R] [--seed S]
+// One line per fairness test (TEST ERA WHERE STATISTIC P HOLM), then SUMMARY TESTS
+// RAW05 HOLM05. 0; 2 bad arguments; 3 fewer than two draws in every era.
+int runFairness(const std::vector<std::string>& args);
 
 // qxc-cli update [--appdir DIR]
 // The web update: prints the periods appended to the history file, one a line.

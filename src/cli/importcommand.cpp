@@ -11,6 +11,7 @@
 #include "core/draws/drawimport.h"
 #include "core/draws/historycheck.h"
 #include "core/draws/historyfile.h"
+#include "core/draws/stalehistory.h"
 #include "core/shell/appdir.h"
 #include "core/shell/textfile.h"
 
@@ -18,7 +19,7 @@ namespace qxc::cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: qxc-cli import [--appdir DIR] FILE";
+constexpr const char* kUsage = "usage: qxc-cli import [--appdir DIR] [--year-ended] FILE";
 
 int usageError(const std::string& message) {
     std::cerr << "qxc-cli import: " << message << '\n' << kUsage << '\n';
@@ -32,8 +33,11 @@ int runImport(const std::vector<std::string>& args) {
     if (command.appDirMissing)
         return usageError("--appdir needs a directory");
     std::optional<std::string> input;
+    bool yearEnded = false;
     for (const std::string& arg : command.rest) {
-        if (arg.size() > 1 && arg[0] == '-') {
+        if (arg == "--year-ended") {
+            yearEnded = true;
+        } else if (arg.size() > 1 && arg[0] == '-') {
             return usageError("unknown option " + arg);
         } else if (input) {
             return usageError("more than one input file");
@@ -66,7 +70,7 @@ int runImport(const std::vector<std::string>& args) {
     // command refuses it; the import checks it again under the data lock.
     if (!readHistoryOrTell(appDir))
         return kBadHistoryExit;
-    const draws::ImportOutcome outcome = draws::importDraws(*bytes, appDir, shell::localNow());
+    const draws::ImportOutcome outcome = draws::importDraws(*bytes, appDir, shell::localNow(), yearEnded);
     if (outcome.refusal) {
         std::cerr << outcome.refusal->message << '\n';
         switch (outcome.refusal->code) {
@@ -79,14 +83,29 @@ int runImport(const std::vector<std::string>& args) {
         }
     }
 
+    if (outcome.foundNoDraw) {
+        std::cerr << "qxc-cli import: " << *input << "：" << draws::kNoDrawInFileMessage << '\n';
+        return 1;
+    }
     for (const draws::DrawRecord& draw : outcome.appended)
         std::cout << draw.period << '\n';
+    for (const draws::SkippedLine& skipped : outcome.skipped)
+        std::cerr << draws::skippedLineText(skipped) << '\n';
+    if (outcome.skippedCount > outcome.skipped.size())
+        std::cerr << "……另有" << outcome.skippedCount - outcome.skipped.size() << "行不含开奖号码，已跳过\n";
     for (const draws::ImportProblem& problem : outcome.problems)
         std::cerr << draws::importProblemText(problem) << '\n';
     if (outcome.leftOut > 0)
         std::cerr << outcome.leftOut << " draws older than the history's first complete year were left out\n";
     if (!outcome.check.clean())
         std::cerr << draws::historyWarningText(outcome.check) << '\n';
+    if (!outcome.appended.empty())
+        tellDrawAlarm(appDir);
+    if (outcome.unended) {
+        std::cerr << draws::yearNotEndedText(*outcome.unended) << "。确定" << outcome.unended->year
+                  << "年已经结束时，请加 --year-ended 再导入一次。\n";
+        return kYearNotEndedExit;
+    }
     return outcome.clean() ? 0 : 1;
 }
 

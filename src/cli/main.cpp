@@ -10,26 +10,28 @@
 #include "cli/siblingprogram.h"
 #endif
 #include "core/shell/appdir.h"
-#include "core/shell/datafolder.h"
-#include "core/shell/inifile.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
     "  qxc-cli stat [--appdir DIR] [--window N]   run the statistics over AppDir's history\n"
-    "  qxc-cli import [--appdir DIR] FILE          import a file of draws into AppDir's history\n"
+    "  qxc-cli import [--appdir DIR] [--year-ended] FILE   import a file of draws into AppDir's history\n"
     "  qxc-cli form [--appdir DIR] [--window N] [--code CODE] FORM   rows of one pattern form\n"
     "  qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--tolerance T] [--item FORM ITEM]...\n"
     "                                              make a ticket from the marked rows or the items given\n"
+    "  qxc-cli ticket [--appdir DIR] --compound \"0123-5-79-2-468-1-03 07\"   a ticket of one 复式 bet\n"
     "  qxc-cli check [--appdir DIR] NAME           prize check of a ticket\n"
+    "  qxc-cli compound [--appdir DIR] NAME        the ticket split into 复式 bets\n"
     "  qxc-cli verify [--appdir DIR]               verify the rows against the newest draw\n"
     "  qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]... [--items]\n"
     "                   [--pick K] [--pick-form NAME]... [--pick-bets MIN-MAX] [--window N] [--plan NAME]\n"
     "                                              how the chosen items' full tickets would have done\n"
     "  qxc-cli plan [--appdir DIR] (save NAME [...] | list | show NAME | delete NAME)   saved plans\n"
     "  qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]   hits of the run's rows against chance\n"
-    "  qxc-cli update [--appdir DIR]               download the newest draws, print the periods appended\n";
+    "  qxc-cli omission [--appdir DIR] [--era today|old]   the positional omission table and its chances\n"
+    "  qxc-cli fairness [--appdir DIR] [--replicates R] [--seed S]   the fairness tests of both eras\n"
+    "  qxc-cli update [--appdir DIR] [--year-ended]   download the newest draws, print the periods appended\n";
 
 } // namespace
 
@@ -40,25 +42,6 @@ int main(int argc, char** argv) {
     }
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
-    if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << kUsage;
-        return 0;
-    }
-    const qxc::shell::AppDir dir = qxc::cli::splitAppDir(args).dir();
-    // No command writes into a folder through a link (the user's folder is checked
-    // when it is chosen, a folder given by --appdir here).
-    if (const auto linked = qxc::shell::linkedDataFolder(dir)) {
-        std::cerr << "qxc-cli: " << *linked << "\n";
-        return qxc::cli::kNoDataFolderExit;
-    }
-    // Settings that cannot be read are told before any command would run on defaults
-    // in their place (or write them over a file it did not read).
-    if (const auto settings = qxc::shell::readIniFile(dir.path(qxc::shell::paths::kSettings)); !settings) {
-        std::cerr << "qxc-cli: " << settings.error() << "\n";
-        return qxc::cli::kBadDataFileExit;
-    }
-    // What killed writes left in the data folders goes first, as in the window.
-    qxc::shell::removeLeftoverTemporaries(dir);
     if (command == "stat")
         return qxc::cli::runStat(args);
     if (command == "import")
@@ -69,6 +52,8 @@ int main(int argc, char** argv) {
         return qxc::cli::runTicket(args);
     if (command == "check")
         return qxc::cli::runCheck(args);
+    if (command == "compound")
+        return qxc::cli::runCompound(args);
     if (command == "verify")
         return qxc::cli::runVerify(args);
     if (command == "backtest")
@@ -77,10 +62,18 @@ int main(int argc, char** argv) {
         return qxc::cli::runCalibrate(args);
     if (command == "plan")
         return qxc::cli::runPlan(args);
+    if (command == "omission")
+        return qxc::cli::runOmission(args);
+    if (command == "fairness")
+        return qxc::cli::runFairness(args);
 #ifdef QXC_HAS_NET
     if (command == "update")
         return qxc::cli::runSiblingProgram(command, "qxc-cli-update", args);
 #endif
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << kUsage;
+        return 0;
+    }
     std::cerr << "unknown command: " << command << "\n" << kUsage;
     return 2;
 }

@@ -14,6 +14,7 @@
 #include "cli/historyread.h"
 #include "core/draws/historycheck.h"
 #include "core/draws/newdraws.h"
+#include "core/draws/stalehistory.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/appdir.h"
 #include "core/shell/elapsed.h"
@@ -27,9 +28,13 @@ int runUpdate(const std::vector<std::string>& args) {
     const CommandArgs command = splitAppDir(args);
     if (refuseMissingAppDir(command, "update"))
         return 2;
-    if (!command.rest.empty()) {
-        std::cerr << "qxc-cli update: unexpected argument: " << command.rest.front() << "\n";
-        return 2;
+    bool yearEnded = false;
+    for (const std::string& arg : command.rest) {
+        if (arg != "--year-ended") {
+            std::cerr << "qxc-cli update: unexpected argument: " << arg << "\n";
+            return 2;
+        }
+        yearEnded = true;
     }
     const shell::AppDir dir = command.dir();
 
@@ -62,7 +67,8 @@ int runUpdate(const std::vector<std::string>& args) {
         return 1;
     }
 
-    const draws::NewDrawsOutcome outcome = draws::addPageDraws(dir, shell::ReadTextFile(scratch), shell::localNow());
+    const draws::NewDrawsOutcome outcome =
+        draws::addPageDraws(dir, draws::readResultsPage(scratch), shell::localNow(), yearEnded);
     const draws::HistoryAppend& applied = outcome.append;
     if (shell::fileExists(scratch))
         shell::removeFile(scratch);
@@ -78,10 +84,21 @@ int runUpdate(const std::vector<std::string>& args) {
     // The history checked against the page's periods, as the window shows it.
     if (!outcome.check.clean())
         std::cerr << draws::historyWarningText(outcome.check) << "\n";
+    if (!outcome.notice.empty())
+        std::cerr << outcome.notice << "\n";
+    if (!applied.written.empty())
+        tellDrawAlarm(dir);
     if (applied.failure) {
         std::cerr << applied.failure->message << "\n";
         return 1;
     }
+    if (outcome.unended) {
+        std::cerr << draws::yearNotEndedText(*outcome.unended) << "。确定" << outcome.unended->year
+                  << "年已经结束时，请加 --year-ended 再更新一次。\n";
+        return kYearNotEndedExit;
+    }
+    if (!outcome.notice.empty())
+        return 1;
     if (applied.written.empty()) {
         // stdout holds periods only, so a script can take them as they are.
         std::cerr << draws::kNoNewDrawsMessage << "\n";

@@ -37,6 +37,7 @@
 #include "core/draws/stalehistory.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/settingsadvice.h"
 #include "core/shell/textfile.h"
 #include "fakeplatform.h"
 #include "net/pellsdl.h"
@@ -350,6 +351,63 @@ private slots:
         QVERIFY(window->statusText(4) != risk);
     }
 
+    // A page of the next year while the old one seems to lack draws: the update asks
+    // first; "no" takes nothing of the new year and says why, "yes" takes it.
+    void updateAsksBeforeANewYearBeginsEarly() {
+        auto https = server();
+        QVERIFY(https);
+        AppFixture fixture;
+        const draws::DrawHistory history = writeRealHistory(fixture, "2023140");
+        https->body = resultsPage(realDraws("2023144", "2024010")); // 2023141..144 are not on it
+        fixture.setSetting("results_host", https->host().toStdString());
+        fixture.setSetting("ca_file", m_caFile.toStdString());
+        const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        const auto unended = draws::unendedYearBefore(history, "2024001");
+        QVERIFY(unended);
+
+        platform.confirmAnswer = false;
+        window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
+        QCOMPARE(platform.questions, QStringList{qs(draws::yearEndQuestion(*unended))});
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY2(platform.messages[0].contains(qs(draws::yearNotEndedText(*unended))),
+                 qPrintable(platform.messages[0]));
+        QVERIFY(draws::loadHistory(path) == history);
+        QCOMPARE(window->statusText(4), QStringLiteral("2023年缺少第141至144期"));
+
+        platform.confirmAnswer = true;
+        platform.clearRecords();
+        window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
+        QCOMPARE(platform.questions.size(), 1);
+        QVERIFY2(platform.messages.isEmpty(), qPrintable(platform.messages.join(QLatin1Char('\n'))));
+        QCOMPARE(draws::loadHistory(path).back().period, std::string("2024010"));
+        QCOMPARE(window->statusText(4), QStringLiteral("2023年缺少第141至144期"));
+    }
+
+    // A page refused whole (a period not drawn by today) leaves no warning of the
+    // periods it named: panel 4 speaks of the history as it stands.
+    void refusedPageLeavesNoWarning() {
+        auto https = server();
+        QVERIFY(https);
+        AppFixture fixture;
+        const draws::DrawHistory history = writeRealHistory(fixture, "2023140");
+        draws::DrawHistory listed = realDraws("2023144", "2023150");
+        listed.push_back({"2024150", "123456", "07"}); // on 1 March 2024 at most 29 draws of 2024
+        https->body = resultsPage(listed);
+        fixture.setSetting("results_host", https->host().toStdString());
+        fixture.setSetting("ca_file", m_caFile.toStdString());
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        const QString before = window->statusText(4);
+        window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
+        QCOMPARE(platform.messages, QStringList{qs(draws::implausiblePageMessage("2024150"))});
+        QCOMPARE(window->statusText(4), before);
+        QVERIFY(draws::loadHistory(fixture.path("data\\CPdata\\qxcdata.h")) == history);
+    }
+
     void updateFailuresChangeNothing_data() {
         QTest::addColumn<QString>("failure");
         for (const char* failure :
@@ -393,13 +451,18 @@ private slots:
         window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
 
         if (failure == QLatin1String("no host")) {
-            QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Results))});
+            QVERIFY(platform.messages.isEmpty());
+            QCOMPARE(
+                platform.questions,
+                QStringList{qs(shell::networkSettingsOffer(shell::missingHostAdvice(shell::HostSetting::Results)))});
             QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
             QCOMPARE(https->requests, 0);
         } else if (failure == QLatin1String("changed page")) {
-            // A page that was read and held nothing new.
-            QCOMPARE(platform.messages, QStringList{qs(draws::kNoNewDrawsMessage)});
-            QVERIFY(platform.sounds.isEmpty());
+            // A page that names the next period but whose numbers cannot be read says so.
+            QCOMPARE(platform.messages.size(), 1);
+            QVERIFY2(platform.messages[0].contains(QStringLiteral("第2023149期的号码无法读出")),
+                     qPrintable(platform.messages[0]));
+            QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
         } else {
             // A download that failed says so, with the downloader's reason.
             QCOMPARE(platform.messages.size(), 1);
@@ -573,6 +636,25 @@ private slots:
         QVERIFY(stale().contains(QStringLiteral("最新为2020102期")));
     }
 
+    // Periods in the history that the calendar rules out are named in status panel 4
+    // with today's date; the history is still read whole, and 删除最新一期 takes them out.
+    void impossiblePeriodsAreNamedAndCanBeRemoved() {
+        AppFixture fixture;
+        const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
+        QVERIFY(shell::writeTextFile(
+            path, qxc::testing::historyFileText(qxc::testing::numberedDraws("2024", 30)).value())); // 29 by 1 March
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        QCOMPARE(window->historyModel()->rowCount(), 30);
+        QVERIFY2(window->statusText(4).startsWith(
+                     QStringLiteral("按今天（2024年3月1日）每周三期开奖计，历史数据中的2024030期")),
+                 qPrintable(window->statusText(4)));
+        window->findChild<QAction*>(QStringLiteral("removeNewestDraw"))->trigger();
+        QCOMPARE(window->historyModel()->rowCount(), 29);
+        QVERIFY2(!window->statusText(4).contains(QStringLiteral("不可能")), qPrintable(window->statusText(4)));
+    }
+
     void importFromAFile() {
         AppFixture fixture;
         fixture.writeHistory(100); // 2020001 .. 2020100
@@ -624,6 +706,116 @@ private slots:
         QCOMPARE(window->historyModel()->rowCount(), 104);
     }
 
+    // A right click over the periods pops up the grid's menu; 删除最新一期… asks, naming
+    // the draw, and takes the newest draws out one by one, from the file and the grid,
+    // so that a mistyped draw can be entered again.
+    void removeNewestDrawFromTheMenu() {
+        AppFixture fixture;
+        fixture.writeHistory(100); // 2020001 .. 2020100
+        const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        const draws::DrawHistory history = window->historyModel()->grid().history();
+        auto* menu = window->findChild<QMenu*>(QStringLiteral("historyMenu"));
+        QAction* remove = window->findChild<QAction*>(QStringLiteral("removeNewestDraw"));
+        QVERIFY(menu && remove);
+        QCOMPARE(remove->text(), QStringLiteral("删除最新一期…"));
+
+        rightClickCell(*window, 50, draws::kPeriodColumn);
+        QVERIFY(menu->isVisible());
+        menu->hide();
+        QVERIFY(platform.openedUrls.isEmpty() && platform.prompts.isEmpty());
+
+        // Cancelled: nothing changes.
+        platform.confirmAnswer = false;
+        remove->trigger();
+        QCOMPARE(platform.questions, QStringList{qs(draws::removeNewestQuestion(history[99]))});
+        QVERIFY(platform.questions.front().contains(QStringLiteral("2020100")));
+        QCOMPARE(draws::loadHistory(path).size(), std::size_t(100));
+        QCOMPARE(window->historyModel()->rowCount(), 100);
+
+        platform.confirmAnswer = true;
+        platform.clearRecords();
+        remove->trigger();
+        remove->trigger();
+        QCOMPARE(platform.questions, (QStringList{qs(draws::removeNewestQuestion(history[99])),
+                                                  qs(draws::removeNewestQuestion(history[98]))}));
+        const draws::DrawHistory left(history.begin(), history.begin() + 98);
+        QCOMPARE(draws::loadHistory(path), left);
+        QCOMPARE(window->historyModel()->grid().history(), left);
+        QCOMPARE(window->windowTitle(), qs(draws::historyCaption("4.0.0.32", 98)));
+        QVERIFY(platform.messages.isEmpty());
+
+        // The removed period is offered again by hand entry.
+        platform.answers = QStringList{QStringLiteral("2020099 123456 07")};
+        rightClickCell(*window, 97, draws::kDigitsColumn);
+        QCOMPARE(draws::loadHistory(path).back(), (draws::DrawRecord{"2020099", "123456", "07"}));
+        QCOMPARE(window->historyModel()->rowCount(), 99);
+        QCOMPARE(window->windowTitle(), qs(draws::historyCaption("4.0.0.32", 99)));
+
+        // Another program changed the file meanwhile: nothing is removed, the grid follows the file.
+        QVERIFY(qxc::testing::appendDraw(path, draws::DrawRecord{"2020100", "000000", "00"}));
+        platform.clearRecords();
+        remove->trigger();
+        QCOMPARE(platform.messages.size(), 1);
+        QCOMPARE(draws::loadHistory(path).size(), std::size_t(100));
+        QCOMPARE(window->historyModel()->rowCount(), 100);
+    }
+
+    // The first draw of a new year while the old year seems to end early is asked
+    // about, by hand entry and by import; the old year's missing draws can still be
+    // added afterwards, and its line grows.
+    void newYearWhileTheOldOneLacksDrawsAsks() {
+        AppFixture fixture;
+        fixture.writeHistory(100); // 2020001 .. 2020100: 2020 would have about 50 more
+        const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        const auto unended = draws::unendedYearBefore(window->historyModel()->grid().history(), "2021001");
+        QVERIFY(unended && unended->year == 2020 && unended->missing > 40);
+        const QString question = qs(draws::yearEndQuestion(*unended));
+        QVERIFY(question.startsWith(QStringLiteral("2020年似乎还缺约")));
+
+        // Hand entry: "no" stores nothing.
+        platform.confirmAnswer = false;
+        platform.answers = QStringList{QStringLiteral("2021001 111111 01")};
+        rightClickCell(*window, 99, draws::kDigitsColumn);
+        QCOMPARE(platform.questions, QStringList{question});
+        QCOMPARE(draws::loadHistory(path).size(), std::size_t(100));
+
+        // Import: "no" takes the old year's draws and refuses the new year's.
+        const QString file = fixture.qpath("draws.txt");
+        QVERIFY(shell::writeTextFile(file.toStdString(), "2020101 101010 01\n2021001 111111 01\n"));
+        platform.clearRecords();
+        window->importCommand()->importFile(file);
+        QCOMPARE(platform.questions.size(), 1);
+        QCOMPARE(draws::loadHistory(path).back().period, std::string("2020101"));
+        QVERIFY2(platform.messages.front().contains(QStringLiteral("第2行 2021001期：新一年的数据没有导入")),
+                 qPrintable(platform.messages.front()));
+
+        // "yes" begins the new year.
+        platform.confirmAnswer = true;
+        platform.clearRecords();
+        window->importCommand()->importFile(file);
+        QCOMPARE(platform.questions.size(), 1);
+        QCOMPARE(draws::loadHistory(path).back().period, std::string("2021001"));
+
+        // 2020102 continues 2020 after 2021 began: the file's and the grid's 2020 line grows.
+        platform.clearRecords();
+        platform.answers = QStringList{QStringLiteral("2020102 121212 02")};
+        rightClickCell(*window, 101, draws::kDigitsColumn);
+        QVERIFY(platform.questions.isEmpty());
+        QVERIFY2(platform.messages.isEmpty(), qPrintable(platform.messages.join(QLatin1Char('\n'))));
+        const draws::DrawHistory reloaded = draws::loadHistory(path);
+        QCOMPARE(reloaded.size(), std::size_t(103));
+        QCOMPARE(reloaded[101], (draws::DrawRecord{"2020102", "121212", "02"}));
+        QCOMPARE(reloaded[102].period, std::string("2021001"));
+        QCOMPARE(window->historyModel()->grid().history(), reloaded);
+        QCOMPARE(window->historyModel()->index(101, 0).data().toString(), QStringLiteral("2020102"));
+    }
+
     void rightClickElsewhereOpensTheDistributionPage() {
         AppFixture fixture;
         fixture.writeHistory(30);
@@ -631,9 +823,11 @@ private slots:
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
 
-        rightClickCell(*window, 29, draws::kPeriodColumn); // no host yet
-        QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Results))});
+        rightClickCell(*window, 29, 40); // no host yet
+        QCOMPARE(platform.questions,
+                 QStringList{qs(shell::networkSettingsOffer(shell::missingHostAdvice(shell::HostSetting::Results)))});
         QVERIFY(platform.openedUrls.isEmpty());
+        platform.questions.clear();
 
         fixture.setSetting("results_host", "127.0.0.1:8443");
         platform.clearRecords();

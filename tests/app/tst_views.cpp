@@ -31,6 +31,8 @@
 #include "app/views/trendchartframe.h"
 #include "appfixture.h"
 #include "core/draws/historyfile.h"
+#include "core/shell/gbk.h"
+#include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 #include "core/stats/formview.h"
 #include "core/stats/randomgroupings.h"
@@ -615,7 +617,7 @@ private slots:
         QVERIFY(cellImage(*window, 3, stats::Legend) != first);
     }
 
-    // A 组合项目 or legend cell too narrow for its text shows the whole text as its
+    // A 组合形态, 组合项目 or legend cell too narrow for its text shows the whole text as its
     // tooltip; other cells show the grid's own; 关闭功能提示 silences both.
     void cellTooltipsShowWhatDoesNotFit() {
         AppFixture fixture;
@@ -627,9 +629,11 @@ private slots:
         for (int i = 0; i < 200; ++i)
             legend += std::to_string(i) + "★";
         const std::string item = "0123456789-0123456789-0123456789-0123456789-0123456789-0123456789";
+        const std::string form = "极限遗漏2位5码●●○○○○极限遗漏2位5码●●○○○○";
         std::vector<StatRow> rows = numberedRows(2);
         rows[0][stats::Item] = item;
         rows[0][stats::Legend] = legend;
+        rows[0][stats::Form] = form;
         window->resultModel()->setRows(rows);
         QApplication::processEvents();
         QTableView* view = window->resultView();
@@ -642,7 +646,8 @@ private slots:
             QString tip;
         } cases[] = {
             {1, stats::Legend, qs(legend)}, {1, stats::Item, qs(item)},       {2, stats::Legend, gridTip},
-            {2, stats::Item, gridTip},      {1, stats::Occurrences, gridTip},
+            {2, stats::Item, gridTip},      {1, stats::Occurrences, gridTip}, {1, stats::Form, qs(form)},
+            {2, stats::Form, gridTip},
         };
         for (const auto& c : cases)
             QCOMPARE(tooltipOver(view, model->index(c.row - 1, c.column)), c.tip);
@@ -746,6 +751,76 @@ private slots:
             QCOMPARE(window->resultModel()->row(row), expected.row(std::size_t(row)));
         QCOMPARE(window->statusText(3), qs(stats::formViewShownText("位码111111", 1000000)));
         qInfo("position code, 10^6 rows: click to filled grid %lld ms", elapsed);
+    }
+
+    // A form view too large to save as rows comes back after a restart as it was
+    // shown: the same rows in the same order, the same marks and status text.
+    void largeFormViewComesBackAfterARestart() {
+        AppFixture fixture;
+        prepare(fixture, 300);
+        FakePlatform platform;
+        std::vector<StatRow> shown, marked;
+        QString status;
+        {
+            auto window = start(fixture, platform);
+            QVERIFY(window);
+            chooseForm(*window, QStringLiteral("位码11111*"));
+            app::ResultModel* model = window->resultModel();
+            QCOMPARE(model->rowCount(), 100000);
+            model->sortByHeader(stats::WantedIndex);
+            model->toggleMark(1);
+            model->toggleMark(99999);
+            shown = model->rows();
+            marked = model->markedRows();
+            status = window->statusText(3);
+            window->close();
+        }
+        QVERIFY(shell::fileLength(fixture.path("data\\qxc\\data")) < 100000);
+        auto again = start(fixture, platform);
+        QVERIFY(again);
+        QVERIFY(again->resultModel()->showsFormView());
+        QCOMPARE(again->statusText(3), status);
+        QCOMPARE(again->resultModel()->markedRows(), marked);
+        QCOMPARE(marked.size(), std::size_t(2));
+        QVERIFY(again->resultModel()->rows() == shown);
+    }
+
+    // A saved state of more rows than are read: the start says so, no ticket is made
+    // from the rest, and the exit keeps the file as it was until a form view or a
+    // statistics run replaces the grid.
+    void stateOverTheRowCapIsToldAndKept() {
+        AppFixture fixture;
+        prepare(fixture, 100);
+        std::string text = shell::utf8ToGbk("★统计截止期号：2026128\r\n▲当前显示项目：位码 共1000001条\r\n\r\n");
+        for (std::size_t i = 0; i <= views::kMaxAnalysisStateRows; ++i)
+            text += i % 400'000 == 0 ? shell::utf8ToGbk("√|三重|5||||||\r\n") : "||||||||\r\n";
+        const std::string statePath = fixture.path("data\\qxc\\data");
+        QVERIFY(shell::writeFileAtomic(statePath, text));
+        FakePlatform platform;
+        {
+            auto window = start(fixture, platform);
+            QVERIFY(window);
+            QCOMPARE(platform.messages.size(), 1);
+            QVERIFY2(platform.messages[0].contains(QStringLiteral("多于程序能读入的1000000行")),
+                     qPrintable(platform.messages[0]));
+            platform.clearRecords();
+            window->findChild<QAction*>(QStringLiteral("sctzd0"))->trigger();
+            QCOMPARE(platform.messages.size(), 1);
+            QVERIFY(platform.messages[0].endsWith(qs(views::kNoTicketFromRowsLeftOut)));
+            QCOMPARE(window->ticketList()->count(), 0);
+            window->findChild<QAction*>(QStringLiteral("sel3"))->trigger(); // 清除未选 of the empty grid
+            window->close();
+        }
+        QVERIFY(shell::readFileBytes(statePath) == text);
+        {
+            auto window = start(fixture, platform);
+            QVERIFY(window);
+            chooseForm(*window, QStringLiteral("重号1码"));
+            window->close();
+        }
+        const auto replaced = views::readAnalysisState(statePath);
+        QVERIFY(replaced);
+        QCOMPARE(replaced->rows.size(), std::size_t(10));
     }
 };
 

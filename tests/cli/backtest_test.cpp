@@ -20,6 +20,7 @@
 #include "core/stats/statisticsrun.h"
 #include "core/views/analysisstate.h"
 #include "support/bruteticket.h"
+#include "support/buildpaths.h"
 #include "support/clirun.h"
 #include "support/historytext.h"
 
@@ -88,7 +89,7 @@ protected:
     TabbedRun cli(const std::string& arguments) const {
         TabbedRun result;
         const qxc::testing::CliOutcome run = qxc::testing::runCliCommand(
-            QXC_CLI, arguments + " --appdir " + m_dir.string(), "2>" + (m_dir / "err").string());
+            qxc::testing::cliProgram(), arguments + " --appdir " + m_dir.string(), "2>" + (m_dir / "err").string());
         result.exitCode = run.exitCode;
         for (const std::string& line : shell::split(run.out, "\n"))
             if (!line.empty())

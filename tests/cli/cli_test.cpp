@@ -14,6 +14,7 @@
 #include "core/shell/textutil.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
+#include "support/buildpaths.h"
 #include "support/clirun.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,9 @@ namespace {
 using qxc::testing::CliOutcome;
 
 // qxc-cli's stdout and stderr together.
-CliOutcome runCli(const std::string& arguments) { return qxc::testing::runCliCommand(QXC_CLI, arguments); }
+CliOutcome runCli(const std::string& arguments) {
+    return qxc::testing::runCliCommand(qxc::testing::cliProgram(), arguments);
+}
 
 class CliTest : public ::testing::Test {
 protected:
@@ -117,7 +120,13 @@ TEST_F(CliTest, ImportBuildsTheHistoryFileFromFirstCompleteYear) {
     ASSERT_TRUE(shell::writeFileAtomic(
         path("plain.txt"),
         "2004101 855851 01\n2004102 417693 06\n2005001 123456 04\n2005002 000000 00\n2006001 999999 09\n"));
-    const auto outcome = runCli("import " + appDir() + " " + path("plain.txt"));
+    // 2005 ends at its second draw: 2006 begins only with the player's word.
+    const auto early = runCli("import " + appDir() + " " + path("plain.txt"));
+    EXPECT_EQ(early.exitCode, 8) << early.out;
+    EXPECT_NE(early.out.find("2005年似乎还缺约"), std::string::npos) << early.out;
+    EXPECT_NE(early.out.find("--year-ended"), std::string::npos) << early.out;
+    EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")), "[h]\r\n2005=1234560400000000\r\n");
+    const auto outcome = runCli("import " + appDir() + " --year-ended " + path("plain.txt"));
     ASSERT_EQ(outcome.exitCode, 0) << outcome.out;
     EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")),
               "[h]\r\n2005=1234560400000000\r\n2006=99999909\r\n");
@@ -140,14 +149,15 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
         std::string line2006;              // the 2006 line afterwards
         std::string line2007;
     } cases[] = {
-        {"new draws, newest first, with a header",
+        {"new draws, newest first, with a header: 2007 waits while 2006 seems to lack draws",
          "期号,号码,末位\n2007001,1,1,1,1,1,1,1\n2006006,222222,2\n",
-         0,
-         {"2006006", "2007001"},
-         {},
+         8,
+         {"2006006"},
+         {"第1行：不含开奖号码，已跳过（“期号,号码,末位”）", "第2行 2007001期：新一年的数据没有导入",
+          "2006年似乎还缺约", "--year-ended"},
          "9876540055555501777777029999990100000000"
          "22222202",
-         "11111101"},
+         ""},
         {"all present and equal",
          "2006005 000000 00\n2005001 123456 04\n",
          0,
@@ -191,8 +201,8 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
         ASSERT_TRUE(shell::writeFileAtomic(path("draws.csv"), c.file));
         const std::string errors = path("errors.txt");
         // stdout through the pipe, stderr into a file.
-        const CliOutcome outcome =
-            qxc::testing::runCliCommand(QXC_CLI, "import " + appDir() + " " + path("draws.csv"), "2>" + errors);
+        const CliOutcome outcome = qxc::testing::runCliCommand(
+            qxc::testing::cliProgram(), "import " + appDir() + " " + path("draws.csv"), "2>" + errors);
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name << "\n" << outcome.out;
         std::string expected;
         for (const std::string& period : c.printed)
@@ -208,14 +218,22 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
         EXPECT_EQ(shell::ReadIniValue("h", "2007", path("data/CPdata/qxcdata.h")), c.line2007) << c.name;
     }
 
+    // With the player's word that 2006 is over, the new year begins.
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), before));
+    ASSERT_TRUE(shell::writeFileAtomic(path("draws.csv"), cases[0].file));
+    const auto ended = runCli("import " + appDir() + " --year-ended " + path("draws.csv"));
+    EXPECT_EQ(ended.exitCode, 0) << ended.out;
+    EXPECT_EQ(shell::ReadIniValue("h", "2007", path("data/CPdata/qxcdata.h")), "11111101");
+
     // A file it cannot read: 2, and the history stays.
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), before));
     const auto missing = runCli("import " + appDir() + " " + path("nothing-here.txt"));
     EXPECT_EQ(missing.exitCode, 2) << missing.out;
     EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")), before);
 }
 
 TEST_F(CliTest, ShippedHistoryRunsEndToEnd) {
-    const fs::path shipped = fs::path(QXC_SOURCE_DIR) / "data" / "CPdata" / "qxcdata.h";
+    const fs::path shipped = fs::path(qxc::testing::sourcePath("data/CPdata/qxcdata.h"));
     ASSERT_TRUE(fs::exists(shipped));
     fs::copy_file(shipped, m_dir / "data" / "CPdata" / "qxcdata.h", fs::copy_options::overwrite_existing);
     const auto outcome = runCli("stat " + appDir() + " --window 1");
@@ -225,4 +243,59 @@ TEST_F(CliTest, ShippedHistoryRunsEndToEnd) {
     EXPECT_EQ(history.front().period, "2005001");
     EXPECT_NE(outcome.out.find("★统计截止期号：" + history.back().period), std::string::npos);
     EXPECT_GT(stats::readResultFile(path("data/qxc/all")).size(), 1500u);
+}
+
+// A file without any draw is not an import that went well: the command says so and
+// exits 1; lines without a draw beside draws are named.
+TEST_F(CliTest, ImportOfAFileWithoutADrawSaysSo) {
+    writeHistory();
+    const std::string before = *shell::readFileBytes(path("data/CPdata/qxcdata.h"));
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"a saved 404 page", "<html><head><title>404 Not Found</title></head><body>404 Not Found</body></html>\r\n"},
+        {"NUL bytes", std::string(65536, '\0')},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(shell::writeFileAtomic(path("in.txt"), c.bytes));
+        const auto outcome = runCli("import " + appDir() + " " + path("in.txt"));
+        EXPECT_EQ(outcome.exitCode, 1) << c.what;
+        EXPECT_NE(outcome.out.find("文件中没有找到开奖数据"), std::string::npos) << c.what << "\n" << outcome.out;
+        EXPECT_EQ(*shell::readFileBytes(path("data/CPdata/qxcdata.h")), before) << c.what;
+    }
+    ASSERT_TRUE(shell::writeFileAtomic(path("in.txt"), "abc,def\r\n2006006 123456 07\r\n"));
+    const auto outcome = runCli("import " + appDir() + " " + path("in.txt"));
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.out;
+    EXPECT_NE(outcome.out.find("第1行：不含开奖号码，已跳过（“abc,def”）"), std::string::npos) << outcome.out;
+}
+
+// An installed copy keeps its files in the user's folder and merges the shipped draws
+// into it, but only for a command that goes ahead: a refused one makes and changes
+// nothing there.
+TEST_F(CliTest, ARefusedCommandOfAnInstalledCopyChangesNothing) {
+    const fs::path program = m_dir / "lib";
+    fs::create_directories(program);
+    fs::copy_file(qxc::testing::cliProgram(), program / "qxc-cli");
+    fs::copy(fs::path(qxc::testing::sourcePath("data")), program / "data", fs::copy_options::recursive);
+    ASSERT_TRUE(shell::writeFileAtomic((program / "qxc.packaged").string(), ""));
+    const fs::path home = m_dir / "home";
+    const fs::path user = home / "share" / "qxc";
+    const std::string cli = "env HOME=" + home.string() + " XDG_DATA_HOME=" + (home / "share").string() + " " +
+                            (program / "qxc-cli").string();
+    for (const char* refused : {"frobnicate", "ticket --bogus", "import", "stat --window 0", "verify extra"}) {
+        const auto outcome = qxc::testing::runCliCommand(cli, refused);
+        EXPECT_NE(outcome.exitCode, 0) << refused;
+        EXPECT_FALSE(fs::exists(user)) << refused << "\n" << outcome.out;
+    }
+
+    // A user's history behind the shipped one gets the shipped draws at the next command that goes ahead.
+    fs::create_directories(user / "data" / "CPdata");
+    ASSERT_TRUE(shell::writeFileAtomic((user / "data/CPdata/qxcdata.h").string(), "[h]\r\n2005=11455404\r\n"));
+    qxc::testing::runCliCommand(cli, "ticket --bogus");
+    EXPECT_EQ(*shell::readFileBytes((user / "data/CPdata/qxcdata.h").string()), "[h]\r\n2005=11455404\r\n");
+    qxc::testing::runCliCommand(cli, "verify");
+    EXPECT_EQ(draws::loadHistory((user / "data/CPdata/qxcdata.h").string()).size(),
+              draws::loadHistory((program / "data/CPdata/qxcdata.h").string()).size());
 }

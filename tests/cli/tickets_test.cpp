@@ -8,12 +8,16 @@
 #include <fstream>
 #include <sys/wait.h>
 
+#include "core/draws/historyfile.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
+#include "core/stats/formview.h"
+#include "core/tickets/verification.h"
 #include "core/views/analysisstate.h"
+#include "support/buildpaths.h"
 #include "support/clirun.h"
 
 namespace fs = std::filesystem;
@@ -28,7 +32,8 @@ struct CliRun {
 
 // stdout only; stderr goes to the file err.
 CliRun run(const std::string& arguments, const fs::path& err) {
-    const qxc::testing::CliOutcome outcome = qxc::testing::runCliCommand(QXC_CLI, arguments, "2>" + err.string());
+    const qxc::testing::CliOutcome outcome =
+        qxc::testing::runCliCommand(qxc::testing::cliProgram(), arguments, "2>" + err.string());
     CliRun result;
     result.exitCode = outcome.exitCode;
     result.out = outcome.out;
@@ -180,4 +185,136 @@ TEST_F(TicketCli, ItemsGivenOnTheCommandLine) {
     EXPECT_EQ(after, std::string(before).insert(before.find(oldList) + oldList.size(), "|" + shell::utf8ToGbk(name)));
 
     EXPECT_EQ(cli("ticket --full --item 位码").exitCode, 2);
+}
+
+// A state of more rows than are read holds marks the command cannot see: no ticket,
+// verification or backtest is made from the rest, and the reason names the cap; the
+// state keeps every byte. Items given on the command line still make a ticket.
+TEST_F(TicketCli, StateRowsNotAllReadMakeNothingFromTheRest) {
+    std::string text = shell::utf8ToGbk("★统计截止期号：2006005\r\n▲当前显示项目：位码 共1000001条\r\n旧投注单\r\n");
+    for (std::size_t i = 0; i <= views::kMaxAnalysisStateRows; ++i)
+        text += i % 400'000 == 0 ? shell::utf8ToGbk("√|三重|5||||||\r\n") : "||||||||\r\n";
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/data"), text));
+    for (const char* command : {"ticket --full", "ticket --random 5", "verify", "backtest --draws 2"}) {
+        const auto refused = cli(command);
+        EXPECT_EQ(refused.exitCode, 8) << command;
+        EXPECT_TRUE(refused.out.empty()) << command << refused.out;
+        EXPECT_NE(err().find("多于程序能读入的1000000行"), std::string::npos) << command << err();
+    }
+    EXPECT_NE(err().find("qxc-cli backtest: "), std::string::npos) << err();
+    EXPECT_EQ(shell::readFileBytes(path("data/qxc/data")), text);
+    EXPECT_FALSE(fs::exists(path("data/qxc/data.bak")));
+    for (const auto& entry : fs::directory_iterator(m_dir / "data" / "qxc"))
+        EXPECT_NE(entry.path().extension(), ".t") << entry.path();
+
+    const auto given = cli("ticket --full --item 三重 5");
+    ASSERT_EQ(given.exitCode, 0) << err();
+    // (The fixture's draws are older than any backtest target: refused for that alone.)
+    EXPECT_EQ(cli("backtest --draws 2 --item 三重 5").exitCode, 3) << err();
+    EXPECT_EQ(err().find("1000000行"), std::string::npos) << err();
+    EXPECT_EQ(views::readTicketNames(path("data/qxc/data")).size(), 2u);
+}
+
+// A large form view saved as what makes it gives a ticket its marked items and
+// verification every item, made again over the history.
+TEST_F(TicketCli, SavedFormViewGivesItsMarksAndRows) {
+    const draws::DrawHistory history = draws::loadHistory(path("data/CPdata/qxcdata.h"));
+    stats::FormViewInput input;
+    input.history = &history;
+    input.window = 1;
+    views::ResultGrid grid;
+    grid.setFormView(stats::computeFormView(stats::dispatchForm("位码55555*"), input));
+    grid.sortByHeader(stats::Occurrences);
+    grid.toggleMark(1);
+    grid.toggleMark(7);
+    const views::AnalysisState header{
+        "★统计截止期号：2006005", "▲当前显示项目：位码55555* 共100000条", {"旧投注单"}, {}};
+    ASSERT_TRUE(views::writeAnalysisState(path("data/qxc/data"), header, grid));
+    ASSERT_TRUE(views::readAnalysisState(path("data/qxc/data"))->formView);
+
+    auto numbersOf = [this](const CliRun& made) {
+        const std::string text = shell::ReadTextFile(path("data/qxc/" + shell::split(made.out, "\n")[0] + ".t"));
+        return text.substr(text.find("============================"));
+    };
+    const auto fromState = cli("ticket --full --seed 1");
+    ASSERT_EQ(fromState.exitCode, 0) << err();
+    std::string items;
+    for (const stats::StatRow& row : grid.markedRows())
+        items += " --item '" + row[stats::Form] + "' '" + row[stats::Item] + "'";
+    const auto fromItems = cli("ticket --full --seed 1" + items);
+    ASSERT_EQ(fromItems.exitCode, 0) << err();
+    EXPECT_EQ(numbersOf(fromState), numbersOf(fromItems));
+    EXPECT_GT(numbersOf(fromState).size(), 40u);
+
+    const auto verified = cli("verify");
+    ASSERT_EQ(verified.exitCode, 0) << err();
+    const auto expected = tickets::verifyRows(grid.formsAndItems(), history);
+    ASSERT_TRUE(expected);
+    EXPECT_TRUE(verified.out.starts_with(expected->message + "\n")) << verified.out;
+    EXPECT_NE(expected->message.find("100000个组合"), std::string::npos) << expected->message;
+}
+
+// A winning number inside a line of text is printed with the line's text, and a rule
+// line after numbers starts the body anew, as the window shows it.
+TEST_F(TicketCli, CheckPrintsTextLinesWholeAndStartsTheBodyAtTheLastRule) {
+    const std::string ticket = "中国体育彩票七星彩投注单\r\n============================\r\n000000+00\r\n"
+                               "====\r\n第一注：000001+00\r\n\r\n000000+00";
+    ASSERT_TRUE(shell::writeTextFile(path("data/qxc/2006005期完全投注单-1.t"), ticket));
+    const auto checked = cli("check 2006005期完全投注单-1");
+    EXPECT_EQ(checked.exitCode, 0) << err();
+    // 2006005 is of the old game: five positions in a row pay 1800.
+    EXPECT_EQ(checked.out,
+              "第一注：000001+00命中1800元\n000000+00喜中一等奖\n"
+              "恭喜恭喜，当前投注单“2006005期完全投注单-1”命中大奖！\n"
+              "一等奖1注，二等奖0注，三等奖1注，四等奖0注，五等奖0注，六等奖0注，共中奖1800元（一等奖、二等奖"
+              "为浮动奖金，未计入此数）\n");
+}
+
+// compound: the bets of a ticket, tab-separated, with the total; the exit codes of
+// check. ticket --compound makes a full ticket of one bet, refusing a bad one with the
+// position named.
+TEST_F(TicketCli, CompoundSplitsATicketAndMakesOne) {
+    auto made = cli("ticket --compound '0123-5-79-2-468-1-03 07'");
+    ASSERT_EQ(made.exitCode, 0) << err();
+    const std::string name = shell::split(made.out, "\n")[0];
+    const std::string text = shell::ReadTextFile(path("data/qxc/" + name + ".t"));
+    EXPECT_NE(text.find("组号条件：号码0123-5-79-2-468-1+03 07 \r\n投注金额：48注×2元/注=96元\r\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("位码--0-0-0-0-0-0"), std::string::npos); // the marked rows play no part
+    EXPECT_EQ(views::readAnalysisState(path("data/qxc/data"))->ticketNames.back(), name);
+
+    auto split = cli("compound " + name);
+    EXPECT_EQ(split.exitCode, 0) << err();
+    EXPECT_EQ(split.out, "1\t0123\t5\t79\t2\t468\t1\t03 07\t48\nTOTAL\t1\t48\t96\n");
+
+    // Three numbers in two bets, one line repeated, one out of the game.
+    ASSERT_TRUE(shell::writeTextFile(path("data/qxc/t.t"), "====\r\n123456+07\r\n123457+07\r\n923450+03\r\n"
+                                                           "123456+07\r\n111111+15\r\n"));
+    split = cli("compound t");
+    EXPECT_EQ(split.exitCode, 0) << err();
+    EXPECT_EQ(split.out, "1\t1\t2\t3\t4\t5\t67\t07\t2\n2\t9\t2\t3\t4\t5\t0\t03\t1\nTOTAL\t2\t3\t6\n");
+    EXPECT_EQ(err(), "有1行号码与前面重复，只计一次。有1行号码的末位不在00至14之间，不能投注，未计入复式。\n");
+
+    std::ofstream(path("data/qxc/huge.t")).close();
+    fs::resize_file(path("data/qxc/huge.t"), (256LL << 20) + 1);
+    EXPECT_EQ(cli("compound huge").exitCode, 5);
+    EXPECT_EQ(cli("compound missing").exitCode, 3);
+    EXPECT_EQ(cli("compound '../data/qxc/t'").exitCode, 3);
+
+    const std::size_t listed = views::readAnalysisState(path("data/qxc/data"))->ticketNames.size();
+    const struct {
+        const char* arguments;
+        const char* message;
+    } refused[] = {
+        {"ticket --compound '0123-5-79-2-468-1-03 15'", "末位只能填00至14的两位数"},
+        {"ticket --compound '0123-5-7a-2-468-1-03'", "第3位只能填0至9的数字"},
+        {"ticket --compound '0123-5'", "第3位缺少"},
+        {"ticket --compound '0-0-0-0-0-0-00' --full", "--compound is the whole ticket"},
+        {"ticket --compound", "--compound takes the bet"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(cli(c.arguments).exitCode, 2) << c.arguments;
+        EXPECT_NE(err().find(c.message), std::string::npos) << c.arguments << ": " << err();
+    }
+    EXPECT_EQ(views::readAnalysisState(path("data/qxc/data"))->ticketNames.size(), listed);
 }

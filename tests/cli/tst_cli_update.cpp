@@ -24,6 +24,7 @@
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
+#include "support/buildpaths.h"
 #include "support/localhttps.h"
 #include "support/realdraws.h"
 #include "support/resultspage.h"
@@ -104,11 +105,13 @@ private:
 
     // qxc-cli update on appDir, waiting with the event loop running so that the
     // server can answer. childSetup runs in the child before the program starts.
-    static Run runUpdate(const CliAppDir& appDir, std::function<void()> childSetup = {}) {
+    static Run runUpdate(const CliAppDir& appDir, std::function<void()> childSetup = {},
+                         const QStringList& options = {}) {
         QProcess process;
         if (childSetup)
             process.setChildProcessModifier(childSetup);
-        process.start(QStringLiteral(QXC_CLI), {QStringLiteral("update"), QStringLiteral("--appdir"), appDir.root()});
+        process.start(QString::fromStdString(qxc::testing::cliProgram()),
+                      QStringList{QStringLiteral("update"), QStringLiteral("--appdir"), appDir.root()} + options);
         Run run;
         run.finished = QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 180000);
         if (!run.finished) {
@@ -165,6 +168,29 @@ private slots:
         QCOMPARE(https->requests, 2);
         QVERIFY(shell::readFileBytes(appDir.history()) == fileBefore);
         QVERIFY(!QFileInfo::exists(appDir.scratch()));
+    }
+
+    // A page whose newest draw repeats the one before in all seven positions: the draw
+    // is appended, stderr tells of it, and the exit code is that of any update.
+    void aFaultyDrawIsToldOnStderr() {
+        auto https = LocalHttpsServer::start(m_certificate);
+        QVERIFY(https);
+        CliAppDir appDir;
+        const draws::DrawHistory shortened = realHistory("2026009");
+        QVERIFY(appDir.writeHistory(shortened));
+        draws::DrawRecord repeated = shortened.back();
+        repeated.period = "2026010";
+        https->body = resultsPage(joined(realDraws("2026000", "2026009"), {repeated}));
+        appDir.setSetting(shell::kResultsHostKey, https->host().toStdString());
+        appDir.setSetting(shell::kCaFileKey, m_certificate.caFile().toStdString());
+
+        const Run run = runUpdate(appDir);
+        QVERIFY(run.finished);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.out, QStringList{QStringLiteral("2026010")});
+        QVERIFY2(run.err.contains(QStringLiteral("开奖数据异常提示：第2026010期与上一期七个位置完全相同")),
+                 qPrintable(run.err));
+        QCOMPARE(draws::loadHistory(appDir.history()).back(), repeated);
     }
 
     // Nothing reaches the history file, whatever goes wrong before the scan. A
@@ -294,10 +320,41 @@ private slots:
         QVERIFY(shell::readFileBytes(appDir.history()) == fileBefore);
     }
 
+    // With the history at 2025140, a page of 2025145–151 and 2026001–010: 2026 does not
+    // begin past 2025's missing draws unless the player says 2025 is over (exit 8
+    // without a word); either way 2025's gap is told.
+    void newYearWaitsWhileTheOldYearLacksDraws() {
+        auto https = LocalHttpsServer::start(m_certificate);
+        QVERIFY(https);
+        CliAppDir appDir;
+        serveAcrossTheNewYear(*https, appDir);
+        QVERIFY(appDir.writeHistory(realHistory("2025140")));
+        https->body = resultsPage(realDraws("2025144", "2026010"));
+        const auto fileBefore = shell::readFileBytes(appDir.history());
+
+        const Run refused = runUpdate(appDir);
+        QVERIFY(refused.finished);
+        QCOMPARE(refused.exitCode, 8);
+        QVERIFY(refused.out.isEmpty());
+        QVERIFY2(refused.err.contains(QStringLiteral("2025年似乎还缺约10期，2026年的开奖数据没有写入")),
+                 qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(QStringLiteral("--year-ended")), qPrintable(refused.err));
+        QVERIFY2(refused.err.contains(QStringLiteral("2025年缺少第141至144期")), qPrintable(refused.err));
+        QVERIFY(shell::readFileBytes(appDir.history()) == fileBefore);
+
+        const Run ended = runUpdate(appDir, {}, {QStringLiteral("--year-ended")});
+        QVERIFY(ended.finished);
+        QVERIFY2(ended.exitCode == 0, qPrintable(ended.err));
+        QCOMPARE(ended.out, periods(realDraws("2025151", "2026010")));
+        QVERIFY2(ended.err.contains(QStringLiteral("2025年缺少第141至144期")), qPrintable(ended.err));
+        QCOMPARE(draws::loadHistory(appDir.history()), joined(realHistory("2025140"), realDraws("2025151", "2026010")));
+    }
+
     // A mistyped option is refused before anything is read or contacted.
     void unexpectedArgument() {
         QProcess process;
-        process.start(QStringLiteral(QXC_CLI), {QStringLiteral("update"), QStringLiteral("--now")});
+        process.start(QString::fromStdString(qxc::testing::cliProgram()),
+                      {QStringLiteral("update"), QStringLiteral("--now")});
         QVERIFY(QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 60000));
         QCOMPARE(process.exitCode(), 2);
         QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QLatin1String("--now")));

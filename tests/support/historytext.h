@@ -24,6 +24,18 @@ inline draws::DrawRecord draw(std::string period, std::string digits, std::strin
 // The whole history file text for draws (section h, one line per year, CR LF), as
 // the program's appends would leave it. Every year must start at sequence 001 and run
 // without gaps; otherwise an error naming the first period that breaks the rule.
+// YEAR001 .. YEAR<count>, the digits and the last number following from the sequence.
+inline draws::DrawHistory numberedDraws(const std::string& year, int count) {
+    draws::DrawHistory history;
+    for (int s = 1; s <= count; ++s) {
+        const std::string digit(1, char('0' + s % 10));
+        const std::string sequence = std::to_string(1000 + s).substr(1);
+        const std::string last = std::to_string(100 + s % 15).substr(1);
+        history.push_back(draw(year + sequence, digit + digit + digit + "123", last));
+    }
+    return history;
+}
+
 inline Result<std::string> historyFileText(const draws::DrawHistory& draws) {
     std::string text = "[h]";
     std::string currentYear;

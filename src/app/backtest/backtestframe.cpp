@@ -33,6 +33,7 @@
 #include "app/backtest/targetworker.h"
 #include "app/backtest/windowplan.h"
 #include "app/draws/historymodel.h"
+#include "app/shell/filedialogs.h"
 #include "app/shell/qtext.h"
 #include "app/views/resultmodel.h"
 #include "core/backtest/chartaxis.h"
@@ -567,8 +568,8 @@ bool BacktestFrame::exportCsv(const QString& path) {
 }
 
 void BacktestFrame::askExport() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出CSV"), QStringLiteral("历史回测.csv"),
-                                                      QStringLiteral("CSV (*.csv)"));
+    const QString path =
+        saveFileName(this, QStringLiteral("导出CSV"), QStringLiteral("历史回测.csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     if (!exportCsv(path))

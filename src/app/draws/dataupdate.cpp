@@ -1,18 +1,22 @@
 #include "app/draws/dataupdate.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTableView>
 #include <QWidget>
 #include <algorithm>
 
 #include "app/draws/historymodel.h"
+#include "app/fairness/fairnesswindows.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "core/draws/historycheck.h"
 #include "core/draws/historygrid.h"
 #include "core/draws/newdraws.h"
+#include "core/draws/stalehistory.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/settingsadvice.h"
 #include "core/shell/textfile.h"
 #include "net/pellsdl.h"
 
@@ -54,10 +58,7 @@ void DataUpdateCommand::gx() {
     const shell::HostSettings hosts = shell::readHostSettings(m_context.appDir);
     const std::string url = shell::httpsUrl(hosts.resultsHost, shell::kResultsHistoryPath);
     if (url.empty()) {
-        m_context.play(QStringLiteral("error"));
-        m_context.platform->inform(m_context.window, qs(shell::missingHostMessage(shell::HostSetting::Results)));
-        if (m_parts.showNetworkSettings)
-            m_parts.showNetworkSettings();
+        m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Results), shell::kResultsHostKey);
         return;
     }
 
@@ -99,26 +100,49 @@ void DataUpdateCommand::gx() {
 
     // Scanned against the history file as it is under the data lock, not the grid: a
     // hand entry, an import or another program may have added draws during the download.
-    const std::string page = shell::ReadTextFile(scratch);
-    const draws::NewDrawsOutcome outcome = draws::addPageDraws(m_context.appDir, page, m_context.platform->now());
+    const std::string page = draws::readResultsPage(scratch);
+    // A new year's first draw while the year before seems to end early is asked about
+    // before anything is written (the scan then runs again under the data lock).
+    bool yearEnded = false;
+    if (const auto unended =
+            draws::scanResultsPage(page, m_parts.history->grid().history(), m_context.platform->now()).unended)
+        yearEnded = m_context.platform->confirm(m_context.window, qs(draws::yearEndQuestion(*unended)));
+    const draws::NewDrawsOutcome outcome =
+        draws::addPageDraws(m_context.appDir, page, m_context.platform->now(), yearEnded);
     const draws::AppliedScan& applied = outcome.append;
     const draws::DrawHistory& appended = applied.written;
     if (outcome.done() && outcome.before != m_parts.history->grid().history())
         m_parts.history->setHistory(outcome.before);
 
-    // A page that was read tells which periods exist: the history is checked against it.
-    if (!page.empty() && m_parts.setKnownPeriods)
+    // A page that was read and not refused tells which periods exist: the history is
+    // checked against it. A refused page tells nothing: the warning speaks of the
+    // history as it stands.
+    if (!page.empty() && outcome.done() && !applied.refused() && m_parts.setKnownPeriods)
         m_parts.setKnownPeriods(draws::pagePeriods(page));
     if (!appended.empty()) {
         m_parts.history->appendDraws(appended, HistoryModel::NewRow::Updated);
+        tellDrawAlarm(m_context, m_parts.history->grid().history());
         m_parts.setHistoryWidthTwips(draws::kWideWidthTwips);
         m_context.play(qs(draws::kNewDrawsSound));
     }
     if (applied.failure) {
-        // A page that is not plausible, a damaged history file, draws that do not
-        // follow, a year that could not be written.
+        // A page that is not plausible or contradicts itself or the history, a damaged
+        // history file, draws that do not follow, a year that could not be written.
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window, qs(applied.failure->message));
+    } else if (!outcome.notice.empty() || outcome.unended) {
+        // Draws of the page that were not taken: told, with what was.
+        QStringList lines;
+        if (!appended.empty())
+            lines << QStringLiteral("更新了%1期开奖数据：%2至%3期。")
+                         .arg(appended.size())
+                         .arg(qs(appended.front().period), qs(appended.back().period));
+        if (!outcome.notice.empty())
+            lines << qs(outcome.notice);
+        if (outcome.unended)
+            lines << qs(draws::yearNotEndedText(*outcome.unended)) + QStringLiteral("。");
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, lines.join(QLatin1Char('\n')));
     } else if (appended.empty()) {
         m_context.platform->inform(m_context.window, qs(draws::kNoNewDrawsMessage));
     }

@@ -1,17 +1,27 @@
 #include "app/draws/historyinteractions.h"
 
+#include <QAction>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QUrl>
 
 #include "app/draws/historymodel.h"
+#include "app/fairness/fairnesswindows.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "core/draws/historyfile.h"
+#include "core/draws/historygrid.h"
 #include "core/draws/manualentry.h"
 #include "core/draws/newdraws.h"
+#include "core/draws/stalehistory.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/settingsadvice.h"
+
+#ifndef QXC_VERSION
+#define QXC_VERSION "0.0.0.0"
+#endif
 
 namespace qxc::app {
 
@@ -32,6 +42,13 @@ HistoryGridInteractions::HistoryGridInteractions(CommandContext context, History
     header->setMouseTracking(true);
     header->viewport()->setMouseTracking(true);
     header->viewport()->installEventFilter(this);
+
+    m_menu = new QMenu(view);
+    m_menu->setObjectName(QStringLiteral("historyMenu"));
+    m_removeNewest = m_menu->addAction(QStringLiteral("删除最新一期…"), this, [this] { removeNewest(); });
+    m_removeNewest->setObjectName(QStringLiteral("removeNewestDraw"));
+    QAction* page = m_menu->addAction(QStringLiteral("查看号码分布图"), this, [this] { openDistributionPage(); });
+    page->setObjectName(QStringLiteral("distributionPage"));
 }
 
 bool HistoryGridInteractions::eventFilter(QObject* watched, QEvent* event) {
@@ -62,7 +79,7 @@ bool HistoryGridInteractions::eventFilter(QObject* watched, QEvent* event) {
     }
     if (mouse->button() != Qt::RightButton)
         return false; // the left button does nothing here
-    rightClick(column);
+    rightClick(column, mouse->globalPosition().toPoint());
     return true;
 }
 
@@ -74,11 +91,39 @@ void HistoryGridInteractions::hover(int row, int column) {
         m_parts.setWidthTwips(width);
 }
 
-void HistoryGridInteractions::rightClick(int column) {
-    if (draws::historyRightClickAction(column) == draws::HistoryRightClick::ManualEntry)
+void HistoryGridInteractions::rightClick(int column, const QPoint& globalPos) {
+    switch (draws::historyRightClickAction(column)) {
+    case draws::HistoryRightClick::ManualEntry:
         handEntry();
-    else
+        return;
+    case draws::HistoryRightClick::PeriodMenu:
+        m_removeNewest->setEnabled(!m_parts.history->grid().history().empty());
+        m_menu->popup(globalPos);
+        return;
+    case draws::HistoryRightClick::DistributionPage:
         openDistributionPage();
+        return;
+    }
+}
+
+void HistoryGridInteractions::removeNewest() {
+    const draws::DrawHistory& history = m_parts.history->grid().history();
+    if (history.empty())
+        return;
+    const draws::DrawRecord newest = history.back();
+    if (!m_context.platform->confirm(m_context.window, qs(draws::removeNewestQuestion(newest))))
+        return;
+    const draws::RemovedDraw outcome = draws::removeNewestDrawOf(m_context.appDir, newest.period);
+    if (outcome.removal.failure) {
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, qs(outcome.removal.failure->message));
+        if (outcome.removal.failure->code != ErrorCode::Busy && outcome.after != history)
+            m_parts.history->setHistory(outcome.after); // another program wrote the file meanwhile
+        return;
+    }
+    m_parts.history->setHistory(outcome.after);
+    m_context.window->setWindowTitle(qs(draws::historyCaption(QXC_VERSION, outcome.after.size())));
+    m_parts.view->scrollToBottom();
 }
 
 void HistoryGridInteractions::handEntry() {
@@ -100,11 +145,16 @@ void HistoryGridInteractions::handEntry() {
         m_context.platform->inform(m_context.window, qs(entry.message));
         preset = answer;
     }
+    // The first draw of a new year while the year before seems to end early is most
+    // likely a slip: the player says whether that year is over.
+    if (const auto unended = draws::unendedYearBefore(history, entry.draw.period);
+        unended && !m_context.platform->confirm(m_context.window, qs(draws::yearEndQuestion(*unended))))
+        return;
     // The file first: a draw that the file does not hold would be gone at the next
     // start, so the grid shows it only once it is stored.
     const draws::NewDrawsOutcome outcome =
         draws::addNewDraws(m_context.appDir, m_context.platform->now(), [&entry](const draws::DrawHistory&) {
-            return draws::DrawChoice{{entry.draw}, {}, {}};
+            return draws::DrawChoice{{entry.draw}, {}, {}, {}};
         });
     const draws::HistoryAppend& append = outcome.append;
     if (!append.complete()) {
@@ -116,17 +166,16 @@ void HistoryGridInteractions::handEntry() {
     if (outcome.before != m_parts.history->grid().history())
         m_parts.history->setHistory(outcome.before); // another program wrote the file meanwhile
     m_parts.history->appendDraws({entry.draw}, HistoryModel::NewRow::HandEntered);
+    tellDrawAlarm(m_context, m_parts.history->grid().history());
     m_parts.view->scrollToBottom();
+    m_context.window->setWindowTitle(qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
 }
 
 void HistoryGridInteractions::openDistributionPage() {
     const std::string url =
         shell::httpsUrl(shell::readHostSettings(m_context.appDir).resultsHost, shell::kDistributionPagePath);
     if (url.empty()) {
-        m_context.play(QStringLiteral("error"));
-        m_context.platform->inform(m_context.window, qs(shell::missingHostMessage(shell::HostSetting::Results)));
-        if (m_parts.showNetworkSettings)
-            m_parts.showNetworkSettings();
+        m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Results), shell::kResultsHostKey);
         return;
     }
     if (!m_context.platform->openUrl(QUrl(qs(url)))) {

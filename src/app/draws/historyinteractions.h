@@ -1,15 +1,19 @@
 #pragma once
 // The history grid's mouse: moving over the periods widens the grid over the newest
 // 19 draws and narrows it elsewhere; a right click over the main digits asks for the
-// newest draw by hand, a right click anywhere else opens the number-distribution
-// page of the results site in the browser. Grid rows count the header as row 0.
+// newest draw by hand, over the periods pops up the grid's menu (删除最新一期…,
+// 查看号码分布图), and anywhere else opens the number-distribution page of the
+// results site in the browser. Grid rows count the header as row 0.
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <functional>
 
 #include "app/shell/commandcontext.h"
 
+class QAction;
+class QMenu;
 class QTableView;
 
 namespace qxc::app {
@@ -34,8 +38,13 @@ public:
 
     // The mouse moved over grid cell (row, column); row 0 is the header.
     void hover(int row, int column);
-    // The right button was released over column.
-    void rightClick(int column);
+    // The right button was released over column, at globalPos: over the periods it
+    // pops up the grid's menu (删除最新一期…, 查看号码分布图).
+    void rightClick(int column, const QPoint& globalPos = {});
+    // The menu's "删除最新一期…": asks, naming the draw, then takes the newest draw out
+    // of the history file (under the data lock, one atomic write) and the grid.
+    void removeNewest();
+    QMenu* menu() const { return m_menu; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -45,6 +54,8 @@ private:
 
     CommandContext m_context;
     HistoryGridParts m_parts;
+    QMenu* m_menu = nullptr;
+    QAction* m_removeNewest = nullptr;
 };
 
 } // namespace qxc::app

@@ -2,6 +2,7 @@
 
 #include "app/shell/qcolour.h"
 #include "app/shell/qtext.h"
+#include "core/draws/historyfile.h"
 
 namespace qxc::app {
 
@@ -22,6 +23,12 @@ void HistoryModel::appendDraws(const draws::DrawHistory& draws, NewRow kind) {
         beginResetModel();
         m_grid.append(draws, kind);
         endResetModel();
+        return;
+    }
+    // A draw that grows an earlier year's line goes before the newest year's draws:
+    // the grid is built afresh in period order.
+    if (draws.front().period < m_grid.history().back().period) {
+        setHistory(draws::withDraws(m_grid.history(), draws));
         return;
     }
     const int first = int(m_grid.history().size());

@@ -29,7 +29,8 @@ public:
     // Replaces the whole history (one reset); no row counts as new.
     void setHistory(draws::DrawHistory history);
     // Appends draws at the end of the history as new rows of the given kind; the older
-    // rows keep their cells (absence counts, pictures, colours).
+    // rows keep their cells (absence counts, pictures, colours). Draws that go before
+    // the newest one (an earlier year's line grows) rebuild the grid in period order.
     void appendDraws(const draws::DrawHistory& draws, NewRow kind);
     // The kind of a row added since the last setHistory, or nullopt.
     std::optional<NewRow> newRow(int row) const;

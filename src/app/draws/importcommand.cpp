@@ -5,11 +5,14 @@
 #include <QWidget>
 
 #include "app/draws/historymodel.h"
+#include "app/fairness/fairnesswindows.h"
+#include "app/shell/filedialogs.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "core/draws/drawimport.h"
 #include "core/draws/historycheck.h"
 #include "core/draws/historygrid.h"
+#include "core/draws/stalehistory.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/textfile.h"
 
@@ -22,9 +25,9 @@ namespace qxc::app {
 ImportCommand::ImportCommand(CommandContext context, ImportParts parts, QObject* parent)
     : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
 
-QString ImportCommand::askForFile(QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("从文件导入开奖数据"), QString(),
-                                        QStringLiteral("开奖数据 (*.txt *.csv);;所有文件 (*)"));
+QString ImportCommand::askForFile(QWidget* parent, const QString& folder) {
+    return openFileName(parent, QStringLiteral("从文件导入开奖数据"), folder,
+                        QStringLiteral("开奖数据 (*.txt *.csv);;所有文件 (*)"));
 }
 
 void ImportCommand::drsj() {
@@ -43,7 +46,15 @@ void ImportCommand::importFile(const QString& path) {
     // The history file's folder, for a program that has no history yet.
     shell::makeFolder(m_context.appDir.path(shell::paths::kDataFolder));
     shell::makeFolder(m_context.appDir.path("data\\CPdata"));
-    const draws::ImportOutcome outcome = draws::importDraws(*bytes, m_context.appDir, m_context.platform->now());
+    // A new year's first draw while the year before seems to end early is asked about
+    // before anything is written; the import itself then plans against the file as it
+    // is under the data lock.
+    bool yearEnded = false;
+    if (const auto unended =
+            draws::planImport(draws::parseImportFile(*bytes), m_parts.history->grid().history()).unended)
+        yearEnded = m_context.platform->confirm(m_context.window, qs(draws::yearEndQuestion(*unended)));
+    const draws::ImportOutcome outcome =
+        draws::importDraws(*bytes, m_context.appDir, m_context.platform->now(), yearEnded);
     if (outcome.refusal) { // a damaged history file, the data in use, a period not drawn yet
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window, qs(outcome.refusal->message));
@@ -59,6 +70,8 @@ void ImportCommand::importFile(const QString& path) {
             qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
     }
     m_parts.setKnownPeriods(outcome.listed);
+    if (!outcome.appended.empty())
+        tellDrawAlarm(m_context, m_parts.history->grid().history());
     m_context.play(outcome.clean() ? (outcome.appended.empty() ? QStringLiteral("ok") : qs(draws::kNewDrawsSound))
                                    : QStringLiteral("error"));
     m_context.platform->inform(m_context.window, qs(draws::importSummaryText(outcome)));

@@ -46,6 +46,9 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     entry(file, QStringLiteral("gx"), QStringLiteral("数据更新"), handlers.update);
     entry(file, QStringLiteral("drsj"), QStringLiteral("从文件导入开奖数据…"), handlers.importDraws);
     file->addSeparator();
+    entry(file, QStringLiteral("omission"), QStringLiteral("定位遗漏表…"), handlers.omissionTable);
+    entry(file, QStringLiteral("fairness"), QStringLiteral("随机性检验…"), handlers.fairnessTests);
+    file->addSeparator();
     entry(file, QStringLiteral("quit"), QStringLiteral("退出"), handlers.quit);
 
     QMenu* caozuo = bar->addMenu(QStringLiteral("执行统计"));
@@ -78,6 +81,7 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     td->addSeparator();
     entry(td, QStringLiteral("backtest"), QStringLiteral("历史回测…"), handlers.backtest);
     entry(td, QStringLiteral("plans"), QStringLiteral("方案…"), handlers.plans);
+    entry(td, QStringLiteral("compound"), QStringLiteral("复式计算…"), handlers.compound);
 
     QMenu* hy = bar->addMenu(QStringLiteral("关于软件"));
     hy->setObjectName(QStringLiteral("hy"));

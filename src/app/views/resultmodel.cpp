@@ -31,6 +31,18 @@ void ResultModel::setFormView(stats::FormView view) {
     emit refilled();
 }
 
+void ResultModel::setRowTable(views::RowTable rows) {
+    reset([&] { m_grid.setRowTable(std::move(rows)); });
+    emit refilled();
+}
+
+bool ResultModel::restoreFormView(stats::FormView view, const views::ResultGrid::FormViewState& state) {
+    bool shown = false;
+    reset([&] { shown = m_grid.setFormView(std::move(view), state); });
+    emit refilled();
+    return shown;
+}
+
 void ResultModel::marksChanged(int firstRow, int lastRow) {
     if (firstRow <= lastRow && lastRow < dataRowCount())
         emit dataChanged(index(firstRow, StatColumn::Mark), index(lastRow, StatColumn::Mark), {Qt::DisplayRole});

@@ -27,6 +27,11 @@ public:
     // show it from its first row.
     void setRows(std::vector<stats::StatRow> rows);
     void setFormView(stats::FormView view);
+    // The restore at start: the saved state's rows as read, or its form view made again
+    // (false, the grid unchanged, when the view no longer fits what was saved).
+    void setRowTable(views::RowTable rows);
+    bool restoreFormView(stats::FormView view, const views::ResultGrid::FormViewState& state);
+    void setRowsLeftOut(std::string why) { m_grid.setRowsLeftOut(std::move(why)); }
 
     // The selection commands; clearUnselected returns the text of status panel 3.
     void selectAll();

@@ -5,8 +5,11 @@
 #include <unordered_map>
 
 #include "core/draws/game.h"
+#include "core/draws/historyfile.h"
+#include "core/draws/stalehistory.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/anytext.h"
+#include "core/shell/codepoints.h"
 #include "core/shell/textutil.h"
 
 namespace qxc::draws {
@@ -208,6 +211,24 @@ void sortByLine(std::vector<ImportProblem>& problems) {
                      [](const ImportProblem& a, const ImportProblem& b) { return a.line < b.line; });
 }
 
+// The first characters of a skipped line as the player can be shown them: control
+// characters (a NUL of a binary file) as "?", at most kExcerptChars characters.
+std::string excerptOf(std::string_view line) {
+    constexpr std::size_t kExcerptChars = 20;
+    std::string excerpt;
+    std::size_t chars = 0, at = 0;
+    while (at < line.size() && chars < kExcerptChars) {
+        const std::size_t length = shell::charLengthAt(line, at);
+        const std::string_view piece = line.substr(at, length);
+        excerpt += piece.size() == 1 && static_cast<unsigned char>(piece[0]) < 0x20 ? std::string_view("?") : piece;
+        at += length;
+        ++chars;
+    }
+    if (at < line.size())
+        excerpt += "…";
+    return excerpt;
+}
+
 } // namespace
 
 ImportFile parseImportFile(std::string_view bytes) {
@@ -220,11 +241,17 @@ ImportFile parseImportFile(std::string_view bytes) {
         if (end == std::string::npos)
             end = text.size();
         ++lineNumber;
+        const std::size_t lineBegin = begin;
         const ReadLine read = readLine(text.substr(begin, end - begin));
         // CR LF, LF and CR alone all end a line.
         begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        if (read.kind == LineKind::Skipped)
+        if (read.kind == LineKind::Skipped) {
+            const std::string_view line = std::string_view(text).substr(lineBegin, end - lineBegin);
+            if (line.find_first_not_of(" \t\r") != std::string_view::npos)
+                if (++file.skippedCount <= kNamedSkippedLines)
+                    file.skipped.push_back({lineNumber, excerptOf(line)});
             continue;
+        }
         if (!read.draw.period.empty())
             file.listed.push_back(read.draw.period);
         if (read.kind == LineKind::Draw) {
@@ -239,7 +266,7 @@ ImportFile parseImportFile(std::string_view bytes) {
     return file;
 }
 
-ImportPlan planImport(const ImportFile& file, const DrawHistory& history) {
+ImportPlan planImport(const ImportFile& file, const DrawHistory& history, bool yearEnded) {
     ImportPlan plan;
     plan.problems = file.problems;
 
@@ -267,26 +294,22 @@ ImportPlan planImport(const ImportFile& file, const DrawHistory& history) {
     for (std::size_t i = 0; i < history.size(); ++i)
         held.emplace(history[i].period, i);
     const std::string first = history.empty() ? std::string() : history.front().period;
-    const std::string newest = history.empty() ? std::string() : history.back().period;
 
-    std::vector<const ImportedDraw*> fresh; // after the newest, ascending
+    std::vector<const ImportedDraw*> fresh; // not held, ascending
     for (const auto& [period, imported] : byPeriod) {
         if (conflicting.count(period))
             continue;
-        if (!history.empty() && period <= newest) {
-            if (const auto found = held.find(period); found != held.end()) {
-                const DrawRecord& ours = history[found->second];
-                if (ours == imported->draw)
-                    ++plan.present;
-                else
-                    plan.problems.push_back({imported->line, period, ImportProblemKind::Differs,
-                                             "历史 " + drawText(ours) + "，文件 " + drawText(imported->draw)});
-            } else if (period < first) {
-                ++plan.leftOut;
-            } else {
-                plan.problems.push_back(
-                    {imported->line, period, ImportProblemKind::NotInHistory, "历史数据中没有此期，不能插入"});
-            }
+        if (const auto found = held.find(period); found != held.end()) {
+            const DrawRecord& ours = history[found->second];
+            if (ours == imported->draw)
+                ++plan.present;
+            else
+                plan.problems.push_back({imported->line, period, ImportProblemKind::Differs,
+                                         "历史 " + drawText(ours) + "，文件 " + drawText(imported->draw)});
+            continue;
+        }
+        if (!history.empty() && period < first) {
+            ++plan.leftOut;
             continue;
         }
         fresh.push_back(imported);
@@ -306,28 +329,61 @@ ImportPlan planImport(const ImportFile& file, const DrawHistory& history) {
         }
     }
 
-    int year = history.empty() ? 0 : yearOf(newest);
-    int sequence = history.empty() ? 0 : sequenceOf(newest);
-    std::string previous = newest;
+    // Each draw joins its year (YearEnds): a year the history holds grows, an earlier
+    // one than the newest too; a gap inside a year refuses the rest of that year; a
+    // year that does not follow, or a new year the player has not said may begin,
+    // refuses that year and every later one.
+    YearEnds ends(history);
+    std::map<int, std::string> yearRefusal; // year -> why its later draws are refused
+    std::optional<std::pair<ImportProblemKind, std::string>> laterYears;
+    const auto refuse = [&plan](const ImportedDraw& imported, ImportProblemKind kind, const std::string& detail) {
+        plan.problems.push_back({imported.line, imported.draw.period, kind, detail});
+    };
+    const auto stopAt = [&plan](const PeriodGap& gap) {
+        if (!plan.stoppedAtGap)
+            plan.gap = gap;
+        plan.stoppedAtGap = true;
+        return gapText(gap) + "，其后的数据没有导入";
+    };
     for (std::size_t k = start; k < fresh.size(); ++k) {
-        const DrawRecord& draw = fresh[k]->draw;
+        const ImportedDraw& imported = *fresh[k];
+        const DrawRecord& draw = imported.draw;
         const int y = yearOf(draw.period), s = sequenceOf(draw.period);
-        const bool follows = year == 0 ? s == 1 : mayFollow(previous, draw.period);
-        if (!follows) {
-            plan.stoppedAtGap = true;
-            if (year != 0 && y > year + 1)
-                plan.gap = {year + 1, 1, 0};
-            else
-                plan.gap = {y, y == year ? sequence + 1 : 1, s - 1};
-            for (std::size_t later = k; later < fresh.size(); ++later)
-                plan.problems.push_back({fresh[later]->line, fresh[later]->draw.period, ImportProblemKind::AfterGap,
-                                         gapText(plan.gap) + "，其后的数据没有导入"});
-            break;
+        const int last = ends.lastOf(y);
+        if (const auto refused = yearRefusal.find(y); refused != yearRefusal.end()) {
+            refuse(imported, ImportProblemKind::AfterGap, refused->second);
+            continue;
+        }
+        if (last == 0 && laterYears) {
+            refuse(imported, laterYears->first, laterYears->second);
+            continue;
+        }
+        const bool joins = ends.empty() ? s == 1 : ends.mayTake(draw.period);
+        if (!joins) {
+            if (last > 0) {
+                yearRefusal[y] = stopAt({y, last + 1, s - 1});
+                refuse(imported, ImportProblemKind::AfterGap, yearRefusal[y]);
+            } else if (!ends.empty() && y <= ends.newestYear()) {
+                refuse(imported, ImportProblemKind::NotInHistory, "历史数据中没有此期，不能插入");
+            } else {
+                const int newest = ends.newestYear();
+                const PeriodGap gap =
+                    !ends.empty() && y > newest + 1 ? PeriodGap{newest + 1, 1, 0} : PeriodGap{y, 1, s - 1};
+                laterYears.emplace(ImportProblemKind::AfterGap, stopAt(gap));
+                refuse(imported, laterYears->first, laterYears->second);
+            }
+            continue;
+        }
+        if (last == 0 && !ends.empty() && !yearEnded) {
+            if (const auto unended = unendedYearBefore(withDraws(history, plan.append), draw.period)) {
+                plan.unended = unended;
+                laterYears.emplace(ImportProblemKind::YearNotEnded, yearNotEndedText(*unended));
+                refuse(imported, laterYears->first, laterYears->second);
+                continue;
+            }
         }
         plan.append.push_back(draw);
-        previous = draw.period;
-        year = y;
-        sequence = s;
+        ends.take(draw.period);
     }
     sortByLine(plan.problems);
     return plan;
@@ -352,30 +408,34 @@ ImportOutcome importOutcome(const ImportFile& file, ImportPlan plan, const Histo
         sortByLine(outcome.problems);
     }
     outcome.appended = applied.written;
+    outcome.unended = plan.unended;
+    outcome.skipped = file.skipped;
+    outcome.skippedCount = file.skippedCount;
+    outcome.foundNoDraw = file.draws.empty() && file.problems.empty();
     return outcome;
 }
 
 } // namespace
 
-ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath) {
+ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath,
+                          bool yearEnded) {
     const ImportFile file = parseImportFile(fileBytes);
-    ImportPlan plan = planImport(file, history);
+    ImportPlan plan = planImport(file, history, yearEnded);
     const HistoryAppend applied = appendDraws(historyPath, plan.append);
     ImportOutcome outcome = importOutcome(file, std::move(plan), applied);
     outcome.historyBefore = history;
-    DrawHistory after = history;
-    after.insert(after.end(), outcome.appended.begin(), outcome.appended.end());
-    outcome.check = checkHistory(after, file.listed);
+    outcome.check = checkHistory(withDraws(history, outcome.appended), file.listed);
     outcome.listed = file.listed;
     return outcome;
 }
 
-ImportOutcome importDraws(std::string_view fileBytes, const shell::AppDir& dir, const shell::LocalTime& today) {
+ImportOutcome importDraws(std::string_view fileBytes, const shell::AppDir& dir, const shell::LocalTime& today,
+                          bool yearEnded) {
     const ImportFile file = parseImportFile(fileBytes);
     ImportPlan plan;
     const NewDrawsOutcome added = addNewDraws(dir, today, [&](const DrawHistory& history) {
-        plan = planImport(file, history);
-        return DrawChoice{plan.append, {}, file.listed};
+        plan = planImport(file, history, yearEnded);
+        return DrawChoice{plan.append, {}, file.listed, plan.unended};
     });
     if (added.append.refused()) {
         ImportOutcome refused;
@@ -416,6 +476,9 @@ std::string importProblemText(const ImportProblem& problem) {
     case ImportProblemKind::Unwritten:
         text += "没能写入";
         break;
+    case ImportProblemKind::YearNotEnded:
+        text += "新一年的数据没有导入";
+        break;
     }
     if (!problem.detail.empty())
         text += "（" + problem.detail + "）";
@@ -426,6 +489,8 @@ std::string importSummaryText(const ImportOutcome& outcome, std::size_t maxLines
     if (outcome.refusal)
         return outcome.refusal->message;
     std::string text;
+    if (outcome.foundNoDraw)
+        return std::string(kNoDrawInFileMessage) + skippedLinesText(outcome.skipped, outcome.skippedCount);
     if (outcome.appended.empty())
         text = "没有导入新的开奖数据。";
     else if (outcome.appended.size() == 1)
@@ -444,8 +509,25 @@ std::string importSummaryText(const ImportOutcome& outcome, std::size_t maxLines
         if (outcome.problems.size() > maxLines)
             text += "\n……另有" + std::to_string(outcome.problems.size() - maxLines) + "行";
     }
+    text += skippedLinesText(outcome.skipped, outcome.skippedCount);
     if (!outcome.check.clean())
         text += "\n" + historyWarningText(outcome.check);
+    return text;
+}
+
+std::string skippedLineText(const SkippedLine& skipped) {
+    return "第" + std::to_string(skipped.line) + "行：不含开奖号码，已跳过（“" + skipped.excerpt + "”）";
+}
+
+std::string skippedLinesText(const std::vector<SkippedLine>& skipped, std::size_t count, std::size_t maxLines) {
+    if (count == 0)
+        return {};
+    std::string text = "\n跳过了" + std::to_string(count) + "行不含开奖号码的文字（表头或说明）：";
+    std::size_t named = 0;
+    for (; named < skipped.size() && named < maxLines; ++named)
+        text += "\n" + skippedLineText(skipped[named]);
+    if (count > named)
+        text += "\n……另有" + std::to_string(count - named) + "行";
     return text;
 }
 

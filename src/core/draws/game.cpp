@@ -77,6 +77,37 @@ bool mayFollow(std::string_view previous, std::string_view next) {
     return (nextYear == year && sequence == sequenceOf(previous) + 1) || (nextYear == year + 1 && sequence == 1);
 }
 
+YearEnds::YearEnds(const DrawHistory& history) {
+    for (const DrawRecord& draw : history) {
+        int year = 0, sequence = 0;
+        if (splitPeriod(draw.period, year, sequence)) {
+            int& last = m_last[year];
+            last = std::max(last, sequence);
+        }
+    }
+}
+
+int YearEnds::lastOf(int year) const {
+    const auto found = m_last.find(year);
+    return found == m_last.end() ? 0 : found->second;
+}
+
+bool YearEnds::mayTake(std::string_view period) const {
+    if (!isPeriod(period))
+        return false;
+    const int year = yearOf(period), sequence = sequenceOf(period);
+    if (m_last.empty())
+        return true;
+    if (const int last = lastOf(year); last > 0)
+        return sequence == last + 1;
+    return year == newestYear() + 1 && sequence == 1;
+}
+
+void YearEnds::take(std::string_view period) {
+    int& last = m_last[yearOf(period)];
+    last = std::max(last, sequenceOf(period));
+}
+
 namespace {
 
 bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }

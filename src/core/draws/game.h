@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <string_view>
 
 #include "core/draws/drawrecord.h"
@@ -174,6 +175,25 @@ inline bool isWellFormedDraw(const DrawRecord& draw) { return drawFault(draw) ==
 // same year, or sequence 001 of the next year. Anything else leaves a gap. Both must
 // be periods (isPeriod).
 bool mayFollow(std::string_view previous, std::string_view next);
+
+// The newest sequence of every year a history holds, and so which period may join
+// it: the history file keeps each year's draws in one line from 001, so a draw may
+// grow the line of a year it holds by the next sequence (an earlier year too, after
+// the next year has begun), or begin the year after its newest year at 001. Into an
+// empty history any period may come first.
+class YearEnds {
+public:
+    YearEnds() = default;
+    explicit YearEnds(const DrawHistory& history);
+    bool mayTake(std::string_view period) const; // period must be isPeriod
+    void take(std::string_view period);          // after mayTake
+    bool empty() const { return m_last.empty(); }
+    int newestYear() const { return m_last.empty() ? 0 : m_last.rbegin()->first; }
+    int lastOf(int year) const; // 0 for a year it does not hold
+
+private:
+    std::map<int, int> m_last; // year -> newest sequence
+};
 
 // --- The calendar ----------------------------------------------------------------
 // The game draws three times a week, so by today's date a year cannot have more

@@ -19,7 +19,6 @@ HistoryCheck checkHistory(const DrawHistory& history, const std::vector<std::str
     // Per year the sequences seen, in history order; the history is oldest first, so
     // a sequence that does not follow the previous one of its year is a gap or a repeat.
     std::map<int, int> lastOfYear; // year -> newest sequence seen
-    int newestYear = 0, newestSequence = 0;
     for (const DrawRecord& draw : history) {
         int year = 0, sequence = 0;
         if (!splitPeriod(draw.period, year, sequence))
@@ -33,24 +32,38 @@ HistoryCheck checkHistory(const DrawHistory& history, const std::vector<std::str
         if (sequence > last + 1)
             check.gaps.push_back({year, last + 1, sequence - 1});
         last = sequence;
-        newestYear = year;
-        newestSequence = sequence;
     }
 
-    // Known periods after the newest draw, ascending and without repeats.
-    std::vector<std::pair<int, int>> later;
+    // Known periods beyond the newest draw of their year, ascending and without
+    // repeats: those of a year the history holds extend that year's line (an earlier
+    // year's too), those of later years follow its newest year.
+    const int maxYear = lastOfYear.empty() ? 0 : lastOfYear.rbegin()->first;
+    std::vector<std::pair<int, int>> known;
     for (const std::string& period : knownLater) {
         int year = 0, sequence = 0;
         if (!splitPeriod(period, year, sequence) || sequence == 0)
             continue;
-        if (!history.empty() && std::pair(year, sequence) <= std::pair(newestYear, newestSequence))
-            continue;
-        later.emplace_back(year, sequence);
+        known.emplace_back(year, sequence);
     }
-    std::sort(later.begin(), later.end());
-    later.erase(std::unique(later.begin(), later.end()), later.end());
-    int year = newestYear, sequence = newestSequence;
-    for (const auto& [y, s] : later) {
+    std::sort(known.begin(), known.end());
+    known.erase(std::unique(known.begin(), known.end()), known.end());
+    int year = maxYear, sequence = 0;
+    int heldYear = 0, previous = 0;
+    for (const auto& [y, s] : known) {
+        if (const auto held = lastOfYear.find(y); held != lastOfYear.end()) {
+            if (y != heldYear) {
+                heldYear = y;
+                previous = held->second;
+            }
+            if (s <= previous)
+                continue;
+            if (s > previous + 1)
+                check.gaps.push_back({y, previous + 1, s - 1});
+            previous = s;
+            continue;
+        }
+        if (maxYear != 0 && y < maxYear)
+            continue; // a year inside the history's range that it holds no line of
         if (y != year) {
             for (int missing = year + 1; year != 0 && missing < y; ++missing)
                 check.gaps.push_back({missing, 1, 0});

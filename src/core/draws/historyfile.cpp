@@ -1,5 +1,6 @@
 #include "core/draws/historyfile.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -319,6 +320,26 @@ std::string historyFileBytes(std::string_view oldBytes, const DrawHistory& draws
 
 DrawHistory loadHistory(const std::string& path) { return readHistoryFile(path).draws; }
 
+DrawHistory withDraws(DrawHistory history, const DrawHistory& added) {
+    history.insert(history.end(), added.begin(), added.end());
+    // Periods are seven digits: their order as text is their order in time.
+    std::stable_sort(history.begin(), history.end(),
+                     [](const DrawRecord& a, const DrawRecord& b) { return a.period < b.period; });
+    return history;
+}
+
+std::string notFollowingMessage(std::string_view period, const YearEnds& ends) {
+    std::string text = "第" + std::string(period) + "期";
+    if (isPeriod(period) && ends.lastOf(yearOf(period)) > 0) {
+        const int year = yearOf(period);
+        text += "不是开奖数据文件中" + std::to_string(year) + "年最新一期（第" + std::to_string(year) +
+                shell::zeroPadded(ends.lastOf(year), static_cast<int>(kSequenceChars)) + "期）的下一期";
+    } else {
+        text += "不是开奖数据文件中最新一期的下一期，也不是新一年的第001期";
+    }
+    return text + "，开奖数据没有写入。";
+}
+
 std::string unwrittenYearMessage(std::string_view year) {
     return "对不起，" + std::string(year) + "年的最新开奖数据没能写入历史数据文件，请检查磁盘后再试！";
 }
@@ -333,7 +354,7 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
         append.failure = Error{damagedHistoryRefusal(read), ErrorCode::Malformed};
         return append;
     }
-    const DrawRecord* previous = read.draws.empty() ? nullptr : &read.draws.back();
+    YearEnds ends(read.draws);
     for (const DrawRecord& draw : draws) {
         if (!isWellFormedDraw(draw)) {
             append.failure =
@@ -343,20 +364,17 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
                       ErrorCode::Refused};
             return append;
         }
-        if (previous && !mayFollow(previous->period, draw.period)) {
-            append.failure = Error{"第" + draw.period + "期不是开奖数据文件中最新一期（第" + previous->period +
-                                       "期）的下一期，开奖数据没有写入。",
-                                   ErrorCode::Refused};
+        if (!ends.mayTake(draw.period)) {
+            append.failure = Error{notFollowingMessage(draw.period, ends), ErrorCode::Refused};
             return append;
         }
-        previous = &draw;
+        ends.take(draw.period);
     }
 
     // The whole file written anew: section h from the draws read and the new ones
-    // (their periods follow the file's, so each year's line is its draws in order),
-    // the rest of the file as it was.
-    DrawHistory all = std::move(read.draws);
-    all.insert(all.end(), draws.begin(), draws.end());
+    // (each continues its year, so in period order each year's line is its draws in
+    // order), the rest of the file as it was.
+    const DrawHistory all = withDraws(read.draws, draws);
     std::size_t inYear = 0;
     for (std::size_t i = 0; i < all.size(); ++i) {
         inYear = i > 0 && all[i].period.compare(0, 4, all[i - 1].period, 0, 4) == 0 ? inYear + 1 : 1;
@@ -369,24 +387,53 @@ HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws) {
     // One write per year that gains draws, in year order, so that a failed write (a
     // full disk) leaves the years before it written and never a later year without
     // an earlier one.
+    const DrawHistory held = withDraws(std::move(read.draws), {});
+    DrawHistory fresh = draws;
+    std::stable_sort(fresh.begin(), fresh.end(),
+                     [](const DrawRecord& a, const DrawRecord& b) { return a.period < b.period; });
     std::size_t next = 0;
-    const std::size_t held = all.size() - draws.size();
-    while (next < draws.size()) {
-        const std::string year = draws[next].period.substr(0, 4);
+    while (next < fresh.size()) {
+        const std::string year = fresh[next].period.substr(0, 4);
         std::size_t end = next;
-        while (end < draws.size() && draws[end].period.compare(0, 4, year) == 0)
+        while (end < fresh.size() && fresh[end].period.compare(0, 4, year) == 0)
             ++end;
-        const DrawHistory upTo(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(held + end));
+        const DrawHistory upTo =
+            withDraws(held, DrawHistory(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(end)));
         if (!shell::writeFileAtomic(path, historyFileBytes(old.value(), upTo))) {
             append.unwrittenYear = year;
             append.failure = Error{unwrittenYearMessage(year), ErrorCode::Unwritable};
             return append;
         }
-        append.written.insert(append.written.end(), draws.begin() + static_cast<std::ptrdiff_t>(next),
-                              draws.begin() + static_cast<std::ptrdiff_t>(end));
+        append.written.insert(append.written.end(), fresh.begin() + static_cast<std::ptrdiff_t>(next),
+                              fresh.begin() + static_cast<std::ptrdiff_t>(end));
         next = end;
     }
     return append;
+}
+
+HistoryRemoval removeNewestDraw(const std::string& path, std::string_view period) {
+    HistoryRemoval removal;
+    const Result<std::string> old = historyBytes(path);
+    HistoryRead read = readHistoryAt(path, old);
+    if (!read.ok()) {
+        removal.failure = Error{read.message + "。开奖数据没有改动，请先改正该行。", ErrorCode::Malformed};
+        return removal;
+    }
+    if (read.draws.empty() || read.draws.back().period != period) {
+        removal.failure =
+            Error{"开奖数据文件的最新一期已不是第" + std::string(period) + "期（另一程序刚刚改动了它），没有删除。",
+                  ErrorCode::Refused};
+        return removal;
+    }
+    DrawRecord newest = std::move(read.draws.back());
+    read.draws.pop_back();
+    if (!shell::writeFileAtomic(path, historyFileBytes(old.value(), read.draws))) {
+        removal.failure = Error{"对不起，第" + newest.period + "期没能从历史数据文件中删除，请检查磁盘后再试！",
+                                ErrorCode::Unwritable};
+        return removal;
+    }
+    removal.removed = std::move(newest);
+    return removal;
 }
 
 } // namespace qxc::draws

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/draws/drawrecord.h"
+#include "core/draws/game.h"
 #include "core/shell/result.h"
 
 namespace qxc::draws {
@@ -72,6 +73,12 @@ struct HistoryAppend {
     std::string message() const { return failure ? failure->message : std::string(); }
 };
 
+// history with the draws added, in period order (the order of the file).
+DrawHistory withDraws(DrawHistory history, const DrawHistory& added);
+
+// Why a draw was refused that joins no year of the file (YearEnds::mayTake).
+std::string notFollowingMessage(std::string_view period, const YearEnds& ends);
+
 // Told when the history file refused a year's draws (a full disk, a read-only file).
 std::string unwrittenYearMessage(std::string_view year);
 
@@ -79,15 +86,28 @@ std::string unwrittenYearMessage(std::string_view year);
 // callers take it through addNewDraws). The file is read and checked first
 // (readHistoryFile): a file that is not sound is never written, and the refusal is
 // its message. Each new draw must be well formed
-// (7-digit period, six digits, last position 00..14) and follow the one before it,
-// the first one the file's newest draw: the next sequence of the same year, or 001 of
-// the next year (mayFollow); into an empty file any period may come first (the file keeps no
-// periods, so it is stored as its year's 001). The whole file is then written anew,
+// (7-digit period, six digits, last position 00..14) and join the file's draws and the
+// new ones before it (YearEnds::mayTake): the next sequence of a year the file holds
+// (an earlier year's line grows too), or 001 of the year after the newest; into an
+// empty file any period may come first (the file keeps no periods, so it is stored as
+// its year's 001). The whole file is then written anew,
 // CR LF: section h as one "[h]" followed by one line per year, from the draws read
 // and the new ones, in place of every section h the file had; the lines of other
 // sections as they were. One atomic write per year that gains draws, in year order;
 // a failed write ends it there (the years before it stay written) and names its year.
 HistoryAppend appendDraws(const std::string& path, const DrawHistory& draws);
+
+// What removeNewestDraw did.
+struct HistoryRemoval {
+    std::optional<DrawRecord> removed; // the draw the file no longer holds
+    std::optional<Error> failure;      // Malformed, Refused (the newest is another), Unwritable
+};
+
+// Takes the newest draw (the last of the newest year's line; a line left without a
+// draw goes) out of the history file at path in one atomic write, when it is still
+// period: the draw the player was asked about. Without the data lock (the callers
+// take it through removeNewestDrawOf).
+HistoryRemoval removeNewestDraw(const std::string& path, std::string_view period);
 
 // "开奖数据文件第N行有误：" + what.
 std::string badHistoryLineMessage(std::size_t line, std::string_view what);

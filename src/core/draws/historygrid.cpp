@@ -226,7 +226,9 @@ int historyGridWidthAfterHover(int rows, int row, int column, int currentWidth) 
 }
 
 HistoryRightClick historyRightClickAction(int column) {
-    return column == kDigitsColumn ? HistoryRightClick::ManualEntry : HistoryRightClick::DistributionPage;
+    if (column == kDigitsColumn)
+        return HistoryRightClick::ManualEntry;
+    return column == kPeriodColumn ? HistoryRightClick::PeriodMenu : HistoryRightClick::DistributionPage;
 }
 
 } // namespace qxc::draws

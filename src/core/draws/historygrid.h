@@ -115,7 +115,7 @@ std::string historyCaption(std::string_view version, std::size_t drawCount);
 // The grid's tooltip.
 inline constexpr std::string_view kHistoryGridTooltip =
     "\r\n鼠标停在最近期号，可查看奖号分布图，停在最远期号关闭显示；右击奖号区域手工输入最新数据；"
-    "右击其他区域查看更多形态";
+    "右击期号可删除最新一期；右击其他区域查看更多形态";
 
 // The history grid's width (twips) after the mouse moved over the cell (row, column),
 // with rows the grid's row count including the header row (row 0): over the period
@@ -127,6 +127,7 @@ int historyGridWidthAfterHover(int rows, int row, int column, int currentWidth);
 // What a right click over a column of the history grid does.
 enum class HistoryRightClick {
     ManualEntry,      // over the main digits (column 1)
+    PeriodMenu,       // over the periods (column 0): the menu with 删除最新一期…
     DistributionPage, // anywhere else: open the number-distribution page
 };
 HistoryRightClick historyRightClickAction(int column);

@@ -33,14 +33,15 @@ std::string periodOutOfOrderMessage(std::string_view period, std::string_view ne
 
 namespace {
 
-// Whether period (kPeriodChars digits) may follow the newest draw of history (mayFollow).
+// Whether period (kPeriodChars digits) may join history: the next draw of a year it
+// holds, or 001 of the year after its newest (YearEnds).
 bool followsNewest(std::string_view period, const DrawHistory& history) {
     if (history.empty())
         return true;
     const std::string& newest = history.back().period;
     if (newest.size() != kPeriodChars || !shell::allAsciiDigits(newest))
         return true; // nothing to compare with
-    return mayFollow(newest, period);
+    return YearEnds(history).mayTake(period);
 }
 
 } // namespace

@@ -42,7 +42,8 @@ struct ManualEntry {
 // Reads the answer of the input box (UTF-8, counted in characters) for a draw to
 // follow the newest draw of history. A draw is accepted only with a period of 7
 // digits, six digits and a last position 00..14, and only when its period follows
-// the newest period: the next sequence of the same year, or 001 of a later year.
+// the newest period: the next sequence of the same year, or 001 of the next year, or
+// it continues an earlier year the history holds (the next sequence of that year).
 // The history file keeps no periods, only draws in order, so anything else stored
 // as typed would shift or renumber the year's draws in the file for good. With no
 // newest period of 7 digits, any well-formed period follows.

@@ -1,6 +1,7 @@
 #include "core/draws/newdraws.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/draws/game.h"
 #include "core/draws/webpagescan.h"
@@ -28,32 +29,68 @@ NewDrawsOutcome addNewDraws(const shell::AppDir& dir, const shell::LocalTime& to
         return outcome;
     }
     const DrawChoice choice = choose(outcome.before);
-    const auto notYetDrawn = std::find_if(choice.draws.begin(), choice.draws.end(), [&today](const DrawRecord& draw) {
-        return isPeriod(draw.period) && !mayBeDrawnBy(draw.period, today);
-    });
+    // Every period the source offers counts, the ones it would append and the ones
+    // it only names: one that cannot have been drawn makes the whole source untrustworthy.
+    std::optional<std::string> notYetDrawn;
+    const auto look = [&](const std::string& period) {
+        if (!notYetDrawn && isPeriod(period) && !mayBeDrawnBy(period, today))
+            notYetDrawn = period;
+    };
+    for (const DrawRecord& draw : choice.draws)
+        look(draw.period);
+    for (const std::string& period : choice.knownPeriods)
+        look(period);
+    outcome.unended = choice.unended;
     if (!choice.refusal.empty())
         outcome.append.failure = Error{choice.refusal, ErrorCode::Refused};
-    else if (notYetDrawn != choice.draws.end())
-        outcome.append.failure = Error{notYetDrawnMessage(notYetDrawn->period), ErrorCode::Refused};
+    else if (notYetDrawn)
+        outcome.append.failure = Error{notYetDrawnMessage(*notYetDrawn), ErrorCode::Refused};
     else
         outcome.append = appendDraws(path, choice.draws);
-    DrawHistory after = outcome.before;
-    after.insert(after.end(), outcome.append.written.begin(), outcome.append.written.end());
-    outcome.check = checkHistory(after, choice.knownPeriods);
+    const DrawHistory after = withDraws(outcome.before, outcome.append.written);
+    // The known periods of a refused source are not told: the warning speaks of the
+    // history as it stands.
+    outcome.check = checkHistory(after, outcome.append.refused() ? std::vector<std::string>{} : choice.knownPeriods);
     return outcome;
 }
 
-NewDrawsOutcome addPageDraws(const shell::AppDir& dir, std::string_view pageText, const shell::LocalTime& today) {
-    return addNewDraws(dir, today, [&](const DrawHistory& history) {
+RemovedDraw removeNewestDrawOf(const shell::AppDir& dir, std::string_view period) {
+    RemovedDraw outcome;
+    const shell::DataLock lock(dir);
+    if (!lock.held()) {
+        outcome.removal.failure = Error{std::string(shell::kDataInUseMessage), ErrorCode::Busy};
+        return outcome;
+    }
+    const std::string path = dir.path(shell::paths::kHistory);
+    outcome.removal = removeNewestDraw(path, period);
+    outcome.after = readHistoryFile(path).draws;
+    return outcome;
+}
+
+std::string removeNewestQuestion(const DrawRecord& newest) {
+    return "确定要从历史数据中删除最新一期第" + newest.period + "期（" + newest.digits + " " + newest.last +
+           "）吗？删除后可以重新输入或导入该期。";
+}
+
+NewDrawsOutcome addPageDraws(const shell::AppDir& dir, std::string_view pageText, const shell::LocalTime& today,
+                             bool yearEnded) {
+    std::string notice;
+    NewDrawsOutcome outcome = addNewDraws(dir, today, [&](const DrawHistory& history) {
         DrawChoice choice;
-        const PageScan scan = scanResultsPage(pageText, history, today);
+        const PageScan scan = scanResultsPage(pageText, history, today, yearEnded);
         if (!scan.plausible())
             choice.refusal = implausiblePageMessage(scan.implausiblePeriod);
+        else if (!scan.conflict.empty())
+            choice.refusal = scan.conflict;
         else
             choice.draws = scan.draws;
+        choice.unended = scan.unended;
+        notice = scan.notice;
         choice.knownPeriods = pagePeriods(pageText);
         return choice;
     });
+    outcome.notice = notice;
+    return outcome;
 }
 
 } // namespace qxc::draws

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/draws/game.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/newdraws.h"
 #include "core/shell/datafolder.h"
@@ -20,12 +21,18 @@ ShippedMerge mergeShippedHistory(const shell::AppDir& programDir, const shell::A
 
     // Through the history's one append path: read, chosen and written under the data lock.
     const NewDrawsOutcome outcome = addNewDraws(dataDir, shell::localNow(), [&shipped](const DrawHistory& user) {
-        // Periods are seven digits: their order as text is their order in time.
-        const auto newer = user.empty()
-                               ? shipped.draws.begin()
-                               : std::find_if(shipped.draws.begin(), shipped.draws.end(),
-                                              [&](const DrawRecord& draw) { return draw.period > user.back().period; });
-        return DrawChoice{DrawHistory(newer, shipped.draws.end()), {}, {}};
+        // The shipped draws the user's history lacks that join it: those after its
+        // newest, and those that continue an earlier year of it.
+        YearEnds ends(user);
+        DrawChoice choice;
+        for (const DrawRecord& draw : shipped.draws) {
+            if (!isPeriod(draw.period) || sequenceOf(draw.period) <= ends.lastOf(yearOf(draw.period)) ||
+                !ends.mayTake(draw.period))
+                continue;
+            ends.take(draw.period);
+            choice.draws.push_back(draw);
+        }
+        return choice;
     });
     const HistoryAppend& append = outcome.append;
     merge.appended = append.written;

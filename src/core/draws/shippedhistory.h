@@ -16,9 +16,9 @@ struct ShippedMerge {
 };
 
 // Appends to the history of dataDir the draws of the history shipped in programDir
-// that come after its newest one, through the history's one append path and under
-// the data lock. Nothing is overwritten: a user's history that is damaged, or that
-// the shipped draws do not follow, is left as it is (and the problem said). Nothing
+// that it lacks and that join it (YearEnds: after its newest, or continuing an
+// earlier year of it), through the history's one append path and under the data lock. Nothing is overwritten: a user's
+// history that is damaged, or that the shipped draws do not follow, is left as it is (and the problem said). Nothing
 // happens when both folders are the same.
 ShippedMerge mergeShippedHistory(const shell::AppDir& programDir, const shell::AppDir& dataDir);
 

@@ -9,7 +9,9 @@
 // newest, 5 when it holds none) and taken off in January and February, by then whole.
 // The estimate is rough by a draw or two, so fewer than kStaleDraws is no news.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/draws/drawrecord.h"
@@ -24,11 +26,39 @@ inline constexpr int kStaleDraws = 3;
 // a newest period that cannot be read, or one after now.
 int probablyMissingDraws(const DrawHistory& history, const shell::LocalTime& now);
 
+// Draws that year probably had in all, less the ones history holds of it (its newest
+// sequence), by the same estimate: its draw days less the shortfall of the complete
+// years before it. Never below 0.
+int probablyMissingOfYear(const DrawHistory& history, int year);
+
+// A year that the history seems to end early: the first draw of the next year waits
+// for the player's word that it is over.
+struct UnendedYear {
+    int year = 0;
+    int missing = 0; // probablyMissingOfYear, at least kStaleDraws
+    bool operator==(const UnendedYear&) const = default;
+};
+
+// When period is 001 of the year after the newest year of history and that year
+// probably lacks kStaleDraws draws or more: that year; nullopt otherwise (a period
+// that continues a year, the first draw of an empty history, an old year that may
+// well be over).
+std::optional<UnendedYear> unendedYearBefore(const DrawHistory& history, std::string_view period);
+
+// "2026年似乎还缺约23期，确定2026年已经结束吗？"
+std::string yearEndQuestion(const UnendedYear& unended);
+// Why the draws of the next year were not taken: "2026年似乎还缺约23期，2027年的开奖数据没有写入".
+std::string yearNotEndedText(const UnendedYear& unended);
+
 // "开奖数据可能已过期：最新为2026128期，约缺9期，请更新或导入" when probablyMissingDraws is at
 // least kStaleDraws; empty otherwise.
 std::string staleHistoryText(const DrawHistory& history, const shell::LocalTime& now);
 
-// Status panel 4 for the history as it stands: the gap and repeat warning of
+// The periods of history that the calendar rules out by now (mayBeDrawnBy), named
+// with today's date, since the computer's clock may be what is wrong; empty when none.
+std::string impossiblePeriodsText(const DrawHistory& history, const shell::LocalTime& now);
+
+// Status panel 4 for the history as it stands: impossiblePeriodsText first, then the gap and repeat warning of
 // checkHistory(history, knownLater) when there is one, else staleHistoryText, else
 // empty (the panel's usual text).
 std::string historyNoticeText(const DrawHistory& history, const std::vector<std::string>& knownLater,

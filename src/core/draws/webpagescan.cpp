@@ -7,6 +7,8 @@
 
 #include "core/draws/game.h"
 #include "core/draws/historyfile.h"
+#include "core/draws/stalehistory.h"
+#include "core/shell/anytext.h"
 #include "core/shell/codepoints.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
@@ -30,10 +32,10 @@ std::size_t advanceChars(std::string_view text, std::size_t offset, std::size_t 
     return offset;
 }
 
-// The first place of every period cell ">" + kPeriodChars digits + "<" in the page, keyed by the
-// period as a number, found in one pass.
-std::unordered_map<int, std::size_t> periodCells(std::string_view page) {
-    std::unordered_map<int, std::size_t> cells;
+// Every place of every period cell ">" + kPeriodChars digits + "<" in the page, keyed by
+// the period as a number, in page order, found in one pass.
+std::unordered_map<int, std::vector<std::size_t>> periodCells(std::string_view page) {
+    std::unordered_map<int, std::vector<std::size_t>> cells;
     constexpr std::size_t kCellLength = kPeriodChars + 2; // ">", the period, "<"
     for (std::size_t i = page.find('>'); i != std::string_view::npos; i = page.find('>', i + 1)) {
         if (page.size() - i < kCellLength)
@@ -47,10 +49,16 @@ std::unordered_map<int, std::size_t> periodCells(std::string_view page) {
             period = period * 10 + (page[i + k] - '0');
         }
         if (digits)
-            cells.emplace(period, i);
+            cells[period].push_back(i);
     }
     return cells;
 }
+
+std::string periodText(int year, int sequence) {
+    return std::to_string(year) + shell::zeroPadded(sequence, static_cast<int>(kSequenceChars));
+}
+
+std::string drawText(const DrawRecord& draw) { return draw.digits + " " + draw.last; }
 
 // The next occurrence of a needle at or after a place. It remembers what earlier
 // searches covered, so that however the searches jump about, no stretch of the page
@@ -94,12 +102,19 @@ public:
         : m_page(page), m_cells(periodCells(page)), m_fred(page, kDigitsMarker), m_close(page, ">"),
           m_fontEnd(page, kLastEnd) {}
 
-    // The draw of period year * 1000 + sequence, when the page holds a well-formed one.
+    // Whether the page names period year * 1000 + sequence in a cell.
+    bool names(int year, int sequence) const { return m_cells.count(year * 1000 + sequence) > 0; }
+    const std::unordered_map<int, std::vector<std::size_t>>& cells() const { return m_cells; }
+
+    // The draw of period year * 1000 + sequence at its first cell, when the page holds a well-formed one.
     bool read(int year, int sequence, DrawRecord& draw) {
         const auto cell = m_cells.find(year * 1000 + sequence);
-        if (cell == m_cells.end())
-            return false;
-        const std::size_t fred = m_fred.from(cell->second);
+        return cell != m_cells.end() && readAt(cell->second.front(), periodText(year, sequence), draw);
+    }
+
+    // The draw of period read from the cell at place.
+    bool readAt(std::size_t place, const std::string& period, DrawRecord& draw) {
+        const std::size_t fred = m_fred.from(place);
         if (fred == std::string_view::npos)
             return false;
         const std::size_t digitsStart = advanceChars(m_page, fred, kDigitsOffset);
@@ -125,8 +140,7 @@ public:
         std::string lastText(last);
         if (lastText.size() < kLastChars)
             lastText.insert(lastText.begin(), '0');
-        const DrawRecord found{std::to_string(year) + shell::zeroPadded(sequence, static_cast<int>(kSequenceChars)),
-                               std::move(digits), std::move(lastText)};
+        const DrawRecord found{period, std::move(digits), std::move(lastText)};
         if (!isWellFormedDraw(found))
             return false;
         draw = found;
@@ -135,7 +149,7 @@ public:
 
 private:
     std::string_view m_page;
-    std::unordered_map<int, std::size_t> m_cells;
+    std::unordered_map<int, std::vector<std::size_t>> m_cells;
     NextFinder m_fred;
     NextFinder m_close;
     NextFinder m_fontEnd;
@@ -143,7 +157,49 @@ private:
 
 } // namespace
 
-PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, int currentYear) {
+namespace {
+
+// A period the page lists twice with other numbers, or lists with other numbers than
+// the history's: the page cannot be trusted, and this says why. Empty when none.
+std::string pageConflict(PageReader& reader, const DrawHistory& history) {
+    std::unordered_map<std::string, const DrawRecord*> held;
+    held.reserve(history.size());
+    for (const DrawRecord& draw : history)
+        held.emplace(draw.period, &draw);
+    std::vector<std::pair<std::size_t, int>> cells; // page order, so that the first fault is named
+    for (const auto& [period, places] : reader.cells())
+        cells.emplace_back(places.front(), period);
+    std::sort(cells.begin(), cells.end());
+    for (const auto& [first, number] : cells) {
+        const std::string period = std::to_string(number);
+        if (!isPeriod(period))
+            continue;
+        const std::vector<std::size_t>& places = reader.cells().at(number);
+        DrawRecord draw;
+        bool known = false;
+        for (const std::size_t place : places) {
+            DrawRecord other;
+            if (!reader.readAt(place, period, other))
+                continue;
+            if (!known) {
+                draw = other;
+                known = true;
+            } else if (!(other == draw)) {
+                return "开奖结果页面不可信：它列出两次第" + period + "期，号码不同（" + drawText(draw) + "，" +
+                       drawText(other) + "），本次没有更新任何开奖数据。";
+            }
+        }
+        const auto ours = held.find(period);
+        if (known && ours != held.end() && !(*ours->second == draw))
+            return "开奖结果页面与历史数据不一致：第" + period + "期页面为" + drawText(draw) + "，历史数据为" +
+                   drawText(*ours->second) + "，本次没有更新任何开奖数据。请核对后再试。";
+    }
+    return {};
+}
+
+} // namespace
+
+PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, int currentYear, bool yearEnded) {
     PageScan scan;
     int newestYear = -1;
     int newestSequence = 0;
@@ -155,35 +211,57 @@ PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, 
         return scan;
 
     PageReader reader(pageText);
-    for (int year = firstYear; year <= std::min(currentYear, kLastYear); ++year) {
-        // A year after one that gained nothing cannot follow the newest draw (mayFollow).
-        if (newestYear >= 0 && year > newestYear + 1)
-            break;
-        // Only the newest draw's own year continues; draws added for an earlier year
-        // make the newest draw belong to that year, so later years start at 001.
-        int sequence = year == newestYear ? newestSequence + 1 : 1;
-        bool gained = false;
+    scan.conflict = pageConflict(reader, history);
+    if (!scan.conflict.empty())
+        return scan;
+
+    // The years the page names, ascending: a year the history holds grows from its
+    // newest draw on (an earlier year than the newest one too), the year after the
+    // newest begins at 001, any other year cannot follow.
+    std::vector<int> years;
+    for (const auto& [period, places] : reader.cells())
+        years.push_back(period / 1000);
+    std::sort(years.begin(), years.end());
+    years.erase(std::unique(years.begin(), years.end()), years.end());
+
+    YearEnds ends(history);
+    for (const int year : years) {
+        if (year < 1000 || year > std::min(currentYear, kLastYear))
+            continue;
+        const int held = ends.lastOf(year);
+        if (history.empty() ? year != currentYear : held == 0 && year != ends.newestYear() + 1)
+            continue;
+        if (held == 0 && !history.empty() && !yearEnded) {
+            // The first draw of a new year waits while the year before seems to end early.
+            if (const auto unended = unendedYearBefore(withDraws(history, scan.draws), periodText(year, 1))) {
+                if (reader.names(year, 1))
+                    scan.unended = unended;
+                break;
+            }
+        }
+        int sequence = held + 1;
         for (; sequence <= kLastSequence; ++sequence) {
             DrawRecord draw;
             if (!reader.read(year, sequence, draw))
                 break;
+            ends.take(draw.period);
             scan.draws.push_back(std::move(draw));
-            gained = true;
         }
-        if (gained)
-            newestYear = year;
+        if (sequence <= kLastSequence && reader.names(year, sequence) && scan.notice.empty())
+            scan.notice = "开奖结果页面中第" + periodText(year, sequence) + "期的号码无法读出，该期及" +
+                          std::to_string(year) + "年其后的开奖数据没有更新。";
     }
     return scan;
 }
 
 PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& history, int currentYear) {
-    return scanResultsPage(shell::ReadTextFile(pagePath), history, currentYear);
+    return scanResultsPage(readResultsPage(pagePath), history, currentYear);
 }
 
 std::vector<std::string> pagePeriods(std::string_view pageText) {
     std::vector<std::pair<std::size_t, int>> cells;
-    for (const auto& [period, place] : periodCells(pageText))
-        cells.emplace_back(place, period);
+    for (const auto& [period, places] : periodCells(pageText))
+        cells.emplace_back(places.front(), period);
     std::sort(cells.begin(), cells.end());
     std::vector<std::string> periods;
     periods.reserve(cells.size());
@@ -192,8 +270,9 @@ std::vector<std::string> pagePeriods(std::string_view pageText) {
     return periods;
 }
 
-PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, const shell::LocalTime& today) {
-    PageScan scan = scanResultsPage(pageText, history, today.year);
+PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, const shell::LocalTime& today,
+                         bool yearEnded) {
+    PageScan scan = scanResultsPage(pageText, history, today.year, yearEnded);
     const auto implausible = [&today](const std::string& period) { return !mayBeDrawnBy(period, today); };
     // The draws taken first, then every other period the page names: one period that
     // cannot have been drawn makes the whole page untrustworthy, the true draws beside
@@ -214,7 +293,30 @@ PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, 
 }
 
 PageScan scanResultsPageFile(const std::string& pagePath, const DrawHistory& history, const shell::LocalTime& today) {
-    return scanResultsPage(shell::ReadTextFile(pagePath), history, today);
+    return scanResultsPage(readResultsPage(pagePath), history, today);
+}
+
+std::string resultsPageText(std::string_view bytes) {
+    // UTF-16 without a byte-order mark: most of its ASCII characters have a NUL beside
+    // them, at odd places for little-endian, even ones for big-endian.
+    if (bytes.size() >= 2 && bytes.substr(0, 2) != "\xFF\xFE" && bytes.substr(0, 2) != "\xFE\xFF") {
+        std::size_t even = 0, odd = 0;
+        const std::size_t units = std::min<std::size_t>(bytes.size() / 2, 4096);
+        for (std::size_t i = 0; i < units; ++i) {
+            even += bytes[2 * i] == '\0';
+            odd += bytes[2 * i + 1] == '\0';
+        }
+        if (odd * 2 > units && even * 8 < units)
+            return shell::textToUtf8(std::string("\xFF\xFE") + std::string(bytes));
+        if (even * 2 > units && odd * 8 < units)
+            return shell::textToUtf8(std::string("\xFE\xFF") + std::string(bytes));
+    }
+    return shell::textToUtf8(bytes);
+}
+
+std::string readResultsPage(const std::string& pagePath) {
+    const auto bytes = shell::readFileBytes(pagePath);
+    return bytes ? resultsPageText(*bytes) : std::string();
 }
 
 std::string implausiblePageMessage(std::string_view period) {
@@ -223,9 +325,10 @@ std::string implausiblePageMessage(std::string_view period) {
 }
 
 AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& scan) {
-    if (!scan.plausible()) {
+    if (!scan.plausible() || !scan.conflict.empty()) {
         AppliedScan refused;
-        refused.failure = Error{implausiblePageMessage(scan.implausiblePeriod), ErrorCode::Refused};
+        refused.failure = Error{scan.plausible() ? scan.conflict : implausiblePageMessage(scan.implausiblePeriod),
+                                ErrorCode::Refused};
         return refused;
     }
     return appendDraws(historyPath, scan.draws);

@@ -122,6 +122,10 @@ public:
     virtual Reading readView(std::string_view text, std::string_view positionCode, FormDescription& form) const;
     virtual Reading readTicket(std::string_view text, FormDescription& form) const;
 
+    // The name a player knows the family by, as the form list's search finds it
+    // ("除和", "随机分组"); form is the text read by the matching order.
+    virtual std::string searchName(std::string_view formText, const FormDescription& form) const = 0;
+
     // --- candidates and their counts
     virtual std::size_t candidateCount(const PatternForm& form) const = 0;
     virtual std::string itemText(const PatternForm& form, std::size_t index, const GroupingOrders& orders) const = 0;

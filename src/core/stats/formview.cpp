@@ -110,6 +110,7 @@ void computeAll(Items& items, const FormViewProgress& progress) {
 FormDispatch dispatchForm(std::string_view text, std::string_view positionCode) {
     FormDispatch d;
     d.formText = std::string(text);
+    d.positionCode = std::string(positionCode);
     if (text == kAllFormsEntry) {
         d.kind = FormDispatch::Kind::AllForms;
         d.family = kViewWithoutFamily;
@@ -291,7 +292,40 @@ FormView computeFormView(const FormDispatch& dispatch, const FormViewInput& inpu
     computeAll(*items, progress);
     view.m_items = std::move(items);
     view.m_status = FormView::Status::Shown;
+    auto source = std::make_shared<FormViewSource>();
+    source->formText = dispatch.formText;
+    source->positionCode = dispatch.positionCode;
+    source->window = input.window;
+    if (input.history) {
+        source->draws = input.history->size();
+        if (!input.history->empty())
+            source->newestDraw = drawKey(input.history->back());
+    }
+    source->groupings = input.groupings;
+    view.m_source = std::move(source);
     return view;
+}
+
+std::string drawKey(const draws::DrawRecord& draw) { return draw.period + draw.digits + draw.last; }
+
+const FormViewSource* FormView::source() const { return m_source.get(); }
+
+FormView remakeFormView(const FormViewSource& source, const draws::DrawHistory& history,
+                        const FormViewProgress& progress) {
+    FormViewInput input;
+    input.window = source.window;
+    input.groupings = source.groupings;
+    const bool sameDraws =
+        source.draws <= history.size() &&
+        (source.draws == 0 ? source.newestDraw.empty() : drawKey(history[source.draws - 1]) == source.newestDraw);
+    draws::DrawHistory drawn;
+    if (sameDraws && source.draws < history.size()) {
+        drawn.assign(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(source.draws));
+        input.history = &drawn;
+    } else {
+        input.history = &history;
+    }
+    return computeFormView(dispatchForm(source.formText, source.positionCode), input, progress);
 }
 
 } // namespace qxc::stats

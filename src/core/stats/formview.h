@@ -52,6 +52,7 @@ struct FormDispatch : FormDescription {
     };
     Kind kind = Kind::NoFamily;
     std::string formText;
+    std::string positionCode; // as given to dispatchForm
 };
 
 // The view's reading of a form text. A position code is read from characters 3..8
@@ -78,6 +79,20 @@ struct FormViewInput {
     RandomGroupings groupings;                   // the stored "随1".."随10"
     std::string resultFilePath;                  // data\qxc\all, read for "★全部形态"
 };
+
+// What a computed view was made of besides the form: enough to make the same view
+// again (the exit saves it instead of rows that may come to hundreds of megabytes).
+struct FormViewSource {
+    std::string formText;
+    std::string positionCode;
+    int window = 1;
+    std::size_t draws = 0;     // the history's draws it was computed over, oldest first
+    std::string newestDraw;    // the last of them, period, digits and last ("2026128123456707"); empty for none
+    RandomGroupings groupings; // as stored when it was computed
+    bool operator==(const FormViewSource&) const = default;
+};
+// The period, digits and last position of a draw, as FormViewSource keeps them.
+std::string drawKey(const draws::DrawRecord& draw);
 
 class FormView {
 public:
@@ -108,6 +123,9 @@ public:
 
     // The numbers behind row i's columns 3..6, for sorting without making texts
     // (computed items only; 0 for the rows of the result file).
+    // What a computed view was made of; nullptr for "★全部形态" and a view of no rows' status.
+    const FormViewSource* source() const;
+
     long long wantedIndex(std::size_t i) const;
     long long betsNeeded(std::size_t i) const;
     int occurrences(std::size_t i) const;
@@ -120,10 +138,17 @@ private:
     Status m_status = Status::NoFamily;
     std::shared_ptr<const Items> m_items;                   // computed families
     std::shared_ptr<const std::vector<StatRow>> m_fileRows; // "★全部形态"
+    std::shared_ptr<const FormViewSource> m_source;         // computed families
 };
 
 FormView computeFormView(const FormDispatch& dispatch, const FormViewInput& input,
                          const FormViewProgress& progress = {});
+
+// The view of source made again: over the same draws when history still begins with
+// them (draws added since are left out, as they were not in the view), else over the
+// whole history, with the groupings it was made with.
+FormView remakeFormView(const FormViewSource& source, const draws::DrawHistory& history,
+                        const FormViewProgress& progress = {});
 
 // The rows of "★全部形态" from the result file's text (UTF-8): one row per line
 // before the last CR LF, cut at "|" into columns 0..8, missing cells empty. A text

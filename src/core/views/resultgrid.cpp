@@ -28,8 +28,10 @@ ResultColumnWidths resultColumnWidths(int gridWidth) {
     const int forTexts = room - (designColumns - texts);
     const int legend = std::clamp(forTexts - texts, kLeastLegendTwips, kNarrowLegendTwips);
     const double share = double(forTexts - legend) / double(texts);
-    if (share < kLeastColumnShare) {
-        widths.twips[stats::Legend] = kNarrowLegendTwips;
+    if (share < kLeastColumnShare) { // every column at its least width, scrolling
+        widths.twips[stats::Form] = int(kResultColumnWidthTwips[stats::Form] * kLeastColumnShare + 0.5);
+        widths.twips[stats::Item] = int(kResultColumnWidthTwips[stats::Item] * kLeastColumnShare + 0.5);
+        widths.twips[stats::Legend] = kLeastLegendTwips;
         widths.sideways = true;
         return widths;
     }
@@ -248,15 +250,18 @@ std::vector<std::uint32_t> orderByNumbers(std::size_t count, bool ascending, Num
 // ---------------------------------------------------------------------------------
 // ResultGrid
 
-ResultGrid::ResultGrid() : m_rows(1) {}
+ResultGrid::ResultGrid() { m_rows.append({}); }
 
 void ResultGrid::forgetRowState() {
+    m_rowsLeftOut.clear();
     m_chartRow = 0;
     m_chartHighlighted = false;
     m_verificationHits.clear();
 }
 
-void ResultGrid::setRows(std::vector<StatRow> rows) {
+void ResultGrid::setRows(std::vector<StatRow> rows) { setRowTable(RowTable(rows)); }
+
+void ResultGrid::setRowTable(RowTable rows) {
     m_view.reset();
     m_order.clear();
     m_order.shrink_to_fit();
@@ -264,18 +269,50 @@ void ResultGrid::setRows(std::vector<StatRow> rows) {
     m_viewMarks.shrink_to_fit();
     m_rows = std::move(rows);
     if (m_rows.empty())
-        m_rows.resize(1);
+        m_rows.append({});
     forgetRowState();
 }
 
 void ResultGrid::setFormView(stats::FormView view) {
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    m_rows = RowTable();
     m_order.clear();
     m_order.shrink_to_fit();
     m_viewMarks.assign(view.rowCount(), false);
     m_view = std::move(view);
     forgetRowState();
+}
+
+std::optional<ResultGrid::FormViewState> ResultGrid::formViewState() const {
+    if (!m_view || !m_view->source())
+        return std::nullopt;
+    FormViewState state;
+    state.source = *m_view->source();
+    state.items = m_view->rowCount();
+    state.order = m_order;
+    for (std::size_t item = 0; item < m_viewMarks.size(); ++item)
+        if (m_viewMarks[item])
+            state.marked.push_back(std::uint32_t(item));
+    return state;
+}
+
+bool ResultGrid::setFormView(stats::FormView view, const FormViewState& state) {
+    const std::size_t count = view.rowCount();
+    if (!view.source() || count != state.items)
+        return false;
+    std::vector<bool> seen(state.order.empty() ? 0 : count, false);
+    for (const std::uint32_t item : state.order) {
+        if (item >= count || seen[item])
+            return false;
+        seen[item] = true;
+    }
+    for (std::size_t k = 0; k < state.marked.size(); ++k)
+        if (state.marked[k] >= count || (k > 0 && state.marked[k] <= state.marked[k - 1]))
+            return false;
+    setFormView(std::move(view));
+    m_order = state.order;
+    for (const std::uint32_t item : state.marked)
+        m_viewMarks[item] = true;
+    return true;
 }
 
 std::size_t ResultGrid::rowCount() const {
@@ -290,21 +327,21 @@ std::size_t ResultGrid::viewItem(std::size_t index) const { return m_order.empty
 bool ResultGrid::isMarked(std::size_t index) const {
     if (index >= rowCount())
         return false;
-    return m_view ? bool(m_viewMarks[viewItem(index)]) : !m_rows[index][StatColumn::Mark].empty();
+    return m_view ? bool(m_viewMarks[viewItem(index)]) : m_rows.isMarked(index);
 }
 
 void ResultGrid::setMark(std::size_t index, bool marked) {
     if (m_view)
         m_viewMarks[viewItem(index)] = marked;
     else
-        m_rows[index][StatColumn::Mark] = marked ? std::string(stats::kMarkText) : std::string();
+        m_rows.setMark(index, marked);
 }
 
 StatRow ResultGrid::row(std::size_t index) const {
     if (index >= rowCount())
         return {};
     if (!m_view)
-        return m_rows[index];
+        return m_rows.row(index);
     StatRow row = m_view->row(viewItem(index));
     row[StatColumn::Mark] = m_viewMarks[viewItem(index)] ? std::string(stats::kMarkText) : std::string();
     return row;
@@ -314,7 +351,7 @@ std::string ResultGrid::cellText(std::size_t index, int column) const {
     if (index >= rowCount() || column < 0 || column >= stats::StatColumnCount)
         return {};
     if (!m_view)
-        return m_rows[index][column];
+        return std::string(m_rows.cell(index, column));
     if (column == StatColumn::Mark)
         return isMarked(index) ? std::string(stats::kMarkText) : std::string();
     return m_view->text(viewItem(index), column);
@@ -334,8 +371,12 @@ stats::StatRowSource ResultGrid::rowSource() const {
 
 stats::StatRowSource ResultGrid::formsAndItems() const {
     return {rowCount(), [this](std::size_t i) {
-                if (!m_view)
-                    return m_rows[i];
+                if (!m_view) {
+                    StatRow row;
+                    row[StatColumn::Form] = m_rows.cell(i, StatColumn::Form);
+                    row[StatColumn::Item] = m_rows.cell(i, StatColumn::Item);
+                    return row;
+                }
                 StatRow row;
                 row[StatColumn::Form] = m_view->formText(viewItem(i));
                 row[StatColumn::Item] = m_view->itemText(viewItem(i));
@@ -409,7 +450,9 @@ std::string ResultGrid::clearUnselected() {
         if (isMarked(i))
             kept.push_back(std::uint32_t(i));
     if (kept.empty()) {
-        setRows({}); // the grid's one row, all nine cells empty
+        std::string leftOut = std::move(m_rowsLeftOut); // the saved rows are still not shown
+        setRowTable(RowTable());                        // the grid's one row, all nine cells empty
+        m_rowsLeftOut = std::move(leftOut);
         return shownAfterClearingText(0);
     }
     if (m_view) {
@@ -418,11 +461,7 @@ std::string ResultGrid::clearUnselected() {
             items[k] = std::uint32_t(viewItem(kept[k]));
         m_order = std::move(items);
     } else {
-        std::vector<StatRow> rows;
-        rows.reserve(kept.size());
-        for (const std::uint32_t place : kept)
-            rows.push_back(std::move(m_rows[place]));
-        m_rows = std::move(rows);
+        m_rows.reorder(kept);
     }
     if (kept.size() != before)
         forgetRowState(); // the rows moved: the chart row and the flags no longer fit
@@ -452,7 +491,8 @@ void ResultGrid::sortByHeader(int column) {
             return m_view->text(viewItem(i), key, bytes);
         });
     } else {
-        order = orderByTexts(count, ascending, [this, key](std::size_t i, std::size_t) { return m_rows[i][key]; });
+        order = orderByTexts(count, ascending,
+                             [this, key](std::size_t i, std::size_t) { return std::string(m_rows.cell(i, key)); });
     }
 
     if (m_view) {
@@ -460,11 +500,7 @@ void ResultGrid::sortByHeader(int column) {
             place = std::uint32_t(viewItem(place));
         m_order = std::move(order);
     } else {
-        std::vector<StatRow> rows;
-        rows.reserve(m_rows.size());
-        for (const std::uint32_t place : order)
-            rows.push_back(std::move(m_rows[place]));
-        m_rows = std::move(rows);
+        m_rows.reorder(order);
     }
     m_sortAscendingNext = !m_sortAscendingNext;
     m_verificationHits.clear(); // the sort restyles the grid

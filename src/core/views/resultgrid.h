@@ -15,6 +15,7 @@
 #include "core/shell/colour.h"
 #include "core/stats/formview.h"
 #include "core/stats/statrow.h"
+#include "core/views/rowtable.h"
 
 namespace qxc::views {
 
@@ -30,8 +31,9 @@ inline constexpr int kLegendThresholdTwips = 10400;
 // threshold. Narrower, every column stays in the grid: 选 and the number columns keep
 // their widths, the legend gives way from kNarrowLegendTwips down to kLeastLegendTwips,
 // then 组合形态 and 组合项目 share what is left in their design proportion, down to
-// kLeastColumnShare of their widths. Narrower still, the design widths with a legend of
-// kNarrowLegendTwips, and the grid scrolls sideways.
+// kLeastColumnShare of their widths. Narrower still, every column keeps its least
+// width (the two text columns kLeastColumnShare of theirs, the legend
+// kLeastLegendTwips), and the grid scrolls sideways.
 inline constexpr int kNarrowLegendTwips = 2000;
 inline constexpr int kLeastLegendTwips = 1000;
 inline constexpr double kLeastColumnShare = 0.5;
@@ -76,8 +78,33 @@ public:
     // row. setFormView shows every item of a computed view (a view may have none).
     // Either drops the chart highlight and the verification flags.
     void setRows(std::vector<stats::StatRow> rows);
+    void setRowTable(RowTable rows); // the saved state's rows, as read
     void setFormView(stats::FormView view);
     bool showsFormView() const { return m_view.has_value(); }
+
+    // A computed form view's state, as the exit saves it: what makes the view, the
+    // items shown in display order and the marked ones (view items numbered from 0 in
+    // the view's own order).
+    struct FormViewState {
+        stats::FormViewSource source;
+        std::size_t items = 0;             // the view's item count
+        std::vector<std::uint32_t> order;  // the items shown; empty: every item, in the view's own order
+        std::vector<std::uint32_t> marked; // ascending
+        bool operator==(const FormViewState&) const = default;
+    };
+    // nullopt unless the grid shows a computed form view.
+    std::optional<FormViewState> formViewState() const;
+    // Shows view with the order and marks of state. False, with the grid as it was, when
+    // they do not fit the view (another item count, an item out of range or listed twice).
+    bool setFormView(stats::FormView view, const FormViewState& state);
+    // The StatRows (when no form view is shown).
+    const RowTable& rowTable() const { return m_rows; }
+
+    // Why the grid lacks rows that the saved state holds (a state over the row cap),
+    // set by the start-up's restore; every producer clears it (清除未选 does not: the
+    // rows it would clear were never shown). Empty when the grid holds what it was given.
+    void setRowsLeftOut(std::string why) { m_rowsLeftOut = std::move(why); }
+    const std::string& rowsLeftOut() const { return m_rowsLeftOut; }
 
     std::size_t rowCount() const;
     // Data row index (0-based) as shown, with its mark; an empty row when out of range.
@@ -151,7 +178,7 @@ private:
     void setMark(std::size_t index, bool marked);
     void forgetRowState();
 
-    std::vector<stats::StatRow> m_rows;    // StatRows in display order
+    RowTable m_rows;                       // StatRows in display order
     std::optional<stats::FormView> m_view; // or a form view, with
     std::vector<std::uint32_t> m_order;    // its display order (empty: the view's own)
     std::vector<bool> m_viewMarks;         // and the marks of 选 by view item
@@ -160,6 +187,7 @@ private:
     int m_chartRow = 0;
     bool m_chartHighlighted = false;
     std::vector<bool> m_verificationHits;
+    std::string m_rowsLeftOut;
 };
 
 // The panel-3 text after 清除未选 left count rows that show a form.

@@ -7,9 +7,12 @@
 
 #include "core/draws/historycheck.h"
 #include "core/draws/historyfile.h"
+#include "core/draws/stalehistory.h"
 #include "core/shell/anytext.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
+#include "core/shell/textfile.h"
+#include "support/buildpaths.h"
 #include "support/historytext.h"
 #include "support/tempdir.h"
 
@@ -132,7 +135,11 @@ TEST(DrawImport, ReportsBadLinesAndStopsAtAGap) {
          {{1, ImportProblemKind::Differs}},
          0},
         {"next year must start at 001", "2027002 123456 01\n", {}, {{1, ImportProblemKind::AfterGap}}, 0},
-        {"next year at 001", "2027001 123456 01\n2027002 123456 02\n", {"2027001", "2027002"}, {}, 0},
+        {"next year while 2026 seems to lack draws",
+         "2027001 123456 01\n2027002 123456 02\n",
+         {},
+         {{1, ImportProblemKind::YearNotEnded}, {2, ImportProblemKind::YearNotEnded}},
+         0},
         {"a whole year skipped", "2028001 123456 01\n", {}, {{1, ImportProblemKind::AfterGap}}, 0},
         {"wrong field count",
          "2026129 123456\n2026130 12345 6 01\n",
@@ -191,7 +198,7 @@ TEST(DrawImport, AppendsYearByYearAndChecksTheHistory) {
     // Newest first, across the new year, with a gap in the new year.
     const std::string file =
         "2027004 123456 04\n2027002 123456 02\n2027001 123456 01\n2026129 123456 00\n2026128 123456 14\n";
-    const ImportOutcome outcome = importDraws(file, history, path);
+    const ImportOutcome outcome = importDraws(file, history, path, true);
     EXPECT_EQ(periods(outcome.appended), (std::vector<std::string>{"2026128", "2026129", "2027001", "2027002"}));
     ASSERT_EQ(outcome.problems.size(), 1u);
     EXPECT_EQ(outcome.problems[0].line, 1u);
@@ -208,7 +215,7 @@ TEST(DrawImport, AppendsYearByYearAndChecksTheHistory) {
     EXPECT_NE(summary.find("第1行 2027004期：前面缺期"), std::string::npos) << summary;
 
     // Again, with the missing draw: it and the rest go in, the check is clean.
-    const ImportOutcome again = importDraws(file + "2027003 123456 03\n", expected, path);
+    const ImportOutcome again = importDraws(file + "2027003 123456 03\n", expected, path, true);
     EXPECT_EQ(periods(again.appended), (std::vector<std::string>{"2027003", "2027004"}));
     EXPECT_TRUE(again.clean());
     EXPECT_EQ(again.present, 4u);
@@ -258,6 +265,14 @@ TEST(HistoryCheck, FindsGapsAndRepeatsInsideEachYear) {
         {"range", year2026(10), {"2026014"}, "2026年缺少第11至13期"},
         {"next year not from 001", year2026(10), {"2027003"}, "2027年缺少第1至2期"},
         {"whole year", year2026(10), {"2028001"}, "缺少2027年的开奖数据"},
+        {"an earlier year's known periods after the next year began",
+         [] {
+             DrawHistory history = year2026(10);
+             history.push_back(draw("2027001", "123456", "01"));
+             return history;
+         }(),
+         {"2026013", "2027002", "2027004"},
+         "2026年缺少第11至12期；2027年缺少第3期"},
         {"gap inside the history",
          {draw("2026001", "123456", "01"), draw("2026003", "123456", "01")},
          {},
@@ -274,6 +289,110 @@ TEST(HistoryCheck, FindsGapsAndRepeatsInsideEachYear) {
     for (int year = 2020; year < 2025; ++year)
         many.gaps.push_back({year, 5, 5});
     EXPECT_EQ(historyWarningText(many), "2020年缺少第5期；2021年缺少第5期；2022年缺少第5期等");
+}
+
+} // namespace
+} // namespace qxc::draws
+
+namespace qxc::draws {
+namespace {
+
+// The first draw of a new year waits for the player's word while the old year seems
+// to end early by the calendar (as the stale notice counts); a draw that continues
+// an earlier year is taken after the new year began, and that year's line grows.
+TEST(DrawImport, NewYearWaitsWhileTheOldOneLacksDraws) {
+    // The real history up to 2026128: 2026 would have about 151 draws.
+    const auto text = shell::readFileBytes(qxc::testing::fixturePath("qxc_history.txt"));
+    ASSERT_TRUE(text);
+    DrawHistory real = qxc::testing::fromFirstCompleteYear(qxc::testing::plainDraws(*text));
+    real.erase(std::find_if(real.begin(), real.end(), [](const DrawRecord& d) { return d.period > "2026128"; }),
+               real.end());
+    ASSERT_EQ(real.back().period, "2026128");
+    const auto unended = unendedYearBefore(real, "2027001");
+    ASSERT_TRUE(unended);
+    EXPECT_EQ(yearEndQuestion(*unended), "2026年似乎还缺约23期，确定2026年已经结束吗？");
+    EXPECT_EQ(probablyMissingOfYear(real, 2026), 23);
+    // A complete year asks nothing; neither does a draw that is not a new year's first.
+    const DrawHistory upTo2025(real.begin(), std::find_if(real.begin(), real.end(),
+                                                          [](const DrawRecord& d) { return d.period >= "2026001"; }));
+    EXPECT_FALSE(unendedYearBefore(upTo2025, "2026001"));
+    EXPECT_FALSE(unendedYearBefore(real, "2026129"));
+    EXPECT_FALSE(unendedYearBefore({}, "2026001"));
+
+    TempDir dir;
+    const std::string path = dir.file("qxcdata.h");
+    writeBytes(path, qxc::testing::historyFileText(real).value());
+    const std::string file = "2026129 111111 01\n2026130 222222 02\n2027001 333333 03\n2027002 444444 04\n";
+    ImportOutcome outcome = importDraws(file, real, path);
+    EXPECT_EQ(periods(outcome.appended), (std::vector<std::string>{"2026129", "2026130"}));
+    ASSERT_TRUE(outcome.unended);
+    EXPECT_EQ(outcome.unended->missing, 21);
+    ASSERT_EQ(outcome.problems.size(), 2u);
+    EXPECT_EQ(importProblemText(outcome.problems[0]),
+              "第3行 2027001期：新一年的数据没有导入（2026年似乎还缺约21期，2027年的开奖数据没有写入）");
+    EXPECT_EQ(outcome.problems[1].kind, ImportProblemKind::YearNotEnded);
+
+    // The player's word: the new year begins.
+    DrawHistory history = loadHistory(path);
+    outcome = importDraws(file, history, path, true);
+    EXPECT_EQ(periods(outcome.appended), (std::vector<std::string>{"2027001", "2027002"}));
+    EXPECT_TRUE(outcome.clean());
+
+    // 2026131 after 2027 began: it joins 2026, the 2027 line stays after it.
+    history = loadHistory(path);
+    outcome = importDraws("2026131 555555 05\n2026133 777777 07\n2027003 666666 06\n", history, path);
+    EXPECT_EQ(periods(outcome.appended), (std::vector<std::string>{"2026131", "2027003"}));
+    ASSERT_EQ(outcome.problems.size(), 1u);
+    EXPECT_EQ(importProblemText(outcome.problems[0]),
+              "第2行 2026133期：前面缺期（2026年缺少第132期，其后的数据没有导入）");
+    history = loadHistory(path);
+    ASSERT_EQ(history.size(), real.size() + 6);
+    EXPECT_EQ(history[history.size() - 4], (DrawRecord{"2026131", "555555", "05"}));
+    EXPECT_EQ(history.back(), (DrawRecord{"2027003", "666666", "06"}));
+    EXPECT_EQ(shell::ReadIniValue("h", "2027", path), "333333034444440466666606");
+    EXPECT_EQ(shell::ReadIniValue("h", "2026", path).size(), 131u * 8);
+}
+
+// Lines without a draw are skipped and named; a file without any draw says so.
+TEST(DrawImport, NamesSkippedLinesAndFilesWithoutADraw) {
+    const DrawHistory history = year2026(5);
+    const ImportFile file = parseImportFile("期号,号码\nabc,def\n\n2026006 123456 07\n");
+    EXPECT_EQ(file.skipped, (std::vector<SkippedLine>{{1, "期号,号码"}, {2, "abc,def"}}));
+    EXPECT_EQ(skippedLineText(file.skipped[1]), "第2行：不含开奖号码，已跳过（“abc,def”）");
+
+    TempDir dir;
+    const std::string path = dir.file("qxcdata.h");
+    writeBytes(path, qxc::testing::historyFileText(history).value());
+    const std::string before = readBytes(path);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } empty[] = {
+        {"an empty file", ""},
+        {"a saved error page", "<html><head><title>404 Not Found</title></head>\r\n<body><h1>404 Not Found</h1>"
+                               "</body></html>\r\n"},
+        {"NUL bytes", std::string(4096, '\0')},
+        {"words only", "abc,def\n"},
+    };
+    for (const auto& c : empty) {
+        const ImportOutcome outcome = importDraws(c.bytes, history, path);
+        EXPECT_TRUE(outcome.foundNoDraw) << c.what;
+        EXPECT_FALSE(outcome.clean()) << c.what;
+        EXPECT_EQ(importSummaryText(outcome).rfind(std::string(kNoDrawInFileMessage), 0), 0u) << c.what;
+        EXPECT_EQ(readBytes(path), before) << c.what;
+    }
+    // Many skipped lines: the first are named, the rest counted.
+    std::string notes;
+    for (int i = 0; i < 1000; ++i)
+        notes += "note\n";
+    const ImportFile many = parseImportFile(notes + "2026006 123456 07\n");
+    EXPECT_EQ(many.skipped.size(), kNamedSkippedLines);
+    EXPECT_EQ(many.skippedCount, 1000u);
+    EXPECT_NE(skippedLinesText(many.skipped, many.skippedCount).find("……另有995行"), std::string::npos);
+    // Control characters of a skipped line are not shown as they are.
+    EXPECT_EQ(parseImportFile(std::string("a\0b", 3)).skipped.front().excerpt, "a?b");
+    // A file with a draw is not "without a draw", however many lines are skipped.
+    EXPECT_FALSE(importDraws("abc\n2026006 123456 07\n", history, path).foundNoDraw);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
+#include "support/buildpaths.h"
 #include "support/historytext.h"
 #include "support/tempdir.h"
 
@@ -279,7 +280,8 @@ TEST(HistoryFile, AppendRefusesADamagedFileAndDrawsThatDoNotFollow) {
     } refused[] = {
         {"a gap", {draw("2026003", "123456", "07")}},
         {"the newest again", {draw("2026001", "123456", "07")}},
-        {"an earlier year", {draw("2025002", "123456", "07")}},
+        {"an earlier year not at its next", {draw("2025003", "123456", "07")}},
+        {"an earlier year's draw again", {draw("2025001", "123456", "07")}},
         {"a later year not at 001", {draw("2027002", "123456", "07")}},
         {"a gap inside the new draws", {draw("2026002", "123456", "07"), draw("2026004", "123456", "07")}},
         {"last position 15", {draw("2026002", "123456", "15")}},
@@ -293,6 +295,12 @@ TEST(HistoryFile, AppendRefusesADamagedFileAndDrawsThatDoNotFollow) {
         EXPECT_TRUE(append.written.empty()) << c.what;
         EXPECT_EQ(readBytes(path), sound) << c.what;
     }
+
+    // An earlier year's line grows by its next draw, the later year's line stays after it.
+    writeBytes(path, sound);
+    append = appendDraws(path, {draw("2025002", "123456", "07")});
+    EXPECT_TRUE(append.complete()) << append.message();
+    EXPECT_EQ(readBytes(path), "[h]\r\n2025=1111110112345607\r\n2026=22222202\r\n");
 
     writeBytes(path, sound);
     const DrawHistory next{draw("2026002", "781286", "05"), draw("2027001", "000000", "14")};
@@ -348,11 +356,11 @@ TEST(HistoryFile, AppendWritesBackWhatTheReaderRead) {
 
 // The shipped history reads as sound, every line of it.
 TEST(ShippedHistory, ReadsAsSound) {
-    const HistoryRead read = readHistoryFile(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
+    const HistoryRead read = readHistoryFile(qxc::testing::sourcePath("data/CPdata/qxcdata.h"));
     EXPECT_TRUE(read.ok()) << read.message;
-    ASSERT_EQ(read.draws.size(), 3315u);
+    ASSERT_EQ(read.draws.size(), 3320u);
     EXPECT_EQ(read.draws.front().period, "2005001");
-    EXPECT_EQ(read.draws.back().period, "2026128");
+    EXPECT_EQ(read.draws.back().period, "2026133");
 }
 
 TEST(HistoryFileText, WritesOneLinePerYear) {
@@ -396,7 +404,7 @@ TEST(HistoryFileText, RejectsWhatTheFileCannotHold) {
 
 // The shipped history file is the import of the public plain history.
 TEST(ShippedHistory, IsTheImportOfThePlainHistory) {
-    const std::string plainPath = QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt";
+    const std::string plainPath = qxc::testing::fixturePath("qxc_history.txt");
     const auto plainBytes = shell::readFileBytes(plainPath);
     ASSERT_TRUE(plainBytes) << plainPath;
     const DrawHistory plain = qxc::testing::plainDraws(*plainBytes);
@@ -405,7 +413,7 @@ TEST(ShippedHistory, IsTheImportOfThePlainHistory) {
     const auto text = qxc::testing::historyFileText(history);
     ASSERT_TRUE(text) << text.error();
 
-    const std::string shippedPath = QXC_SOURCE_DIR "/data/CPdata/qxcdata.h";
+    const std::string shippedPath = qxc::testing::sourcePath("data/CPdata/qxcdata.h");
     ASSERT_TRUE(shell::fileExists(shippedPath));
     EXPECT_TRUE(readBytes(shippedPath) == shell::utf8ToGbk(text.value())) << shippedPath << " differs";
 

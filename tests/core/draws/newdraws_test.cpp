@@ -44,7 +44,7 @@ TEST_F(NewDraws, DamagedHistoryIsRefusedBeforeAnythingIsChosen) {
     bool asked = false;
     const NewDrawsOutcome outcome = addNewDraws(appDir(), kToday, [&](const DrawHistory&) {
         asked = true;
-        return DrawChoice{{{"2026002", "333333", "03"}}, {}, {}};
+        return DrawChoice{{{"2026002", "333333", "03"}}, {}, {}, {}};
     });
     EXPECT_FALSE(asked);
     EXPECT_FALSE(outcome.done());
@@ -102,7 +102,7 @@ TEST_F(NewDraws, AppendsUnderTheDataLock) {
 TEST_F(NewDraws, OutcomeTellsWhatWasAppendedAndTheGaps) {
     const NewDrawsOutcome outcome = addNewDraws(appDir(), kToday, [](const DrawHistory& history) {
         EXPECT_EQ(history.size(), 2u);
-        return DrawChoice{{{"2026003", "333333", "03"}}, {}, {"2026006"}};
+        return DrawChoice{{{"2026003", "333333", "03"}}, {}, {"2026006"}, {}};
     });
     ASSERT_TRUE(outcome.done());
     EXPECT_EQ(outcome.append.written, (DrawHistory{{"2026003", "333333", "03"}}));
@@ -110,7 +110,7 @@ TEST_F(NewDraws, OutcomeTellsWhatWasAppendedAndTheGaps) {
     EXPECT_EQ(outcome.check.gaps.front(), (PeriodGap{2026, 4, 5}));
 
     const NewDrawsOutcome refused = addNewDraws(appDir(), kToday, [](const DrawHistory&) {
-        return DrawChoice{{}, "no", {}};
+        return DrawChoice{{}, "no", {}, {}};
     });
     EXPECT_EQ(refused.append.message(), "no");
     EXPECT_TRUE(refused.done() && refused.append.refused());
@@ -123,7 +123,7 @@ TEST_F(NewDraws, PeriodNotDrawnByTodayRefusesTheOffer) {
     const std::string before = readBytes(history());
     const shell::LocalTime january10{2026, 1, 10}; // 10 × 3 / 7 + 3 = 7 draws at most
     const NewDrawsOutcome hand = addNewDraws(appDir(), january10, [](const DrawHistory&) {
-        return DrawChoice{{{"2026003", "333333", "03"}, {"2026008", "888888", "08"}}, {}, {}};
+        return DrawChoice{{{"2026003", "333333", "03"}, {"2026008", "888888", "08"}}, {}, {}, {}};
     });
     EXPECT_EQ(hand.append.message(), notYetDrawnMessage("2026008"));
     EXPECT_TRUE(hand.append.written.empty());
@@ -136,9 +136,58 @@ TEST_F(NewDraws, PeriodNotDrawnByTodayRefusesTheOffer) {
 
     // A draw that the calendar allows is taken.
     const NewDrawsOutcome later = addNewDraws(appDir(), shell::LocalTime{2026, 1, 12}, [](const DrawHistory&) {
-        return DrawChoice{{{"2026003", "333333", "03"}}, {}, {}};
+        return DrawChoice{{{"2026003", "333333", "03"}}, {}, {}, {}};
     });
     EXPECT_EQ(later.append.written.size(), 1u);
+}
+
+} // namespace
+} // namespace qxc::draws
+
+namespace qxc::draws {
+namespace {
+
+// An import that offers a period not drawn by today is refused whole, whatever gap
+// comes before it, and leaves no warning about periods it named.
+TEST_F(NewDraws, PeriodNotDrawnByTodayRefusesTheImportEvenAfterAGap) {
+    writeBytes(history(), qxc::testing::historyFileText(qxc::testing::numberedDraws("2026", 138)).value());
+    const std::string before = readBytes(history());
+    const shell::LocalTime january3{2027, 1, 3}; // 3 × 3 / 7 + 3 = 4 draws of 2027 at most
+    const ImportOutcome import =
+        importDraws("2026139 111111 01\n2027001 222222 02\n2027005 555555 05\n", appDir(), january3, true);
+    ASSERT_TRUE(import.refusal);
+    EXPECT_EQ(import.refusal->message, notYetDrawnMessage("2027005"));
+    EXPECT_TRUE(import.appended.empty());
+    EXPECT_TRUE(import.check.clean());
+    EXPECT_EQ(readBytes(history()), before);
+}
+
+// The newest draw goes, one at a time, under the lock and in one atomic write; the
+// file's other sections stay; a newest draw that is no longer the one asked about stays.
+TEST_F(NewDraws, RemovingTheNewestDraw) {
+    writeBytes(history(), "[x]\r\nkey=1\r\n[h]\r\n2025=1111110122222202\r\n2026=33333303\r\n[y]\r\nz=2\r\n");
+    RemovedDraw removed = removeNewestDrawOf(appDir(), "2026001");
+    ASSERT_TRUE(removed.removal.removed) << removed.removal.failure->message;
+    EXPECT_EQ(*removed.removal.removed, (DrawRecord{"2026001", "333333", "03"}));
+    EXPECT_EQ(readBytes(history()), "[x]\r\nkey=1\r\n[h]\r\n2025=1111110122222202\r\n[y]\r\nz=2\r\n");
+    EXPECT_EQ(removed.after, (DrawHistory{{"2025001", "111111", "01"}, {"2025002", "222222", "02"}}));
+
+    const std::string before = readBytes(history());
+    removed = removeNewestDrawOf(appDir(), "2026001");
+    ASSERT_TRUE(removed.removal.failure);
+    EXPECT_EQ(removed.removal.failure->code, ErrorCode::Refused);
+    EXPECT_EQ(readBytes(history()), before);
+
+    removed = removeNewestDrawOf(appDir(), "2025002");
+    EXPECT_TRUE(removed.removal.removed);
+    EXPECT_EQ(readBytes(history()), "[x]\r\nkey=1\r\n[h]\r\n2025=11111101\r\n[y]\r\nz=2\r\n");
+
+    // A damaged file is never written.
+    writeBytes(history(), "[h]\r\n2025=1111110x\r\n");
+    removed = removeNewestDrawOf(appDir(), "2025001");
+    ASSERT_TRUE(removed.removal.failure);
+    EXPECT_EQ(removed.removal.failure->code, ErrorCode::Malformed);
+    EXPECT_EQ(readBytes(history()), "[h]\r\n2025=1111110x\r\n");
 }
 
 } // namespace

@@ -48,6 +48,19 @@ TEST(ShippedHistory, DrawsTheUserLacksAreAppendedAndHisOwnStay) {
     EXPECT_EQ(folders.userHistory(), "[h]\r\n2025=99999909\r\n2026=222222023333330344444404\r\n");
 }
 
+// The user began the next year early: the shipped draws of the old year he lacks
+// still join his history, its line grows, his next year's line stays.
+TEST(ShippedHistory, DrawsOfAnEarlierYearJoinItsLine) {
+    Folders folders;
+    folders.ship("[h]\r\n2026=222222023333330344444404\r\n");
+    folders.user("[h]\r\n2026=22222202\r\n2027=55555505\r\n");
+    const ShippedMerge merge = mergeShippedHistory(folders.programDir, folders.userDir);
+    EXPECT_EQ(merge.problem, "");
+    ASSERT_EQ(merge.appended.size(), 2u);
+    EXPECT_EQ(merge.appended[0].period, "2026002");
+    EXPECT_EQ(folders.userHistory(), "[h]\r\n2026=222222023333330344444404\r\n2027=55555505\r\n");
+}
+
 TEST(ShippedHistory, AUserHistoryAheadOfThePackageOrDamagedIsLeftAlone) {
     Folders folders;
     folders.ship("[h]\r\n2026=2222220233333303\r\n");

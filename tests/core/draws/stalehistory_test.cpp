@@ -69,4 +69,23 @@ TEST(StaleHistory, AGapIsToldFirstAndTheNoticeGoesWhenCurrent) {
     EXPECT_EQ(historyNoticeText(history, {"2026130"}, now), "");
 }
 
+// Periods already in the history that the calendar rules out are named with today's
+// date (the clock may be what is wrong), first in panel 4; the history stays whole.
+TEST(StaleHistory, PeriodsTheCalendarRulesOutAreNamedWithTheDate) {
+    const shell::LocalTime january3{2027, 1, 3, 12, 0, 0, 0}; // 2027: at most 4 draws by now
+    DrawHistory history = historyUpTo(161);                   // a past year: at most 160
+    for (int s = 1; s <= 10; ++s)
+        history.push_back({"2027" + shell::zeroPadded(s, 3), "123456", "01"});
+    const std::string text = impossiblePeriodsText(history, january3);
+    EXPECT_EQ(
+        text,
+        "按今天（2027年1月3日）每周三期开奖计，历史数据中的2026161、2027005至2027010期还不可能开出：请核对电脑的日期，"
+        "或右击期号用“删除最新一期”逐期删除");
+    EXPECT_EQ(historyNoticeText(history, {}, january3), text);
+    history.resize(history.size() - 6);
+    EXPECT_EQ(impossiblePeriodsText(history, january3).find("期中的2026161期还不可能开出"), std::string::npos);
+    EXPECT_NE(impossiblePeriodsText(history, january3).find("历史数据中的2026161期还不可能开出"), std::string::npos);
+    EXPECT_EQ(impossiblePeriodsText(historyUpTo(140), january3), "");
+}
+
 } // namespace

@@ -8,10 +8,12 @@
 #include <random>
 #include <sys/resource.h>
 
+#include "core/draws/historycheck.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
+#include "support/buildpaths.h"
 #include "support/historytext.h"
 #include "support/tempdir.h"
 
@@ -72,7 +74,7 @@ void expectWellFormed(const DrawHistory& draws) {
 class RealPageScan : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
+        const auto text = shell::readFileBytes(qxc::testing::fixturePath("qxc_history.txt"));
         ASSERT_TRUE(text);
         m_real = qxc::testing::fromFirstCompleteYear(qxc::testing::plainDraws(*text));
         ASSERT_GT(m_real.size(), 400u);
@@ -216,7 +218,9 @@ TEST(PageScan, AYearWithoutDrawsEndsTheScan) {
     const std::string later = pageRow("2026001", "1,1,1,1,1,1,", "1") + pageRow("2026002", "2,2,2,2,2,2,", "2");
     EXPECT_FALSE(scanResultsPage(later, known, 2026).found());
     const std::string between = pageRow("2025001", "3,3,3,3,3,3,", "3") + later;
-    EXPECT_EQ(scanResultsPage(between, known, 2026).draws,
+    // 2025 ends at 001 here: only the player's word that it is over lets 2026 begin.
+    EXPECT_EQ(scanResultsPage(between, known, 2026).draws, (DrawHistory{{"2025001", "333333", "03"}}));
+    EXPECT_EQ(scanResultsPage(between, known, 2026, true).draws,
               (DrawHistory{{"2025001", "333333", "03"}, {"2026001", "111111", "01"}, {"2026002", "222222", "02"}}));
 }
 
@@ -513,6 +517,105 @@ TEST(ApplyScannedDraws, ReturnsTheDrawsOfTheYearsWrittenAndStopsAtARefusedYear) 
         EXPECT_TRUE(applied.written.empty());
         EXPECT_EQ(shell::ReadTextFile(file), before);
     }
+}
+
+} // namespace
+} // namespace qxc::draws
+
+namespace qxc::draws {
+namespace {
+
+// The page's cells of an earlier year continue that year, and a new year does not
+// begin past missing draws of the old one: with the history at 2026128 a page of
+// 2026135–150 and 2027001–003 takes nothing, and says why.
+TEST_F(RealPageScan, OldYearCellsAreReadAndANewYearWaitsForTheOldOne) {
+    DrawHistory history = prefix(at("2026128") + 1);
+    // Beyond the real draws: 2026135..150 and 2027001..003 of invented numbers.
+    DrawHistory page135;
+    for (int s = 135; s <= 150; ++s)
+        page135.push_back({"2026" + std::to_string(s), "123456", "07"});
+    for (int s = 1; s <= 3; ++s)
+        page135.push_back({"202700" + std::to_string(s), "654321", "0" + std::to_string(s)});
+    const std::string page = resultsPage(page135.begin(), page135.end());
+    const shell::LocalTime january3{2027, 1, 3};
+    PageScan scan = scanResultsPage(page, history, january3);
+    EXPECT_TRUE(scan.draws.empty());
+    ASSERT_TRUE(scan.unended);
+    EXPECT_EQ(*scan.unended, (UnendedYear{2026, 23}));
+    EXPECT_EQ(historyWarningText(checkHistory(history, pagePeriods(page))), "2026年缺少第129至134期");
+    // The player's word takes the new year; 2026's gap stays told.
+    scan = scanResultsPage(page, history, january3, true);
+    EXPECT_EQ(scan.draws, DrawHistory(page135.end() - 3, page135.end()));
+
+    // History at 2026128 and 2027001: the page's 2026129.. grow 2026, 2027002 follows 2027001.
+    history.push_back(page135[16]);
+    DrawHistory listed(m_real.begin() + static_cast<std::ptrdiff_t>(at("2026129")), m_real.end());
+    listed.push_back(page135[16]);
+    listed.push_back(page135[17]);
+    scan = scanResultsPage(resultsPage(listed.begin(), listed.end()), history, january3);
+    DrawHistory expected(listed.begin(), listed.end() - 2);
+    expected.push_back(page135[17]);
+    EXPECT_EQ(scan.draws, expected);
+    EXPECT_FALSE(scan.unended);
+}
+
+// A page that contradicts itself or the history is refused whole; one whose cell
+// cannot be read is told; a UTF-16 page reads as any other.
+TEST_F(RealPageScan, PagesThatAreNotWholeAreRefusedOrTold) {
+    const DrawHistory history = prefix(at("2026128") + 1);
+    const DrawHistory next(m_real.begin() + static_cast<std::ptrdiff_t>(at("2026129")), m_real.end()); // 129..133
+    ASSERT_EQ(next.size(), 5u);
+    const shell::LocalTime today{2027, 1, 3};
+    const std::string good = resultsPage(next.begin(), next.end());
+    ASSERT_EQ(scanResultsPage(good, history, today).draws, next);
+
+    DrawRecord other = next[1];
+    other.digits = other.digits == "000000" ? "111111" : "000000";
+    DrawRecord changedKnown = history.back();
+    changedKnown.last = changedKnown.last == "00" ? "01" : "00";
+    const struct {
+        const char* what;
+        std::string page;
+        std::string conflict; // the beginning of the refusal
+    } refused[] = {
+        {"a period twice with other numbers", pageHead() + pageRow(next[1]) + good + pageRow(other),
+         "开奖结果页面不可信：它列出两次第2026130期"},
+        {"a known draw with other numbers", good + pageRow(changedKnown), "开奖结果页面与历史数据不一致：第2026128期"},
+    };
+    for (const auto& c : refused) {
+        const PageScan scan = scanResultsPage(c.page, history, today);
+        EXPECT_TRUE(scan.draws.empty()) << c.what;
+        EXPECT_EQ(scan.conflict.rfind(c.conflict, 0), 0u) << c.what << ": " << scan.conflict;
+        TempDir dir;
+        writeBytes(dir.file("qxcdata.h"), qxc::testing::historyFileText(history).value());
+        const std::string before = qxc::testing::readBytes(dir.file("qxcdata.h"));
+        EXPECT_TRUE(applyScannedDraws(dir.file("qxcdata.h"), scan).refused()) << c.what;
+        EXPECT_EQ(qxc::testing::readBytes(dir.file("qxcdata.h")), before) << c.what;
+    }
+    // The same draw listed twice is no conflict.
+    EXPECT_EQ(scanResultsPage(good + pageRow(next[1]), history, today).draws, next);
+
+    // An unreadable cell in the middle: the draws before it are taken, and it is told.
+    std::string damaged = pageHead();
+    for (auto it = next.rbegin(); it != next.rend(); ++it)
+        damaged += it->period == "2026131" ? pageRow(it->period, "x,x,x,x,x,x,", it->last) : pageRow(*it);
+    const PageScan scan = scanResultsPage(damaged, history, today);
+    EXPECT_EQ(scan.draws, DrawHistory(next.begin(), next.begin() + 2));
+    EXPECT_EQ(scan.notice, "开奖结果页面中第2026131期的号码无法读出，该期及2026年其后的开奖数据没有更新。");
+    EXPECT_TRUE(scanResultsPage(good, history, today).notice.empty());
+
+    // UTF-16, little- and big-endian, with and without the byte-order mark.
+    std::string little, big;
+    for (const char c : good) { // the page is ASCII but for its title, which the scan does not read
+        const char unit = static_cast<unsigned char>(c) < 0x80 ? c : '?';
+        little += unit;
+        little += '\0';
+        big += '\0';
+        big += unit;
+    }
+    for (const std::string& bytes : {little, big, "\xFF\xFE" + little, "\xFE\xFF" + big})
+        EXPECT_EQ(scanResultsPage(resultsPageText(bytes), history, today).draws, next);
+    EXPECT_EQ(resultsPageText(shell::utf8ToGbk(good)), good);
 }
 
 } // namespace

@@ -5,11 +5,16 @@
 #include <filesystem>
 
 #include "core/shell/gbk.h"
+#include "core/shell/textfile.h"
+#include "core/stats/formview.h"
+#include "support/buildpaths.h"
+#include "support/randomdraws.h"
 #include "support/tempdir.h"
 
 namespace qxc::views {
 namespace {
 
+using qxc::testing::randomDraws;
 using qxc::testing::readBytes;
 using qxc::testing::TempDir;
 using qxc::testing::writeBytes;
@@ -17,7 +22,7 @@ using qxc::testing::writeBytes;
 stats::StatRow row(std::array<std::string, stats::StatColumnCount> fields) { return stats::StatRow{std::move(fields)}; }
 
 TEST(AnalysisState, FewerThanTwoLineBreaksMeanNoSavedState) {
-    for (std::string_view text : {"", "a", "a\r\nb", "a\nb", "a\rb\rc\rd\r"})
+    for (std::string_view text : {"", "a", "a\r\nb", "a\nb", "a\n\rb"})
         EXPECT_EQ(parseAnalysisState(text), std::nullopt) << text;
     EXPECT_EQ(parseAnalysisState("a\r\nb\r\n"), (AnalysisState{"a", "b", {}, {}}));
     EXPECT_EQ(parseAnalysisState("a\r\nb\r\nc"), (AnalysisState{"a", "b", {"c"}, {}}));
@@ -143,7 +148,7 @@ TEST(AnalysisState, TextRoundTrip) {
 
 // A GBK file as the exit writes it, with a damaged row in the middle.
 TEST(AnalysisState, ReadsTheGbkFileAndWritesItsRowsBack) {
-    const std::string fixture = QXC_FIXTURES "/state/data";
+    const std::string fixture = qxc::testing::fixturePath("state/data");
     const auto state = readAnalysisState(fixture);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->cutoffText, "★统计截止期号：2026128");
@@ -302,6 +307,200 @@ TEST(AnalysisState, TicketNamesKeepAStateOfAnyLineEnds) {
     ASSERT_TRUE(writeTicketNames(path, {"a"}));
     EXPECT_EQ(readBytes(path + ".bak"), "only one line\n");
     EXPECT_EQ(readAnalysisState(path)->ticketNames, std::vector<std::string>{"a"});
+}
+
+// Every way a state's lines may end reads as the same state: a CR left at a line's
+// start would land in 选 and mark every row (40 marked rows read for 3).
+TEST(AnalysisState, EveryLineEndReadsTheSameState) {
+    AnalysisState state{"★统计截止期号：2026128", "▲当前显示项目：全部形态 共40条", {}, {}};
+    for (int i = 0; i < 40; ++i)
+        state.rows.push_back(row({i % 13 == 0 ? "√" : "", "位码", std::to_string(i), "1", "15", "2", "3", "1★2", "0"}));
+    const std::string crlf = analysisStateText(state);
+    TempDir dir;
+    const std::string path = dir.file("data");
+    for (const std::string_view lineEnd : {"\r\n", "\n", "\n\r", "\r\r\n", "\r"}) {
+        std::string text;
+        for (std::size_t at = 0; at < crlf.size();) {
+            const std::size_t end = crlf.find("\r\n", at);
+            text += crlf.substr(at, end - at);
+            text += lineEnd;
+            at = end + 2;
+        }
+        const std::string shown = lineEnd == "\n\r" ? "LF CR" : lineEnd == "\r\r\n" ? "CR CR LF" : "other";
+        EXPECT_EQ(parseAnalysisState(text), state) << shown;
+        writeBytes(path, shell::utf8ToGbk(text));
+        EXPECT_EQ(readAnalysisState(path, kMaxAnalysisStateBytes, StateRows::Marked)->rows.size(), 4u) << shown;
+        const StateRead table = readAnalysisStateFile(path, kMaxAnalysisStateBytes, StateRows::Table);
+        EXPECT_EQ(table.table.rows(), state.rows) << shown;
+        EXPECT_EQ(readTicketNames(path), std::vector<std::string>{}) << shown;
+        ASSERT_TRUE(writeTicketNames(path, {"甲"}));
+        AnalysisState named = state;
+        named.ticketNames = {"甲"};
+        EXPECT_EQ(readAnalysisState(path), named) << shown;
+    }
+}
+
+// The rows held as one text (the window's grid) write the file the rows held as
+// StatRows write, through marks, sorts and 清除未选: a mark of any text and the
+// fields beyond the ninth as before, a changed mark as "√" or empty.
+TEST(AnalysisState, RowTableWritesWhatStatRowsWrite) {
+    const std::string text = "c\r\ns\r\nt\r\n"
+                             "x|F|1|5|15|2|3|1★2|00003|beyond\r\n"
+                             "|F|2|7|15|2|3|★|00002\r\n"
+                             "damaged\r\n"
+                             "√|G|3|6|15|2|3||00001\r\n";
+    TempDir dir;
+    const std::string path = dir.file("data");
+    writeBytes(path, shell::utf8ToGbk(text));
+    StateRead read = readAnalysisStateFile(path, kMaxAnalysisStateBytes, StateRows::Table);
+    ASSERT_TRUE(read.state);
+    ResultGrid fromText, fromRows;
+    fromRows.setRows(read.table.rows());
+    fromText.setRowTable(std::move(read.table));
+    const AnalysisState& header = *read.state;
+    auto bytesOf = [&](const ResultGrid& grid) {
+        const std::string out = dir.file("out");
+        EXPECT_TRUE(writeAnalysisState(out, header, grid));
+        return readBytes(out);
+    };
+    EXPECT_EQ(bytesOf(fromText), shell::utf8ToGbk("c\r\ns\r\nt\r\n"
+                                                  "x|F|1|5|15|2|3|1★2|00003\r\n"
+                                                  "|F|2|7|15|2|3|★|00002\r\n"
+                                                  "√|G|3|6|15|2|3||00001\r\n"));
+    const std::vector<std::function<void(ResultGrid&)>> steps = {
+        [](ResultGrid& g) { g.toggleMark(1); },
+        [](ResultGrid& g) { g.toggleMark(1); },
+        [](ResultGrid& g) { g.sortByHeader(stats::WantedIndex); },
+        [](ResultGrid& g) { g.toggleMark(2); },
+        [](ResultGrid& g) { g.sortByHeader(stats::Form); },
+        [](ResultGrid& g) { g.clearUnselected(); },
+        [](ResultGrid& g) { g.invertSelection(); }};
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+        steps[step](fromText);
+        steps[step](fromRows);
+        ASSERT_EQ(fromText.rows(), fromRows.rows()) << step;
+        ASSERT_EQ(bytesOf(fromText), bytesOf(fromRows)) << step;
+    }
+}
+
+// A state of more rows than the cap, or larger than the byte cap, keeps its rows in
+// the file but not in the read, and the read says so with the cap.
+TEST(AnalysisState, RowsNotReadAreTold) {
+    TempDir dir;
+    const std::string path = dir.file("data");
+    std::string text = "c\r\ns\r\nt\r\n";
+    for (std::size_t i = 0; i <= kMaxAnalysisStateRows; ++i)
+        text += i % 500'000 == 0 ? "√|F|I|||||\r\n" : "||||||||\r\n";
+    writeBytes(path, text);
+    for (const StateRows kept : {StateRows::All, StateRows::Marked, StateRows::Table}) {
+        const StateRead read = readAnalysisStateFile(path, kMaxAnalysisStateBytes, kept);
+        ASSERT_TRUE(read.state);
+        EXPECT_TRUE(read.state->rows.empty());
+        EXPECT_TRUE(read.table.empty());
+        EXPECT_EQ(read.state->ticketNames, std::vector<std::string>{"t"});
+        EXPECT_NE(read.rowsLeftOut.find("1000001行"), std::string::npos) << read.rowsLeftOut;
+        EXPECT_NE(read.rowsLeftOut.find("1000000行"), std::string::npos) << read.rowsLeftOut;
+    }
+    const StateRead tooLarge = readAnalysisStateFile(path, 1 << 20, StateRows::Marked);
+    ASSERT_TRUE(tooLarge.state);
+    EXPECT_EQ(tooLarge.rowsLeftOut, tooLargeStateText(std::int64_t(text.size()), 1 << 20));
+    EXPECT_NE(tooLarge.rowsLeftOut.find("大于程序能读入的1 MB"), std::string::npos) << tooLarge.rowsLeftOut;
+
+    writeBytes(path, "c\r\ns\r\nt\r\n||||||||\r\n");
+    EXPECT_EQ(readAnalysisStateFile(path, kMaxAnalysisStateBytes, StateRows::Marked).rowsLeftOut, "");
+}
+
+stats::FormView savedFormView(const std::string& form, const draws::DrawHistory& history) {
+    stats::FormViewInput input;
+    input.history = &history;
+    input.window = 2;
+    input.groupings[0] = "0123456789-0123456789-0123456789-0123456789-0123456789-0123456789";
+    return stats::computeFormView(stats::dispatchForm(form), input);
+}
+
+// A form view of more items than the rows saved is saved as what makes it, its order
+// and its marks, and comes back as it was shown: over the same draws when draws were
+// added since, over the whole history when the history's draws changed.
+TEST(AnalysisState, LargeFormViewIsSavedAsWhatMakesIt) {
+    const draws::DrawHistory history = randomDraws(60, 7);
+    TempDir dir;
+    const std::string path = dir.file("data");
+    const AnalysisState header{"c", "▲当前显示项目：位码55555* 共100000条", {"t"}, {}};
+    for (const bool cleared : {false, true}) {
+        ResultGrid grid;
+        grid.setFormView(savedFormView("位码55555*", history));
+        grid.sortByHeader(stats::Occurrences);
+        for (int row : {1, 2, 3, 50'000, 99'999})
+            grid.toggleMark(row);
+        if (cleared)
+            grid.clearUnselected();
+        ASSERT_TRUE(writeAnalysisState(path, header, grid));
+        EXPECT_LT(shell::fileLength(path), 1 << 20);
+        const auto saved = readAnalysisState(path);
+        ASSERT_TRUE(saved && saved->formView);
+        EXPECT_EQ(saved->formView, grid.formViewState());
+        EXPECT_TRUE(saved->rows.empty());
+        EXPECT_EQ(saved->ticketNames, header.ticketNames);
+
+        draws::DrawHistory later = history;
+        later.push_back(history.front());
+        ResultGrid restored;
+        ASSERT_TRUE(restoreFormView(restored, *saved->formView, later));
+        EXPECT_EQ(restored.rows(), grid.rows()) << cleared;
+        EXPECT_EQ(restored.markedRows().size(), 5u);
+    }
+
+    ResultGrid grid;
+    grid.setFormView(savedFormView("位码55555*", history));
+    ASSERT_TRUE(writeAnalysisState(path, header, grid));
+    draws::DrawHistory changed = history;
+    changed.back().digits = changed.back().digits == "000000" ? "111111" : "000000";
+    ResultGrid restored;
+    ASSERT_TRUE(restoreFormView(restored, *readAnalysisState(path)->formView, changed));
+    ResultGrid expected;
+    expected.setFormView(savedFormView("位码55555*", changed));
+    EXPECT_EQ(restored.rows(), expected.rows());
+
+    // A view of a few thousand items is saved as its rows, as every grid was.
+    ResultGrid small;
+    small.setFormView(savedFormView("特征连码3", history));
+    small.toggleMark(2);
+    ASSERT_TRUE(writeAnalysisState(path, header, small));
+    const auto rows = readAnalysisState(path);
+    ASSERT_TRUE(rows);
+    EXPECT_FALSE(rows->formView);
+    EXPECT_EQ(rows->rows, small.rows());
+}
+
+// Form view lines that the program did not write make the file unreadable (moved
+// aside, never half read); lines that read but do not fit the view made again
+// (another item count, an item out of range or twice) restore nothing.
+TEST(AnalysisState, DamagedFormViewLinesAreRefused) {
+    const std::string head = "c\r\ns\r\n\r\n";
+    const std::string view = "◆形态视图\t位码55555*\t\t2\t60\t\t100000\r\n";
+    for (const std::string& damaged :
+         {std::string("◆形态视图\t位码55555*\t\t0\t60\t\t100000\r\n"),
+          std::string("◆形态视图\t位码55555*\t\t2\t60\r\n"),
+          std::string("◆形态视图\t位码55555*\t\t2\t60\t\t2000000\r\n"), view + "◆选中\t5-3\r\n",
+          view + "◆选中\t1,x\r\n", view + "◆显示顺序\t0-100000\r\n", view + "◆未知\t1\r\n",
+          view + "◆选中\t1\r\n◆选中\t2\r\n", view + "|F|I|1|2|3|4|5|6\r\n"})
+        EXPECT_FALSE(parseAnalysisState(head + damaged)) << damaged;
+
+    const draws::DrawHistory history = randomDraws(60, 7);
+    for (const std::string& misfit :
+         {std::string("◆形态视图\t位码55555*\t\t2\t60\t\t99999\r\n"), view + "◆显示顺序\t0,1,1\r\n",
+          view + "◆选中\t3,2\r\n", view + "◆选中\t100000\r\n"}) {
+        const auto state = parseAnalysisState(head + misfit);
+        ASSERT_TRUE(state && state->formView) << misfit;
+        ResultGrid grid;
+        EXPECT_FALSE(restoreFormView(grid, *state->formView, history)) << misfit;
+        EXPECT_FALSE(grid.showsFormView());
+    }
+    // Blank lines and a last line without its line break read as the program wrote them.
+    const auto sound = parseAnalysisState(head + view + "\r\n◆显示顺序\t9,0-8\n\r\n◆选中\t0-2,7");
+    ASSERT_TRUE(sound && sound->formView);
+    EXPECT_EQ(sound->formView->order, (std::vector<std::uint32_t>{9, 0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(sound->formView->marked, (std::vector<std::uint32_t>{0, 1, 2, 7}));
 }
 
 } // namespace

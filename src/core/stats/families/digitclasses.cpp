@@ -21,6 +21,10 @@ public:
 
     unsigned oneDigits() const { return m_names.oneDigits; }
 
+    std::string searchName(std::string_view, const FormDescription&) const override {
+        return std::string(m_names.name);
+    }
+
     void addForms(std::vector<PatternForm>& forms) const override {
         for (int k = 3; k <= draws::kFrontPositions; ++k)
             for (auto set : lexSubsets(draws::kFrontPositions, k)) {

@@ -42,6 +42,10 @@ class Grouping final : public FamilyRules {
 public:
     Grouping() : FamilyRules(Family::Grouping) {}
 
+    std::string searchName(std::string_view, const FormDescription& form) const override {
+        return form.grouping.number > 10 ? "随机分组" : "隔位分组";
+    }
+
     void addForms(std::vector<PatternForm>& forms) const override {
         for (int s = 1; s <= 6; ++s)
             addGrouping(forms, s, "隔" + std::to_string(s));

@@ -26,6 +26,8 @@ class LastExcluded final : public FamilyRules {
 public:
     LastExcluded() : FamilyRules(Family::LastExcluded) {}
 
+    std::string searchName(std::string_view, const FormDescription&) const override { return "末杀"; }
+
     void addForms(std::vector<PatternForm>& forms) const override {
         for (int m = 1; m < draws::kLastValues; ++m) {
             PatternForm form;

@@ -29,6 +29,8 @@ class PositionCode final : public FamilyRules {
 public:
     PositionCode() : FamilyRules(Family::PositionCode) {}
 
+    std::string searchName(std::string_view, const FormDescription&) const override { return "位码"; }
+
     void addForms(std::vector<PatternForm>&) const override {}
     Reading readMatching(std::string_view text, FormDescription& form) const override {
         if (!shell::startsWith(text, "位码"))

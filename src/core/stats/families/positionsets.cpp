@@ -89,6 +89,8 @@ class OnePositionSet final : public PositionSetsBase {
 public:
     OnePositionSet() : PositionSetsBase(Family::OnePositionSet) {}
 
+    std::string searchName(std::string_view, const FormDescription&) const override { return "极限遗漏1位"; }
+
     void addForms(std::vector<PatternForm>& forms) const override {
         for (int m = 1; m <= 5; ++m)
             for (auto set : lexSubsets(draws::kFrontPositions, 1))
@@ -138,6 +140,8 @@ class TwoPositionSets final : public PositionSetsBase {
 public:
     TwoPositionSets() : PositionSetsBase(Family::TwoPositionSets) {}
 
+    std::string searchName(std::string_view, const FormDescription&) const override { return "极限遗漏2位"; }
+
     void addForms(std::vector<PatternForm>& forms) const override {
         for (int m = 1; m <= 5; ++m)
             for (auto set : lexSubsets(draws::kFrontPositions, 2))
@@ -177,6 +181,8 @@ public:
 class PositionRuns final : public PositionSetsBase {
 public:
     PositionRuns() : PositionSetsBase(Family::PositionRuns) {}
+
+    std::string searchName(std::string_view, const FormDescription&) const override { return "粘连遗漏"; }
 
     void addForms(std::vector<PatternForm>& forms) const override {
         const std::array<std::pair<int, int>, 3> runFamilies = {{{3, 2}, {4, 4}, {5, 4}}};

@@ -24,6 +24,8 @@ class PositionSpan final : public FamilyRules {
 public:
     PositionSpan() : FamilyRules(Family::PositionSpan) {}
 
+    std::string searchName(std::string_view, const FormDescription&) const override { return "二码跨度"; }
+
     void addForms(std::vector<PatternForm>& forms) const override {
         for (auto set : lexSubsets(draws::kFrontPositions, 2)) {
             PatternForm form;

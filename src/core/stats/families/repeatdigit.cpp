@@ -20,6 +20,8 @@ class RepeatDigit final : public FamilyRules {
 public:
     RepeatDigit() : FamilyRules(Family::RepeatDigit) {}
 
+    std::string searchName(std::string_view, const FormDescription&) const override { return "重号"; }
+
     void addForms(std::vector<PatternForm>& forms) const override {
         for (int c = 1; c <= 2; ++c) {
             PatternForm form;
@@ -129,6 +131,8 @@ int occurrences(std::string_view text, std::string_view part) {
 class TripleDigit final : public FamilyRules {
 public:
     TripleDigit() : FamilyRules(Family::TripleDigit) {}
+
+    std::string searchName(std::string_view, const FormDescription&) const override { return "三重"; }
 
     void addForms(std::vector<PatternForm>& forms) const override {
         PatternForm form;

@@ -12,6 +12,8 @@ class RepeatFromPrevious final : public FamilyRules {
 public:
     RepeatFromPrevious() : FamilyRules(Family::RepeatFromPrevious) {}
 
+    std::string searchName(std::string_view, const FormDescription&) const override { return "出号再现"; }
+
     void addForms(std::vector<PatternForm>& forms) const override {
         for (int c = 1; c <= 2; ++c) {
             PatternForm form;

@@ -12,6 +12,8 @@ class RunInNumber final : public FamilyRules {
 public:
     RunInNumber() : FamilyRules(Family::RunInNumber) {}
 
+    std::string searchName(std::string_view, const FormDescription&) const override { return "特征连码"; }
+
     void addForms(std::vector<PatternForm>& forms) const override {
         for (int length = 2; length <= 3; ++length) {
             PatternForm form;

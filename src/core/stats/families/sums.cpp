@@ -136,6 +136,8 @@ class SumModulo final : public SumsBase<ModuloRule> {
 public:
     SumModulo() : SumsBase(Family::SumModulo) {}
 
+    std::string searchName(std::string_view, const FormDescription&) const override { return "和除"; }
+
     void addForms(std::vector<PatternForm>& forms) const override {
         for (int m = 10; m <= 50; ++m)
             for (int k = 2; k <= draws::kFrontPositions; ++k)
@@ -192,6 +194,8 @@ public:
 class ResidueSum final : public SumsBase<ResidueRule> {
 public:
     ResidueSum() : SumsBase(Family::ResidueSum) {}
+
+    std::string searchName(std::string_view, const FormDescription&) const override { return "除和"; }
 
     void addForms(std::vector<PatternForm>& forms) const override {
         for (int d = 2; d <= 9; ++d)

@@ -12,6 +12,8 @@ class UnplacedDigits final : public FamilyRules {
 public:
     UnplacedDigits() : FamilyRules(Family::UnplacedDigits) {}
 
+    std::string searchName(std::string_view, const FormDescription&) const override { return "不定位"; }
+
     void addForms(std::vector<PatternForm>& forms) const override {
         for (int p = 1; p <= draws::kFrontPositions; ++p)
             for (int l = 0; l <= p; ++l) {
