@@ -8,6 +8,11 @@ namespace positionsets {
 
 using namespace familytext;
 
+// The families' names, as the form list's search knows them.
+constexpr std::string_view kOneSetName = "极限遗漏1位";
+constexpr std::string_view kTwoSetsName = "极限遗漏2位";
+constexpr std::string_view kRunsName = "粘连遗漏";
+
 std::string runText(int start, int length) {
     std::string out;
     for (int d = start; d < start + length; ++d)
@@ -89,7 +94,15 @@ class OnePositionSet final : public PositionSetsBase {
 public:
     OnePositionSet() : PositionSetsBase(Family::OnePositionSet) {}
 
-    std::string searchName(std::string_view, const FormDescription&) const override { return "极限遗漏1位"; }
+    // The matching order reads every 遗漏 form as this one: the name is the one the
+    // text's own family goes by.
+    std::string searchName(std::string_view formText, const FormDescription& form) const override {
+        if (shell::startsWith(formText, kTwoSetsName))
+            return twoPositionSetsFamily().searchName(formText, form);
+        if (shell::startsWith(formText, kRunsName))
+            return positionRunsFamily().searchName(formText, form);
+        return std::string(kOneSetName);
+    }
 
     void addForms(std::vector<PatternForm>& forms) const override {
         for (int m = 1; m <= 5; ++m)
@@ -140,7 +153,9 @@ class TwoPositionSets final : public PositionSetsBase {
 public:
     TwoPositionSets() : PositionSetsBase(Family::TwoPositionSets) {}
 
-    std::string searchName(std::string_view, const FormDescription&) const override { return "极限遗漏2位"; }
+    std::string searchName(std::string_view, const FormDescription&) const override {
+        return std::string(kTwoSetsName);
+    }
 
     void addForms(std::vector<PatternForm>& forms) const override {
         for (int m = 1; m <= 5; ++m)
@@ -182,7 +197,7 @@ class PositionRuns final : public PositionSetsBase {
 public:
     PositionRuns() : PositionSetsBase(Family::PositionRuns) {}
 
-    std::string searchName(std::string_view, const FormDescription&) const override { return "粘连遗漏"; }
+    std::string searchName(std::string_view, const FormDescription&) const override { return std::string(kRunsName); }
 
     void addForms(std::vector<PatternForm>& forms) const override {
         const std::array<std::pair<int, int>, 3> runFamilies = {{{3, 2}, {4, 4}, {5, 4}}};
