@@ -10,7 +10,9 @@
 //                   splits the 遗漏 families, reads a position code);
 //   readTicketForm  ticket generation's order (its own places for some masks).
 // They differ on texts the catalogue never makes, and those differences are kept:
-// each order belongs to the command that uses it.
+// each order belongs to the command that uses it. Each family's test in each order
+// is its record's (family.h, stats/families/); the orders are the lookup's
+// (families.cpp).
 
 #include <array>
 #include <cstdint>

@@ -4,14 +4,11 @@
 // what the number enumeration tests and what the ticket file prints as a condition
 // line. A marked row whose form no test recognises is ignored.
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/draws/game.h"
 #include "core/stats/family.h"
 #include "core/stats/formdescription.h"
 #include "core/stats/statrow.h"
