@@ -20,6 +20,10 @@ std::pair<int, int> endsOf(std::uint8_t mask) {
     return {first, last};
 }
 
+// The span of two digits, (a − b) mod 10; -1 when either is not a digit. The draw
+// test, the ticket's body test and the form view all ask this.
+int spanOf(int a, int b) { return a < 0 || b < 0 ? -1 : (a - b + draws::kDigitValues) % draws::kDigitValues; }
+
 class PositionSpan final : public FamilyRules {
 public:
     PositionSpan() : FamilyRules(Family::PositionSpan) {}
@@ -72,13 +76,8 @@ public:
                  const draws::DrawRecord*) const override {
         if (item.first < 0)
             return false;
-        const int a = d[static_cast<std::size_t>(item.first)], b = d[static_cast<std::size_t>(item.second)];
-        if (a < 0 || b < 0)
-            return false;
-        int span = a - b;
-        if (span < 0)
-            span += draws::kDigitValues;
-        return span == item.target;
+        const int span = spanOf(d[static_cast<std::size_t>(item.first)], d[static_cast<std::size_t>(item.second)]);
+        return span >= 0 && span == item.target;
     }
 
     FormView::Status buildView(const ViewContext& c, FormView::Items& items) const override {
@@ -87,8 +86,7 @@ public:
             return kViewShown;
         const int p = c.marked.front(), q = c.marked.back();
         items.factors.push_back(base.partition({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}, -1, [&](int age) {
-            const int a = base.digit(age, p), b = base.digit(age, q);
-            return a < 0 || b < 0 ? -1 : (a - b + draws::kDigitValues) % draws::kDigitValues;
+            return spanOf(base.digit(age, p), base.digit(age, q));
         }));
         items.bets = draws::kNumberCount / draws::kDigitValues;
         return kViewShown;
@@ -103,10 +101,8 @@ public:
         item.bodyTest = [](const TicketCondition& self, const DrawDigits& d) {
             if (self.first < 0 || self.target < 0)
                 return false;
-            int span = d[static_cast<std::size_t>(self.first)] - d[static_cast<std::size_t>(self.second)];
-            if (span < 0)
-                span += draws::kDigitValues;
-            return span == self.target;
+            return spanOf(d[static_cast<std::size_t>(self.first)], d[static_cast<std::size_t>(self.second)]) ==
+                   self.target;
         };
     }
     std::optional<std::string> itemProblem(std::string_view formText, std::string_view item,
