@@ -26,9 +26,9 @@ constexpr const char* kUsage =
     "  qxc-cli verify [--appdir DIR]               verify the rows against the newest draw\n"
     "  qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]... [--items]\n"
     "                   [--pick K] [--pick-form NAME]... [--pick-bets MIN-MAX] [--window N] [--plan NAME]\n"
-    "                                              how the chosen items' full tickets would have done\n"
+    "                   [--tried M] [--seed S]     how the chosen items' full tickets would have done\n"
     "  qxc-cli plan [--appdir DIR] (save NAME [...] | list | show NAME | delete NAME)   saved plans\n"
-    "  qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]   hits of the run's rows against chance\n"
+    "  qxc-cli calibrate [--appdir DIR] [--draws K] [--window N] [--tried M]   hits of the rows against chance\n"
     "  qxc-cli omission [--appdir DIR] [--era today|old]   the positional omission table and its chances\n"
     "  qxc-cli fairness [--appdir DIR] [--replicates R] [--seed S]   the fairness tests of both eras\n"
     "  qxc-cli update [--appdir DIR] [--year-ended]   download the newest draws, print the periods appended\n";

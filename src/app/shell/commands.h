@@ -6,6 +6,7 @@
 #include <functional>
 
 class QMainWindow;
+class QWidget;
 class QMenu;
 
 namespace qxc::app {
@@ -34,5 +35,8 @@ struct CommandHandlers {
 // Builds the menu bar and the toolbar into window and returns the context menu
 // (owned by window). Actions are named after the design's menu members.
 QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers);
+
+// 关于软件 → 说明: what every column and command of the analysis shows, in plain words.
+void showAnalysisGuide(QWidget* parent);
 
 } // namespace qxc::app
