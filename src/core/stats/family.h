@@ -132,6 +132,10 @@ public:
     // How many of the 15,000,000 draws satisfy candidate index.
     virtual long long betsNeeded(const PatternForm& form, std::size_t index) const = 0;
 
+    // The chance that an item holds in one draw when it is not its bets over every
+    // number (the backtest's calibration); nullopt for that share.
+    virtual std::optional<double> countedChance(std::string_view) const { return std::nullopt; }
+
     // --- the statistics run
     virtual RunRules runRules() const { return {}; }
     // The wanted-index divisor (10000, 20000 or 30000); 0 for the weighted families.

@@ -43,9 +43,11 @@ TEST(FormSearch, OmissionFormsGoByTheirOwnFamilysName) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formFamilyName(c.form), c.name) << c.form;
-        for (const auto& other : cases)
-            if (other.name != c.name)
+        for (const auto& other : cases) {
+            if (other.name != c.name) {
                 EXPECT_FALSE(formMatchesSearch(c.form, other.name)) << c.form << " / " << other.name;
+            }
+        }
     }
 }
 

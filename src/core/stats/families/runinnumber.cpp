@@ -53,6 +53,11 @@ public:
         rules.shortWindowFromN = true;
         return rules;
     }
+    // A run with a repeated digit is held by fewer bodies than one without: its
+    // chance is counted, not its bets over every number.
+    std::optional<double> countedChance(std::string_view itemText) const override {
+        return static_cast<double>(bodiesHoldingRun(itemText)) / static_cast<double>(draws::kFrontNumbers);
+    }
 
     void readMatchItem(std::string_view itemText, MatchItem& item) const override { item.text = std::string(itemText); }
     bool matches(const MatchItem& item, const DrawDigits&, const draws::DrawRecord& draw,
@@ -107,6 +112,34 @@ public:
 const FamilyRules& runInNumberFamily() {
     static const runinnumber::RunInNumber rules;
     return rules;
+}
+
+std::uint64_t bodiesHoldingRun(std::string_view run) {
+    // Six digits read left to right by the run's prefix automaton: the state is the
+    // longest prefix of the run that the digits read so far end with; reaching the
+    // whole run is kept.
+    const std::size_t n = run.size();
+    if (n == 0 || n > static_cast<std::size_t>(draws::kFrontPositions) ||
+        run.find_first_not_of("0123456789") != std::string_view::npos)
+        return 0;
+    auto next = [&](std::size_t state, char digit) {
+        std::string text(run.substr(0, state));
+        text += digit;
+        for (std::size_t length = std::min(text.size(), n); length > 0; --length)
+            if (text.compare(text.size() - length, length, run.substr(0, length)) == 0)
+                return length;
+        return std::size_t{0};
+    };
+    std::vector<std::uint64_t> ways(n + 1, 0);
+    ways[0] = 1;
+    for (int p = 0; p < draws::kFrontPositions; ++p) {
+        std::vector<std::uint64_t> after(n + 1, 0);
+        for (std::size_t state = 0; state <= n; ++state)
+            for (char digit = '0'; digit <= '9' && ways[state] > 0; ++digit)
+                after[state == n ? n : next(state, digit)] += ways[state];
+        ways = std::move(after);
+    }
+    return ways[n];
 }
 
 } // namespace qxc::stats
