@@ -38,6 +38,17 @@ int afterFirstGroup(std::string_view text, int fallback, ReadNumber&& readNumber
     return readNumber(shell::charAt(text.substr(group + std::string_view("组").size()), 1));
 }
 
+// How many positions hold a digit of their group (bit d of groups[p] for digit d); a
+// character that is not a digit is in no group. The draw test, the ticket's body test
+// and the form view all count so.
+template <class Groups>
+int inGroupCount(const Groups& groups, const DrawDigits& d) {
+    int count = 0;
+    for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
+        count += d[p] >= 0 && ((groups[p] >> d[p]) & 1u);
+    return count;
+}
+
 class Grouping final : public FamilyRules {
 public:
     Grouping() : FamilyRules(Family::Grouping) {}
@@ -123,9 +134,7 @@ public:
     }
     bool matches(const MatchItem& item, const DrawDigits& d, const draws::DrawRecord&,
                  const draws::DrawRecord*) const override {
-        int inGroup = 0;
-        for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
-            inGroup += d[p] >= 0 && (item.allowed[p] & (1u << d[p]));
+        const int inGroup = inGroupCount(item.allowed, d);
         return inGroup >= item.form.low && inGroup <= item.form.high;
     }
 
@@ -150,12 +159,12 @@ public:
             }
             texts.push_back(std::move(text));
         }
+        // The draws' digits read once, not once per row.
+        std::vector<DrawDigits> digits(static_cast<std::size_t>(base.draws()));
+        for (int age = 0; age < base.draws(); ++age)
+            digits[static_cast<std::size_t>(age)] = base.digitsAt(age);
         c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
-            int inGroup = 0;
-            for (int q = 0; q < draws::kFrontPositions; ++q) {
-                const int digit = base.digit(age, q);
-                inGroup += digit >= 0 && (groups[row][static_cast<std::size_t>(q)] & (1u << digit));
-            }
+            const int inGroup = inGroupCount(groups[row], digits[static_cast<std::size_t>(age)]);
             return inGroup >= d.low && inGroup <= d.high;
         });
         items.bets = static_cast<long long>(draws::kLastValues) *
@@ -172,9 +181,7 @@ public:
                 item.groups[p] = 0; // a group is a set of digits, never a wildcard
         item.line = "附加条件：定位出球 " + boundsText(formText) + " " + firstSix(groups);
         item.bodyTest = [](const TicketCondition& self, const DrawDigits& d) {
-            int count = 0;
-            for (std::size_t p = 0; p < draws::kFrontPositions; ++p)
-                count += (self.groups[p] >> d[p]) & 1u;
+            const int count = inGroupCount(self.groups, d);
             return count >= self.form.low && count <= self.form.high;
         };
     }
