@@ -20,6 +20,11 @@ public:
     DigitClasses(Family family, ClassNames names) : FamilyRules(family), m_names(names) {}
 
     unsigned oneDigits() const { return m_names.oneDigits; }
+    // The digits of class 1 (奇 大 质) or class 0 (偶 小 合): what the draw test, the
+    // ticket's positions and the form view's patterns all ask.
+    DigitMask classDigits(int oneOrZero) const {
+        return static_cast<DigitMask>(oneOrZero == 1 ? m_names.oneDigits : kAllDigits & ~m_names.oneDigits);
+    }
 
     std::string searchName(std::string_view, const FormDescription&) const override {
         return std::string(m_names.name);
@@ -97,9 +102,7 @@ public:
         for (std::size_t p = 0; p < draws::kFrontPositions; ++p) {
             if (item.classes[p] < 0)
                 continue;
-            if (d[p] < 0)
-                return false;
-            if (static_cast<int>((m_names.oneDigits >> d[p]) & 1u) != item.classes[p])
+            if (d[p] < 0 || !((classDigits(item.classes[p]) >> d[p]) & 1u))
                 return false;
         }
         return true;
@@ -111,7 +114,7 @@ public:
         const int n = static_cast<int>(c.marked.size());
         if (n < 3)
             return kViewShown;
-        const unsigned one = m_names.oneDigits;
+        const DigitMask one = classDigits(1);
         std::vector<std::string> texts;
         for (int pattern = 0; pattern < (1 << n); ++pattern) {
             std::string text;
@@ -140,14 +143,12 @@ public:
 
     void compileTicket(std::string_view, std::string_view itemText, std::string_view,
                        TicketCondition& item) const override {
-        const DigitMask oneDigits = static_cast<DigitMask>(m_names.oneDigits);
-        const DigitMask zeroDigits = static_cast<DigitMask>(kAllDigits & ~oneDigits);
         const auto characters = shell::splitChars(itemText);
         for (std::size_t p = 0; p < draws::kFrontPositions && p < characters.size(); ++p) {
             if (characters[p] == m_names.one)
-                item.positions[p] = oneDigits;
+                item.positions[p] = classDigits(1);
             else if (characters[p] == m_names.zero)
-                item.positions[p] = zeroDigits;
+                item.positions[p] = classDigits(0);
         }
         item.line = "附加条件：" + std::string(m_names.name) + "--" + std::string(itemText);
     }
