@@ -66,26 +66,8 @@ inline int drawDigit(const draws::DrawRecord& draw, int p) {
     return digitOf(shell::charAt(draw.digits, static_cast<std::size_t>(p) + 1));
 }
 
-// The allowed digits of each of six "-"-separated fields; "*" puts no condition on
-// its position (kAnyCharacter), so it accepts even a character that is not a digit.
-inline constexpr unsigned kAnyCharacter = 1u << draws::kDigitValues; // above the bits of the digits
-
-inline std::array<unsigned, draws::kFrontPositions> fieldDigits(std::string_view itemText) {
-    std::array<unsigned, draws::kFrontPositions> allowed{};
-    const auto fields = shell::split(itemText, "-");
-    for (std::size_t p = 0; p < draws::kFrontPositions; ++p) {
-        if (p >= fields.size())
-            break;
-        if (fields[p] == "*") {
-            allowed[p] = kAnyCharacter;
-            continue;
-        }
-        for (char c : fields[p])
-            if (c >= '0' && c <= '9')
-                allowed[p] |= 1u << (c - '0');
-    }
-    return allowed;
-}
+// Above the bits of the digits: a field that accepts any character ("*").
+inline constexpr unsigned kAnyCharacter = 1u << draws::kDigitValues;
 
 // Every position passes its field (per-position items: 位码 and the 遗漏 families).
 inline bool fieldsAllow(const MatchItem& item, const DrawDigits& d) {
@@ -118,6 +100,17 @@ inline DigitMask digitsIn(std::string_view text) {
         if (c >= '0' && c <= '9')
             mask |= static_cast<DigitMask>(1u << (c - '0'));
     return mask;
+}
+
+// The allowed digits of each of six "-"-separated fields (a missing field allows
+// none); "*" puts no condition on its position (kAnyCharacter), so it accepts even a
+// character that is not a digit.
+inline std::array<unsigned, draws::kFrontPositions> fieldDigits(std::string_view itemText) {
+    std::array<unsigned, draws::kFrontPositions> allowed{};
+    const auto fields = shell::split(itemText, "-");
+    for (std::size_t p = 0; p < draws::kFrontPositions && p < fields.size(); ++p)
+        allowed[p] = fields[p] == "*" ? kAnyCharacter : digitsIn(fields[p]);
+    return allowed;
 }
 
 // Six "-"-separated parts, "*" allowing every digit; a missing part allows none.
