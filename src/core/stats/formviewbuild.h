@@ -159,10 +159,17 @@ private:
 };
 
 // Rows of digit sets at one position: the draw's digit at p is in the set.
-inline ViewFactor setFactor(const ViewBase& base, const std::vector<std::uint32_t>& sets, int p) {
+// The texts of digit sets, each its digits ascending ("147").
+inline std::vector<std::string> digitSetTexts(const std::vector<std::uint32_t>& sets) {
     std::vector<std::string> texts;
+    texts.reserve(sets.size());
     for (auto set : sets)
         texts.push_back(digitsOf(set));
+    return texts;
+}
+
+inline ViewFactor setFactor(const ViewBase& base, const std::vector<std::uint32_t>& sets, int p) {
+    std::vector<std::string> texts = digitSetTexts(sets);
     return base.factor(std::move(texts), p, [&](int age, std::size_t row) {
         const int d = base.digit(age, p);
         return d >= 0 && (sets[row] & (1u << d));

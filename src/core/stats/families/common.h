@@ -34,6 +34,24 @@ void boundsFromEnd(std::string_view text, std::size_t shortest, FormDescription&
     form.high = readNumber(shell::charAt(text, length));
 }
 
+// A reading that takes the family alone from the text, when applies.
+inline Reading readFamily(bool applies, Family family, FormDescription& form) {
+    if (!applies)
+        return Reading::NotThis;
+    form.family = family;
+    return Reading::Read;
+}
+
+// A form text that begins with name and holds the mask after its four characters
+// ("二码跨度●○○○○●", "奇偶分布●●●○○○"): the family and the mask.
+inline Reading readNameAndMask(std::string_view text, std::string_view name, Family family, FormDescription& form) {
+    if (!shell::startsWith(text, name))
+        return Reading::NotThis;
+    form.family = family;
+    form.mask = maskOf(shell::midChars(text, 5, draws::kFrontPositions));
+    return Reading::Read;
+}
+
 // The marked positions of a mask, in increasing order.
 inline std::vector<int> markedPositions(std::uint8_t mask) {
     std::vector<int> positions;
@@ -78,6 +96,15 @@ inline bool fieldsAllow(const MatchItem& item, const DrawDigits& d) {
             return false;
     }
     return true;
+}
+
+// The digits an item text holds, in its order (repeats kept).
+inline std::vector<int> digitList(std::string_view itemText) {
+    std::vector<int> digits;
+    for (char c : itemText)
+        if (c >= '0' && c <= '9')
+            digits.push_back(c - '0');
+    return digits;
 }
 
 // How often digit stands among the six digits.

@@ -42,11 +42,7 @@ public:
             }
     }
     Reading readMatching(std::string_view text, FormDescription& form) const override {
-        if (!shell::startsWith(text, m_names.name))
-            return Reading::NotThis;
-        form.family = family();
-        form.mask = maskOf(shell::midChars(text, 5, draws::kFrontPositions));
-        return Reading::Read;
+        return readNameAndMask(text, m_names.name, family(), form);
     }
     Reading readView(std::string_view text, std::string_view, FormDescription& form) const override {
         if (shell::charCount(text) != kNameAndMaskLength)
@@ -54,10 +50,7 @@ public:
         return readMatching(text, form);
     }
     Reading readTicket(std::string_view text, FormDescription& form) const override {
-        if (!shell::startsWith(text, m_names.name))
-            return Reading::NotThis;
-        form.family = family();
-        return Reading::Read;
+        return readFamily(shell::startsWith(text, m_names.name), family(), form);
     }
 
     std::size_t candidateCount(const PatternForm& form) const override {

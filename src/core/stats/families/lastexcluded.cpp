@@ -52,10 +52,7 @@ public:
         return Reading::Read;
     }
     Reading readTicket(std::string_view text, FormDescription& form) const override {
-        if (!shell::startsWith(text, "末"))
-            return Reading::NotThis;
-        form.family = family();
-        return Reading::Read;
+        return readFamily(shell::startsWith(text, "末"), family(), form);
     }
 
     std::size_t candidateCount(const PatternForm& form) const override {

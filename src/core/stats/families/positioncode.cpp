@@ -33,10 +33,7 @@ public:
 
     void addForms(std::vector<PatternForm>&) const override {}
     Reading readMatching(std::string_view text, FormDescription& form) const override {
-        if (!shell::startsWith(text, "位码"))
-            return Reading::NotThis;
-        form.family = family();
-        return Reading::Read;
+        return readFamily(shell::startsWith(text, "位码"), family(), form);
     }
     // The view's last test: any text is a position code, read from characters 3..8 or
     // from positionCode when that is not empty.

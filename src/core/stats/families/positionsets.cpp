@@ -122,10 +122,7 @@ public:
         return readOmissionView(text, omissionText(text) && shell::startsWith(text, "极限遗漏1位"), 1, family(), form);
     }
     Reading readTicket(std::string_view text, FormDescription& form) const override {
-        if (!contains(text, "遗漏"))
-            return Reading::NotThis;
-        form.family = family();
-        return Reading::Read;
+        return readFamily(contains(text, "遗漏"), family(), form);
     }
 
     std::size_t candidateCount(const PatternForm& form) const override {

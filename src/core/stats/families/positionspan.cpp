@@ -41,11 +41,7 @@ public:
         }
     }
     Reading readMatching(std::string_view text, FormDescription& form) const override {
-        if (!shell::startsWith(text, "二码跨度"))
-            return Reading::NotThis;
-        form.family = family();
-        form.mask = maskOf(shell::midChars(text, 5, draws::kFrontPositions));
-        return Reading::Read;
+        return readNameAndMask(text, "二码跨度", family(), form);
     }
     Reading readView(std::string_view text, std::string_view, FormDescription& form) const override {
         if (shell::charCount(text) != kNameAndMaskLength)

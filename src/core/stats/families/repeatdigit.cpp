@@ -46,10 +46,7 @@ public:
         return Reading::Read;
     }
     Reading readTicket(std::string_view text, FormDescription& form) const override {
-        if (!shell::startsWith(text, "重号"))
-            return Reading::NotThis;
-        form.family = family();
-        return Reading::Read;
+        return readFamily(shell::startsWith(text, "重号"), family(), form);
     }
 
     std::size_t candidateCount(const PatternForm& form) const override {
@@ -62,11 +59,7 @@ public:
         return form.size == 1 ? 1713975 : 101550;
     }
 
-    void readMatchItem(std::string_view itemText, MatchItem& item) const override {
-        for (char c : itemText)
-            if (c >= '0' && c <= '9')
-                item.digits.push_back(c - '0');
-    }
+    void readMatchItem(std::string_view itemText, MatchItem& item) const override { item.digits = digitList(itemText); }
     bool matches(const MatchItem& item, const DrawDigits& d, const draws::DrawRecord&,
                  const draws::DrawRecord*) const override {
         if (item.digits.empty())
@@ -83,10 +76,7 @@ public:
         if (d.size != 1 && d.size != 2)
             return kViewShown;
         const auto& sets = lexSubsets(draws::kDigitValues, d.size);
-        std::vector<std::string> texts;
-        for (auto set : sets)
-            texts.push_back(digitsOf(set));
-        c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
+        c.wholeFactor(items, digitSetTexts(sets), [&](int age, std::size_t row) {
             for (int digit = 0; digit < draws::kDigitValues; ++digit)
                 if ((sets[row] & (1u << digit)) && base.countOf(age, digit) < 2)
                     return false;
@@ -155,10 +145,7 @@ public:
         return Reading::Read;
     }
     Reading readTicket(std::string_view text, FormDescription& form) const override {
-        if (!shell::startsWith(text, "三重"))
-            return Reading::NotThis;
-        form.family = family();
-        return Reading::Read;
+        return readFamily(shell::startsWith(text, "三重"), family(), form);
     }
 
     std::size_t candidateCount(const PatternForm&) const override { return draws::kDigitValues; } // "000" .. "999"

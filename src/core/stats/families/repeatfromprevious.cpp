@@ -25,10 +25,7 @@ public:
     }
     // The positions come from the item's mask.
     Reading readMatching(std::string_view text, FormDescription& form) const override {
-        if (!shell::startsWith(text, "出号再现"))
-            return Reading::NotThis;
-        form.family = family();
-        return Reading::Read;
+        return readFamily(shell::startsWith(text, "出号再现"), family(), form);
     }
     Reading readView(std::string_view text, std::string_view, FormDescription& form) const override {
         if (!shell::startsWith(text, "出号再现"))

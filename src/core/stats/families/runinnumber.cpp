@@ -24,10 +24,7 @@ public:
         }
     }
     Reading readMatching(std::string_view text, FormDescription& form) const override {
-        if (!shell::startsWith(text, "特征连码"))
-            return Reading::NotThis;
-        form.family = family();
-        return Reading::Read;
+        return readFamily(shell::startsWith(text, "特征连码"), family(), form);
     }
     Reading readView(std::string_view text, std::string_view, FormDescription& form) const override {
         if (!shell::startsWith(text, "特征连码"))

@@ -67,11 +67,7 @@ public:
         return rules;
     }
 
-    void readMatchItem(std::string_view itemText, MatchItem& item) const override {
-        for (char c : itemText)
-            if (c >= '0' && c <= '9')
-                item.digits.push_back(c - '0');
-    }
+    void readMatchItem(std::string_view itemText, MatchItem& item) const override { item.digits = digitList(itemText); }
     bool matches(const MatchItem& item, const DrawDigits& d, const draws::DrawRecord&,
                  const draws::DrawRecord*) const override {
         int present = 0;
@@ -86,10 +82,7 @@ public:
         if (d.size < 1 || d.size > 7)
             return kViewShown;
         const auto& sets = lexSubsets(draws::kDigitValues, d.size);
-        std::vector<std::string> texts;
-        for (auto set : sets)
-            texts.push_back(digitsOf(set));
-        c.wholeFactor(items, std::move(texts), [&](int age, std::size_t row) {
+        c.wholeFactor(items, digitSetTexts(sets), [&](int age, std::size_t row) {
             int present = 0;
             for (int digit = 0; digit < draws::kDigitValues; ++digit)
                 if ((sets[row] & (1u << digit)) && base.countOf(age, digit) > 0)
