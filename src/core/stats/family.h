@@ -123,7 +123,7 @@ public:
     virtual Reading readTicket(std::string_view text, FormDescription& form) const;
 
     // The name a player knows the family by, as the form list's search finds it
-    // ("除和", "随机分组"); form is the text read by the matching order.
+    // ("除和", "随机分组"); form is formText as the matching order reads it.
     virtual std::string searchName(std::string_view formText, const FormDescription& form) const = 0;
 
     // --- candidates and their counts
