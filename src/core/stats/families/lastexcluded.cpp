@@ -84,11 +84,25 @@ public:
         auto lines = getfsh(d.size);
         if (lines.empty())
             return kViewShown;
+        // Built from the bitsets of the last position, as the statistics run tests it: a
+        // draw holds an item unless its last number is one of the item's.
         const auto& sets = lexSubsets(draws::kLastValues, d.size);
-        c.wholeFactor(items, std::move(lines), [&](int age, std::size_t row) {
-            const int v = base.last(age);
-            return v < 0 || !(sets[row] & (1u << v));
-        });
+        const DrawBits& bits = base.bits();
+        const std::size_t words = static_cast<std::size_t>(base.words());
+        ViewFactor f;
+        f.texts = std::move(lines);
+        f.bits.assign(sets.size() * words, 0);
+        for (std::size_t row = 0; row < sets.size(); ++row) {
+            Word* out = f.bits.data() + row * words;
+            for (int w = 0; w < bits.words(); ++w) {
+                Word any = 0;
+                for (int v = 0; v < draws::kLastValues; ++v)
+                    if (sets[row] & (1u << v))
+                        any |= bits.last(v)[w];
+                out[w] = bits.all()[w] & ~any;
+            }
+        }
+        items.factors.push_back(std::move(f));
         items.bets = draws::kNumberCount - d.size * draws::kFrontNumbers;
         return kViewShown;
     }
