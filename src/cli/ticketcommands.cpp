@@ -357,6 +357,8 @@ int runVerify(const std::vector<std::string>& args) {
         return 3;
     }
     std::cout << verification->message << "\n";
+    for (const std::string& form : verification->unrecognisedForms) // as ticket and backtest name them
+        std::cerr << "qxc-cli verify: form not recognised, row not verified: " << form << "\n";
     for (std::size_t i = 0; i < rows.count; ++i)
         if (verification->hits[i])
             std::cout << stats::statRowLine(rows.rowAt(i)) << "\n";
