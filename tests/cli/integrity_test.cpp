@@ -552,8 +552,9 @@ TEST_F(IntegrityCli, VerifyCountsUnrecognisedRowsAsNoHits) {
                                      "√|不存在的形态|xyz|1|2|3|4|5|6\r\n"
                                      "√|不存在的形态|abc|1|2|3|4|5|6\r\n"));
     ASSERT_EQ(cli({"verify"}), 0) << bytes(err(0));
-    EXPECT_NE(bytes(out(0)).find("当前共有2个组合，命中0个！\n其中2个组合的形态无法识别，未参与验证：“不存在的形态”\n"),
-              std::string::npos)
+    EXPECT_NE(
+        bytes(out(0)).find("当前共有2个组合，命中0个！\n其中2个组合的形态无法识别，未参与验证：“不存在的形态”。\n"),
+        std::string::npos)
         << bytes(out(0));
     EXPECT_EQ(bytes(out(0)).find("xyz"), std::string::npos) << bytes(out(0));
     EXPECT_NE(bytes(err(0)).find("不存在的形态"), std::string::npos) << bytes(err(0));

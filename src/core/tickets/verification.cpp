@@ -31,7 +31,7 @@ std::optional<Verification> verifyRows(const stats::StatRowSource& rows, const d
         if (!form) {
             ++result.unrecognised;
             auto& named = result.unrecognisedForms;
-            if (std::find(named.begin(), named.end(), formText) == named.end()) {
+            if (!formText.empty() && std::find(named.begin(), named.end(), formText) == named.end()) {
                 if (named.size() < kNamedUnrecognisedForms)
                     named.push_back(formText);
                 else
@@ -45,11 +45,10 @@ std::optional<Verification> verifyRows(const stats::StatRowSource& rows, const d
     result.message = "第" + newest.period + "期开奖号码：" + newest.digits + "+" + newest.last + "\n当前共有" +
                      std::to_string(rows.count) + "个组合，命中" + std::to_string(result.hitCount) + "个！";
     if (result.unrecognised > 0) {
-        result.message += "\n其中" + std::to_string(result.unrecognised) + "个组合的形态无法识别，未参与验证：";
+        result.message += "\n其中" + std::to_string(result.unrecognised) + "个组合的形态无法识别，未参与验证";
         for (std::size_t k = 0; k < result.unrecognisedForms.size(); ++k)
-            result.message += (k > 0 ? "、“" : "“") + result.unrecognisedForms[k] + "”";
-        if (moreForms)
-            result.message += "等";
+            result.message += (k > 0 ? "、“" : "：“") + result.unrecognisedForms[k] + "”";
+        result.message += moreForms ? "等。" : "。";
     }
     return result;
 }

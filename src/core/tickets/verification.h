@@ -20,9 +20,9 @@ struct Verification {
     std::vector<bool> hits; // one per row, in row order
     std::size_t hitCount = 0;
     std::size_t unrecognised = 0;               // rows whose form no test recognises
-    std::vector<std::string> unrecognisedForms; // their forms, each once, the first kNamedUnrecognisedForms
+    std::vector<std::string> unrecognisedForms; // their forms (not empty), each once, the first kNamedUnrecognisedForms
     // "第P期开奖号码：DDDDDD+LL" line break "当前共有N个组合，命中H个！", then, when some
-    // rows were not recognised, a line "其中U个组合的形态无法识别，未参与验证：“F1”、“F2”…"
+    // rows were not recognised, a line "其中U个组合的形态无法识别，未参与验证：“F1”、“F2”。"
     std::string message;
 };
 

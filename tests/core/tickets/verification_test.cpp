@@ -52,7 +52,7 @@ TEST(Verification, EachRowAgainstTheNewestDraw) {
     }
     EXPECT_EQ(result->hitCount, hits);
     EXPECT_EQ(result->message, "第2020118期开奖号码：123456+07\n当前共有12个组合，命中" + std::to_string(hits) +
-                                   "个！\n其中1个组合的形态无法识别，未参与验证：“不认识的形态”");
+                                   "个！\n其中1个组合的形态无法识别，未参与验证：“不认识的形态”。");
 }
 
 TEST(Verification, RowsOfAnUnrecognisedFormAreNoHitsAndAreCounted) {
@@ -67,17 +67,17 @@ TEST(Verification, RowsOfAnUnrecognisedFormAreNoHitsAndAreCounted) {
          {StatRow{}},
          0,
          1,
-         head + "当前共有1个组合，命中0个！\n其中1个组合的形态无法识别，未参与验证：“”"},
+         head + "当前共有1个组合，命中0个！\n其中1个组合的形态无法识别，未参与验证。"},
         {"a damaged state's row beside a hit",
          {row("不存在的形态", "xyz"), row("特征连码3", "345"), row("不存在的形态", "1")},
          1,
          2,
-         head + "当前共有3个组合，命中1个！\n其中2个组合的形态无法识别，未参与验证：“不存在的形态”"},
+         head + "当前共有3个组合，命中1个！\n其中2个组合的形态无法识别，未参与验证：“不存在的形态”。"},
         {"more forms than are named",
          {row("a", "1"), row("b", "1"), row("c", "1"), row("d", "1"), row("e", "1"), row("f", "1"), row("a", "2")},
          0,
          7,
-         head + "当前共有7个组合，命中0个！\n其中7个组合的形态无法识别，未参与验证：“a”、“b”、“c”、“d”、“e”等"},
+         head + "当前共有7个组合，命中0个！\n其中7个组合的形态无法识别，未参与验证：“a”、“b”、“c”、“d”、“e”等。"},
     };
     for (const auto& c : cases) {
         const auto result = tickets::verifyRows(c.rows, kVerifiedDraws);
