@@ -129,11 +129,10 @@ std::vector<ColourSpan> checkedLineColours(const TicketContents& ticket, const P
     if (length > 0)
         spans.push_back({0, length, kCheckedText});
     if (const auto number = ticket.number(i)) {
-        const std::size_t offset = 0; // a number line holds nothing but the number
         const std::uint16_t bits = matchingCharacters(*number, check.draw.digits, check.draw.last);
         for (std::size_t k = 0; k < kLineCharacters; ++k)
             if (bits & (1u << k))
-                spans.push_back({offset + k, 1, kCheckedMatch});
+                spans.push_back({k, 1, kCheckedMatch}); // a number line holds the number alone
         if (const PrizeTier tier = check.tierOf(ticket, i); tier != PrizeTier::None) {
             const std::size_t labelLength = shell::charCount(prizeLabel(tier, check.era));
             spans.push_back({length - labelLength, labelLength, prizeLabelColour(tier)});
