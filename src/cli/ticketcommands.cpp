@@ -301,6 +301,8 @@ int runCompound(const std::vector<std::string>& args) {
         for (const tickets::TicketLine& line : lines)
             if (line.number)
                 input.addLine(*line.number);
+            else if (line.body && !line.gbk.empty())
+                ++input.notNumbers;
     });
     if (!read) {
         if (reader && reader->status() == tickets::TicketOpening::Status::TooLarge) {

@@ -324,13 +324,15 @@ TEST_F(TicketCli, CompoundSplitsATicketAndMakesOne) {
     EXPECT_EQ(split.exitCode, 0) << err();
     EXPECT_EQ(split.out, "1\t0123\t5\t79\t2\t468\t1\t03 07\t48\nTOTAL\t1\t48\t96\n");
 
-    // Three numbers in two bets, one line repeated, one out of the game.
+    // Three numbers in two bets, one line repeated, one out of the game, two that are
+    // no number lines.
     ASSERT_TRUE(shell::writeTextFile(path("data/qxc/t.t"), "====\r\n123456+07\r\n123457+07\r\n923450+03\r\n"
-                                                           "123456+07\r\n111111+15\r\n"));
+                                                           "123456+07\r\n111111+15\r\n1111111+07\r\nabc\r\n"));
     split = cli("compound t");
     EXPECT_EQ(split.exitCode, 0) << err();
     EXPECT_EQ(split.out, "1\t1\t2\t3\t4\t5\t67\t07\t2\n2\t9\t2\t3\t4\t5\t0\t03\t1\nTOTAL\t2\t3\t6\n");
-    EXPECT_EQ(err(), "有1行号码与前面重复，只计一次。有1行号码的末位不在00至14之间，不能投注，未计入复式。\n");
+    EXPECT_EQ(err(), "有1行号码与前面重复，只计一次。有1行号码的末位不在00至14之间，不能投注，未计入复式。"
+                     "有2行不是投注号码，未计入复式。\n");
 
     std::ofstream(path("data/qxc/huge.t")).close();
     fs::resize_file(path("data/qxc/huge.t"), (256LL << 20) + 1);
