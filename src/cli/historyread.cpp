@@ -4,8 +4,8 @@
 
 #include "core/draws/historyfile.h"
 #include "core/draws/stalehistory.h"
-#include "core/shell/elapsed.h"
 #include "core/fairness/drawalarm.h"
+#include "core/shell/elapsed.h"
 
 namespace qxc::cli {
 

@@ -153,7 +153,7 @@ int runTicket(const std::vector<std::string>& args) {
         return 3;
     case tickets::TicketOutcome::Status::Cancelled: // never asked here
     case tickets::TicketOutcome::Status::WriteFailed:
-        if (outcome.message == shell::kDataInUseMessage)
+        if (outcome.failure()->code == ErrorCode::Busy)
             return kDataInUseExit;
         std::cerr << "qxc-cli ticket: cannot write the ticket file\n";
         return 4;

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
 
     // Nothing to install, or nothing the release names: no reason to wait.
     if (const auto problem = upgrade::newProgramProblem(files.newProgram)) {
-        fail(*problem + "; nothing changed");
+        fail(problem->message + "; nothing changed");
         return 1;
     }
     const auto expected = upgrade::readNewProgramHash(files.newProgramHash);

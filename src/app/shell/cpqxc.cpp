@@ -525,9 +525,9 @@ void CPqxc::读入数据() {
         return views::loadAnalysisState(path(shell::paths::kAnalysisState), views::kMaxAnalysisStateBytes,
                                         views::StateRows::Table);
     }();
-    if (load.unreadable) { // kept as data.bak before the exit writes a new state
+    if (load.failure) { // kept as data.bak before the exit writes a new state
         播放音效(QStringLiteral("error"));
-        m_platform.inform(this, qs(load.message));
+        m_platform.inform(this, qs(load.failure->message));
     }
     const auto& state = load.state;
     m_tickets->restoreList(state ? state->ticketNames : std::vector<std::string>{});

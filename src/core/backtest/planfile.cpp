@@ -86,7 +86,8 @@ Result<Plan> parsePlan(std::string_view utf8Text, std::string_view name) {
     Plan plan;
     plan.name = std::string(name);
     auto refuse = [&name](std::size_t number, std::string_view why) {
-        return Error{"方案“" + std::string(name) + "”第" + std::to_string(number) + "行有误：" + std::string(why)};
+        return Error{"方案“" + std::string(name) + "”第" + std::to_string(number) + "行有误：" + std::string(why),
+                     ErrorCode::Malformed};
     };
     std::size_t number = 0;
     std::size_t start = 0;
@@ -186,7 +187,7 @@ std::vector<std::string> listPlans(const shell::AppDir& dir) {
 
 Result<Plan> readPlan(const shell::AppDir& dir, std::string_view name) {
     if (!planNameProblem(name).empty())
-        return Error{"没有名为“" + std::string(name) + "”的方案"};
+        return Error{"没有名为“" + std::string(name) + "”的方案", ErrorCode::NotFound};
     const std::string path = planPath(dir, name);
     const Result<std::string> bytes = shell::readFileCapped(path, kMaxPlanBytes);
     if (!bytes) {

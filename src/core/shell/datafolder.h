@@ -41,9 +41,9 @@ Result<AppDir> chooseDataFolder(const AppDir& programDir, const std::string& use
 // The folders under a data folder that the program writes into: data, data/qxc,
 // data/CPdata and music. None of them may be a symbolic link, and neither may the
 // user's data folder itself: the program writes into no folder through a link, as it
-// writes through no link at a file's name. The message naming the first that is, or
+// writes through no link at a file's name. Refused, naming the first that is, or
 // nullopt.
-std::optional<std::string> linkedDataFolder(const AppDir& dir);
+std::optional<Error> linkedDataFolder(const AppDir& dir);
 std::string linkedFolderMessage(std::string_view folder);
 
 // Copies every regular file under the folders of kShippedFolders in from into the

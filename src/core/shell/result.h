@@ -26,6 +26,7 @@ enum class ErrorCode : unsigned char {
 struct Error {
     std::string message;
     ErrorCode code = ErrorCode::Failed;
+    bool operator==(const Error&) const = default;
 };
 
 template <class T>
@@ -35,14 +36,27 @@ public:
     Result(Error error) : m_state(std::move(error)) {}
 
     bool ok() const { return std::holds_alternative<T>(m_state); }
+    bool has_value() const { return ok(); }
     explicit operator bool() const { return ok(); }
 
     const T& value() const& { return std::get<T>(m_state); }
     T& value() & { return std::get<T>(m_state); }
     T&& value() && { return std::get<T>(std::move(m_state)); }
+    const T& operator*() const& { return value(); }
+    T& operator*() & { return value(); }
+    T&& operator*() && { return std::move(*this).value(); }
+    const T* operator->() const { return &value(); }
+    T* operator->() { return &value(); }
+    // The value, or fallback when there is none (the failure is then not wanted).
+    T value_or(T fallback) const& { return ok() ? value() : std::move(fallback); }
+    T value_or(T fallback) && { return ok() ? std::move(*this).value() : std::move(fallback); }
     const Error& failure() const { return std::get<Error>(m_state); }
     const std::string& error() const { return failure().message; }
     ErrorCode code() const { return failure().code; }
+
+    // Equal values, or equal failures.
+    friend bool operator==(const Result& a, const Result& b) { return a.m_state == b.m_state; }
+    friend bool operator==(const Result& a, const T& value) { return a.ok() && a.value() == value; }
 
 private:
     std::variant<T, Error> m_state;

@@ -197,7 +197,8 @@ std::string ticketFileBytes(const TicketHeader& header, const NumberAt& numberAt
 
 bool writeTicketFile(const std::string& path, const TicketHeader& header, const NumberAt& numberAt) {
     return shell::writeFileAtomicStreamed(
-        path, [&](const shell::ByteSink& sink) { return emitTicketBytes(header, numberAt, sink); });
+               path, [&](const shell::ByteSink& sink) { return emitTicketBytes(header, numberAt, sink); })
+        .ok();
 }
 
 // --- reading ---------------------------------------------------------------------

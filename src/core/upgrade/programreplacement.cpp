@@ -255,18 +255,19 @@ ProgramFiles programFiles(const shell::AppDir& appDir, std::string_view executab
             appDir.path(name + std::string(kBackupSuffix)), appDir.path(newProgramHashFileName(name))};
 }
 
-std::optional<std::string> newProgramProblem(const std::string& newProgramPath) {
+std::optional<Error> newProgramProblem(const std::string& newProgramPath) {
     struct stat status {};
     if (::lstat(newProgramPath.c_str(), &status) != 0) {
         const int error = errno;
-        return "the new program " + newProgramPath + " is missing (" + errorText(error) + ")";
+        return Error{"the new program " + newProgramPath + " is missing (" + errorText(error) + ")",
+                     ErrorCode::NotFound};
     }
     if (!S_ISREG(status.st_mode))
-        return "the new program " + newProgramPath + " is not a regular file";
+        return Error{"the new program " + newProgramPath + " is not a regular file", ErrorCode::Refused};
     if (status.st_nlink != 1)
-        return "the new program " + newProgramPath + " has other names (hard links)";
+        return Error{"the new program " + newProgramPath + " has other names (hard links)", ErrorCode::Refused};
     if (status.st_size == 0)
-        return "the new program " + newProgramPath + " is empty";
+        return Error{"the new program " + newProgramPath + " is empty", ErrorCode::Refused};
     return std::nullopt;
 }
 
@@ -363,14 +364,15 @@ Result<pid_t> startDetached(const std::string& program, const std::string& worki
     const std::string absoluteProgram = std::filesystem::absolute(program, ignored).string();
     SpawnSetup setup;
     if (const int error = setup.prepare(workingDirectory); error != 0)
-        return Error{"cannot prepare to start " + absoluteProgram + ": " + errorText(error)};
+        return Error{"cannot prepare to start " + absoluteProgram + ": " + errorText(error), ErrorCode::Failed};
     std::string argument0 = absoluteProgram;
     std::array<char*, 2> arguments{argument0.data(), nullptr};
     pid_t pid = -1;
     const int error =
         ::posix_spawn(&pid, absoluteProgram.c_str(), setup.actions(), setup.attributes(), arguments.data(), environ);
     if (error != 0)
-        return Error{"cannot start " + absoluteProgram + " in " + workingDirectory + ": " + errorText(error)};
+        return Error{"cannot start " + absoluteProgram + " in " + workingDirectory + ": " + errorText(error),
+                     error == ENOENT ? ErrorCode::NotFound : ErrorCode::Failed};
     return pid;
 }
 

@@ -32,8 +32,9 @@ inline constexpr std::string_view kBackupSuffix = ".old";
 ProgramFiles programFiles(const shell::AppDir& appDir, std::string_view executableName);
 
 // Why the new executable cannot be used (missing, a symbolic link or not a regular
-// file, another hard link to it, empty); nullopt when it can.
-std::optional<std::string> newProgramProblem(const std::string& newProgramPath);
+// file, another hard link to it, empty: NotFound when missing, Refused otherwise);
+// nullopt when it can.
+std::optional<Error> newProgramProblem(const std::string& newProgramPath);
 
 // The SHA-256 in the file the window leaves beside the new program (64 lower-case
 // hex digits and an optional line end), read without following a link; an error

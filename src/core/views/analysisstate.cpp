@@ -402,24 +402,34 @@ std::string analysisStateText(const AnalysisState& state) {
     return text;
 }
 
+namespace {
+
+Error notAState(const std::string& path) { return Error{"分析数据文件" + path + "不是分析数据", ErrorCode::Malformed}; }
+
+} // namespace
+
 StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes, StateRows kept) {
     StateRead read;
     const std::int64_t length = shell::fileLength(path);
     if (length == 0 || (length < 0 && !std::filesystem::exists(std::filesystem::symlink_status(path))))
         return read; // no saved state
     if (length < 0) {
-        read.unreadable = true; // a folder or another thing that is not a file
+        read.failure = Error{"分析数据文件" + path + "不是普通文件", ErrorCode::Unreadable}; // a folder, say
         return read;
     }
     if (length <= maxBytes) {
         auto bytes = shell::readFileBytes(path);
         // A NUL byte is never written by the exit: the file is damaged.
-        if (!bytes || bytes->find('\0') != std::string::npos) {
-            read.unreadable = true;
+        if (!bytes) {
+            read.failure = bytes.failure();
+            return read;
+        }
+        if (bytes->find('\0') != std::string::npos) {
+            read.failure = notAState(path);
             return read;
         }
         std::string text = shell::gbkToUtf8(*bytes);
-        bytes.reset();
+        bytes = std::string(); // the file's bytes go before the rows are read
         std::size_t leftOut = 0;
         if (kept != StateRows::Table) {
             read.state = parseAnalysisState(text, kMaxAnalysisStateRows, kept, &leftOut);
@@ -435,7 +445,8 @@ StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes, 
                                 });
             read.table = std::move(table);
         }
-        read.unreadable = !read.state;
+        if (!read.state)
+            read.failure = notAState(path);
         if (leftOut > 0)
             read.rowsLeftOut = tooManyStateRowsText(leftOut);
         return read;
@@ -449,7 +460,7 @@ StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes, 
     head.resize(static_cast<std::size_t>(in.gcount()));
     const std::size_t end = endOfHeader(head);
     if (end == std::string::npos || head.find('\0') < end) {
-        read.unreadable = true;
+        read.failure = notAState(path);
         return read;
     }
     read.state = parseAnalysisState(shell::gbkToUtf8(std::string_view(head).substr(0, end)), kMaxAnalysisStateRows,
@@ -457,13 +468,19 @@ StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes, 
     if (read.state) {
         read.state->shownText = std::string(kNoDataShownText);
         read.rowsLeftOut = tooLargeStateText(length, maxBytes);
+    } else {
+        read.failure = notAState(path);
     }
-    read.unreadable = !read.state;
     return read;
 }
 
-std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes, StateRows kept) {
-    return readAnalysisStateFile(path, maxBytes, kept).state;
+Result<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes, StateRows kept) {
+    StateRead read = readAnalysisStateFile(path, maxBytes, kept);
+    if (read.failure)
+        return std::move(*read.failure);
+    if (!read.state)
+        return Error{"没有保存的分析数据" + path, ErrorCode::NotFound};
+    return std::move(*read.state);
 }
 
 namespace {
@@ -502,12 +519,11 @@ StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes, Stat
     load.state = std::move(read.state);
     load.table = std::move(read.table);
     load.rowsLeftOut = std::move(read.rowsLeftOut);
-    if (read.unreadable) {
+    if (read.failure) {
         const std::string backup = path + std::string(kUnreadableStateSuffix);
-        load.message = shell::renameFile(path, backup) ? std::string(kUnreadableStateKeptMessage)
-                                                       : std::string(kUnreadableStateNotKeptMessage);
-        load.kept = load.message == kUnreadableStateKeptMessage;
-        load.unreadable = true;
+        load.failure = shell::renameFile(path, backup)
+                           ? Error{std::string(kUnreadableStateKeptMessage), ErrorCode::Unreadable}
+                           : Error{std::string(kUnreadableStateNotKeptMessage), ErrorCode::Unwritable};
     }
     return load;
 }
@@ -624,7 +640,7 @@ Result<void> writeTicketNames(const std::string& path, const std::vector<std::st
         state.ticketNames = names;
         return writeAnalysisState(path, state);
     }
-    const bool written = shell::writeFileAtomicStreamed(path, [&](const shell::ByteSink& sink) {
+    const Result<void> written = shell::writeFileAtomicStreamed(path, [&](const shell::ByteSink& sink) {
         std::ifstream in(path, std::ios::binary);
         if (!in)
             return false;

@@ -74,24 +74,25 @@ std::string analysisStateText(const AnalysisState& state);
 inline constexpr std::int64_t kMaxAnalysisStateBytes = 256LL << 20;
 
 // What reading the state file found. A missing or empty file is no saved state. A
-// file that is there but is not a state (it cannot be read, holds a NUL byte, or
-// has fewer than two line breaks, so not even its status lines) is unreadable.
+// file that is there but is not a state is a failure: Unreadable when it cannot be
+// read (a folder, say), Malformed when it holds a NUL byte or fewer than two line
+// breaks (not even its status lines) or form view lines that cannot be read.
 // A state whose rows were not read (more than kMaxAnalysisStateRows lines of them, or
 // a file larger than the byte cap) keeps its rows in the file but not in the read:
 // rowsLeftOut says why, in a text for the user that names the cap.
 struct StateRead {
     std::optional<AnalysisState> state;
-    bool unreadable = false;
-    RowTable table;          // StateRows::Table: the rows
-    std::string rowsLeftOut; // why the file's rows were not read; empty when they were
+    std::optional<Error> failure; // set: no state, the file is there but is none
+    RowTable table;               // StateRows::Table: the rows
+    std::string rowsLeftOut;      // why the file's rows were not read; empty when they were
 };
 // Reads the state whatever its line ends, in one pass over the text:
 // memory stays within a small multiple of the file, whatever its lines hold.
 StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes,
                                 StateRows kept = StateRows::All);
-// The state alone: nullopt for no saved state and for an unreadable one.
-std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes,
-                                               StateRows kept = StateRows::All);
+// The state alone: NotFound for no saved state, StateRead's failure for an unreadable one.
+Result<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes,
+                                        StateRows kept = StateRows::All);
 // The ticket names (line 3) alone, from the file's first lines only; none when the
 // file is missing or no state.
 std::vector<std::string> readTicketNames(const std::string& path);
@@ -103,9 +104,12 @@ struct StateLoad {
     std::optional<AnalysisState> state;
     RowTable table; // StateRows::Table
     std::string rowsLeftOut;
-    bool unreadable = false;
-    bool kept = false;   // moved to the .bak file
-    std::string message; // to tell the user when unreadable
+    // Set when the file was there but unreadable, with the text to tell the user:
+    // Unreadable when it was moved to the .bak file (kUnreadableStateKeptMessage),
+    // Unwritable when it could not be and stays as it was (kUnreadableStateNotKeptMessage).
+    std::optional<Error> failure;
+    bool unreadable() const { return failure.has_value(); }
+    bool kept() const { return failure && failure->code == ErrorCode::Unreadable; }
 };
 StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes,
                             StateRows kept = StateRows::All);

@@ -36,8 +36,8 @@ TEST(TextFile, ReadsBytesAndDecodesGbk) {
     EXPECT_EQ(ReadTextFile(dir.file("t")), "七星彩\r\n\xED\xB3\xBF");
     EXPECT_EQ(fileLength(dir.file("t")), 9);
 
-    EXPECT_EQ(readFileBytes(dir.file("missing")), std::nullopt);
-    EXPECT_EQ(readFileBytes(dir.path()), std::nullopt); // a folder is no file
+    EXPECT_EQ(readFileBytes(dir.file("missing")).code(), ErrorCode::NotFound);
+    EXPECT_EQ(readFileBytes(dir.path()).code(), ErrorCode::Malformed); // a folder is no file
     EXPECT_EQ(ReadTextFile(dir.file("missing")), "");
     EXPECT_EQ(fileLength(dir.file("missing")), -1);
 }
