@@ -78,11 +78,11 @@ int main(int argc, char** argv) {
     }
     const upgrade::Replacement replacement = upgrade::replaceProgram(files, expected.value(), upgrade::startDetached);
     if (!replacement.ok()) {
-        fail(replacement.message);
+        fail(replacement.failure->message);
         return 1;
     }
-    if (!replacement.message.empty())
-        fail(replacement.message);
+    if (!replacement.warning.empty())
+        fail(replacement.warning);
     std::cout << "qxc-update: started the new " << files.program << "\n";
     return 0;
 }

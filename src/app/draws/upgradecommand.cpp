@@ -62,18 +62,13 @@ UpgradeCommand::Fetch UpgradeCommand::fetchManifest(const shell::HostSettings& h
     const auto text = shell::readFileBytes(scratch);
     const auto signatureBytes = shell::readFileBytes(signature);
     if (text && signatureBytes) {
-        upgrade::ManifestCheck check = upgrade::verifyManifest(*text, *signatureBytes, key);
-        switch (check.failure) {
-        case upgrade::ManifestFailure::None:
-            manifest = std::move(check.manifest);
+        Result<upgrade::Manifest> check = upgrade::verifyManifest(*text, *signatureBytes, key);
+        if (check) {
+            manifest = std::move(check).value();
             outcome = Fetch::Done;
-            break;
-        case upgrade::ManifestFailure::Signature:
-            outcome = Fetch::BadSignature;
-            break;
-        case upgrade::ManifestFailure::Malformed:
-            outcome = Fetch::NoData;
-            break;
+        } else {
+            // Refused: not signed by the release key; Malformed: signed but broken.
+            outcome = check.code() == ErrorCode::Refused ? Fetch::BadSignature : Fetch::NoData;
         }
     }
     removeScratch();
@@ -88,19 +83,12 @@ UpgradeCommand::Fetch UpgradeCommand::fetchChecked(const upgrade::UpgradeFile& f
                       &m_mydl);
     Fetch outcome = Fetch::NoData;
     if (shell::fileExists(scratch)) {
-        const upgrade::VerifiedUnpack unpacked =
+        const Result<void> unpacked =
             upgrade::unpackChecked(scratch, expected, m_context.appDir.path(file.target), file.executable);
-        switch (unpacked.failure) {
-        case upgrade::UnpackFailure::None:
+        if (unpacked)
             outcome = Fetch::Done;
-            break;
-        case upgrade::UnpackFailure::Mismatch:
-            outcome = Fetch::BadSignature;
-            break;
-        case upgrade::UnpackFailure::Unwritable:
-            outcome = Fetch::Damaged;
-            break;
-        }
+        else // Refused: not the file the manifest names; Unwritable: it could not be put in place
+            outcome = unpacked.code() == ErrorCode::Refused ? Fetch::BadSignature : Fetch::Damaged;
     }
     removeIfPresent(scratch);
     return outcome;

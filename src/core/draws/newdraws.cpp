@@ -41,8 +41,8 @@ NewDrawsOutcome addNewDraws(const shell::AppDir& dir, const shell::LocalTime& to
     for (const std::string& period : choice.knownPeriods)
         look(period);
     outcome.unended = choice.unended;
-    if (!choice.refusal.empty())
-        outcome.append.failure = Error{choice.refusal, ErrorCode::Refused};
+    if (choice.refusal)
+        outcome.append.failure = *choice.refusal;
     else if (notYetDrawn)
         outcome.append.failure = Error{notYetDrawnMessage(*notYetDrawn), ErrorCode::Refused};
     else
@@ -79,9 +79,9 @@ NewDrawsOutcome addPageDraws(const shell::AppDir& dir, std::string_view pageText
         DrawChoice choice;
         const PageScan scan = scanResultsPage(pageText, history, today, yearEnded);
         if (!scan.plausible())
-            choice.refusal = implausiblePageMessage(scan.implausiblePeriod);
+            choice.refusal = Error{implausiblePageMessage(scan.implausiblePeriod), ErrorCode::Refused};
         else if (!scan.conflict.empty())
-            choice.refusal = scan.conflict;
+            choice.refusal = Error{scan.conflict, ErrorCode::Refused};
         else
             choice.draws = scan.draws;
         choice.unended = scan.unended;
