@@ -368,7 +368,7 @@ TEST_F(IntegrityCli, ConcurrentImportsWithoutTheLockFolderLoseNothing) {
         std::sort(reported.begin(), reported.end());
         EXPECT_EQ(std::adjacent_find(reported.begin(), reported.end()), reported.end()) << "trial " << trial;
         const draws::HistoryRead read = draws::readHistoryFile(path("data/CPdata/qxcdata.h"));
-        ASSERT_TRUE(read.ok()) << read.message;
+        ASSERT_TRUE(read.ok()) << read.message();
         ASSERT_EQ(read.draws.size(), 60u) << "trial " << trial;
         EXPECT_EQ(reported.size(), 58u) << "trial " << trial;
         EXPECT_EQ(read.draws.back().period, "2005060");

@@ -512,7 +512,7 @@ void CPqxc::读入数据() {
     draws::HistoryRead read = draws::readHistoryFile(path(shell::paths::kHistory));
     if (!read.ok()) { // shown with the draws before the bad line; updates refuse until it is mended
         播放音效(QStringLiteral("error"));
-        m_platform.inform(this, qs(read.message));
+        m_platform.inform(this, qs(read.message()));
     }
     draws::DrawHistory history = std::move(read.draws);
     const std::size_t count = history.size();

@@ -168,12 +168,12 @@ TEST(HistoryFile, BadLineIsNamedAndEndsTheReading) {
     for (const auto& c : cases) {
         writeBytes(path, c.text);
         const HistoryRead read = readHistoryFile(path);
-        EXPECT_EQ(read.badLine, c.badLine) << c.what << ": " << read.message;
+        EXPECT_EQ(read.badLine, c.badLine) << c.what << ": " << read.message();
         EXPECT_EQ(read.draws.size(), c.draws) << c.what;
         EXPECT_EQ(loadHistory(path), read.draws) << c.what;
         if (c.badLine != 0) {
-            EXPECT_EQ(read.message.rfind("开奖数据文件第" + std::to_string(c.badLine) + "行有误：", 0), 0u)
-                << c.what << ": " << read.message;
+            EXPECT_EQ(read.message().rfind("开奖数据文件第" + std::to_string(c.badLine) + "行有误：", 0), 0u)
+                << c.what << ": " << read.message();
         }
     }
     EXPECT_TRUE(readHistoryFile(dir.file("missing")).ok());
@@ -208,13 +208,13 @@ TEST(HistoryFile, TextWithoutSectionHIsNoHistory) {
         EXPECT_TRUE(read.draws.empty()) << c.what;
         HistoryAppend append = appendDraws(path, {draw("2026001", "781286", "05")});
         if (c.badLine == 0) {
-            EXPECT_TRUE(read.message.empty()) << c.what;
+            EXPECT_TRUE(read.message().empty()) << c.what;
             EXPECT_EQ(append.written.size(), 1u) << c.what << ": " << append.message();
             continue;
         }
         EXPECT_TRUE(read.notHistory) << c.what;
-        EXPECT_NE(read.message.find(path), std::string::npos) << c.what << ": " << read.message;
-        EXPECT_NE(read.message.find("[h]"), std::string::npos) << c.what << ": " << read.message;
+        EXPECT_NE(read.message().find(path), std::string::npos) << c.what << ": " << read.message();
+        EXPECT_NE(read.message().find("[h]"), std::string::npos) << c.what << ": " << read.message();
         EXPECT_TRUE(append.written.empty()) << c.what;
         ASSERT_TRUE(append.failure) << c.what;
         EXPECT_EQ(append.failure->code, ErrorCode::Malformed) << c.what;
@@ -232,8 +232,8 @@ TEST(HistoryFile, FileBeyondAnyHistoryIsRefused) {
     std::filesystem::resize_file(std::filesystem::path(path), kMaxHistoryBytes + 1);
     HistoryRead read = readHistoryFile(path);
     EXPECT_EQ(read.badLine, 1u);
-    EXPECT_NE(read.message.find(path), std::string::npos) << read.message;
-    EXPECT_NE(read.message.find("16MB"), std::string::npos) << read.message;
+    EXPECT_NE(read.message().find(path), std::string::npos) << read.message();
+    EXPECT_NE(read.message().find("16MB"), std::string::npos) << read.message();
     EXPECT_FALSE(appendDraws(path, {draw("2026001", "781286", "05")}).complete());
     EXPECT_EQ(std::filesystem::file_size(path), kMaxHistoryBytes + 1);
 
@@ -249,13 +249,13 @@ TEST(HistoryFile, FileBeyondAnyHistoryIsRefused) {
     read = readHistoryFile(path);
     EXPECT_EQ(read.badLine, 102u);
     EXPECT_EQ(read.draws.size(), 100u * 999u);
-    EXPECT_NE(read.message.find("100000"), std::string::npos) << read.message;
+    EXPECT_NE(read.message().find("100000"), std::string::npos) << read.message();
 
     std::filesystem::remove(path);
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     read = readHistoryFile(path);
     EXPECT_EQ(read.badLine, 1u);
-    EXPECT_NE(read.message.find(path), std::string::npos) << read.message;
+    EXPECT_NE(read.message().find(path), std::string::npos) << read.message();
 }
 
 // One stray byte at the end of a year's line used to shift every draw appended after
@@ -339,7 +339,7 @@ TEST(HistoryFile, AppendWritesBackWhatTheReaderRead) {
     for (const auto& c : cases) {
         writeBytes(path, c.bytes);
         const HistoryRead before = readHistoryFile(path);
-        ASSERT_TRUE(before.ok()) << c.what << ": " << before.message;
+        ASSERT_TRUE(before.ok()) << c.what << ": " << before.message();
         ASSERT_EQ(before.draws.size(), 2u) << c.what;
         const HistoryAppend append = appendDraws(path, {draw("2026002", "333333", "03")});
         EXPECT_TRUE(append.complete()) << c.what << ": " << append.message();
@@ -356,7 +356,7 @@ TEST(HistoryFile, AppendWritesBackWhatTheReaderRead) {
 // The shipped history reads as sound, every line of it.
 TEST(ShippedHistory, ReadsAsSound) {
     const HistoryRead read = readHistoryFile(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
-    EXPECT_TRUE(read.ok()) << read.message;
+    EXPECT_TRUE(read.ok()) << read.message();
     ASSERT_EQ(read.draws.size(), 3320u);
     EXPECT_EQ(read.draws.front().period, "2005001");
     EXPECT_EQ(read.draws.back().period, "2026133");
