@@ -321,9 +321,9 @@ int runPlan(const std::vector<std::string>& args) {
             return 0;
         }
         if (action == "delete" && rest.size() == 2) {
-            if (!backtest::deletePlan(dir, name)) {
-                std::cerr << "qxc-cli plan: 没有名为“" << name << "”的方案\n";
-                return 3;
+            if (const Result<void> deleted = backtest::deletePlan(dir, name); !deleted) {
+                std::cerr << "qxc-cli plan: " << deleted.error() << "\n";
+                return deleted.code() == ErrorCode::NotFound ? 3 : 4;
             }
             return 0;
         }

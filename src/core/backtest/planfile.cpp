@@ -221,8 +221,16 @@ Result<void> writePlan(const shell::AppDir& dir, const Plan& plan) {
     return {};
 }
 
-bool deletePlan(const shell::AppDir& dir, std::string_view name) {
-    return planNameProblem(name).empty() && shell::removeFile(planPath(dir, name));
+Result<void> deletePlan(const shell::AppDir& dir, std::string_view name) {
+    const auto missing = [&name] { return Error{"没有名为“" + std::string(name) + "”的方案", ErrorCode::NotFound}; };
+    if (!planNameProblem(name).empty())
+        return missing();
+    const std::string path = planPath(dir, name);
+    const Result<void> removed = shell::removeFile(path);
+    if (!removed)
+        return removed.code() == ErrorCode::NotFound ? missing()
+                                                     : Error{"无法删除方案文件：" + path, ErrorCode::Unwritable};
+    return {};
 }
 
 } // namespace qxc::backtest
