@@ -111,7 +111,7 @@ void DataUpdateCommand::gx() {
         yearEnded = m_context.platform->confirm(m_context.window, qs(draws::yearEndQuestion(*unended)));
     const draws::NewDrawsOutcome outcome =
         draws::addPageDraws(m_context.appDir, page, m_context.platform->now(), yearEnded);
-    const draws::AppliedScan& applied = outcome.append;
+    const draws::HistoryAppend& applied = outcome.append;
     const draws::DrawHistory& appended = applied.written;
     if (outcome.done() && outcome.before != m_parts.history->grid().history())
         m_parts.history->setHistory(outcome.before);

@@ -22,38 +22,6 @@ constexpr std::size_t kKeyChars = 5;                              // "YYYY="
 
 } // namespace
 
-DrawHistory parseHistorySection(std::string_view sectionBody) {
-    DrawHistory draws;
-    if (sectionBody.empty())
-        return draws;
-    for (const std::string_view line : shell::splitViews(sectionBody, shell::kCrLf)) {
-        const std::size_t length = charCount(line);
-        if (length < kKeyChars + kGroupChars)
-            continue;
-        // Group j (from 1) holds the digits at characters 8j - 2 .. 8j + 3 and the last
-        // position at 8j + 4 .. 8j + 5; its period is the year and j. The line is walked
-        // once, character by character, however long it is.
-        std::size_t offset = 0;
-        const auto takeChars = [line, &offset](std::size_t count) {
-            const std::size_t begin = offset;
-            for (std::size_t i = 0; i < count; ++i)
-                offset += shell::charLengthAt(line, offset);
-            return line.substr(begin, offset - begin);
-        };
-        const std::string year(takeChars(4));
-        takeChars(1);
-        const std::size_t groups = (length - kKeyChars) / kGroupChars;
-        for (std::size_t j = 1; j <= groups; ++j) {
-            DrawRecord draw;
-            draw.period = year + shell::zeroPadded(static_cast<long long>(j), 3);
-            draw.digits = std::string(takeChars(kFrontPositions));
-            draw.last = std::string(takeChars(kLastChars));
-            draws.push_back(std::move(draw));
-        }
-    }
-    return draws;
-}
-
 std::string damagedHistoryRefusal(const HistoryRead& read) {
     return read.message() + "。开奖数据没有写入，请先改正该行。";
 }

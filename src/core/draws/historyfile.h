@@ -16,11 +16,6 @@ namespace qxc::draws {
 
 inline constexpr std::string_view kHistorySection = "h";
 
-// The draws of the body of section h (its lines joined by CR LF), in file order.
-// A line too short for one group gives no draw; characters after the last whole
-// group are ignored.
-DrawHistory parseHistorySection(std::string_view sectionBody);
-
 // The history file read and checked line by line. Lines end with CR LF, LF, CR or
 // LF CR alike, and a UTF-8 byte-order mark before the first line is dropped. Section
 // h starts at a header "[h]" (either case of the name, blanks around it or the name

@@ -324,14 +324,4 @@ std::string implausiblePageMessage(std::string_view period) {
            "期按每周三期开奖到今天还不可能开出，本次没有更新任何开奖数据。";
 }
 
-AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& scan) {
-    if (!scan.plausible() || !scan.conflict.empty()) {
-        AppliedScan refused;
-        refused.failure = Error{scan.plausible() ? scan.conflict : implausiblePageMessage(scan.implausiblePeriod),
-                                ErrorCode::Refused};
-        return refused;
-    }
-    return appendDraws(historyPath, scan.draws);
-}
-
 } // namespace qxc::draws
