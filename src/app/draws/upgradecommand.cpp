@@ -37,7 +37,7 @@ void UpgradeCommand::killDownload() {
 
 void UpgradeCommand::removeScratch() {
     removeIfPresent(m_context.appDir.path(shell::paths::kDownloadScratch));
-    removeIfPresent(m_context.appDir.path(upgrade::kSignatureScratchFile));
+    removeIfPresent(m_context.appDir.path(shell::paths::kSignatureScratch));
 }
 
 void UpgradeCommand::refuse(std::string_view message) {
@@ -48,7 +48,7 @@ void UpgradeCommand::refuse(std::string_view message) {
 UpgradeCommand::Fetch UpgradeCommand::fetchManifest(const shell::HostSettings& hosts, const std::string& key,
                                                     upgrade::Manifest& manifest) {
     const std::string scratch = m_context.appDir.path(shell::paths::kDownloadScratch);
-    const std::string signature = m_context.appDir.path(upgrade::kSignatureScratchFile);
+    const std::string signature = m_context.appDir.path(shell::paths::kSignatureScratch);
     removeIfPresent(signature);
     // Both downloads land in temp.txt: the signature first, moved aside.
     net::下载网络文件(m_context.appDir, hosts,

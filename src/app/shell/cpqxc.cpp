@@ -133,7 +133,7 @@ void CPqxc::buildParts() {
     const QFont gridFont = heiti(9);
     const int rowHeight = QFontMetrics(gridFont).height() + 5;
 
-    m_historyModel = new HistoryModel(qs(path("data\\CPdata\\")), this);
+    m_historyModel = new HistoryModel(qs(path(shell::paths::kHistoryFolder) + "/"), this);
     // Whatever changed the history (start, update, import, hand entry), panel 4 tells
     // of it as it stands now.
     connect(m_historyModel, &QAbstractItemModel::modelReset, this, [this] { refreshHistoryNotice(); });
@@ -464,7 +464,7 @@ bool CPqxc::load() {
         shell::WriteIniValue(shell::kUserSection, shell::kUserKey, us(m_userName), userFile);
     }
 
-    shell::makeFolder(path(shell::paths::kQxcFolder));
+    (void)shell::makeDataFolders(m_appDir);
     shell::removeLeftoverTemporaries(m_appDir); // of writes killed last time
     const shell::Settings settings = shell::readSettings(path(shell::paths::kSettings));
     restoreSettings(settings);

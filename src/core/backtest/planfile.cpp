@@ -213,8 +213,8 @@ Result<void> writePlan(const shell::AppDir& dir, const Plan& plan) {
     for (const auto& [form, item] : plan.items)
         if (const auto problem = tickets::itemTextProblem(form, item))
             return Error{"组合“" + form + " " + item + "”：" + *problem + "，方案没有保存", ErrorCode::Refused};
-    shell::makeFolder(dir.path(shell::paths::kDataFolder));
-    shell::makeFolder(dir.path(shell::paths::kQxcFolder));
+    // A folder that cannot be made fails the write below, which says so.
+    (void)shell::makeDataFolders(dir);
     const std::string path = planPath(dir, plan.name);
     if (!shell::writeTextFile(path, planText(plan)))
         return Error{"无法写入方案文件：" + path, ErrorCode::Unwritable};

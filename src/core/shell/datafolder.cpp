@@ -31,7 +31,7 @@ std::string linkedFolderMessage(std::string_view folder) {
 
 std::optional<Error> linkedDataFolder(const AppDir& dir) {
     for (const std::string_view folder :
-         {paths::kDataFolder, paths::kQxcFolder, std::string_view("data\\CPdata"), std::string_view("music")}) {
+         {paths::kDataFolder, paths::kQxcFolder, paths::kHistoryFolder, paths::kMusicFolder}) {
         if (isLink(dir.path(folder)))
             return Error{linkedFolderMessage(dir.path(folder)), ErrorCode::Refused};
     }

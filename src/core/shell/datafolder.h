@@ -29,7 +29,7 @@ bool isPackagedInstall(const AppDir& programDir);
 std::string userDataFolder(const char* xdgDataHome, const char* home);
 
 // The shipped folders copied into the user's folder.
-inline constexpr std::string_view kShippedFolders[] = {"data", "music"};
+inline constexpr std::string_view kShippedFolders[] = {paths::kDataFolder, paths::kMusicFolder};
 
 // The folder of the program's files for a program in programDir: programDir itself
 // when it is writable and not a packaged install; otherwise userFolder, made (with

@@ -35,8 +35,9 @@ std::map<std::string, HeldLock>& heldLocks() {
 
 } // namespace
 
-DataLock::DataLock(const AppDir& dir, std::chrono::milliseconds wait) : m_path(dir.path(kDataLockFile)) {
-    makeFolder(dir.path(paths::kDataFolder));
+DataLock::DataLock(const AppDir& dir, std::chrono::milliseconds wait) : m_path(dir.path(paths::kDataLock)) {
+    // A folder that cannot be made leaves the lock not held (take), which the caller tells.
+    (void)makeDataFolders(dir);
     take(wait);
 }
 

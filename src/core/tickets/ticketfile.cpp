@@ -66,7 +66,7 @@ bool isPlainTicketName(std::string_view name) {
 std::optional<std::string> ticketPath(const shell::AppDir& dir, std::string_view name) {
     if (!isPlainTicketName(name))
         return std::nullopt;
-    return dir.path("data\\qxc\\") + std::string(name) + ".t";
+    return dir.path(shell::paths::kQxcFolder) + "/" + std::string(name) + ".t";
 }
 
 std::optional<std::string> nextTicketName(const shell::AppDir& dir, std::string_view period, TicketKind kind,

@@ -57,7 +57,7 @@ std::vector<std::string> unlistedTicketNames(const shell::AppDir& dir, const std
     // Period, full before random, counter as a number, name.
     std::set<std::tuple<std::string, bool, unsigned long long, std::string>> found;
     std::error_code error;
-    fs::directory_iterator it(dir.path("data\\qxc\\"), error);
+    fs::directory_iterator it(dir.path(shell::paths::kQxcFolder), error);
     if (error)
         return {};
     for (; it != fs::directory_iterator(); it.increment(error)) {

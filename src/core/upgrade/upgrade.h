@@ -43,9 +43,6 @@ inline constexpr std::string_view kUpdaterFileName = "Update.exe";
 #else
 inline constexpr std::string_view kUpdaterFileName = "qxc-update";
 #endif
-// Where the manifest's signature is downloaded to before the manifest is: the
-// downloads all land in temp.txt, so the signature is moved aside to temp.sig first.
-inline constexpr std::string_view kSignatureScratchFile = "temp.sig";
 // The executable's name + "bak.exe" ("bak" where programs have no extension).
 std::string newProgramFileName(std::string_view executableName);
 // Beside the new program, the SHA-256 that the verified manifest names for it, for
