@@ -21,6 +21,7 @@ enum class ErrorCode : unsigned char {
     Refused,    // well formed, but not acceptable here (a draw that does not follow, say)
     Unwritable, // it could not be written; what was there stays
     Busy,       // another program holds it (the data lock): nothing was done, try again
+    Cancelled,  // stopped on purpose (by the user or the program's exit): nothing to tell
 };
 
 struct Error {
