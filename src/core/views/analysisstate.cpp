@@ -325,17 +325,18 @@ stats::StatRow rowOf(const std::string_view (&fields)[stats::StatColumnCount]) {
 
 } // namespace
 
-std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows, StateRows kept,
-                                                std::size_t* rowsLeftOut) {
+Result<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows, StateRows kept,
+                                         std::size_t* rowsLeftOut) {
     std::vector<stats::StatRow> rows;
     std::optional<AnalysisState> state = parseStateLines(
         text, maxRows, rowsLeftOut, [&](std::string_view, const std::string_view(&fields)[stats::StatColumnCount]) {
             if (kept == StateRows::All || (kept == StateRows::Marked && !fields[stats::Mark].empty()))
                 rows.push_back(rowOf(fields));
         });
-    if (state)
-        state->rows = std::move(rows);
-    return state;
+    if (!state)
+        return Error{"不是分析数据：少于两个换行，或形态视图的行无法读出", ErrorCode::Malformed};
+    state->rows = std::move(rows);
+    return std::move(*state);
 }
 
 std::string tooManyStateRowsText(std::size_t rows) {
@@ -432,7 +433,8 @@ StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes, 
         bytes = std::string(); // the file's bytes go before the rows are read
         std::size_t leftOut = 0;
         if (kept != StateRows::Table) {
-            read.state = parseAnalysisState(text, kMaxAnalysisStateRows, kept, &leftOut);
+            if (Result<AnalysisState> parsed = parseAnalysisState(text, kMaxAnalysisStateRows, kept, &leftOut))
+                read.state = std::move(parsed).value();
         } else {
             // The rows stay in the text, which the table takes as its buffer.
             RowTable table(std::move(text));
@@ -463,8 +465,9 @@ StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes, 
         read.failure = notAState(path);
         return read;
     }
-    read.state = parseAnalysisState(shell::gbkToUtf8(std::string_view(head).substr(0, end)), kMaxAnalysisStateRows,
-                                    StateRows::None);
+    if (Result<AnalysisState> parsed = parseAnalysisState(shell::gbkToUtf8(std::string_view(head).substr(0, end)),
+                                                          kMaxAnalysisStateRows, StateRows::None))
+        read.state = std::move(parsed).value();
     if (read.state) {
         read.state->shownText = std::string(kNoDataShownText);
         read.rowsLeftOut = tooLargeStateText(length, maxBytes);

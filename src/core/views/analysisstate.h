@@ -57,14 +57,14 @@ inline constexpr std::size_t kMaxAnalysisStateRows = 1'000'000;
 enum class StateRows { All, Marked, None, Table };
 
 // The state in text, its lines ended by CR LF, LF, LF CR, CR CR LF or CR alone (mixed
-// alike); nullopt when it has fewer than two line breaks (not even the status lines:
+// alike); Malformed when it has fewer than two line breaks (not even the status lines:
 // no state) or its form view lines cannot be read. Empty ticket names are dropped.
 // Row lines with fewer than nine fields are skipped, the others kept (as kept says;
 // Table keeps none here); fields beyond the ninth are ignored. More than maxRows row
 // lines give no rows and status panel 3 reads kNoDataShownText; rowsLeftOut, when
 // given, is then set to their count.
-std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows = kMaxAnalysisStateRows,
-                                                StateRows kept = StateRows::All, std::size_t* rowsLeftOut = nullptr);
+Result<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows = kMaxAnalysisStateRows,
+                                         StateRows kept = StateRows::All, std::size_t* rowsLeftOut = nullptr);
 std::string analysisStateText(const AnalysisState& state);
 
 // A saved state larger than this keeps its status texts and ticket names but not its

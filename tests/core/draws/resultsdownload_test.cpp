@@ -53,8 +53,8 @@ TEST_F(ResultsDownload, ReadsThePageAndRemovesTheScratchFileWhateverHappened) {
     const Result<std::string> page = downloadResultsPage(m_appDir, downloader("<html>2026001</html>", {}));
     ASSERT_TRUE(page) << page.error();
     EXPECT_EQ(page.value(), "<html>2026001</html>");
-    EXPECT_EQ(m_asked, std::vector<std::string>{"https://results.example.com:8443" +
-                                                std::string(shell::kResultsHistoryPath)});
+    EXPECT_EQ(m_asked,
+              std::vector<std::string>{"https://results.example.com:8443" + std::string(shell::kResultsHistoryPath)});
     EXPECT_FALSE(std::filesystem::exists(scratchPath()));
 
     const struct {
@@ -65,7 +65,8 @@ TEST_F(ResultsDownload, ReadsThePageAndRemovesTheScratchFileWhateverHappened) {
         std::string message;
     } failed[] = {
         {"the downloader's failure, a partial file left", "<html>20",
-         Result<void>(Error{"无法连接服务器", ErrorCode::Failed}), ErrorCode::Failed, "无法下载开奖数据：无法连接服务器"},
+         Result<void>(Error{"无法连接服务器", ErrorCode::Failed}), ErrorCode::Failed,
+         "无法下载开奖数据：无法连接服务器"},
         {"stopped on purpose", nullptr, Result<void>(Error{"已停止", ErrorCode::Cancelled}), ErrorCode::Cancelled,
          "无法下载开奖数据：已停止"},
         {"no file although the downloader says done", nullptr, Result<void>(), ErrorCode::NotFound,

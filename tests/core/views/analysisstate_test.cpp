@@ -22,7 +22,7 @@ stats::StatRow row(std::array<std::string, stats::StatColumnCount> fields) { ret
 
 TEST(AnalysisState, FewerThanTwoLineBreaksMeanNoSavedState) {
     for (std::string_view text : {"", "a", "a\r\nb", "a\nb", "a\n\rb"})
-        EXPECT_EQ(parseAnalysisState(text), std::nullopt) << text;
+        EXPECT_EQ(parseAnalysisState(text).code(), ErrorCode::Malformed) << text;
     EXPECT_EQ(parseAnalysisState("a\r\nb\r\n"), (AnalysisState{"a", "b", {}, {}}));
     EXPECT_EQ(parseAnalysisState("a\r\nb\r\nc"), (AnalysisState{"a", "b", {"c"}, {}}));
 }
