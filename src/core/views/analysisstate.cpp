@@ -531,8 +531,11 @@ StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes, Stat
     return load;
 }
 
-bool restoreFormView(ResultGrid& grid, const ResultGrid::FormViewState& saved, const draws::DrawHistory& history) {
-    return grid.setFormView(stats::remakeFormView(saved.source, history), saved);
+Result<void> restoreFormView(ResultGrid& grid, const ResultGrid::FormViewState& saved,
+                             const draws::DrawHistory& history) {
+    if (!grid.setFormView(stats::remakeFormView(saved.source, history), saved))
+        return Error{std::string(kFormViewNotRestoredText), ErrorCode::Refused};
+    return {};
 }
 
 namespace {

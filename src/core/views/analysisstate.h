@@ -167,8 +167,10 @@ std::string tooManyStateRowsText(std::size_t rows);
 std::string tooLargeStateText(std::int64_t bytes, std::int64_t maxBytes);
 
 // A state whose form view lines say what makes the view: the view made again over
-// history and shown in grid with its order and marks. False, with the grid left as it
-// was, when the view cannot be made again as it was saved (another number of items).
-bool restoreFormView(ResultGrid& grid, const ResultGrid::FormViewState& saved, const draws::DrawHistory& history);
+// history and shown in grid with its order and marks. Refused (kFormViewNotRestoredText),
+// with the grid left as it was, when the view cannot be made again as it was saved
+// (another number of items).
+Result<void> restoreFormView(ResultGrid& grid, const ResultGrid::FormViewState& saved,
+                             const draws::DrawHistory& history);
 
 } // namespace qxc::views
