@@ -78,10 +78,8 @@ NewDrawsOutcome addPageDraws(const shell::AppDir& dir, std::string_view pageText
     NewDrawsOutcome outcome = addNewDraws(dir, today, [&](const DrawHistory& history) {
         DrawChoice choice;
         const PageScan scan = scanResultsPage(pageText, history, today, yearEnded);
-        if (!scan.plausible())
-            choice.refusal = Error{implausiblePageMessage(scan.implausiblePeriod), ErrorCode::Refused};
-        else if (!scan.conflict.empty())
-            choice.refusal = Error{scan.conflict, ErrorCode::Refused};
+        if (scan.refusal)
+            choice.refusal = scan.refusal;
         else
             choice.draws = scan.draws;
         choice.unended = scan.unended;

@@ -211,9 +211,10 @@ PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, 
         return scan;
 
     PageReader reader(pageText);
-    scan.conflict = pageConflict(reader, history);
-    if (!scan.conflict.empty())
+    if (std::string conflict = pageConflict(reader, history); !conflict.empty()) {
+        scan.refusal = Error{std::move(conflict), ErrorCode::Refused};
         return scan;
+    }
 
     // The years the page names, ascending: a year the history holds grows from its
     // newest draw on (an earlier year than the newest one too), the year after the
@@ -286,6 +287,7 @@ PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, 
         if (implausible(period)) {
             PageScan refused;
             refused.implausiblePeriod = period;
+            refused.refusal = Error{implausiblePageMessage(period), ErrorCode::Refused};
             return refused;
         }
     }

@@ -34,9 +34,10 @@ struct PageScan {
     // Set when the page was refused as a whole for offering a period that cannot have
     // been drawn yet (draws is then empty): the first such period.
     std::string implausiblePeriod;
-    // Set when the page was refused as a whole (draws is then empty) for listing a
-    // period twice with other numbers, or a draw the history holds with other numbers: why.
-    std::string conflict;
+    // Set when the page was refused as a whole (draws is then empty), Refused with why:
+    // a period that cannot have been drawn yet (implausiblePageMessage), a period listed
+    // twice with other numbers, or a draw the history holds with other numbers.
+    std::optional<Error> refusal;
     // Set when the draws of a new year were not taken because the year before seems
     // to end early (unendedYearBefore) and yearEnded was not given.
     std::optional<UnendedYear> unended;

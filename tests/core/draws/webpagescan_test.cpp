@@ -629,7 +629,9 @@ TEST_F(RealPageScan, PagesThatAreNotWholeAreRefusedOrTold) {
     for (const auto& c : refused) {
         const PageScan scan = scanResultsPage(c.page, history, today);
         EXPECT_TRUE(scan.draws.empty()) << c.what;
-        EXPECT_EQ(scan.conflict.rfind(c.conflict, 0), 0u) << c.what << ": " << scan.conflict;
+        ASSERT_TRUE(scan.refusal) << c.what;
+        EXPECT_EQ(scan.refusal->code, ErrorCode::Refused) << c.what;
+        EXPECT_EQ(scan.refusal->message.rfind(c.conflict, 0), 0u) << c.what << ": " << scan.refusal->message;
         const UpdateFolder folder(history);
         const std::string before = qxc::testing::readBytes(folder.file());
         EXPECT_TRUE(folder.add(c.page, today).refused()) << c.what;
