@@ -18,9 +18,11 @@ namespace qxc::app {
 
 namespace {
 
+// A scratch file that cannot be removed now is removed at the next start
+// (shell::removeLeftoverTemporaries); nothing reads it meanwhile.
 void removeIfPresent(const std::string& path) {
     if (shell::fileExists(path))
-        shell::removeFile(path);
+        (void)shell::removeFile(path);
 }
 
 } // namespace
