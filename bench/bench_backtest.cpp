@@ -10,6 +10,7 @@
 #include "benchsupport.h"
 #include "core/backtest/backtest.h"
 #include "core/backtest/calibration.h"
+#include "core/backtest/chancedistribution.h"
 #include "core/backtest/chancespread.h"
 #include "core/draws/historyfile.h"
 #include "core/tickets/chosenitems.h"
@@ -116,6 +117,82 @@ void BM_Variance_100kWithTolerance(benchmark::State& state) {
                1);
 }
 
+// Chance's exact distribution over 100 targets of one fixed ticket: the distribution on
+// one draw over all 15,000,000 draws, then the 100-fold convolution, its points and the
+// tail at the expected total. Tickets from the whole game down to a few thousand
+// numbers, of few atoms (positions restricted) and of many (sums, runs, tolerance).
+void exactChance100(benchmark::State& state, const std::vector<stats::StatRow>& rows, int tolerance) {
+    const auto ticket = tickets::generateNumbers(tickets::ticketCandidates(false, draws::PanelSelection::everything()),
+                                                 tickets::chosenItems(rows, "000000"), tolerance);
+    for (auto _ : state) {
+        auto d = std::make_shared<const backtest::DrawDistribution>(backtest::drawDistribution(ticket));
+        const std::vector<std::shared_ptr<const backtest::DrawDistribution>> targets(100, d);
+        const auto won = static_cast<std::uint64_t>(100 * d->mean() * backtest::kPrizeUnit);
+        // Where no exact way fits, the simulation's time is measured (exact = 0).
+        const backtest::ChanceOfTotal chance = backtest::chanceOfTotal(targets, won);
+        state.counters["exact"] = chance.exact ? 1 : 0;
+        state.counters["atoms"] = static_cast<double>(d->values.size());
+        benchmark::DoNotOptimize(chance.atLeast);
+    }
+    state.counters["numbers"] = static_cast<double>(ticket.size());
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+}
+
+void BM_ExactChance100_WholeGame(benchmark::State& state) { exactChance100(state, {}, 0); }
+void BM_ExactChance100_HalfTheGame(benchmark::State& state) {
+    exactChance100(state, {markedRow("位码", "01234-*-*-*-*-*")}, 0);
+}
+void BM_ExactChance100_ThreePositionsHalved(benchmark::State& state) {
+    exactChance100(state, {markedRow("大小分布●●●○○○", "大小大○○○")}, 0);
+}
+void BM_ExactChance100_SumAndKill(benchmark::State& state) {
+    exactChance100(state, {markedRow("和除10●●○○○○", "3"), markedRow("末杀3码", "00 01 02 ")}, 0);
+}
+void BM_ExactChance100_Run(benchmark::State& state) { exactChance100(state, {markedRow("特征连码2码", "12")}, 0); }
+void BM_ExactChance100_Typical(benchmark::State& state) {
+    exactChance100(state,
+                   {markedRow("位码", "13-24-*-*-*-*"), markedRow("大小分布○○●●●●", "○○大大小小"),
+                    markedRow("末杀3码", "00 01 02 ")},
+                   0);
+}
+void BM_ExactChance100_WideWithTolerance(benchmark::State& state) {
+    exactChance100(state,
+                   {markedRow("位码", "0123-4567-*-*-*-*"), markedRow("和除10●●○○○○", "3"),
+                    markedRow("末杀5码", "00 01 02 03 04 "), markedRow("末杀1码", "05 ")},
+                   2);
+}
+void BM_ExactChance100_Small(benchmark::State& state) {
+    exactChance100(state, {markedRow("位码", "1-2-3-*-*-*"), markedRow("末杀5码", "00 01 02 03 04 ")}, 0);
+}
+
+// A ticket that changes every target (出号再现 reads the draw before it): 100
+// distributions, one for each ticket, and the convolution of all of them.
+void BM_ExactChance100_ChangingTicket(benchmark::State& state) {
+    const draws::DrawHistory& history = shippedHistory();
+    std::vector<tickets::GeneratedNumbers> ticketsOf;
+    for (std::size_t i = history.size() - 100; i < history.size(); ++i)
+        ticketsOf.push_back(tickets::generateNumbers(
+            tickets::ticketCandidates(false, draws::PanelSelection::everything()),
+            tickets::chosenItems({markedRow("出号再现1位", "●○○○○○"), markedRow("奇偶分布○●●●○○", "○奇偶奇○○"),
+                                  markedRow("末杀4码", "00 01 02 03 ")},
+                                 history[i - 1].digits),
+            0));
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<const backtest::DrawDistribution>> targets;
+        double mean = 0;
+        for (const auto& ticket : ticketsOf) {
+            targets.push_back(std::make_shared<const backtest::DrawDistribution>(backtest::drawDistribution(ticket)));
+            mean += targets.back()->mean();
+        }
+        const backtest::ChanceOfTotal chance =
+            backtest::chanceOfTotal(targets, static_cast<std::uint64_t>(mean * backtest::kPrizeUnit));
+        state.counters["exact"] = chance.exact ? 1 : 0;
+        benchmark::DoNotOptimize(chance.atLeast);
+    }
+    state.counters["numbers_per_target"] = static_cast<double>(ticketsOf.front().size());
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+}
+
 void BM_Calibration100(benchmark::State& state) {
     stats::RandomGroupings groupings;
     std::mt19937_64 random(1);
@@ -145,5 +222,14 @@ BENCHMARK(BM_Backtest100_PlanWithPickRule)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_Variance_WholeGame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Variance_100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Variance_100kWithTolerance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactChance100_WholeGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactChance100_HalfTheGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactChance100_ThreePositionsHalved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactChance100_SumAndKill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactChance100_Run)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactChance100_Typical)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactChance100_WideWithTolerance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactChance100_Small)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactChance100_ChangingTicket)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Calibration100)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "core/draws/game.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/textfile.h"
+#include "support/buildpaths.h"
 
 using namespace qxc;
 using namespace qxc::draws;
@@ -44,7 +45,7 @@ void BM_PlanImport(benchmark::State& state) {
 BENCHMARK(BM_PlanImport)->Arg(3500)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseRealHistoryCsv(benchmark::State& state) {
-    const auto bytes = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
+    const auto bytes = shell::readFileBytes(qxc::testing::fixturePath("qxc_history.txt"));
     if (!bytes) {
         state.SkipWithError("the real history is not available");
         return;

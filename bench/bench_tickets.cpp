@@ -1,4 +1,5 @@
-// Ticket generation, reading and the prize check: the largest ticket (every number,
+// Ticket generation, reading and the prize check (whole, and line by line as the CLI
+// and the window's 兑奖 do it): the largest ticket (every number,
 // nothing chosen, the panel hidden) and a typical one of a few thousand numbers; and a
 // damaged one of 64 MB without a line break, opened, shown (every line's text and
 // colours, as the view makes them) and checked.
@@ -128,6 +129,65 @@ void BM_ShowAndCheckOneLineTicket64MB(benchmark::State& state) {
     fs::remove(*ticketPath(dir, name));
 }
 
+// The CLI's check: the file read line by line, each winning line made as it prints it.
+void lineByLineCheck(benchmark::State& state, const std::string& name) {
+    const shell::AppDir dir(benchDir().string());
+    for (auto _ : state) {
+        TicketFileReader reader(*ticketPath(dir, name));
+        PrizeCheck check = startCheck("2026128期完全投注单-1", kHistory);
+        std::string out;
+        std::size_t printed = 0;
+        reader.readLines([&](std::span<const TicketLine> lines) {
+            for (const TicketLine& line : lines) {
+                if (!line.number)
+                    continue;
+                const PrizeTier tier = check.judge(*line.number);
+                if (tier == PrizeTier::None)
+                    continue;
+                countWinner(check, tier);
+                out += line.gbk;
+                out += prizeLabel(tier, check.era);
+                out += '\n';
+            }
+            printed += out.size();
+            out.clear();
+        });
+        finishCheck(check, "2026128期完全投注单-1", "");
+        state.counters["winners"] = static_cast<double>(check.winners);
+        benchmark::DoNotOptimize(printed);
+    }
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+}
+
+// The window's check of the ticket it shows: the file read line by line against the
+// lines in memory (the memory is the shown ticket's, already there).
+void checkAgainstShown(benchmark::State& state, const std::string& name) {
+    const shell::AppDir dir(benchDir().string());
+    const auto shown = loadTicket(dir, name);
+    const double before = peakResidentMegabytes();
+    for (auto _ : state) {
+        TicketFileReader reader(*ticketPath(dir, name));
+        PrizeCheck check = startCheck("2026128期完全投注单-1", kHistory);
+        bool same = true;
+        reader.readLines([&](std::span<const TicketLine> lines) {
+            for (const TicketLine& line : lines) {
+                same = same && line.body == (line.index >= shown->bodyStart()) && shown->sameLine(line.index, line.gbk);
+                if (line.number)
+                    countWinner(check, check.judge(*line.number));
+            }
+        });
+        finishCheck(check, "2026128期完全投注单-1", "");
+        if (!same)
+            state.SkipWithError("the file differs from the shown ticket");
+        state.counters["winners"] = static_cast<double>(check.winners);
+    }
+    state.counters["peak_rss_MB"] = peakResidentMegabytes();
+    state.counters["added_MB"] = peakResidentMegabytes() - before;
+}
+
+void BM_CheckFullTicketLineByLine(benchmark::State& state) { lineByLineCheck(state, g_fullName); }
+void BM_CheckShownFullTicket(benchmark::State& state) { checkAgainstShown(state, g_fullName); }
+
 void BM_OpenFullTicket(benchmark::State& state) { openAndCheck(state, g_fullName, false); }
 void BM_OpenAndCheckFullTicket(benchmark::State& state) { openAndCheck(state, g_fullName, true); }
 void BM_OpenAndCheckTypicalTicket(benchmark::State& state) { openAndCheck(state, g_typicalName, true); }
@@ -136,8 +196,11 @@ void BM_OpenAndCheckTypicalTicket(benchmark::State& state) { openAndCheck(state,
 
 BENCHMARK(BM_ShowAndCheckOneLineTicket64MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FullTicketNothingChosen)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Before anything holds a whole ticket: the peak memory is the line-by-line check's.
+BENCHMARK(BM_CheckFullTicketLineByLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenFullTicket)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenAndCheckFullTicket)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CheckShownFullTicket)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TypicalTicket)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndCheckTypicalTicket)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

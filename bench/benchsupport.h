@@ -8,11 +8,12 @@
 
 #include "core/draws/historyfile.h"
 #include "core/stats/statrow.h"
+#include "support/buildpaths.h"
 
 namespace qxc::bench {
 
 inline const draws::DrawHistory& shippedHistory() {
-    static const draws::DrawHistory history = draws::loadHistory(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
+    static const draws::DrawHistory history = draws::loadHistory(qxc::testing::sourcePath("data/CPdata/qxcdata.h"));
     return history;
 }
 

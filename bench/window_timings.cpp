@@ -7,6 +7,10 @@
 //                                  command's end, the time from the answer to the size
 //                                  question to the end, the longest pause of the
 //                                  window's event loop meanwhile, and the view's lines.
+//   window_timings check APPDIR NAME
+//                                  shows the ticket NAME of the list, then runs 投单兑奖
+//                                  (tdcz5) on it and prints the wall and CPU time of the
+//                                  check and the process's peak memory before and after.
 //   window_timings stat APPDIR     runs the statistics (执行统计) and closes the window,
 //                                  which saves the run as the state.
 //   window_timings view APPDIR FORM [RUNS]
@@ -126,6 +130,43 @@ int timeTicket(const qxc::shell::AppDir& dir) {
     return 0;
 }
 
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+int timeCheck(const qxc::shell::AppDir& dir, const QString& name) {
+    ScriptedPlatform platform;
+    auto window = startWindow(dir, platform);
+    if (!window)
+        return 1;
+    QListWidget* list = window->ticketList();
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->text() == name)
+            list->setCurrentRow(row); // the view shows it
+    if (window->ticketView()->ticketModel()->shownName() != name.toStdString()) {
+        std::fprintf(stderr, "no ticket %s in the list\n", name.toUtf8().constData());
+        return 1;
+    }
+    auto* action = window->findChild<QAction*>(QStringLiteral("tdcz5"));
+    if (!action)
+        return 1;
+    const double peakBefore = peakMegabytes();
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    action->trigger();
+    const double wallSeconds = double(wall.nsecsElapsed()) / 1e9;
+    const double cpu = cpuSeconds() - cpuBefore;
+    const auto* check = window->ticketView()->ticketModel()->check();
+    std::printf("window prize check: %.2f s wall, %.2f s CPU; peak memory %.0f MB with the ticket shown, %.0f MB "
+                "after the check; %zu winners\n",
+                wallSeconds, cpu, peakBefore, peakMegabytes(), check ? check->winners : std::size_t(0));
+    window->close();
+    return 0;
+}
+
 // The exit as the program makes it: the close (the exit sequence), the events it
 // posted, then the window's end.
 double closeSeconds(std::unique_ptr<CPqxc>& window) {
@@ -234,14 +275,15 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 3) {
-        std::fprintf(
-            stderr,
-            "usage: window_timings ticket APPDIR | stat APPDIR | exit APPDIR [RUNS] | view APPDIR FORM [RUNS]\n");
+        std::fprintf(stderr, "usage: window_timings ticket APPDIR | check APPDIR NAME | stat APPDIR | exit APPDIR "
+                             "[RUNS] | view APPDIR FORM [RUNS]\n");
         return 2;
     }
     const qxc::shell::AppDir dir(arguments[2].toStdString());
     if (arguments[1] == QStringLiteral("ticket"))
         return timeTicket(dir);
+    if (arguments[1] == QStringLiteral("check") && arguments.size() > 3)
+        return timeCheck(dir, arguments[3]);
     if (arguments[1] == QStringLiteral("stat"))
         return runStatistics(dir);
     if (arguments[1] == QStringLiteral("view") && arguments.size() > 3)

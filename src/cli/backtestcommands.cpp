@@ -55,9 +55,12 @@ struct PlanArgs {
     std::optional<std::string> plan; // --plan NAME
     long long draws = 30;
     bool itemLines = false;
+    std::optional<long long> tried;    // --tried M
+    std::optional<std::uint64_t> seed; // --seed S: of the simulation, where one is needed
 };
 
-inline constexpr NumberRange kPickRange{1, 3657}; // --pick: items picked a target, at most a run's rows
+inline constexpr NumberRange kPickRange{1, 3657};    // --pick: items picked a target, at most a run's rows
+inline constexpr NumberRange kTriedRange{1, 10'000}; // --tried: plans tried on the same targets
 
 // A form or family name the catalogue writes: the text of a form or its beginning.
 bool catalogueName(const std::string& name) {
@@ -113,6 +116,16 @@ bool readPlanArgs(const std::vector<std::string>& rest, std::size_t from, bool b
             parsed.plan = value;
         } else if (backtestOnly && arg == "--items") {
             parsed.itemLines = true;
+            continue;
+        } else if (backtestOnly && arg == "--tried") {
+            if (!(number = takeNumberArg(rest, i, name, kTriedRange)))
+                return false;
+            parsed.tried = static_cast<long long>(*number);
+            continue;
+        } else if (backtestOnly && arg == "--seed") {
+            if (!(number = takeNumberArg(rest, i, name, kSeedRange)))
+                return false;
+            parsed.seed = *number;
             continue;
         } else {
             std::cerr << "qxc-cli " << name << ": unexpected or bad argument: " << arg
@@ -198,7 +211,8 @@ std::optional<stats::RandomGroupings> groupingsOf(const shell::AppDir& dir, cons
 int runBacktest(const std::vector<std::string>& args) {
     constexpr const char* kUsage =
         "usage: qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]... [--items]\n"
-        "                        [--pick K] [--pick-form NAME]... [--pick-bets MIN-MAX] [--window N] [--plan NAME]\n";
+        "                        [--pick K] [--pick-form NAME]... [--pick-bets MIN-MAX] [--window N] [--plan NAME]\n"
+        "                        [--tried M] [--seed S]\n";
     const CommandArgs command = splitAppDir(args);
     if (refuseMissingAppDir(command, "backtest"))
         return 2;
@@ -269,12 +283,23 @@ int runBacktest(const std::vector<std::string>& args) {
         }
         outcomes.push_back(outcome);
     }
-    const backtest::BacktestSummary summary = backtest::summarize(outcomes);
+    const backtest::BacktestSummary summary =
+        backtest::summarize(outcomes, parsed.seed.value_or(backtest::kDefaultSimulationSeed));
+    const backtest::ChanceOfTotal chance = summary.chance.value_or(backtest::ChanceOfTotal{});
     std::cout << "TOTAL\t" << summary.targets << '\t' << summary.bets;
     for (std::uint64_t count : summary.tiers)
         std::cout << '\t' << count;
     std::cout << '\t' << summary.won << '\t' << summary.cost << '\t' << backtest::centsText(summary.expectedWonCents)
-              << '\t' << fixed(summary.sd(), 2) << '\n';
+              << '\t' << fixed(summary.sd(), 2) << '\t' << chance.low << '\t' << chance.high << '\t'
+              << fixed(chance.atLeast, 6) << '\n';
+    if (chance.exact)
+        std::cout << "CHANCE\texact\n";
+    else
+        std::cout << "CHANCE\tsimulated\t" << chance.replicates << '\t' << fixed(chance.standardError, 6) << '\n';
+    std::cout << "EMPTY\t" << summary.emptyPeriods.size() << '\n';
+    if (parsed.tried)
+        std::cout << "TRIED\t" << *parsed.tried << '\t'
+                  << fixed(backtest::bestOfTries(chance.atLeast, *parsed.tried), 6) << '\n';
     if (parsed.itemLines) {
         const backtest::ItemReport report = backtest::itemReport(outcomes);
         for (const backtest::ItemRecord& record : report.items)
@@ -366,16 +391,22 @@ int runPlan(const std::vector<std::string>& args) {
 }
 
 int runCalibrate(const std::vector<std::string>& args) {
-    constexpr const char* kUsage = "usage: qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]\n";
+    constexpr const char* kUsage = "usage: qxc-cli calibrate [--appdir DIR] [--draws K] [--window N] [--tried M]\n";
     const CommandArgs command = splitAppDir(args);
     if (refuseMissingAppDir(command, "calibrate"))
         return 2;
     const std::vector<std::string>& rest = command.rest;
     long long draws = 100;
+    long long tried = 1;
     std::optional<int> window;
     for (std::size_t i = 0; i < rest.size(); ++i) {
         const std::string& arg = rest[i];
-        if (arg == "--draws") {
+        if (arg == "--tried") {
+            const auto number = takeNumberArg(rest, i, "calibrate", kTriedRange);
+            if (!number)
+                return 2;
+            tried = static_cast<long long>(*number);
+        } else if (arg == "--draws") {
             const auto number = takeNumberArg(rest, i, "calibrate", kDrawsRange);
             if (!number)
                 return 2;
@@ -432,6 +463,7 @@ int runCalibrate(const std::vector<std::string>& args) {
     for (std::size_t g = 0; g < backtest::RankGroupCount; ++g)
         std::cout << backtest::kRankGroupNames[g] << '\t' << groups[g].total.rows << '\t' << groups[g].total.hits
                   << '\t' << fixed(groups[g].total.expected, 3) << '\t' << fixed(groups[g].z, 2) << '\n';
+    std::cout << "VERDICT\t" << backtest::calibrationVerdict(groups, targets.size(), tried) << '\n';
     return 0;
 }
 

@@ -23,7 +23,7 @@ int runStat(const std::vector<std::string>& args);
 // Prints the rows the pattern-form view shows, the nine cells joined by "|".
 int runForm(const std::vector<std::string>& args);
 
-// qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--item FORM ITEM]...
+// qxc-cli ticket [--appdir DIR] (--full | --random N | --compound BET) [--seed S] [--item FORM ITEM]...
 // The chosen items are the marked rows of data/qxc/data, or the --item pairs when
 // there are any. 0 written; 2 bad arguments; 3 no count or no number for a random
 // ticket; 4 the ticket could not be written; 5 the list could not be saved.
@@ -32,6 +32,10 @@ int runTicket(const std::vector<std::string>& args);
 // 0 checked; 3 no ticket file (or a link); 4 its period not drawn yet; 5 the file is
 // too large to be a ticket.
 int runCheck(const std::vector<std::string>& args);
+// qxc-cli compound [--appdir DIR] NAME
+// The ticket split into 复式 bets: "BOX D1..D6 LAST BETS" a bet, then "TOTAL BOXES BETS
+// COST", tab-separated. 0; 3 no ticket file (or a link); 5 the file is too large.
+int runCompound(const std::vector<std::string>& args);
 // qxc-cli verify [--appdir DIR]
 int runVerify(const std::vector<std::string>& args);
 

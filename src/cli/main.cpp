@@ -20,13 +20,15 @@ constexpr const char* kUsage =
     "  qxc-cli form [--appdir DIR] [--window N] [--code CODE] FORM   rows of one pattern form\n"
     "  qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--tolerance T] [--item FORM ITEM]...\n"
     "                                              make a ticket from the marked rows or the items given\n"
+    "  qxc-cli ticket [--appdir DIR] --compound \"0123-5-79-2-468-1-03 07\"   a ticket of one 复式 bet\n"
     "  qxc-cli check [--appdir DIR] NAME           prize check of a ticket\n"
+    "  qxc-cli compound [--appdir DIR] NAME        the ticket split into 复式 bets\n"
     "  qxc-cli verify [--appdir DIR]               verify the rows against the newest draw\n"
     "  qxc-cli backtest [--appdir DIR] [--draws K] [--tolerance T] [--item FORM ITEM]... [--items]\n"
     "                   [--pick K] [--pick-form NAME]... [--pick-bets MIN-MAX] [--window N] [--plan NAME]\n"
-    "                                              how the chosen items' full tickets would have done\n"
+    "                   [--tried M] [--seed S]     how the chosen items' full tickets would have done\n"
     "  qxc-cli plan [--appdir DIR] (save NAME [...] | list | show NAME | delete NAME)   saved plans\n"
-    "  qxc-cli calibrate [--appdir DIR] [--draws K] [--window N]   hits of the run's rows against chance\n"
+    "  qxc-cli calibrate [--appdir DIR] [--draws K] [--window N] [--tried M]   hits of the rows against chance\n"
     "  qxc-cli omission [--appdir DIR] [--era today|old]   the positional omission table and its chances\n"
     "  qxc-cli fairness [--appdir DIR] [--replicates R] [--seed S]   the fairness tests of both eras\n"
     "  qxc-cli update [--appdir DIR] [--year-ended]   download the newest draws, print the periods appended\n";
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
         return qxc::cli::runTicket(args);
     if (command == "check")
         return qxc::cli::runCheck(args);
+    if (command == "compound")
+        return qxc::cli::runCompound(args);
     if (command == "verify")
         return qxc::cli::runVerify(args);
     if (command == "backtest")

@@ -1,6 +1,7 @@
 // qxc-cli ticket / check / verify: the headless faces of ticket generation, the prize
 // check and the verification of the result rows, over the files the window uses.
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <optional>
@@ -14,12 +15,14 @@
 #include "core/shell/appdir.h"
 #include "core/shell/datalock.h"
 #include "core/shell/elapsed.h"
+#include "core/shell/gbk.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
 #include "core/shell/seed.h"
 #include "core/shell/settings.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
+#include "core/tickets/compound.h"
 #include "core/tickets/prizecheck.h"
 #include "core/tickets/ticketgeneration.h"
 #include "core/tickets/ticketlist.h"
@@ -40,8 +43,9 @@ int runTicket(const std::vector<std::string>& args) {
     std::optional<tickets::TicketKind> kind;
     std::size_t count = 0;
     std::optional<std::uint64_t> seed;
-    ItemArgs items;               // --item: these instead of the marked rows
-    std::optional<int> tolerance; // the setting rc when not given
+    ItemArgs items;                               // --item: these instead of the marked rows
+    std::optional<tickets::CompoundBet> compound; // --compound: one 复式 bet, nothing else
+    std::optional<int> tolerance;                 // the setting rc when not given
     for (std::size_t i = 0; i < common.rest.size(); ++i) {
         const std::string& arg = common.rest[i];
         if (arg == "--full") {
@@ -65,6 +69,18 @@ int runTicket(const std::vector<std::string>& args) {
                 return 2;
             kind = tickets::TicketKind::Random;
             count = static_cast<std::size_t>(*number);
+        } else if (arg == "--compound") {
+            if (i + 1 >= common.rest.size()) {
+                std::cerr << "qxc-cli ticket: --compound takes the bet, e.g. \"0123-5-79-2-468-1-03 07\"\n";
+                return 2;
+            }
+            const auto bet = tickets::parseCompoundText(common.rest[++i]);
+            if (!bet) {
+                std::cerr << "qxc-cli ticket: --compound: " << bet.error() << "\n";
+                return 2;
+            }
+            compound = bet.value();
+            kind = tickets::TicketKind::Full;
         } else if (arg == "--tolerance") {
             const auto number = takeNumberArg(common.rest, i, "ticket", kToleranceRange);
             if (!number)
@@ -81,8 +97,16 @@ int runTicket(const std::vector<std::string>& args) {
         }
     }
     if (!kind) {
-        std::cerr << "usage: qxc-cli ticket [--appdir DIR] (--full | --random N) [--seed S] [--tolerance T] [--item "
-                     "FORM ITEM]...\n";
+        std::cerr << "usage: qxc-cli ticket [--appdir DIR] (--full | --random N | --compound BET) [--seed S] "
+                     "[--tolerance T] [--item FORM ITEM]...\n";
+        return 2;
+    }
+    if (compound && (items.given || tolerance || seed ||
+                     std::count(common.rest.begin(), common.rest.end(), "--full") +
+                             std::count(common.rest.begin(), common.rest.end(), "--random") >
+                         0)) {
+        std::cerr << "qxc-cli ticket: --compound is the whole ticket: it takes no --full, --random, --item, --seed "
+                     "or --tolerance\n";
         return 2;
     }
     if (refuseUnreadableItems(items, "ticket"))
@@ -118,17 +142,19 @@ int runTicket(const std::vector<std::string>& args) {
     request.kind = *kind;
     request.randomCount = count;
     request.rows = items.given ? std::move(items.rows) : std::move(state.rows);
+    if (compound)
+        request.rows.clear(); // the bet alone: every number of it, as the panel allows them
     request.listedNames = state.ticketNames;
     auto history = readHistoryOrTell(dir);
     if (!history)
         return kBadHistoryExit;
     request.history = std::move(*history);
     const shell::Settings settings = shell::readSettings(dir.path(shell::paths::kSettings));
-    request.panelShown = settings.showPanel;
-    request.panel = views::panelSelectionFromSettings(settings);
+    request.panelShown = compound ? true : settings.showPanel;
+    request.panel = compound ? tickets::panelOfBet(*compound) : views::panelSelectionFromSettings(settings);
     request.user = shell::ReadIniValue(shell::kUserSection, shell::kUserKey, dir.path(shell::paths::kUserFile));
     request.now = start;
-    request.tolerance = tolerance ? *tolerance : tickets::toleranceFromText(settings.tolerance);
+    request.tolerance = compound ? 0 : tolerance ? *tolerance : tickets::toleranceFromText(settings.tolerance);
     request.seed = seed ? *seed : shell::freshSeed();
 
     // Under the lock that chose the name and wrote the file: the list as it is now
@@ -186,32 +212,111 @@ int runCheck(const std::vector<std::string>& args) {
         return 2;
     }
     const shell::AppDir dir = common.dir();
-    const tickets::TicketOpening opening = tickets::openTicket(dir, name);
-    if (opening.status == tickets::TicketOpening::Status::TooLarge) {
-        std::cerr << tickets::ticketTooLargeMessage(name) << "\n";
-        return 5;
-    }
-    if (!opening.ticket) {
+    // The ticket is read line by line and each winning line printed as it comes: a
+    // ticket of every number costs no more memory than a small one.
+    const auto path = tickets::ticketPath(dir, name);
+    std::optional<tickets::TicketFileReader> reader;
+    if (path)
+        reader.emplace(*path);
+    const auto refused = [&](tickets::TicketOpening::Status status) {
+        if (status == tickets::TicketOpening::Status::TooLarge) {
+            std::cerr << tickets::ticketTooLargeMessage(name) << "\n";
+            return 5;
+        }
         std::cerr << "qxc-cli check: no ticket file for " << name << "\n";
         return 3;
-    }
-    const tickets::TicketContents& ticket = *opening.ticket;
+    };
+    if (!reader || reader->status() != tickets::TicketOpening::Status::Opened)
+        return refused(reader ? reader->status() : tickets::TicketOpening::Status::Missing);
     const auto read = readHistoryOrTell(dir);
     if (!read)
         return kBadHistoryExit;
     const draws::DrawHistory& history = *read;
-    const tickets::PrizeCheck check =
-        tickets::checkTicket(ticket, name, history, shell::readHostSettings(dir).prizeHost);
+    tickets::PrizeCheck check = tickets::startCheck(name, history);
     if (const auto failure = check.failure()) {
         std::cout << failure->message << "\n"; // the period is not drawn yet
         return 4;
     }
-    for (std::size_t i = 0; i < check.tiers.size(); ++i)
-        if (check.tiers[i] != tickets::PrizeTier::None)
-            std::cout << tickets::checkedLineText(ticket, check, i) << "\n";
+    std::string out;
+    const bool whole = reader->readLines([&](std::span<const tickets::TicketLine> lines) {
+        for (const tickets::TicketLine& line : lines) {
+            if (!line.number)
+                continue;
+            const tickets::PrizeTier tier = check.judge(*line.number);
+            if (tier == tickets::PrizeTier::None)
+                continue;
+            tickets::countWinner(check, tier);
+            // The line as checkedLineText gives it: its text, then the tier's label.
+            if (std::all_of(line.gbk.begin(), line.gbk.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+                out += line.gbk; // ASCII reads the same in GBK and UTF-8
+            else
+                out += shell::gbkToUtf8(line.gbk);
+            out += tickets::prizeLabel(tier, check.era);
+            out += '\n';
+        }
+        if (out.size() >= (1u << 16)) {
+            std::cout << out;
+            out.clear();
+        }
+    });
+    std::cout << out;
+    if (!whole)
+        return refused(reader->status());
+    tickets::finishCheck(check, name, shell::readHostSettings(dir).prizeHost);
     if (!check.message.empty())
         std::cout << check.message << "\n";
     std::cout << check.tierSummary << "\n";
+    return 0;
+}
+
+int runCompound(const std::vector<std::string>& args) {
+    const CommandArgs common = splitAppDir(args);
+    if (refuseMissingAppDir(common, "compound"))
+        return 2;
+    if (common.rest.size() != 1) {
+        std::cerr << "usage: qxc-cli compound [--appdir DIR] NAME\n";
+        return 2;
+    }
+    const std::string& name = common.rest.front();
+    const auto path = tickets::ticketPath(common.dir(), name);
+    std::optional<tickets::TicketFileReader> reader;
+    if (path)
+        reader.emplace(*path);
+    tickets::CompoundInput input;
+    const bool read = reader && reader->readLines([&input](std::span<const tickets::TicketLine> lines) {
+        for (const tickets::TicketLine& line : lines)
+            if (line.number)
+                input.addLine(*line.number);
+    });
+    if (!read) {
+        if (reader && reader->status() == tickets::TicketOpening::Status::TooLarge) {
+            std::cerr << tickets::ticketTooLargeMessage(name) << "\n";
+            return 5;
+        }
+        std::cerr << "qxc-cli compound: no ticket file for " << name << "\n";
+        return 3;
+    }
+    const std::vector<tickets::CompoundBet> bets = tickets::splitIntoBets(input.numbers);
+    std::string out;
+    for (std::size_t b = 0; b < bets.size(); ++b) {
+        out += std::to_string(b + 1);
+        for (int slot = 0; slot < tickets::kCompoundSlots; ++slot) {
+            out += '\t';
+            out += tickets::slotText(bets[b], slot);
+        }
+        out += '\t';
+        out += std::to_string(bets[b].count());
+        out += '\n';
+        if (out.size() >= (1u << 16)) {
+            std::cout << out;
+            out.clear();
+        }
+    }
+    const std::uint64_t total = tickets::totalBets(bets);
+    std::cout << out << "TOTAL\t" << bets.size() << "\t" << total << "\t" << total * draws::kBetPrice << "\n";
+    if (const std::string left = tickets::leftOutText(input); !left.empty())
+        std::cerr << left << "\n";
     return 0;
 }
 

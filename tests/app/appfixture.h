@@ -11,6 +11,7 @@
 
 #include "app/shell/cpqxc.h"
 #include "fakeplatform.h"
+#include "support/buildpaths.h"
 
 #include "core/draws/drawrecord.h"
 #include "core/draws/historyfile.h"
@@ -26,7 +27,7 @@ public:
     AppFixture() {
         QDir(m_dir.path()).mkpath(QStringLiteral("data/CPdata"));
         for (const char* picture : {"ball.jpg", "ball1.jpg", "ball2.jpg"})
-            QFile::copy(QStringLiteral(QXC_SOURCE_DIR "/data/CPdata/") + QLatin1String(picture),
+            QFile::copy(QString::fromStdString(sourcePath("data/CPdata/")) + QLatin1String(picture),
                         m_dir.path() + QStringLiteral("/data/CPdata/") + QLatin1String(picture));
     }
 

@@ -16,6 +16,7 @@ public:
     QStringList answers;           // answers to the next input boxes, before nameAnswer
     bool confirmAnswer = true;     // OK or Cancel
     int millisecondsPerTick = 250; // the clock advances this much on every reading
+    int millisecondsPerAnswer = 0; // a message, question or input box stands open this long
     bool startAnswer = true;       // whether starting a program succeeds
     bool openAnswer = true;        // whether a browser opens
     bool reallyStart = false;      // start the program for real (end-to-end tests)
@@ -30,12 +31,17 @@ public:
     QStringList openedUrls;
     QStringList startedPrograms;
 
-    void inform(QWidget*, const QString& text) override { messages << text; }
+    void inform(QWidget*, const QString& text) override {
+        messages << text;
+        answer();
+    }
     bool confirm(QWidget*, const QString& text) override {
         questions << text;
+        answer();
         return confirmAnswer;
     }
     QString ask(QWidget*, const QString& prompt, const QString& title, const QString& preset) override {
+        answer();
         prompts << prompt;
         titles << title;
         presets << preset;
@@ -70,6 +76,11 @@ public:
     }
 
 private:
+    // The player takes millisecondsPerAnswer to answer: the clock runs on meanwhile.
+    void answer() {
+        m_elapsed += millisecondsPerAnswer;
+        addWaited(millisecondsPerAnswer);
+    }
     long long m_elapsed = 0;
 };
 

@@ -4,10 +4,12 @@
 
 #include <QAction>
 #include <QBarSet>
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
@@ -30,6 +32,7 @@
 #include "app/views/numberpanel.h"
 #include "app/views/resultmodel.h"
 #include "appfixture.h"
+#include "core/backtest/explanations.h"
 #include "core/backtest/planfile.h"
 #include "core/shell/textfile.h"
 #include "core/stats/randomgroupings.h"
@@ -165,22 +168,81 @@ private slots:
             QCOMPARE(frame->netSeries()->at(i).y(), double(net));
         }
         QCOMPARE(frame->chanceSeries()->count(), 51);
-        // The band: expected ± 2 SD of the winnings so far.
-        QCOMPARE(frame->bandHighSeries()->count(), 51);
-        double variance = 0;
+        // The band: chance's 2.5 % to 97.5 % points of the winnings so far, less the
+        // cost so far, at every third target (51 targets: 17 points) after 0; never below
+        // winning nothing.
+        QCOMPARE(frame->bandHighSeries()->count(), 18);
+        QCOMPARE(frame->bandLowSeries()->count(), 18);
+        std::vector<std::shared_ptr<const backtest::DrawDistribution>> sofar;
+        long long cost = 0;
+        int point = 1;
         for (int i = 0; i < 51; ++i) {
-            variance += expected[static_cast<std::size_t>(i)].variance;
-            const double chance = frame->chanceSeries()->at(i).y();
-            QVERIFY(std::fabs(frame->bandHighSeries()->at(i).y() - (chance + 2 * std::sqrt(variance))) < 1e-6);
-            QVERIFY(std::fabs(frame->bandLowSeries()->at(i).y() - (chance - 2 * std::sqrt(variance))) < 1e-6);
+            sofar.push_back(expected[static_cast<std::size_t>(i)].distribution);
+            cost += static_cast<long long>(expected[static_cast<std::size_t>(i)].cost());
+            if ((i + 1) % 3 != 0)
+                continue;
+            // The ticket changes (出号再现): the points on the way are simulated, the last
+            // one is the summary's exact one.
+            const backtest::ChanceOfTotal chance =
+                i + 1 == 51 ? *backtest::summarize(expected).chance
+                            : backtest::chanceOfTotal(sofar, 0, backtest::kDefaultSimulationSeed,
+                                                      backtest::kBandReplicates, false);
+            QCOMPARE(frame->bandHighSeries()->at(point).x(), double(i + 1));
+            QCOMPARE(frame->bandHighSeries()->at(point).y(), double(chance.high) - double(cost));
+            QCOMPARE(frame->bandLowSeries()->at(point).y(), double(chance.low) - double(cost));
+            QVERIFY(frame->bandLowSeries()->at(point).y() >= -double(cost));
+            QVERIFY(chance.high >= chance.low);
+            ++point;
         }
-        QVERIFY(variance > 0);
+        // The legend is whole: a wrapped label, the chart's own hidden.
+        QVERIFY(frame->legend()->wordWrap());
+        QVERIFY(frame->legend()->text().contains(
+            QStringLiteral("随机波动范围：随机投注同样的号码，累计盈亏有95%的机会落在其中")));
+        QVERIFY(!frame->netSeries()->chart()->legend()->isVisible());
         QVERIFY2(wholeAndDistinct(frame->valueAxis()), qPrintable(axisLabels(frame->valueAxis()).join(u' ')));
         QCOMPARE(frame->valueAxis()->labelFormat(), QStringLiteral("%.0f"));
         const auto summary = backtest::summarize(expected);
         QVERIFY(frame->summary()->text().startsWith(QString::fromStdString(backtest::summarySentence(summary))));
         QVERIFY(frame->summary()->text().contains(QStringLiteral("2020100期以前的开奖规则不同")));
+        QVERIFY(frame->summary()->text().contains(QStringLiteral("随机投注同样的号码，赢得至少这么多的机会是")));
+        QVERIFY(frame->summary()->text().contains(
+            QStringLiteral("固定奖平均只返还投入的26.8%（每注2元平均返还0.53577元）")));
         QCOMPARE(frame->progress()->value(), 51);
+        QCOMPARE(frame->tries(), 1);
+        QVERIFY(!frame->summary()->text().contains(QStringLiteral("已经试过")));
+
+        // Tries on the same targets: the same plan again is the same try; a changed
+        // tolerance and another item are new ones. The sentence takes the best P.
+        double best = summary.chance->atLeast;
+        frame->run();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(frame->tries(), 1);
+        frame->toleranceBox()->setValue(0);
+        frame->run();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(frame->tries(), 2);
+        request.tolerance = 0;
+        best = std::min(best, backtest::summarize(backtest::runBacktest(history, request)).chance->atLeast);
+        QVERIFY(frame->summary()->text().contains(QStringLiteral("在同样的这些开奖上已经试过2种方案")));
+        frame->toleranceBox()->setValue(2);
+        frame->run();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(frame->tries(), 3);
+        request.tolerance = 2;
+        best = std::min(best, backtest::summarize(backtest::runBacktest(history, request)).chance->atLeast);
+        QVERIFY2(frame->summary()->text().contains(QString::fromStdString(backtest::triesSentence(best, 3))),
+                 qPrintable(frame->summary()->text()));
+        QVERIFY(frame->summary()->text().contains(QStringLiteral("越容易有一种碰巧显得好")));
+        // Other target draws start the count again.
+        frame->drawsBox()->setValue(20);
+        frame->run();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(frame->tries(), 1);
+        frame->drawsBox()->setValue(60);
+        frame->toleranceBox()->setValue(1);
+        frame->run();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(frame->tries(), 3);
 
         // What each item did, as the core reports it, sortable by its values.
         const backtest::ItemReport report = backtest::itemReport(expected);
@@ -290,6 +352,13 @@ private slots:
         QVERIFY(window);
         app::NumberPanel* panel = window->numberPanel();
         app::ResultModel* results = window->resultModel();
+        // The headers say what their columns are (the form view shows the same model).
+        for (int column = 0; column < stats::StatColumnCount; ++column)
+            QCOMPARE(results->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                     QString::fromStdString(std::string(backtest::columnHelp(column))));
+        QVERIFY(results->headerData(stats::WantedIndex, Qt::Horizontal, Qt::ToolTipRole)
+                    .toString()
+                    .contains(QStringLiteral("不是概率")));
         panel->toggleSlot(74); // last position 14 off
         panel->toggleSlot(5);  // position 1: 5 off
         window->settingsFrame()->showPanelBox()->setChecked(true);
@@ -549,6 +618,9 @@ private slots:
             QStringLiteral("另中一等奖%1注、二等奖%2注（浮动奖金，未计入金额）").arg(kept).arg(14 * kept)));
         QVERIFY2(frame->summary()->text().contains(QStringLiteral("已取消：完成了%1期，共400期").arg(kept)),
                  qPrintable(frame->summary()->text()));
+        // The axis spans the targets done, not the 400 asked for.
+        QVERIFY2(frame->targetAxis()->max() < 400 && frame->targetAxis()->max() >= kept,
+                 qPrintable(QString::number(frame->targetAxis()->max())));
         QVERIFY(frame->runButton()->isEnabled());
         QVERIFY(!frame->cancelButton()->isEnabled());
     }
@@ -586,7 +658,7 @@ private slots:
         QCOMPARE(frame->groupTable()->rowCount(), 5);
         for (int g = 0; g < 5; ++g) {
             QCOMPARE(text(frame->groupTable(), g, 0),
-                     QString::fromUtf8(backtest::kRankGroupNames[std::size_t(g)].data()));
+                     QString::fromUtf8(backtest::kRankGroupWords[std::size_t(g)].data()));
             QCOMPARE(text(frame->groupTable(), g, 1), QString::number(groups[std::size_t(g)].total.rows));
             QCOMPARE(text(frame->groupTable(), g, 2), QString::number(groups[std::size_t(g)].total.hits));
             QCOMPARE(text(frame->groupTable(), g, 4), QString::number(groups[std::size_t(g)].z, 'f', 2));
@@ -595,6 +667,32 @@ private slots:
         QCOMPARE(frame->sentence()->text(), QString::fromStdString(backtest::calibrationSentence(groups, 3)));
         QVERIFY(frame->sentence()->text().contains(QStringLiteral("检验期数太少（少于20期），不作判断")));
         QVERIFY2(wholeAndDistinct(frame->rateAxis()), qPrintable(axisLabels(frame->rateAxis()).join(u' ')));
+        // Each group's band: expected ± 2 standard errors, in percent of its rows.
+        for (int g = 0; g < 5; ++g) {
+            const auto& group = groups[std::size_t(g)];
+            const double rows = std::max<double>(1, double(group.total.rows));
+            QCOMPARE(frame->band(g)->count(), 2);
+            QVERIFY(std::fabs(frame->band(g)->at(1).y() -
+                              100 * (group.total.expected + 2 * group.standardError) / rows) < 1e-9);
+            QVERIFY(std::fabs(frame->band(g)->at(0).y() -
+                              100 * std::max(0.0, group.total.expected - 2 * group.standardError) / rows) < 1e-9);
+        }
+        QCOMPARE(frame->tries(), 1);
+        // Other windows and depths on the same draws are tries; the same pair again is not.
+        frame->windowBox()->setValue(1);
+        frame->run();
+        QVERIFY(done.wait(60000));
+        frame->run();
+        QVERIFY(done.wait(60000));
+        QCOMPARE(frame->tries(), 2);
+        frame->drawsBox()->setValue(20);
+        frame->run();
+        QVERIFY(done.wait(120000));
+        QCOMPARE(frame->tries(), 3);
+        QVERIFY2(frame->sentence()->text().contains(
+                     QStringLiteral("已试过3种统计次数与检验期数，共15组检验共担5%的误判机会")),
+                 qPrintable(frame->sentence()->text()));
+        QVERIFY(!frame->sentence()->text().contains(QStringLiteral("并不比随机更多")));
     }
 
     void calibrationCancelsAfterTheTargetInHand() {

@@ -26,6 +26,7 @@
 #include "appfixture.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/settingsadvice.h"
 #include "core/shell/textfile.h"
 #include "fakeplatform.h"
 #include "support/localhttps.h"
@@ -189,23 +190,60 @@ private slots:
         // Testing saves nothing.
         QVERIFY(fixture.setting("results_host").empty());
 
+        // The result speaks of the settings tested: an edit of any box takes it away.
+        page->box("results_host")->setText(https->host() + QStringLiteral("0"));
+        QVERIFY(page->testResult().isEmpty());
+        page->box("results_host")->setText(https->host());
+
+        // While the timeout cannot be used, the test cannot be started.
+        for (const char* timeout : {"0", "abc", "3601"}) {
+            page->box("net_timeout")->setText(QString::fromLatin1(timeout));
+            QVERIFY2(!page->testButton()->isEnabled(), timeout);
+        }
+        page->box("net_timeout")->setText(QStringLiteral("30"));
+        QVERIFY(page->testButton()->isEnabled());
+
         https->answer = LocalHttpsServer::Answer::NotFound;
         page->testButton()->click();
         QVERIFY2(page->testResult().startsWith(QStringLiteral("连接失败：")), qPrintable(page->testResult()));
+        page->box("net_timeout")->setText(QString());
+        QVERIFY(page->testResult().isEmpty());
     }
 
-    void missingHostOpensThePage() {
+    // A missing setting offers the page where it is made: OK opens it, Cancel does not,
+    // for each command that needs one.
+    void missingSettingOffersThePage_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("field");
+        for (const auto& [action, field] :
+             {std::pair{"gx", "results_host"}, std::pair{"sjrj", "update_host"}, std::pair{"wz", "site_url"}}) {
+            QTest::newRow((std::string(action) + " ok").c_str())
+                << QString::fromLatin1(action) << true << QString::fromLatin1(field);
+            QTest::newRow((std::string(action) + " cancel").c_str())
+                << QString::fromLatin1(action) << false << QString::fromLatin1(field);
+        }
+    }
+    void missingSettingOffersThePage() {
+        QFETCH(QString, action);
+        QFETCH(bool, answer);
+        QFETCH(QString, field);
         AppFixture fixture;
         fixture.writeHistory(30);
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
-        window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
-        QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Results))});
-        QVERIFY(platform.messages[0].contains(QStringLiteral("网络设置")));
+        platform.confirmAnswer = answer;
+        window->findChild<QAction*>(action)->trigger();
+        QVERIFY(platform.messages.isEmpty());
+        QCOMPARE(platform.questions.size(), 1);
+        QVERIFY(platform.questions[0].contains(QStringLiteral("“网络设置”")));
+        QVERIFY(platform.questions[0].endsWith(qs(shell::kOpenNetworkSettingsQuestion)));
+        QVERIFY(!platform.questions[0].contains(QStringLiteral("sz.ini")));
         auto* page = window->findChild<app::NetworkSettingsDialog*>(QStringLiteral("NetworkSettings"));
-        QVERIFY(page);
-        QVERIFY(page->isVisible());
+        QCOMPARE(page != nullptr && page->isVisible(), answer);
+        if (page) // the field to fill holds the focus
+            QCOMPARE(page->focusWidget(), page->box(app::us(field)));
     }
 
     void updateShowsProgressAndCannotStartTwice() {

@@ -160,8 +160,11 @@ private slots:
                 QVERIFY2(panels[panel]->geometry().right() < panels[panel + 1]->geometry().left(),
                          qPrintable(QString::number(panel + 1)));
         }
-        if (windowPixels >= 1366) // the design's widths where they fit
-            QCOMPARE(panels[0]->width(), app::twips::toPixels(5480));
+        if (windowPixels >= 1366) { // every text whole (the stale notice of panel 4 included)
+            for (QLabel* label : panels)
+                QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                         qPrintable(label->text()));
+        }
     }
 
     // The floating frames stay above the widened grid, in their own order.

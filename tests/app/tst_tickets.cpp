@@ -11,10 +11,13 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -24,6 +27,8 @@
 #include "app/shell/cpqxc.h"
 #include "app/shell/qtext.h"
 #include "app/shell/settingsframe.h"
+#include "app/tickets/compounddialog.h"
+#include "app/tickets/compoundpage.h"
 #include "app/tickets/ticketcommands.h"
 #include "app/tickets/ticketlist.h"
 #include "app/tickets/ticketview.h"
@@ -375,7 +380,7 @@ private slots:
             QCOMPARE(numbers[last], QStringLiteral("123456+%1").arg(last, 2, 10, QLatin1Char('0')));
     }
 
-    // A full ticket with no number still gets written, showing 0注.
+    // A full ticket with no number is neither written nor listed: the user is told so.
     void fullTicketWithoutNumbers() {
         AppFixture fixture;
         writeDraws(fixture);
@@ -383,16 +388,13 @@ private slots:
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
+        const QStringList before = QDir(fixture.qpath("data/qxc")).entryList(QDir::Files);
         trigger(*window, "sctzd0");
-        // Written, and the user is told it holds no number.
         QCOMPARE(platform.messages, QStringList{qs(tickets::kEmptyFullTicketMessage)});
-        QCOMPARE(platform.sounds,
-                 (QStringList{QStringLiteral("start"), QStringLiteral("error"), QStringLiteral("success")}));
-        QCOMPARE(window->ticketList()->count(), 1);
-        clickEntry(*window, 0);
-        const QStringList lines = viewLines(*window);
-        QVERIFY(lines.contains(QStringLiteral("投注金额：0注×2元/注=0元")));
-        QCOMPARE(lines.last(), QString::fromUtf8(tickets::kRuleLine.data(), qsizetype(tickets::kRuleLine.size())));
+        QVERIFY(platform.sounds.contains(QStringLiteral("error")));
+        QCOMPARE(window->ticketList()->count(), 0);
+        QCOMPARE(QDir(fixture.qpath("data/qxc")).entryList(QDir::Files), before);
+        QVERIFY(window->isEnabled());
     }
 
     // The prize check: labels and colours in the view, the messages and sounds, and
@@ -832,6 +834,116 @@ private slots:
 
     // Names read with bytes that are no GBK go back to the file with those bytes, when
     // the list is saved and at exit.
+    // The 复式 page shows the shown ticket split into slips, follows the view to
+    // another ticket, copies itself whole and saves itself as GBK text.
+    void compoundPage() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        writeTicket(fixture, "2024010期完全投注单-1", "2024010", {"123456+07", "123457+07", "923450+03"});
+        writeTicket(fixture, "2024010期完全投注单-2", "2024010", {"000000+00"});
+        writeState(fixture, {StatRow{}}, {"2024010期完全投注单-1", "2024010期完全投注单-2"});
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        app::TicketPages* pages = window->ticketPages();
+        QVERIFY(pages);
+        app::CompoundPage* page = pages->compoundPage();
+        pages->setCurrentWidget(page);
+        QVERIFY(page->text().startsWith(QStringLiteral("点击上面一份投注单")));
+        QVERIFY(!page->saveButton()->isEnabled());
+
+        clickEntry(*window, 0);
+        const QString slips =
+            QStringLiteral("1. 第1位 1 · 第2位 2 · 第3位 3 · 第4位 4 · 第5位 5 · 第6位 67 · 末位 07 · 共2注 4元\n"
+                           "2. 第1位 9 · 第2位 2 · 第3位 3 · 第4位 4 · 第5位 5 · 第6位 0 · 末位 03 · 共1注 2元\n"
+                           "共2个复式，3注，6元\n");
+        QCOMPARE(page->text(), slips);
+        page->textView()->setFocus();
+        QApplication::clipboard()->clear();
+        QTest::keyClick(page->textView(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), page->text());
+
+        const QString path = fixture.qpath("slips.txt");
+        page->setAskPath([&](const QString& suggested) {
+            return suggested == QStringLiteral("2024010期完全投注单-1-复式.txt") ? path : QString();
+        });
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        std::string crlf = app::us(slips);
+        for (std::size_t at = 0; (at = crlf.find('\n', at)) != std::string::npos; at += 2)
+            crlf.insert(at, 1, '\r');
+        QCOMPARE(saved.readAll().toStdString(), shell::utf8ToGbk(crlf));
+
+        // The view moves on and the page with it, the prize check included.
+        clickEntry(*window, 1);
+        QVERIFY(page->text().startsWith(QStringLiteral("1. 第1位 0 · 第2位 0")));
+        trigger(*window, "tdcz5");
+        QVERIFY(page->text().startsWith(QStringLiteral("1. 第1位 0 · 第2位 0")));
+        QVERIFY(page->text().contains(QStringLiteral("共1个复式，1注，2元")));
+    }
+
+    // 复式计算…: the count and cost as the fields are typed, the position that is
+    // wrong, and a ticket of the bet for the next period, listed like any other.
+    void compoundCalculator() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        writeState(fixture, {row("√", "位码", "9-9-9-9-9-9")}); // marked rows play no part
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        trigger(*window, "compound");
+        auto* dialog = window->findChild<app::CompoundDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->makeButton()->isEnabled());
+        const char* fields[] = {"0123", "5", "79", "2", "468", "1", "03 07"};
+        for (int slot = 0; slot < 7; ++slot)
+            QTest::keyClicks(dialog->field(slot), QString::fromLatin1(fields[slot]));
+        QCOMPARE(dialog->countLabel()->text(), QStringLiteral("共48注，96元"));
+        QVERIFY(dialog->makeButton()->isEnabled());
+
+        dialog->field(6)->setText(QStringLiteral("03 15"));
+        QVERIFY(dialog->countLabel()->text().startsWith(QStringLiteral("末位只能填00至14")));
+        QVERIFY(!dialog->makeButton()->isEnabled());
+        dialog->field(2)->setText(QStringLiteral("797"));
+        QVERIFY(dialog->countLabel()->text().startsWith(QStringLiteral("第3位的数字7重复了")));
+        dialog->field(2)->setText(QStringLiteral("79"));
+        dialog->field(6)->setText(QStringLiteral("03 07"));
+
+        platform.clearRecords();
+        QTest::mouseClick(dialog->makeButton(), Qt::LeftButton);
+        const QString name = QStringLiteral("2024011期完全投注单-1");
+        QCOMPARE(listNames(window->ticketList()), QStringList{name});
+        QCOMPARE(platform.sounds, (QStringList{QStringLiteral("start"), QStringLiteral("success")}));
+        const auto file = tickets::loadTicket(fixture.appDir(), name.toStdString());
+        QVERIFY(file);
+        QCOMPARE(file->numberCount(), std::size_t(48));
+        QVERIFY(file->line(5) == "组号条件：号码0123-5-79-2-468-1+03 07 ");
+        const auto state = views::readAnalysisState(fixture.path("data\\qxc\\data"));
+        QVERIFY(state);
+        QCOMPARE(state->ticketNames, std::vector<std::string>{name.toStdString()});
+    }
+
+    // 兑奖 of a ticket whose file changed after it was shown checks the file.
+    void prizeCheckOfAChangedFile() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        const std::string name = "2024010期完全投注单-1";
+        writeTicket(fixture, name, "2024010", {"789012+05"});
+        writeState(fixture, {StatRow{}}, {name});
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        clickEntry(*window, 0);
+        writeTicket(fixture, name, "2024010", {"789012+05", "123456+07"});
+        platform.clearRecords();
+        trigger(*window, "tdcz5");
+        QVERIFY(viewRowOf(*window, QStringLiteral("123456+07喜中一等奖")) >= 0);
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY(platform.messages.front().contains(QStringLiteral("一等奖1注")));
+    }
+
     void namesKeepTheirBytes() {
         AppFixture fixture;
         writeDraws(fixture);

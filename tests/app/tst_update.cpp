@@ -37,6 +37,7 @@
 #include "core/draws/stalehistory.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/settingsadvice.h"
 #include "core/shell/textfile.h"
 #include "fakeplatform.h"
 #include "net/pellsdl.h"
@@ -450,7 +451,10 @@ private slots:
         window->findChild<QAction*>(QStringLiteral("gx"))->trigger();
 
         if (failure == QLatin1String("no host")) {
-            QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Results))});
+            QVERIFY(platform.messages.isEmpty());
+            QCOMPARE(
+                platform.questions,
+                QStringList{qs(shell::networkSettingsOffer(shell::missingHostAdvice(shell::HostSetting::Results)))});
             QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
             QCOMPARE(https->requests, 0);
         } else if (failure == QLatin1String("changed page")) {
@@ -820,8 +824,10 @@ private slots:
         QVERIFY(window);
 
         rightClickCell(*window, 29, 40); // no host yet
-        QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Results))});
+        QCOMPARE(platform.questions,
+                 QStringList{qs(shell::networkSettingsOffer(shell::missingHostAdvice(shell::HostSetting::Results)))});
         QVERIFY(platform.openedUrls.isEmpty());
+        platform.questions.clear();
 
         fixture.setSetting("results_host", "127.0.0.1:8443");
         platform.clearRecords();

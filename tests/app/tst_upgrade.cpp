@@ -24,10 +24,12 @@
 #include "core/shell/datafolder.h"
 #include "core/shell/gbk.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/settingsadvice.h"
 #include "core/shell/sha256.h"
 #include "core/shell/textfile.h"
 #include "core/upgrade/upgrade.h"
 #include "fakeplatform.h"
+#include "support/buildpaths.h"
 #include "support/localhttps.h"
 #include "support/releasesigning.h"
 
@@ -378,12 +380,15 @@ private slots:
             auto window = start(fixture, platform, QString());
             QVERIFY(window);
             action(*window, "sjrj")->trigger();
-            QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Update))});
+            QCOMPARE(
+                platform.questions,
+                QStringList{qs(shell::networkSettingsOffer(shell::missingHostAdvice(shell::HostSetting::Update)))});
             QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
 
             platform.clearRecords();
             action(*window, "wz")->trigger();
-            QCOMPARE(platform.messages, QStringList{qs(shell::missingHostMessage(shell::HostSetting::Site))});
+            QCOMPARE(platform.questions,
+                     QStringList{qs(shell::networkSettingsOffer(shell::missingHostAdvice(shell::HostSetting::Site)))});
             QVERIFY(platform.openedUrls.isEmpty());
         }
         if (upgrade::builtInReleaseKey().empty()) {
@@ -393,7 +398,8 @@ private slots:
             QVERIFY(window);
             fixture.setSetting(shell::kUpdateKeyKey, "");
             action(*window, "sjrj")->trigger();
-            QCOMPARE(platform.messages, QStringList{qs(upgrade::kNoReleaseKeyMessage)});
+            QCOMPARE(platform.questions, QStringList{qs(shell::networkSettingsOffer(shell::noReleaseKeyAdvice()))});
+            QVERIFY(platform.messages.isEmpty());
         }
         QCOMPARE(server->requests, 0);
     }
@@ -456,9 +462,10 @@ private slots:
         auto window = start(fixture, platform, server->host());
         QVERIFY(window);
         QProcess script;
-        script.start(QStringLiteral("bash"), {QStringLiteral(QXC_SOURCE_DIR "/scripts/publish-update.sh"), key,
-                                              nextVersion(window->upgradeCommand()->runningVersion()),
-                                              work.filePath(QStringLiteral("out")), program, updater});
+        script.start(QStringLiteral("bash"),
+                     {QString::fromStdString(qxc::testing::sourcePath("scripts/publish-update.sh")), key,
+                      nextVersion(window->upgradeCommand()->runningVersion()), work.filePath(QStringLiteral("out")),
+                      program, updater});
         QVERIFY(script.waitForFinished(60000));
         QCOMPARE(script.exitCode(), 0);
         const QString publicKey =
@@ -481,7 +488,7 @@ private slots:
         QCOMPARE(platform.startedPrograms.size(), 1);
     }
 
-#ifdef QXC_UPDATER
+#ifdef QXC_HAS_UPDATER
     // The whole way: the real updater, fetched and checked like the program, replaces
     // a copy of the program in AppDir and starts the new one.
     void upgradeEndToEnd() {
@@ -490,7 +497,7 @@ private slots:
         platform.reallyStart = true;
         auto [server, window] = offerNext(fixture, platform);
         QVERIFY(window);
-        const QByteArray updater = readAll(QStringLiteral(QXC_UPDATER));
+        const QByteArray updater = readAll(QString::fromStdString(qxc::testing::updaterProgram()));
         QVERIFY(!updater.isEmpty());
         // The new program leaves a mark when it starts.
         const std::string started = "#!/bin/sh\necho started > \"$(dirname \"$0\")/started\"\n";

@@ -617,7 +617,7 @@ private slots:
         QVERIFY(cellImage(*window, 3, stats::Legend) != first);
     }
 
-    // A 组合项目 or legend cell too narrow for its text shows the whole text as its
+    // A 组合形态, 组合项目 or legend cell too narrow for its text shows the whole text as its
     // tooltip; other cells show the grid's own; 关闭功能提示 silences both.
     void cellTooltipsShowWhatDoesNotFit() {
         AppFixture fixture;
@@ -629,9 +629,11 @@ private slots:
         for (int i = 0; i < 200; ++i)
             legend += std::to_string(i) + "★";
         const std::string item = "0123456789-0123456789-0123456789-0123456789-0123456789-0123456789";
+        const std::string form = "极限遗漏2位5码●●○○○○极限遗漏2位5码●●○○○○";
         std::vector<StatRow> rows = numberedRows(2);
         rows[0][stats::Item] = item;
         rows[0][stats::Legend] = legend;
+        rows[0][stats::Form] = form;
         window->resultModel()->setRows(rows);
         QApplication::processEvents();
         QTableView* view = window->resultView();
@@ -644,7 +646,8 @@ private slots:
             QString tip;
         } cases[] = {
             {1, stats::Legend, qs(legend)}, {1, stats::Item, qs(item)},       {2, stats::Legend, gridTip},
-            {2, stats::Item, gridTip},      {1, stats::Occurrences, gridTip},
+            {2, stats::Item, gridTip},      {1, stats::Occurrences, gridTip}, {1, stats::Form, qs(form)},
+            {2, stats::Form, gridTip},
         };
         for (const auto& c : cases)
             QCOMPARE(tooltipOver(view, model->index(c.row - 1, c.column)), c.tip);

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <sys/wait.h>
 
 #include "core/backtest/backtest.h"
+#include "core/backtest/chancedistribution.h"
 #include "core/backtest/pickrule.h"
 #include "core/draws/historyfile.h"
 #include "core/shell/gbk.h"
@@ -20,6 +22,7 @@
 #include "core/stats/statisticsrun.h"
 #include "core/views/analysisstate.h"
 #include "support/bruteticket.h"
+#include "support/buildpaths.h"
 #include "support/clirun.h"
 #include "support/historytext.h"
 
@@ -88,7 +91,7 @@ protected:
     TabbedRun cli(const std::string& arguments) const {
         TabbedRun result;
         const qxc::testing::CliOutcome run = qxc::testing::runCliCommand(
-            QXC_CLI, arguments + " --appdir " + m_dir.string(), "2>" + (m_dir / "err").string());
+            qxc::testing::cliProgram(), arguments + " --appdir " + m_dir.string(), "2>" + (m_dir / "err").string());
         result.exitCode = run.exitCode;
         for (const std::string& line : shell::split(run.out, "\n"))
             if (!line.empty())
@@ -134,7 +137,7 @@ TEST_F(BacktestCli, OneLinePerTargetThenTheTotal) {
     for (const auto& c : cases) {
         const TabbedRun run = cli(c.arguments);
         ASSERT_EQ(run.exitCode, 0) << c.arguments << err();
-        ASSERT_EQ(run.lines.size(), c.targets + 1) << c.arguments;
+        ASSERT_EQ(run.lines.size(), c.targets + 3) << c.arguments;
         // 30 draws reach before 2020100: the run says so and starts there.
         EXPECT_EQ(err().find("2020100期以前的开奖规则不同，回测从2020100期开始") != std::string::npos, c.targets == 11);
         std::uint64_t bets = 0, won = 0;
@@ -145,8 +148,8 @@ TEST_F(BacktestCli, OneLinePerTargetThenTheTotal) {
             bets += ticket.size();
             won += brute::bruteScore(ticket, m_history[index]).won;
         }
-        const auto& total = run.lines.back();
-        ASSERT_EQ(total.size(), 13u);
+        const auto& total = run.lines[c.targets];
+        ASSERT_EQ(total.size(), 16u);
         EXPECT_EQ(total[0], "TOTAL");
         EXPECT_EQ(total[1], std::to_string(c.targets));
         EXPECT_EQ(total[2], std::to_string(bets));
@@ -162,10 +165,38 @@ TEST_F(BacktestCli, OneLinePerTargetThenTheTotal) {
         request.panel = panel;
         request.tolerance = c.tolerance;
         request.draws = static_cast<long long>(c.targets);
-        const double sd = backtest::summarize(backtest::runBacktest(m_history, request)).sd();
+        const backtest::BacktestSummary summary = backtest::summarize(backtest::runBacktest(m_history, request));
+        const double sd = summary.sd();
         EXPECT_GT(sd, 1);
         std::snprintf(expected, sizeof expected, "%.2f", sd);
         EXPECT_EQ(total[12], expected);
+        // Chance's 2.5 % and 97.5 % points and the chance of at least WON, for the
+        // tickets made number by number here (without tolerance every body holds the
+        // same last values).
+        if (c.tolerance == 0) {
+            std::vector<std::shared_ptr<const backtest::DrawDistribution>> distributions;
+            for (std::size_t i = 0; i < c.targets; ++i) {
+                const std::size_t index = m_history.size() - c.targets + i;
+                const auto ticket = brute::bruteTicket(c.items, panel, 0, m_history[index - 1]);
+                tickets::GeneratedNumbers numbers;
+                for (const auto& n : ticket) {
+                    if (numbers.bodies.empty() || numbers.bodies.back() != n.body)
+                        numbers.bodies.push_back(n.body);
+                    if (numbers.bodies.size() == 1)
+                        numbers.lasts.push_back(n.last);
+                }
+                ASSERT_EQ(numbers.size(), ticket.size());
+                distributions.push_back(
+                    std::make_shared<const backtest::DrawDistribution>(backtest::drawDistribution(numbers)));
+            }
+            const backtest::ChanceOfTotal chance = backtest::chanceOfTotal(distributions, won);
+            EXPECT_EQ(total[13], std::to_string(chance.low)) << c.arguments;
+            EXPECT_EQ(total[14], std::to_string(chance.high)) << c.arguments;
+            std::snprintf(expected, sizeof expected, "%.6f", chance.atLeast);
+            EXPECT_EQ(total[15], expected) << c.arguments;
+        }
+        EXPECT_EQ(run.lines[c.targets + 1], (std::vector<std::string>{"CHANCE", "exact"}));
+        EXPECT_EQ(run.lines[c.targets + 2], (std::vector<std::string>{"EMPTY", "0"}));
     }
 }
 
@@ -183,17 +214,20 @@ TEST_F(BacktestCli, TheWholeGameAndAnUnrecognisedItem) {
     ASSERT_EQ(run.exitCode, 0) << err();
     EXPECT_NE(err().find("不是形态"), std::string::npos);
     EXPECT_EQ(err().find("2020100期以前"), std::string::npos);
-    ASSERT_EQ(run.lines.size(), 3u);
+    ASSERT_EQ(run.lines.size(), 5u);
     const std::vector<std::string> table{"15000000", "1", "14", "54", "1971", "31590", "1188270", "8036550"};
     EXPECT_EQ(std::vector<std::string>(run.lines[0].begin() + 2, run.lines[0].end()), table);
     EXPECT_EQ(run.lines[2], (std::vector<std::string>{"TOTAL", "2", "30000000", "2", "28", "108", "3942", "63180",
-                                                      "2376540", "16073100", "60000000", "16073100.00", "0.00"}));
+                                                      "2376540", "16073100", "60000000", "16073100.00", "0.00",
+                                                      "16073100", "16073100", "1.000000"}));
+    EXPECT_EQ(run.lines[3], (std::vector<std::string>{"CHANCE", "exact"}));
+    EXPECT_EQ(run.lines[4], (std::vector<std::string>{"EMPTY", "0"}));
 }
 
 TEST_F(BacktestCli, ItemLinesAfterTheTotal) {
     const TabbedRun run = cli("backtest --draws 5 --items --item 位码 '0123-*-*-*-*-*' --item 末杀2码 \"00 01 \"");
     ASSERT_EQ(run.exitCode, 0) << err();
-    ASSERT_EQ(run.lines.size(), 5u + 1 + 2 + 3);
+    ASSERT_EQ(run.lines.size(), 5u + 3 + 2 + 3);
     EXPECT_EQ(run.lines[5][0], "TOTAL");
     std::size_t held[2] = {0, 0}, failureDraws[3] = {0, 0, 0};
     for (std::size_t i = 0; i < 5; ++i) {
@@ -204,21 +238,26 @@ TEST_F(BacktestCli, ItemLinesAfterTheTotal) {
         held[1] += second;
         ++failureDraws[!first + !second];
     }
-    EXPECT_EQ(run.lines[6],
+    EXPECT_EQ(run.lines[8],
               (std::vector<std::string>{"ITEM", "位码 0123-*-*-*-*-*", "5", std::to_string(held[0]), "2.000"}));
-    EXPECT_EQ(run.lines[7],
+    EXPECT_EQ(run.lines[9],
               (std::vector<std::string>{"ITEM", "末杀2码 00 01 ", "5", std::to_string(held[1]), "4.333"}));
     for (std::size_t n = 0; n < 3; ++n)
-        EXPECT_EQ(run.lines[8 + n],
+        EXPECT_EQ(run.lines[10 + n],
                   (std::vector<std::string>{"FAILS", std::to_string(n), std::to_string(failureDraws[n])}));
-    // Without --items the output ends with the TOTAL line.
-    EXPECT_EQ(cli("backtest --draws 5 --item 位码 '0123-*-*-*-*-*'").lines.size(), 6u);
+    // Without --items the output ends with the TOTAL, CHANCE and EMPTY lines.
+    EXPECT_EQ(cli("backtest --draws 5 --item 位码 '0123-*-*-*-*-*'").lines.size(), 8u);
+    // The same item given twice counts once.
+    EXPECT_EQ(cli("backtest --draws 5 --items --item 位码 '0123-*-*-*-*-*' --item 末杀2码 \"00 01 \" --item 位码 "
+                  "'0123-*-*-*-*-*'")
+                  .lines,
+              run.lines);
 }
 
 TEST_F(BacktestCli, PickedItemsFollowEachTarget) {
     const TabbedRun run = cli("backtest --draws 3 --window 2 --pick 2 --pick-form 大小分布 --pick-form 和除");
     ASSERT_EQ(run.exitCode, 0) << err();
-    ASSERT_EQ(run.lines.size(), 3u * 2 + 1);
+    ASSERT_EQ(run.lines.size(), 3u * 2 + 3);
     backtest::PickRule rule;
     rule.count = 2;
     rule.forms = {"大小分布", "和除"};
@@ -226,17 +265,50 @@ TEST_F(BacktestCli, PickedItemsFollowEachTarget) {
     for (std::size_t i = 0; i < 3; ++i) {
         const std::size_t index = m_history.size() - 3 + i;
         const draws::DrawHistory before(m_history.begin(), m_history.begin() + static_cast<std::ptrdiff_t>(index));
-        const auto picked = backtest::pickRows(stats::runStatistics(before, 2, groupings).rows, rule);
-        ASSERT_EQ(picked.size(), 2u);
+        const auto ranked = backtest::rankedRows(stats::runStatistics(before, 2, groupings).rows, rule);
         const auto& line = run.lines[2 * i + 1];
         ASSERT_EQ(line.size(), 3u);
         EXPECT_EQ(line[0], "PICKED");
         EXPECT_EQ(line[1], m_history[index].period);
-        EXPECT_EQ(line[2], picked[0][stats::Form] + " " + picked[0][stats::Item] + "|" + picked[1][stats::Form] + " " +
-                               picked[1][stats::Item]);
+        // The rows in rank order, each passed over marked "-", until two are taken.
+        const auto entries = shell::split(line[2], "|");
+        std::size_t taken = 0;
+        ASSERT_LE(entries.size(), ranked.size());
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            const bool passed = entries[e].starts_with("-");
+            taken += !passed;
+            EXPECT_EQ(passed ? entries[e].substr(1) : entries[e],
+                      ranked[e][stats::Form] + " " + ranked[e][stats::Item]);
+        }
+        EXPECT_EQ(taken, 2u);
         EXPECT_EQ(run.lines[2 * i][0], m_history[index].period);
     }
-    EXPECT_EQ(run.lines.back()[0], "TOTAL");
+    EXPECT_EQ(run.lines[6][0], "TOTAL");
+}
+
+TEST_F(BacktestCli, TriesSeedAndEmptyTickets) {
+    const std::string items = "backtest --draws 4 --item 位码 '0123-*-*-*-*-*'";
+    const TabbedRun once = cli(items);
+    ASSERT_EQ(once.exitCode, 0) << err();
+    const double p = std::stod(once.lines[4][15]);
+    const TabbedRun tried = cli(items + " --tried 20");
+    ASSERT_EQ(tried.lines.size(), once.lines.size() + 1);
+    ASSERT_EQ(tried.lines.back().size(), 3u);
+    EXPECT_EQ(tried.lines.back()[0], "TRIED");
+    EXPECT_EQ(tried.lines.back()[1], "20");
+    EXPECT_NEAR(std::stod(tried.lines.back()[2]), 1 - std::pow(1 - p, 20), 1e-6);
+    for (const char* bad : {" --tried 0", " --tried 10001", " --tried x", " --tried", " --seed -1"}) {
+        EXPECT_EQ(cli(items + bad).exitCode, 2) << bad;
+        EXPECT_NE(err().find(std::string(bad).substr(1, 6)), std::string::npos) << bad << err();
+    }
+    EXPECT_EQ(cli(items + " --seed 5").lines, once.lines); // exact: the seed changes nothing
+
+    // Items that contradict each other: every ticket empty, counted.
+    const TabbedRun empty = cli("backtest --draws 3 --item 位码 '1-*-*-*-*-*' --item 位码 '2-*-*-*-*-*'");
+    ASSERT_EQ(empty.exitCode, 0) << err();
+    ASSERT_EQ(empty.lines.size(), 6u);
+    EXPECT_EQ(empty.lines[5], (std::vector<std::string>{"EMPTY", "3"}));
+    EXPECT_EQ(empty.lines[3][15], "1.000000");
 }
 
 TEST_F(BacktestCli, PlansSavedListedShownRunAndDeleted) {
@@ -269,8 +341,10 @@ TEST_F(BacktestCli, PlansSavedListedShownRunAndDeleted) {
                                 "--tolerance 1 --window 2")
                                 .lines);
     const TabbedRun onePick = cli("backtest --draws 3 --plan 冷号 --pick 1");
-    ASSERT_EQ(onePick.lines.size(), 7u);
-    EXPECT_EQ(shell::split(onePick.lines[1][2], "|").size(), 1u);
+    ASSERT_EQ(onePick.lines.size(), 9u);
+    const auto entries = shell::split(onePick.lines[1][2], "|");
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const std::string& e) { return !e.starts_with("-"); }),
+              1);
 
     EXPECT_EQ(cli("plan delete 冷号").exitCode, 0);
     EXPECT_EQ(cli("plan delete 冷号").exitCode, 3);
@@ -323,7 +397,9 @@ TEST_F(BacktestCli, ExitCodes) {
 TEST_F(BacktestCli, CalibrateLinesAndGroups) {
     const TabbedRun run = cli("calibrate --draws 3 --window 2");
     ASSERT_EQ(run.exitCode, 0) << err();
-    ASSERT_EQ(run.lines.size(), 8u);
+    ASSERT_EQ(run.lines.size(), 9u);
+    // The window's verdict: three targets are too few for one.
+    EXPECT_EQ(run.lines[8], (std::vector<std::string>{"VERDICT", "检验期数太少（少于20期），不作判断。"}));
     std::size_t rows = 0, hits = 0;
     double expected = 0;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -352,6 +428,12 @@ TEST_F(BacktestCli, CalibrateLinesAndGroups) {
     EXPECT_EQ(run.lines[7][1], std::to_string(rows));
     EXPECT_EQ(run.lines[7][2], std::to_string(hits));
     EXPECT_NEAR(std::stod(run.lines[7][3]), expected, 0.002);
+
+    // The tries are taken (the words with enough targets are the core's).
+    const TabbedRun tried = cli("calibrate --draws 3 --window 2 --tried 4");
+    ASSERT_EQ(tried.exitCode, 0) << err();
+    EXPECT_EQ(tried.lines.back()[0], "VERDICT");
+    EXPECT_EQ(cli("calibrate --draws 20 --tried 0").exitCode, 2);
 }
 
 TEST_F(BacktestCli, TicketTakesTheTolerance) {

@@ -9,6 +9,8 @@
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
 #include "core/views/analysisstate.h"
+#include "support/buildpaths.h"
+#include "support/casename.h"
 #include "support/clirun.h"
 #include "support/tempdir.h"
 
@@ -54,7 +56,8 @@ TEST_P(BadCommandLine, IsRefusedBeforeAnythingIsWritten) {
 
     const std::string err = errDir.file("err");
     const auto outcome = qxc::testing::runCliCommand(
-        QXC_CLI, std::string(GetParam().arguments) + " --appdir '" + appDir.path() + "'", "2>" + err);
+        qxc::testing::cliProgram(), std::string(GetParam().arguments) + " --appdir '" + appDir.path() + "'",
+        "2>" + err);
     const std::string message = shell::readFileBytes(err).value_or("");
     EXPECT_EQ(outcome.exitCode, 2) << GetParam().arguments << "\n" << message;
     EXPECT_NE(message.find(GetParam().named), std::string::npos) << message;
@@ -93,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"check ../../etc/passwd", "../../etc/passwd"}, BadLine{"check --bogus", "--bogus"},
         BadLine{"backtest --plan ../x", "../x"}, BadLine{"verify extra", "extra"}, BadLine{"plan list extra", "extra"},
         BadLine{"plan frobnicate", "frobnicate"}, BadLine{"plan show", "plan name"}, BadLine{"plan show a b", "b"},
-        BadLine{"plan save p --item 位码 1-2-3-4-5-67111", "1-2-3-4-5-67111"}));
+        BadLine{"plan save p --item 位码 1-2-3-4-5-67111", "1-2-3-4-5-67111"}),
+    [](const ::testing::TestParamInfo<BadLine>& param) {
+        return qxc::testing::caseName(param.index, param.param.arguments);
+    });
 
 } // namespace

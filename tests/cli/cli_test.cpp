@@ -14,6 +14,7 @@
 #include "core/shell/textutil.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
+#include "support/buildpaths.h"
 #include "support/clirun.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,9 @@ namespace {
 using qxc::testing::CliOutcome;
 
 // qxc-cli's stdout and stderr together.
-CliOutcome runCli(const std::string& arguments) { return qxc::testing::runCliCommand(QXC_CLI, arguments); }
+CliOutcome runCli(const std::string& arguments) {
+    return qxc::testing::runCliCommand(qxc::testing::cliProgram(), arguments);
+}
 
 class CliTest : public ::testing::Test {
 protected:
@@ -198,8 +201,8 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
         ASSERT_TRUE(shell::writeFileAtomic(path("draws.csv"), c.file));
         const std::string errors = path("errors.txt");
         // stdout through the pipe, stderr into a file.
-        const CliOutcome outcome =
-            qxc::testing::runCliCommand(QXC_CLI, "import " + appDir() + " " + path("draws.csv"), "2>" + errors);
+        const CliOutcome outcome = qxc::testing::runCliCommand(
+            qxc::testing::cliProgram(), "import " + appDir() + " " + path("draws.csv"), "2>" + errors);
         EXPECT_EQ(outcome.exitCode, c.exitCode) << c.name << "\n" << outcome.out;
         std::string expected;
         for (const std::string& period : c.printed)
@@ -230,7 +233,7 @@ TEST_F(CliTest, ImportAppendsInOrderAndReportsWhatItRefuses) {
 }
 
 TEST_F(CliTest, ShippedHistoryRunsEndToEnd) {
-    const fs::path shipped = fs::path(QXC_SOURCE_DIR) / "data" / "CPdata" / "qxcdata.h";
+    const fs::path shipped = fs::path(qxc::testing::sourcePath("data/CPdata/qxcdata.h"));
     ASSERT_TRUE(fs::exists(shipped));
     fs::copy_file(shipped, m_dir / "data" / "CPdata" / "qxcdata.h", fs::copy_options::overwrite_existing);
     const auto outcome = runCli("stat " + appDir() + " --window 1");
@@ -274,8 +277,8 @@ TEST_F(CliTest, ImportOfAFileWithoutADrawSaysSo) {
 TEST_F(CliTest, ARefusedCommandOfAnInstalledCopyChangesNothing) {
     const fs::path program = m_dir / "lib";
     fs::create_directories(program);
-    fs::copy_file(QXC_CLI, program / "qxc-cli");
-    fs::copy(fs::path(QXC_SOURCE_DIR) / "data", program / "data", fs::copy_options::recursive);
+    fs::copy_file(qxc::testing::cliProgram(), program / "qxc-cli");
+    fs::copy(fs::path(qxc::testing::sourcePath("data")), program / "data", fs::copy_options::recursive);
     ASSERT_TRUE(shell::writeFileAtomic((program / "qxc.packaged").string(), ""));
     const fs::path home = m_dir / "home";
     const fs::path user = home / "share" / "qxc";

@@ -11,6 +11,7 @@
 #include "core/fairness/omissiontable.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
+#include "support/buildpaths.h"
 #include "support/clirun.h"
 #include "support/historytext.h"
 #include "support/realdraws.h"
@@ -46,8 +47,8 @@ protected:
     };
     Run cli(const std::string& arguments) const {
         Run result;
-        const auto run = qxc::testing::runCliCommand(QXC_CLI, arguments + " --appdir " + m_dir.string(),
-                                                     "2>" + (m_dir / "err").string());
+        const auto run = qxc::testing::runCliCommand(
+            qxc::testing::cliProgram(), arguments + " --appdir " + m_dir.string(), "2>" + (m_dir / "err").string());
         result.exitCode = run.exitCode;
         result.out = run.out;
         for (const std::string& line : shell::split(run.out, "\n"))

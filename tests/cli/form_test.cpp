@@ -15,6 +15,7 @@
 #include "core/shell/textutil.h"
 #include "core/stats/formview.h"
 #include "core/stats/randomgroupings.h"
+#include "support/buildpaths.h"
 #include "support/clirun.h"
 
 namespace fs = std::filesystem;
@@ -66,7 +67,7 @@ protected:
         FormOutcome outcome;
         const std::string errPath = path("stderr.txt");
         const qxc::testing::CliOutcome run = qxc::testing::runCliCommand(
-            QXC_CLI, "form --appdir '" + m_dir.string() + "' " + arguments, "2>'" + errPath + "'");
+            qxc::testing::cliProgram(), "form --appdir '" + m_dir.string() + "' " + arguments, "2>'" + errPath + "'");
         outcome.exitCode = run.exitCode;
         outcome.out = run.out;
         outcome.err = shell::readFileBytes(errPath).value_or("");

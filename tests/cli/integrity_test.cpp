@@ -17,6 +17,7 @@
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/views/analysisstate.h"
+#include "support/buildpaths.h"
 #include "support/clirun.h"
 
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ pid_t start(const std::vector<std::string>& arguments, const fs::path& out, cons
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::vector<char*> argv;
-        std::string program = QXC_CLI;
+        std::string program = qxc::testing::cliProgram();
         argv.push_back(program.data());
         std::vector<std::string> copy = arguments;
         for (std::string& a : copy)
@@ -474,7 +475,7 @@ TEST_F(IntegrityCli, TwoFirstRunStatsAgreeWithTheStoredGroupings) {
 // A FIFO at a file's name hangs no command: each is refused at once, naming the file.
 TEST_F(IntegrityCli, FifosHangNothing) {
     const auto cliWithin = [this](const std::string& arguments) {
-        return qxc::testing::runCliCommand("timeout 30 " + std::string(QXC_CLI),
+        return qxc::testing::runCliCommand("timeout 30 " + qxc::testing::cliProgram(),
                                            arguments + " --appdir '" + m_dir.string() + "'");
     };
     ASSERT_EQ(::mkfifo(path("data/qxc/sz.ini").c_str(), 0600), 0);

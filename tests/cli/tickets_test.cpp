@@ -17,6 +17,7 @@
 #include "core/stats/formview.h"
 #include "core/tickets/verification.h"
 #include "core/views/analysisstate.h"
+#include "support/buildpaths.h"
 #include "support/clirun.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +32,8 @@ struct CliRun {
 
 // stdout only; stderr goes to the file err.
 CliRun run(const std::string& arguments, const fs::path& err) {
-    const qxc::testing::CliOutcome outcome = qxc::testing::runCliCommand(QXC_CLI, arguments, "2>" + err.string());
+    const qxc::testing::CliOutcome outcome =
+        qxc::testing::runCliCommand(qxc::testing::cliProgram(), arguments, "2>" + err.string());
     CliRun result;
     result.exitCode = outcome.exitCode;
     result.out = outcome.out;
@@ -250,4 +252,69 @@ TEST_F(TicketCli, SavedFormViewGivesItsMarksAndRows) {
     ASSERT_TRUE(expected);
     EXPECT_TRUE(verified.out.starts_with(expected->message + "\n")) << verified.out;
     EXPECT_NE(expected->message.find("100000个组合"), std::string::npos) << expected->message;
+}
+
+// A winning number inside a line of text is printed with the line's text, and a rule
+// line after numbers starts the body anew, as the window shows it.
+TEST_F(TicketCli, CheckPrintsTextLinesWholeAndStartsTheBodyAtTheLastRule) {
+    const std::string ticket = "中国体育彩票七星彩投注单\r\n============================\r\n000000+00\r\n"
+                               "====\r\n第一注：000001+00\r\n\r\n000000+00";
+    ASSERT_TRUE(shell::writeTextFile(path("data/qxc/2006005期完全投注单-1.t"), ticket));
+    const auto checked = cli("check 2006005期完全投注单-1");
+    EXPECT_EQ(checked.exitCode, 0) << err();
+    // 2006005 is of the old game: five positions in a row pay 1800.
+    EXPECT_EQ(checked.out,
+              "第一注：000001+00命中1800元\n000000+00喜中一等奖\n"
+              "恭喜恭喜，当前投注单“2006005期完全投注单-1”命中大奖！\n"
+              "一等奖1注，二等奖0注，三等奖1注，四等奖0注，五等奖0注，六等奖0注，共中奖1800元（一等奖、二等奖"
+              "为浮动奖金，未计入此数）\n");
+}
+
+// compound: the bets of a ticket, tab-separated, with the total; the exit codes of
+// check. ticket --compound makes a full ticket of one bet, refusing a bad one with the
+// position named.
+TEST_F(TicketCli, CompoundSplitsATicketAndMakesOne) {
+    auto made = cli("ticket --compound '0123-5-79-2-468-1-03 07'");
+    ASSERT_EQ(made.exitCode, 0) << err();
+    const std::string name = shell::split(made.out, "\n")[0];
+    const std::string text = shell::ReadTextFile(path("data/qxc/" + name + ".t"));
+    EXPECT_NE(text.find("组号条件：号码0123-5-79-2-468-1+03 07 \r\n投注金额：48注×2元/注=96元\r\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("位码--0-0-0-0-0-0"), std::string::npos); // the marked rows play no part
+    EXPECT_EQ(views::readAnalysisState(path("data/qxc/data"))->ticketNames.back(), name);
+
+    auto split = cli("compound " + name);
+    EXPECT_EQ(split.exitCode, 0) << err();
+    EXPECT_EQ(split.out, "1\t0123\t5\t79\t2\t468\t1\t03 07\t48\nTOTAL\t1\t48\t96\n");
+
+    // Three numbers in two bets, one line repeated, one out of the game.
+    ASSERT_TRUE(shell::writeTextFile(path("data/qxc/t.t"), "====\r\n123456+07\r\n123457+07\r\n923450+03\r\n"
+                                                           "123456+07\r\n111111+15\r\n"));
+    split = cli("compound t");
+    EXPECT_EQ(split.exitCode, 0) << err();
+    EXPECT_EQ(split.out, "1\t1\t2\t3\t4\t5\t67\t07\t2\n2\t9\t2\t3\t4\t5\t0\t03\t1\nTOTAL\t2\t3\t6\n");
+    EXPECT_EQ(err(), "有1行号码与前面重复，只计一次。有1行号码的末位不在00至14之间，不能投注，未计入复式。\n");
+
+    std::ofstream(path("data/qxc/huge.t")).close();
+    fs::resize_file(path("data/qxc/huge.t"), (256LL << 20) + 1);
+    EXPECT_EQ(cli("compound huge").exitCode, 5);
+    EXPECT_EQ(cli("compound missing").exitCode, 3);
+    EXPECT_EQ(cli("compound '../data/qxc/t'").exitCode, 3);
+
+    const std::size_t listed = views::readAnalysisState(path("data/qxc/data"))->ticketNames.size();
+    const struct {
+        const char* arguments;
+        const char* message;
+    } refused[] = {
+        {"ticket --compound '0123-5-79-2-468-1-03 15'", "末位只能填00至14的两位数"},
+        {"ticket --compound '0123-5-7a-2-468-1-03'", "第3位只能填0至9的数字"},
+        {"ticket --compound '0123-5'", "第3位缺少"},
+        {"ticket --compound '0-0-0-0-0-0-00' --full", "--compound is the whole ticket"},
+        {"ticket --compound", "--compound takes the bet"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(cli(c.arguments).exitCode, 2) << c.arguments;
+        EXPECT_NE(err().find(c.message), std::string::npos) << c.arguments << ": " << err();
+    }
+    EXPECT_EQ(views::readAnalysisState(path("data/qxc/data"))->ticketNames.size(), listed);
 }

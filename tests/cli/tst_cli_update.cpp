@@ -24,6 +24,7 @@
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
+#include "support/buildpaths.h"
 #include "support/localhttps.h"
 #include "support/realdraws.h"
 #include "support/resultspage.h"
@@ -109,7 +110,7 @@ private:
         QProcess process;
         if (childSetup)
             process.setChildProcessModifier(childSetup);
-        process.start(QStringLiteral(QXC_CLI),
+        process.start(QString::fromStdString(qxc::testing::cliProgram()),
                       QStringList{QStringLiteral("update"), QStringLiteral("--appdir"), appDir.root()} + options);
         Run run;
         run.finished = QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 180000);
@@ -352,7 +353,8 @@ private slots:
     // A mistyped option is refused before anything is read or contacted.
     void unexpectedArgument() {
         QProcess process;
-        process.start(QStringLiteral(QXC_CLI), {QStringLiteral("update"), QStringLiteral("--now")});
+        process.start(QString::fromStdString(qxc::testing::cliProgram()),
+                      {QStringLiteral("update"), QStringLiteral("--now")});
         QVERIFY(QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, 60000));
         QCOMPARE(process.exitCode(), 2);
         QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains(QLatin1String("--now")));

@@ -25,6 +25,7 @@
 #include "core/shell/sha256.h"
 #include "core/upgrade/programreplacement.h"
 #include "core/upgrade/upgrade.h"
+#include "support/buildpaths.h"
 
 extern char** environ;
 
@@ -90,7 +91,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "qxc-update-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_dir = fs::canonical(pattern);
-        fs::copy_file(QXC_UPDATER, updater());
+        fs::copy_file(qxc::testing::updaterProgram(), updater());
         fs::permissions(updater(), fs::perms(0755));
     }
     void TearDown() override {

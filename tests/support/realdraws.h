@@ -7,13 +7,14 @@
 
 #include "core/draws/drawrecord.h"
 #include "core/shell/textfile.h"
+#include "support/buildpaths.h"
 #include "support/historytext.h"
 
 namespace qxc::testing {
 
 // nullopt when the fixture cannot be read or parsed.
 inline std::optional<draws::DrawHistory> readRealDraws() {
-    const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
+    const auto text = shell::readFileBytes(fixturePath("qxc_history.txt"));
     if (!text)
         return std::nullopt;
     const draws::DrawHistory plain = plainDraws(*text);

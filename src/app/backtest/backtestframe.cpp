@@ -33,6 +33,7 @@
 #include "app/backtest/targetworker.h"
 #include "app/backtest/windowplan.h"
 #include "app/draws/historymodel.h"
+#include "app/shell/filedialogs.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "app/views/resultmodel.h"
@@ -63,11 +64,25 @@ QStandardItem* sortedCell(const QString& text, const QVariant& key, bool number)
 }
 
 // A table of whole rows, its columns as wide as their contents.
+// Every row is measured and no cell is cut short: a wide table scrolls.
 QTableView* rowTable(QStandardItemModel* model, QWidget* parent) {
     QTableView* view = resultTable(model, QHeaderView::ResizeToContents, parent);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setTextElideMode(Qt::ElideNone);
+    view->setWordWrap(false);
+    view->horizontalHeader()->setResizeContentsPrecision(-1);
     return view;
 }
+
+// A coloured mark and a name, as the legend below the chart writes them.
+QString legendEntry(const QColor& color, const QString& mark, const QString& name) {
+    return QStringLiteral("<span style=\"color:%1\">%2</span>&nbsp;%3").arg(color.name(), mark, name.toHtmlEscaped());
+}
+
+const QColor kNetColor(0x20, 0x60, 0xC0);
+const QColor kChanceColor(0xE0, 0x80, 0x20);
+const QColor kBandColor(0x80, 0xA0, 0xE0);
+const QColor kJackpotColor(0xFF, 0x00, 0xFF);
 
 void applyScale(QValueAxis* axis, const backtest::AxisScale& scale) {
     axis->setRange(scale.low, scale.high);
@@ -153,20 +168,23 @@ BacktestFrame::BacktestFrame(CommandContext context, BacktestParts parts, QWidge
 
     m_net = new QLineSeries(this);
     m_net->setName(QStringLiteral("累计盈亏（元）"));
+    m_net->setColor(kNetColor);
     m_chance = new QLineSeries(this);
     m_chance->setName(QStringLiteral("随机投注同样注数的期望累计盈亏（元）"));
-    // Chance's band: the expected net ± 2 SD of the winnings so far.
+    m_chance->setColor(kChanceColor);
+    // Chance's band: the net that luck alone leaves with the same tickets, from the
+    // 2.5 % to the 97.5 % point of the winnings so far (never below winning nothing).
     m_bandHigh = new QLineSeries(this);
     m_bandLow = new QLineSeries(this);
     m_band = new QAreaSeries(m_bandHigh, m_bandLow);
-    m_band->setName(QStringLiteral("随机波动范围（期望±2倍标准差）"));
-    m_band->setColor(QColor(0x80, 0xA0, 0xE0, 0x50));
-    m_band->setBorderColor(QColor(0x80, 0xA0, 0xE0, 0x90));
+    m_band->setName(QStringLiteral("随机波动范围（95%）"));
+    m_band->setColor(QColor(kBandColor.red(), kBandColor.green(), kBandColor.blue(), 0x50));
+    m_band->setBorderColor(QColor(kBandColor.red(), kBandColor.green(), kBandColor.blue(), 0x90));
     m_jackpots = new QScatterSeries(this);
     m_jackpots->setName(QStringLiteral("中一等奖或二等奖的期"));
     m_jackpots->setMarkerShape(QScatterSeries::MarkerShapeStar);
     m_jackpots->setMarkerSize(16);
-    m_jackpots->setColor(QColor(0xFF, 0x00, 0xFF));
+    m_jackpots->setColor(kJackpotColor);
     auto* chart = new QChart;
     chart->addSeries(m_band);
     chart->addSeries(m_net);
@@ -184,13 +202,31 @@ BacktestFrame::BacktestFrame(CommandContext context, BacktestParts parts, QWidge
     }
     applyScale(m_x, backtest::niceScale(0, 30, 11, 1));
     applyScale(m_y, backtest::niceScale(-100, 100, 9, 1));
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // The legend is a wrapped label under the chart: the chart's own legend cuts long
+    // names at any width.
+    chart->legend()->hide();
     m_chart = new QChartView(chart, this);
     m_chart->setRenderHint(QPainter::Antialiasing);
+    m_legend = new QLabel(this);
+    m_legend->setObjectName(QStringLiteral("BacktestLegend"));
+    m_legend->setWordWrap(true);
+    m_legend->setTextFormat(Qt::RichText);
+    m_legend->setText(
+        QStringList{legendEntry(kNetColor, QStringLiteral("━"), m_net->name()),
+                    legendEntry(kChanceColor, QStringLiteral("━"), m_chance->name()),
+                    legendEntry(kBandColor, QStringLiteral("■"),
+                                QStringLiteral("随机波动范围：随机投注同样的号码，累计盈亏有95%的机会落在其中")),
+                    legendEntry(kJackpotColor, QStringLiteral("★"), m_jackpots->name())}
+            .join(QStringLiteral("&nbsp;&nbsp; ")));
+    auto* chartBox = new QWidget(this);
+    auto* chartLayout = new QVBoxLayout(chartBox);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->addWidget(m_chart, 1);
+    chartLayout->addWidget(m_legend);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(m_tabs);
-    split->addWidget(m_chart);
+    split->addWidget(chartBox);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     split->setSizes({680, 520});
@@ -407,6 +443,30 @@ void BacktestFrame::run() {
     request.tolerance = m_tolerance->value();
     request.draws = m_draws->value();
     auto history = std::make_shared<const draws::DrawHistory>(m_parts.history->grid().history());
+    // What makes this try: its items (in any order), panel, tolerance and pick rule.
+    {
+        std::vector<std::string> items;
+        for (const auto& row : request.rows)
+            items.push_back(row[stats::Form] + '\t' + row[stats::Item]);
+        std::sort(items.begin(), items.end());
+        std::string key;
+        for (const std::string& item : items)
+            key += item + '\n';
+        key += "panel " + std::to_string(request.panelShown) + ' ';
+        if (request.panelShown) {
+            for (const auto& position : request.panel.digits)
+                for (bool on : position)
+                    key += on ? '1' : '0';
+            for (bool on : request.panel.last)
+                key += on ? '1' : '0';
+        }
+        key += "\ntolerance " + std::to_string(request.tolerance) + "\npick " + std::to_string(request.pick.count) +
+               ' ' + std::to_string(request.pick.window) + ' ' + std::to_string(request.pick.minBets.value_or(-1)) +
+               ' ' + std::to_string(request.pick.maxBets.value_or(-1));
+        for (const std::string& form : request.pick.forms)
+            key += ' ' + form;
+        m_runPlan = key;
+    }
 
     m_outcomes.clear();
     m_picking = request.pick.active();
@@ -416,12 +476,16 @@ void BacktestFrame::run() {
     m_jackpots->clear();
     showItems();
     m_low = m_high = 0;
+    m_bandX = 0;
     m_sofar = {};
     m_noNumbers = std::make_shared<std::atomic<bool>>(false);
     m_exported->clear();
     const backtest::TargetDraws targets = backtest::targetDraws(*history, request.draws);
     m_cut = targets.cut;
     m_expectedTargets = targets.count;
+    m_runTargets = targets.count == 0
+                       ? std::string()
+                       : (*history)[targets.first].period + '-' + (*history)[targets.first + targets.count - 1].period;
     applyScale(m_x, backtest::niceScale(0, static_cast<double>(std::max<std::size_t>(1, targets.count)), 11, 1));
     applyScale(m_y, backtest::niceScale(-100, 100, 9, 1));
     if (targets.count == 0) {
@@ -436,18 +500,34 @@ void BacktestFrame::run() {
     m_cancelButton->setEnabled(true);
     m_export->setEnabled(false);
 
+    m_bandHigh->append(0, 0);
+    m_bandLow->append(0, 0);
     auto test = std::make_shared<backtest::Backtest>(*history, request);
-    auto done = std::make_shared<DoneTargets<backtest::TargetOutcome>>();
+    auto done = std::make_shared<DoneTargets<Step>>();
     m_done = done;
     auto noNumbers = m_noNumbers;
-    m_worker->start(targets.count, [history, test, done, noNumbers](std::size_t i) {
-        backtest::TargetOutcome outcome = test->run(i);
+    // Chance's band is drawn at about 25 target counts and at the last one.
+    const std::size_t count = targets.count;
+    const std::size_t every = std::max<std::size_t>(1, (count + 24) / 25);
+    auto distributions = std::make_shared<std::vector<std::shared_ptr<const backtest::DrawDistribution>>>();
+    m_worker->start(count, [history, test, done, noNumbers, distributions, every, count](std::size_t i) {
+        Step step{test->run(i), std::nullopt};
         // One ticket for every target, and it is empty: say so instead of rows of zeros.
-        if (i == 0 && outcome.bets == 0 && !test->ticketVaries()) {
+        if (i == 0 && step.outcome.bets == 0 && !test->ticketVaries()) {
             noNumbers->store(true);
             return false;
         }
-        done->add(std::move(outcome));
+        distributions->push_back(step.outcome.distribution);
+        // The last point of a ticket that changes is the summary's, exact.
+        if (((i + 1) % every == 0 || i + 1 == count) && !(i + 1 == count && test->ticketVaries())) {
+            // Exact for one ticket; for tickets that change, each point would cost as much
+            // as the whole run's chance, which the summary computes exactly: the points on
+            // the way are simulated.
+            const backtest::ChanceOfTotal chance = backtest::chanceOfTotal(
+                *distributions, 0, backtest::kDefaultSimulationSeed, backtest::kBandReplicates, !test->ticketVaries());
+            step.band = std::pair{chance.low, chance.high};
+        }
+        done->add(std::move(step));
         return true;
     });
 }
@@ -457,16 +537,18 @@ void BacktestFrame::cancel() { m_worker->cancel(); }
 void BacktestFrame::takeDone() {
     if (!m_done)
         return;
-    const std::vector<backtest::TargetOutcome> outcomes = m_done->take();
-    for (const backtest::TargetOutcome& o : outcomes)
+    const std::vector<Step> outcomes = m_done->take();
+    for (const Step& o : outcomes)
         addOutcome(o);
     if (!outcomes.empty()) {
         applyScale(m_y, backtest::niceScale(m_low, m_high, 9, 1));
         m_progress->setValue(static_cast<int>(m_outcomes.size()));
+        m_view->resizeColumnsToContents();
     }
 }
 
-void BacktestFrame::addOutcome(const backtest::TargetOutcome& o) {
+void BacktestFrame::addOutcome(const Step& step) {
+    const backtest::TargetOutcome& o = step.outcome;
     m_outcomes.push_back(o);
     m_sofar.won += o.won;
     m_sofar.cost += o.cost();
@@ -488,15 +570,28 @@ void BacktestFrame::addOutcome(const backtest::TargetOutcome& o) {
     const double chance =
         static_cast<double>(backtest::expectedWonCents(static_cast<long long>(m_sofar.bets))) / 100.0 -
         static_cast<double>(m_sofar.cost);
-    const double spread = 2 * std::sqrt(m_sofar.variance);
     m_net->append(x, static_cast<double>(net));
     m_chance->append(x, chance);
-    m_bandHigh->append(x, chance + spread);
-    m_bandLow->append(x, chance - spread);
+    if (step.band)
+        addBand(x, step.band->first, step.band->second);
     if (o.tiers[0] + o.tiers[1] > 0)
         m_jackpots->append(x, static_cast<double>(net));
-    m_low = std::min({m_low, static_cast<double>(net), chance - spread});
-    m_high = std::max({m_high, static_cast<double>(net), chance + spread});
+    m_low = std::min({m_low, static_cast<double>(net), chance});
+    m_high = std::max({m_high, static_cast<double>(net), chance});
+}
+
+void BacktestFrame::addBand(double x, std::uint64_t low, std::uint64_t high) {
+    const double cost = static_cast<double>(m_sofar.cost);
+    m_bandHigh->append(x, static_cast<double>(high) - cost);
+    m_bandLow->append(x, static_cast<double>(low) - cost);
+    m_bandX = x;
+    m_low = std::min(m_low, static_cast<double>(low) - cost);
+    m_high = std::max(m_high, static_cast<double>(high) - cost);
+}
+
+long long BacktestFrame::tries() const {
+    const auto found = m_tries.find(m_runTargets);
+    return found == m_tries.end() ? 0 : static_cast<long long>(found->second.size());
 }
 
 void BacktestFrame::finish() {
@@ -506,6 +601,10 @@ void BacktestFrame::finish() {
     m_cancelButton->setEnabled(false);
     m_export->setEnabled(!m_outcomes.empty());
     showItems();
+    // A cancelled run's axis spans the targets done.
+    if (m_worker->cancelled())
+        applyScale(m_x,
+                   backtest::niceScale(0, static_cast<double>(std::max<std::size_t>(1, m_outcomes.size())), 11, 1));
     if (m_noNumbers && m_noNumbers->load())
         m_summary->setText(qs(backtest::kNoNumbersMessage));
     else
@@ -552,10 +651,30 @@ void BacktestFrame::showSummary() {
     QString text = qs(backtest::summarySentence(summary));
     if (summary.targets > 0 && summary.bets == 0)
         text = qs(backtest::kAllTicketsEmptyMessage) + QStringLiteral("\n") + text;
-    if (m_worker->cancelled())
+    else if (!summary.emptyPeriods.empty())
+        text += qs(backtest::emptySentence(summary.emptyPeriods));
+    text += qs(backtest::skippedSentence(m_outcomes));
+    // The band's last point is the whole run's (a cancelled run stops between points).
+    if (summary.chance && static_cast<double>(m_outcomes.size()) > m_bandX) {
+        addBand(static_cast<double>(m_outcomes.size()), summary.chance->low, summary.chance->high);
+        applyScale(m_y, backtest::niceScale(m_low, m_high, 9, 1));
+    }
+    if (m_worker->cancelled()) {
         text += QStringLiteral("（已取消：完成了%1期，共%2期，以上只是这%1期的结果）")
                     .arg(m_outcomes.size())
                     .arg(m_expectedTargets);
+    } else if (summary.chance && !m_outcomes.empty()) {
+        // A try done to the end on these targets; from the second on, the chance that
+        // the best of them is luck.
+        auto& tried = m_tries[m_runTargets];
+        const auto [at, added] = tried.try_emplace(m_runPlan, summary.chance->atLeast);
+        if (!added)
+            at->second = summary.chance->atLeast;
+        double best = 1;
+        for (const auto& [plan, p] : tried)
+            best = std::min(best, p);
+        text += qs(backtest::triesSentence(best, static_cast<long long>(tried.size())));
+    }
     if (m_cut)
         text += QStringLiteral("\n") + qs(backtest::kOlderRulesMessage) + QStringLiteral("。");
     text += QStringLiteral("\n回测只说明这些组合在过去会怎样，不能预测开奖。");
@@ -573,8 +692,8 @@ bool BacktestFrame::exportCsv(const QString& path) {
 }
 
 void BacktestFrame::askExport() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出CSV"), QStringLiteral("历史回测.csv"),
-                                                      QStringLiteral("CSV (*.csv)"));
+    const QString path =
+        saveFileName(this, QStringLiteral("导出CSV"), QStringLiteral("历史回测.csv"), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     if (!exportCsv(path))

@@ -4,14 +4,18 @@
 // worker; 取消 stops it after the target in hand and the summary says how many were
 // done. Marks that allow no number are told instead of a run of empty tickets. A table
 // per target, what each item did and how many items each drawn number failed (a table
-// and a bar chart), the cumulative net beside the chance baseline and its ±2 SD band as a
-// chart (targets with 一等/二等 marked), the summary sentence, and the table exported
-// as CSV (the window says where it wrote it).
+// and a bar chart), the cumulative net beside the chance baseline and chance's band (its
+// exact 2.5 % to 97.5 % points of the winnings so far, less the cost) as a chart
+// (targets with 一等/二等 marked), the summary sentence with the chance of winning as
+// much by luck, the tries made on the same targets, empty tickets and passed-over
+// picks, and the table exported as CSV (the window says where it wrote it).
 
 #include <QWidget>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/backtest/backtestparts.h"
@@ -82,6 +86,11 @@ public:
     QLineSeries* bandLowSeries() const { return m_bandLow; }
     QScatterSeries* jackpotSeries() const { return m_jackpots; }
     QValueAxis* valueAxis() const { return m_y; }
+    QValueAxis* targetAxis() const { return m_x; }
+    QLabel* legend() const { return m_legend; } // the chart's legend, wrapped below it
+    // Plans run to the end on the current target draws since the window opened (the
+    // same plan run again is the same try).
+    long long tries() const;
     QLabel* exportNote() const { return m_exported; }
     const std::vector<backtest::TargetOutcome>& outcomes() const { return m_outcomes; }
 
@@ -89,8 +98,14 @@ signals:
     void finished(); // the run ended, cancelled or not
 
 private:
+    // A target done, and where chance's band of the total so far lies (at some targets).
+    struct Step {
+        backtest::TargetOutcome outcome;
+        std::optional<std::pair<std::uint64_t, std::uint64_t>> band; // yuan of winnings: low, high
+    };
     void takeDone();
-    void addOutcome(const backtest::TargetOutcome& outcome);
+    void addOutcome(const Step& step);
+    void addBand(double x, std::uint64_t low, std::uint64_t high); // winnings in yuan, at x targets
     void finish();
     void showSummary();
     void showItems();
@@ -137,14 +152,19 @@ private:
     std::optional<backtest::Plan> m_loaded; // the selected saved plan
 
     TargetWorker* m_worker;
-    std::shared_ptr<DoneTargets<backtest::TargetOutcome>> m_done; // of the run going on
-    std::shared_ptr<std::atomic<bool>> m_noNumbers;               // the run found the ticket empty
+    std::shared_ptr<DoneTargets<Step>> m_done;      // of the run going on
+    std::shared_ptr<std::atomic<bool>> m_noNumbers; // the run found the ticket empty
     std::vector<backtest::TargetOutcome> m_outcomes;
     backtest::BacktestSummary m_sofar; // running sums of the targets shown
     std::size_t m_expectedTargets = 0;
     bool m_picking = false; // the run's items were picked afresh for each target
     bool m_cut = false;
     double m_low = 0, m_high = 0; // the chart's value range so far
+    QLabel* m_legend;
+    double m_bandX = 0;                  // the last target count the band was drawn at
+    std::string m_runTargets, m_runPlan; // of the run going on: its target draws and plan
+    // Target draws → plan → its P, for every run done to the end.
+    std::map<std::string, std::map<std::string, double>> m_tries;
 };
 
 } // namespace qxc::app

@@ -8,7 +8,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
+#include <QLineSeries>
+#include <QPen>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -66,9 +70,10 @@ CalibrationFrame::CalibrationFrame(CommandContext context, BacktestParts parts, 
     controls->addWidget(m_cancelButton);
     controls->addWidget(m_progress, 1);
 
-    m_groups = new QStandardItemModel(0, 5, this);
+    m_groups = new QStandardItemModel(0, 6, this);
     m_groups->setHorizontalHeaderLabels({QStringLiteral("欲出概率排名"), QStringLiteral("组合数"),
-                                         QStringLiteral("命中"), QStringLiteral("随机期望命中"), QStringLiteral("z")});
+                                         QStringLiteral("命中"), QStringLiteral("随机期望命中"), QStringLiteral("z"),
+                                         QStringLiteral("随机波动范围（命中次数）")});
     m_targets = new QStandardItemModel(0, 4, this);
     m_targets->setHorizontalHeaderLabels(
         {QStringLiteral("期号"), QStringLiteral("组合数"), QStringLiteral("命中"), QStringLiteral("随机期望命中")});
@@ -80,7 +85,7 @@ CalibrationFrame::CalibrationFrame(CommandContext context, BacktestParts parts, 
     series->append(m_chanceRates);
     auto* chart = new QChart;
     chart->addSeries(series);
-    chart->setTitle(QStringLiteral("每个组合在目标期的命中率（%）"));
+    chart->setTitle(QStringLiteral("各组组合在目标期的命中率（%），黑线为随机波动范围"));
     m_categories = new QBarCategoryAxis(chart);
     m_rateAxis = new QValueAxis(chart);
     showRateScale(0);
@@ -88,12 +93,26 @@ CalibrationFrame::CalibrationFrame(CommandContext context, BacktestParts parts, 
     chart->addAxis(m_rateAxis, Qt::AlignLeft);
     series->attachAxis(m_categories);
     series->attachAxis(m_rateAxis);
+    // Chance's band of each group beside its chance bar: a black vertical line.
+    for (std::size_t g = 0; g < m_bands.size(); ++g) {
+        m_bands[g] = new QLineSeries(this);
+        m_bands[g]->setName(QStringLiteral("随机波动范围（期望±2倍标准误差）"));
+        m_bands[g]->setPen(QPen(Qt::black, 3));
+        chart->addSeries(m_bands[g]);
+        m_bands[g]->attachAxis(m_categories);
+        m_bands[g]->attachAxis(m_rateAxis);
+    }
     chart->legend()->setAlignment(Qt::AlignBottom);
+    for (std::size_t g = 1; g < m_bands.size(); ++g)
+        chart->legend()->markers(m_bands[g]).first()->setVisible(false);
     m_chart = new QChartView(chart, this);
     m_chart->setRenderHint(QPainter::Antialiasing);
 
     auto* tables = new QSplitter(Qt::Vertical, this);
-    tables->addWidget(resultTable(m_groups, QHeaderView::Stretch, this));
+    m_groupView = resultTable(m_groups, QHeaderView::ResizeToContents, this);
+    m_groupView->setTextElideMode(Qt::ElideNone);
+    m_groupView->setWordWrap(false);
+    tables->addWidget(m_groupView);
     tables->addWidget(resultTable(m_targets, QHeaderView::Stretch, this));
     tables->setStretchFactor(1, 2);
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -138,6 +157,8 @@ void CalibrationFrame::run() {
     const long long k = m_draws->value();
 
     m_results.clear();
+    m_runHistory = history->empty() ? std::string() : history->back().period;
+    m_runTry = {window, k};
     m_targets->removeRows(0, m_targets->rowCount());
     m_groups->removeRows(0, m_groups->rowCount());
     const backtest::TargetDraws targets = backtest::targetDraws(*history, k);
@@ -191,28 +212,43 @@ void CalibrationFrame::showGroups() {
     m_hitRates->remove(0, m_hitRates->count());
     m_chanceRates->remove(0, m_chanceRates->count());
     QStringList categories;
-    QStringList zTexts;
     double highest = 0;
     for (std::size_t g = 0; g < backtest::RankGroupCount; ++g) {
         const backtest::GroupSummary& group = groups[g];
-        const QString name = qs(backtest::kRankGroupNames[g]);
+        const QString name = qs(backtest::kRankGroupWords[g]);
         const QString z = QString::number(group.z, 'f', 2);
-        m_groups->appendRow({resultCell(name, false), resultCell(QString::number(group.total.rows), true),
-                             resultCell(QString::number(group.total.hits), true),
-                             resultCell(QString::number(group.total.expected, 'f', 3), true), resultCell(z, true)});
+        const double low = std::max(0.0, group.total.expected - 2 * group.standardError);
+        const double high = group.total.expected + 2 * group.standardError;
+        m_groups->appendRow(
+            {resultCell(name, false), resultCell(QString::number(group.total.rows), true),
+             resultCell(QString::number(group.total.hits), true),
+             resultCell(QString::number(group.total.expected, 'f', 3), true), resultCell(z, true),
+             resultCell(
+                 m_results.size() < 2
+                     ? QStringLiteral("—")
+                     : QStringLiteral("%1 至 %2").arg(QString::number(low, 'f', 1)).arg(QString::number(high, 'f', 1)),
+                 true)});
         const double rows = std::max<double>(1, static_cast<double>(group.total.rows));
         const double hitRate = 100.0 * static_cast<double>(group.total.hits) / rows;
         const double chanceRate = 100.0 * group.total.expected / rows;
         m_hitRates->append(hitRate);
         m_chanceRates->append(chanceRate);
-        highest = std::max({highest, hitRate, chanceRate});
-        categories << name;
-        zTexts << name + QStringLiteral(" ") + z;
+        // Beside the chance bar (the second of the two at each category).
+        const double x = static_cast<double>(g) + 0.2;
+        m_bands[g]->clear();
+        if (m_results.size() >= 2)
+            m_bands[g]->append({QPointF(x, 100.0 * low / rows), QPointF(x, 100.0 * high / rows)});
+        highest = std::max({highest, hitRate, chanceRate, m_results.size() >= 2 ? 100.0 * high / rows : 0.0});
+        categories << qs(backtest::kRankGroupShortWords[g]);
     }
     m_categories->setCategories(categories);
-    m_chart->chart()->setTitle(QStringLiteral("每个组合在目标期的命中率（%）<br>z：") +
-                               zTexts.join(QStringLiteral("，")));
+    m_groupView->resizeColumnsToContents();
     showRateScale(highest);
+}
+
+long long CalibrationFrame::tries() const {
+    const auto found = m_tries.find(m_runHistory);
+    return found == m_tries.end() ? 0 : static_cast<long long>(found->second.size());
 }
 
 void CalibrationFrame::finish() {
@@ -220,7 +256,13 @@ void CalibrationFrame::finish() {
     m_done.reset();
     m_run->setEnabled(true);
     m_cancelButton->setEnabled(false);
-    QString text = qs(backtest::calibrationSentence(backtest::summarizeCalibration(m_results), m_results.size()));
+    // A check done to the end is a try on these draws; the verdict is corrected for
+    // every window and depth tried on them.
+    if (!m_worker->cancelled() && !m_results.empty())
+        m_tries[m_runHistory].insert(m_runTry);
+    const long long tried = std::max<long long>(1, tries());
+    QString text =
+        qs(backtest::calibrationSentence(backtest::summarizeCalibration(m_results), m_results.size(), tried));
     if (m_worker->cancelled())
         text += QStringLiteral("（已取消：完成了%1期，共%2期，以上只是这%1期的结果）")
                     .arg(m_results.size())

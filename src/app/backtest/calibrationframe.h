@@ -7,8 +7,13 @@
 // sentence of what it means.
 
 #include <QWidget>
+#include <array>
 #include <atomic>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/backtest/backtestparts.h"
@@ -20,10 +25,12 @@ class QBarSet;
 class QBarCategoryAxis;
 class QChartView;
 class QLabel;
+class QLineSeries;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QStandardItemModel;
+class QTableView;
 class QValueAxis;
 
 namespace qxc::app {
@@ -52,6 +59,12 @@ public:
     QBarSet* hitRates() const { return m_hitRates; }
     QBarSet* chanceRates() const { return m_chanceRates; }
     const std::vector<backtest::CalibrationTarget>& results() const { return m_results; }
+    // Each group's chance band on the chart: a vertical line from expected − 2 SE to
+    // expected + 2 SE, in percent of its rows.
+    QLineSeries* band(int group) const { return m_bands[static_cast<std::size_t>(group)]; }
+    // Windows N and depths K checked to the end on the current history since the
+    // window opened (the same pair again is the same try).
+    long long tries() const;
 
 signals:
     void finished();
@@ -71,6 +84,7 @@ private:
     QPushButton* m_cancelButton;
     QProgressBar* m_progress;
     QStandardItemModel* m_groups;
+    QTableView* m_groupView;
     QStandardItemModel* m_targets;
     QChartView* m_chart;
     QBarSet* m_hitRates;
@@ -78,6 +92,10 @@ private:
     QBarCategoryAxis* m_categories;
     QValueAxis* m_rateAxis;
     QLabel* m_sentence;
+    std::array<QLineSeries*, backtest::RankGroupCount> m_bands{};
+    std::string m_runHistory;                 // of the run going on: the newest draw it checks
+    std::pair<int, long long> m_runTry{0, 0}; // and its N and K
+    std::map<std::string, std::set<std::pair<int, long long>>> m_tries;
 
     TargetWorker* m_worker;
     std::shared_ptr<DoneTargets<backtest::CalibrationTarget>> m_done; // of the run going on

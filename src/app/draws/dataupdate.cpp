@@ -18,6 +18,7 @@
 #include "core/draws/stalehistory.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/settingsadvice.h"
 #include "core/shell/textfile.h"
 #include "net/pellsdl.h"
 
@@ -92,12 +93,15 @@ void DataUpdateCommand::gx() {
                                       result == net::pell::kAborted ? ErrorCode::Cancelled : ErrorCode::Failed});
         });
     if (!downloaded) {
+        if (!restore) { // no results host: nothing was contacted
+            m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Results),
+                                           shell::kResultsHostKey);
+            return;
+        }
         if (downloaded.code() == ErrorCode::Cancelled)
             return; // stopped by the window's exit: nothing to tell
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window, qs(downloaded.error()));
-        if (!restore && m_parts.showNetworkSettings)
-            m_parts.showNetworkSettings(); // no results host: nothing was contacted
         return;
     }
 

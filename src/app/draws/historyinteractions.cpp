@@ -17,6 +17,7 @@
 #include "core/draws/newdraws.h"
 #include "core/draws/stalehistory.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/settingsadvice.h"
 
 #ifndef QXC_VERSION
 #define QXC_VERSION "0.0.0.0"
@@ -174,10 +175,7 @@ void HistoryGridInteractions::openDistributionPage() {
     const std::string url =
         shell::httpsUrl(shell::readHostSettings(m_context.appDir).resultsHost, shell::kDistributionPagePath);
     if (url.empty()) {
-        m_context.play(QStringLiteral("error"));
-        m_context.platform->inform(m_context.window, qs(shell::missingHostMessage(shell::HostSetting::Results)));
-        if (m_parts.showNetworkSettings)
-            m_parts.showNetworkSettings();
+        m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Results), shell::kResultsHostKey);
         return;
     }
     if (!m_context.platform->openUrl(QUrl(qs(url)))) {

@@ -6,6 +6,7 @@
 
 #include "app/draws/historymodel.h"
 #include "app/fairness/fairnesswindows.h"
+#include "app/shell/filedialogs.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "core/draws/drawimport.h"
@@ -24,9 +25,9 @@ namespace qxc::app {
 ImportCommand::ImportCommand(CommandContext context, ImportParts parts, QObject* parent)
     : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
 
-QString ImportCommand::askForFile(QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("从文件导入开奖数据"), QString(),
-                                        QStringLiteral("开奖数据 (*.txt *.csv);;所有文件 (*)"));
+QString ImportCommand::askForFile(QWidget* parent, const QString& folder) {
+    return openFileName(parent, QStringLiteral("从文件导入开奖数据"), folder,
+                        QStringLiteral("开奖数据 (*.txt *.csv);;所有文件 (*)"));
 }
 
 void ImportCommand::drsj() {

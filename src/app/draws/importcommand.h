@@ -41,7 +41,7 @@ public:
     void importFile(const QString& path);
 
     // The file dialog of the desktop.
-    static QString askForFile(QWidget* parent);
+    static QString askForFile(QWidget* parent, const QString& folder = QString());
 
 private:
     CommandContext m_context;

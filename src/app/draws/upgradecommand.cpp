@@ -7,6 +7,7 @@
 #include "app/shell/qtext.h"
 #include "core/shell/datafolder.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/settingsadvice.h"
 #include "core/shell/textfile.h"
 #include "net/pellsdl.h"
 
@@ -105,12 +106,12 @@ void UpgradeCommand::sjrj() {
     }
     const shell::HostSettings hosts = shell::readHostSettings(m_context.appDir);
     if (shell::httpsUrl(hosts.updateHost, upgrade::kVersionNoticePath).empty()) {
-        refuse(shell::missingHostMessage(shell::HostSetting::Update));
+        m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Update), shell::kUpdateHostKey);
         return;
     }
     const std::string key = upgrade::releaseKey(hosts);
     if (key.empty()) {
-        refuse(upgrade::kNoReleaseKeyMessage);
+        m_context.offerNetworkSettings(shell::noReleaseKeyAdvice(), shell::kUpdateKeyKey);
         return;
     }
     m_busy = true;

@@ -37,15 +37,6 @@ const QString kAbout =
                    "调整p值，校正后仍小于0.05的才算与公平开奖不符的证据。旧规则（2020100期以前）与现行规则分开检验，"
                    "因为末位的号码范围不同，混在一起必然“不通过”。");
 
-QStandardItem* cell(const QString& text, double sortValue, bool number) {
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    item->setData(sortValue, FairnessFrame::kSortRole);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
 QString whereName(const fairness::TestResult& test) {
     if (test.second > 0)
         return QStringLiteral("第%1位与第%2位").arg(test.position).arg(test.second);
@@ -328,14 +319,14 @@ void FairnessFrame::fill() {
     for (const fairness::TestResult& test : m_report->tests) {
         const bool whole = test.kind == fairness::TestKind::Longest || test.kind == fairness::TestKind::Repeat;
         QList<QStandardItem*> row = {
-            cell(qs(fairness::testName(test.kind)), order++, false),
-            cell(test.era == draws::Era::Old ? QStringLiteral("旧规则") : QStringLiteral("现行规则"),
-                 static_cast<int>(test.era), false),
-            cell(whereName(test), test.position * 10 + test.second, false),
-            cell(QString::number(test.statistic, 'f', whole ? 0 : 4), test.statistic, true),
-            cell(QString::number(test.p, 'f', 4), test.p, true),
-            cell(QString::number(test.holm, 'f', 4), test.holm, true),
-            cell(qs(fairness::testExplanation(test)), order, false),
+            sortedCell(qs(fairness::testName(test.kind)), order++, false),
+            sortedCell(test.era == draws::Era::Old ? QStringLiteral("旧规则") : QStringLiteral("现行规则"),
+                       static_cast<int>(test.era), false),
+            sortedCell(whereName(test), test.position * 10 + test.second, false),
+            sortedCell(QString::number(test.statistic, 'f', whole ? 0 : 4), test.statistic, true),
+            sortedCell(QString::number(test.p, 'f', 4), test.p, true),
+            sortedCell(QString::number(test.holm, 'f', 4), test.holm, true),
+            sortedCell(qs(fairness::testExplanation(test)), order, false),
         };
         row[Where]->setData(test.position, Qt::UserRole + 2);
         row[Explanation]->setToolTip(row[Explanation]->text());

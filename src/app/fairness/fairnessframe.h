@@ -10,6 +10,7 @@
 #include <atomic>
 #include <optional>
 
+#include "app/fairness/sortedcells.h"
 #include "app/shell/commandcontext.h"
 #include "core/fairness/fairnesstests.h"
 #include "core/fairness/omissiontable.h"
@@ -34,7 +35,7 @@ class FairnessFrame final : public QWidget {
     Q_OBJECT
 public:
     enum Column { Test, Era, Where, Statistic, P, Holm, Explanation, ColumnCount };
-    static constexpr int kSortRole = Qt::UserRole + 1;
+    static constexpr int kSortRole = kSortedCellRole;
 
     FairnessFrame(CommandContext context, HistoryModel* history, QWidget* parent = nullptr);
     ~FairnessFrame() override;

@@ -53,15 +53,6 @@ constexpr Header kHeaders[OmissionFrame::ColumnCount] = {
     {u"遗漏概率", u"公平开奖下，事先选定的一个号码连续这么多期不出的机会：(1 − 1/号码个数)^当前遗漏"},
 };
 
-QStandardItem* cell(const QString& text, double sortValue, bool number) {
-    auto* item = new QStandardItem(text);
-    item->setEditable(false);
-    item->setData(sortValue, OmissionFrame::kSortRole);
-    if (number)
-        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
 } // namespace
 
 QSize fittingSize(const QWidget* parent, QSize wanted) {
@@ -239,17 +230,18 @@ void OmissionFrame::fill() {
     for (std::size_t i = 0; i < m_table.cells.size(); ++i) {
         const fairness::OmissionCell& c = m_table.cells[i];
         QList<QStandardItem*> row = {
-            cell(positionText(c.position), c.position, false),
-            cell(valueText(c.position, c.value), c.value, true),
-            cell(QString::number(c.count), c.count, true),
-            cell(QString::number(c.expected, 'f', 2), c.expected, true),
-            cell(QString::number(c.current), c.current, true),
-            cell(QString::number(c.longest), c.longest, true),
-            cell(c.from.empty() ? QStringLiteral("-") : qs(c.from), c.from.empty() ? 0 : std::stod(c.from), false),
-            cell(c.to.empty() ? QStringLiteral("-") : qs(c.to), c.to.empty() ? 0 : std::stod(c.to), false),
-            cell(QString::number(c.meanGap, 'f', 2), c.meanGap, true),
-            cell(c.lastGap < 0 ? QStringLiteral("-") : QString::number(c.lastGap), c.lastGap, true),
-            cell(QString::number(c.pCurrent, 'f', 6), c.pCurrent, true),
+            sortedCell(positionText(c.position), c.position, false),
+            sortedCell(valueText(c.position, c.value), c.value, true),
+            sortedCell(QString::number(c.count), c.count, true),
+            sortedCell(QString::number(c.expected, 'f', 2), c.expected, true),
+            sortedCell(QString::number(c.current), c.current, true),
+            sortedCell(QString::number(c.longest), c.longest, true),
+            sortedCell(c.from.empty() ? QStringLiteral("-") : qs(c.from), c.from.empty() ? 0 : std::stod(c.from),
+                       false),
+            sortedCell(c.to.empty() ? QStringLiteral("-") : qs(c.to), c.to.empty() ? 0 : std::stod(c.to), false),
+            sortedCell(QString::number(c.meanGap, 'f', 2), c.meanGap, true),
+            sortedCell(c.lastGap < 0 ? QStringLiteral("-") : QString::number(c.lastGap), c.lastGap, true),
+            sortedCell(QString::number(c.pCurrent, 'f', 6), c.pCurrent, true),
         };
         row[Position]->setData(static_cast<qulonglong>(i), kCellRole);
         if (const QColor colour = omissionColour(c.pCurrent); colour.isValid())

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include "app/fairness/sortedcells.h"
 #include "app/shell/commandcontext.h"
 #include "core/draws/game.h"
 #include "core/fairness/eraseries.h"
@@ -42,7 +43,7 @@ public:
         PCurrent,
         ColumnCount
     };
-    static constexpr int kSortRole = Qt::UserRole + 1; // the cell's number
+    static constexpr int kSortRole = kSortedCellRole;  // the cell's number
     static constexpr int kCellRole = Qt::UserRole + 2; // on the position cell: the table's cell index
 
     OmissionFrame(CommandContext context, HistoryModel* history, QWidget* parent = nullptr);

@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "core/draws/panelselection.h"
 #include "core/shell/appdir.h"
@@ -31,6 +33,10 @@ struct CommandContext {
     std::function<shell::Settings()> settings;
     // What the number panel selects now, whether it is shown or not.
     std::function<draws::PanelSelection()> panelSelection;
+    // A setting the command needs is missing: the "error" sound, advice (where it is
+    // made) with the offer to open 网络设置, which OK opens with the field of key
+    // (a key of kHostSettingFields) holding the focus.
+    std::function<void(const std::string& advice, std::string_view key)> offerNetworkSettings;
 };
 
 } // namespace qxc::app

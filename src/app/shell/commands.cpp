@@ -1,12 +1,17 @@
 #include "app/shell/commands.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBrowser>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "app/shell/twips.h"
+#include "core/backtest/explanations.h"
 
 namespace qxc::app {
 
@@ -37,6 +42,21 @@ struct ToolButton {
 };
 
 } // namespace
+
+void showAnalysisGuide(QWidget* parent) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("AnalysisGuide"));
+    dialog.setWindowTitle(QStringLiteral("说明"));
+    auto* text = new QTextBrowser(&dialog);
+    text->setPlainText(QString::fromStdString(backtest::analysisGuide()));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    dialog.resize(720, 560);
+    dialog.exec();
+}
 
 QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers) {
     QMenuBar* bar = window->menuBar();
@@ -81,9 +101,11 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     td->addSeparator();
     entry(td, QStringLiteral("backtest"), QStringLiteral("历史回测…"), handlers.backtest);
     entry(td, QStringLiteral("plans"), QStringLiteral("方案…"), handlers.plans);
+    entry(td, QStringLiteral("compound"), QStringLiteral("复式计算…"), handlers.compound);
 
     QMenu* hy = bar->addMenu(QStringLiteral("关于软件"));
     hy->setObjectName(QStringLiteral("hy"));
+    entry(hy, QStringLiteral("sm"), QStringLiteral("说明"), [window] { showAnalysisGuide(window); });
     entry(hy, QStringLiteral("wz"), QStringLiteral("访问网站"), handlers.visitSite);
     hy->addSeparator();
     entry(hy, QStringLiteral("sjrj"), QStringLiteral("在线升级"), handlers.upgrade);

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QMainWindow;
+class QWidget;
 class QMenu;
 
 namespace qxc::app {
@@ -25,6 +26,7 @@ struct CommandHandlers {
     std::function<void()> upgrade;       // sjrj 在线升级
     std::function<void()> backtest;      // 投单操作 → 历史回测…
     std::function<void()> plans;         // 投单操作 → 方案…
+    std::function<void()> compound;      // 投单操作 → 复式计算…
     std::function<void()> calibrate;     // 执行统计 → 欲出概率检验…
     std::function<void()> omissionTable; // 开奖数据 → 定位遗漏表…
     std::function<void()> fairnessTests; // 开奖数据 → 随机性检验…
@@ -33,5 +35,8 @@ struct CommandHandlers {
 // Builds the menu bar and the toolbar into window and returns the context menu
 // (owned by window). Actions are named after the design's menu members.
 QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers);
+
+// 关于软件 → 说明: what every column and command of the analysis shows, in plain words.
+void showAnalysisGuide(QWidget* parent);
 
 } // namespace qxc::app

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +21,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <memory>
 
 #include "app/backtest/backtestframe.h"
@@ -40,6 +43,7 @@
 #include "app/shell/qtext.h"
 #include "app/shell/settingsframe.h"
 #include "app/shell/twips.h"
+#include "app/tickets/compoundpage.h"
 #include "app/tickets/ticketcommands.h"
 #include "app/tickets/ticketlist.h"
 #include "app/tickets/ticketview.h"
@@ -58,14 +62,18 @@
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
 #include "core/shell/settings.h"
+#include "core/shell/settingsadvice.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
+#include "core/stats/cutoffnotice.h"
+#include "core/stats/formsearch.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
 #include "core/tickets/ticketgeneration.h"
 #include "core/tickets/ticketlist.h"
 #include "core/views/analysisstate.h"
 #include "core/views/resultgrid.h"
+#include "core/views/windowlayout.h"
 
 // The pictures compiled into the static library are registered by the program.
 static void initResources() { Q_INIT_RESOURCE(qxc); }
@@ -82,12 +90,13 @@ using stats::StatColumn;
 namespace {
 
 constexpr std::array<int, 3> kStatusPanelWidths = {5480, 4900, 5440};
-// Panel 4's share of a window too narrow for the three design widths.
-constexpr int kStatusPanelRestStretch = 30;
 
 // The grid's tooltip as the core writes it, its CR LF shown as one line break.
 const QString kHistoryTip = qs(draws::kHistoryGridTooltip).remove(QLatin1Char('\r'));
 const QString kFormListTip = QStringLiteral("组合项目列表，点击查看具体项目情况");
+const QString kFormSearchPlaceholder = QStringLiteral("查找形态");
+const QString kFormSearchTip =
+    QStringLiteral("输入形态的一部分（如“2位5码”）或类别名（如“除和”“随机分组”），列表只显示相符的形态");
 const QString kResultTip = QStringLiteral("击列标执行排序，点击出现图例列查看该形态历史遗漏走势图");
 const QString kTicketListTip = QStringLiteral("你的投注单");
 const QString kTicketViewTip = QStringLiteral("点击上面一份投注单，在此查看该投注单中的投注号码");
@@ -154,6 +163,8 @@ void CPqxc::buildParts() {
     for (int column = 0; column < draws::kHistoryColumnCount; ++column)
         m_historyView->setColumnWidth(column, twips::toPixels(draws::historyColumnWidthTwips(column)));
     m_historyView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The narrow grid is as wide as its three columns and this bar (placeHistoryGrid).
+    m_historyView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The newest draw stays in sight: a grid shown to its end stays at its end when its
     // range grows (the horizontal scroll bar of the wide grid takes room, a row comes).
     {
@@ -175,6 +186,14 @@ void CPqxc::buildParts() {
     m_formList->setStyleSheet(QStringLiteral("QListWidget { background: #FFDFDD; }"));
     m_formList->setUniformItemSizes(true);
     m_formList->setToolTip(kFormListTip);
+    m_formSearch = new QLineEdit(m_area);
+    m_formSearch->setObjectName(QStringLiteral("formSearch"));
+    m_formSearch->setPlaceholderText(kFormSearchPlaceholder);
+    m_formSearch->setToolTip(kFormSearchTip);
+    m_formSearch->setClearButtonEnabled(true);
+    connect(m_formSearch, &QLineEdit::textChanged, this, [this] { filterFormList(); });
+    // The list is filled anew by the start, a statistics run: the search stays in force.
+    connect(m_formList->model(), &QAbstractItemModel::rowsInserted, this, [this] { filterFormList(); });
 
     m_resultModel = new ResultModel(this);
     m_resultView = new ResultGridView(m_area);
@@ -208,6 +227,7 @@ void CPqxc::buildParts() {
 
     m_ticketView = new TicketView(m_area);
     m_ticketView->setToolTip(kTicketViewTip);
+    m_ticketPages = new TicketPages(m_ticketView, m_area); // 号码 and 复式
     m_ticketView->viewport()->installEventFilter(this);
 
     m_settingsFrame = new SettingsFrame(m_area);
@@ -227,7 +247,7 @@ void CPqxc::buildParts() {
         m_platform.inform(this, kTooltipsBackMessage);
     });
     connect(m_settingsFrame->regroupButton(), &QPushButton::clicked, this, &CPqxc::regroupCommand);
-    connect(m_settingsFrame->networkButton(), &QPushButton::clicked, this, &CPqxc::showNetworkSettings);
+    connect(m_settingsFrame->networkButton(), &QPushButton::clicked, this, [this] { showNetworkSettings(); });
     m_settingsFrame->windowBox()->installEventFilter(this);
 
     m_numberPanel = new NumberPanel(m_area);
@@ -235,6 +255,7 @@ void CPqxc::buildParts() {
     m_numberPanel->hide();
     connect(m_numberPanel, &FloatingFrame::closedByUser, this,
             [this] { m_settingsFrame->showPanelBox()->setChecked(false); });
+    connect(m_numberPanel, &FloatingFrame::movedByUser, this, [this] { m_panelUnmoved = false; });
 
     m_numberPanel->setHistorySource([this]() -> const draws::DrawHistory& { return m_historyModel->grid().history(); });
     m_numberPanel->setPlayer([this](const QString& name) { 播放音效(name); });
@@ -247,24 +268,20 @@ void CPqxc::buildParts() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
+    // The panels are placed by shareStatusBar in a row of their own, which takes the bar.
+    m_statusRow = new QWidget(bar);
+    m_statusRow->setObjectName(QStringLiteral("StatusPanels"));
+    bar->addWidget(m_statusRow, 1);
     for (std::size_t panel = 0; panel < m_status.size(); ++panel) {
-        auto* label = new QLabel(bar);
+        auto* label = new QLabel(m_statusRow);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel + 1));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        // The panels share the bar's width by their design widths, each at most its own,
-        // panel 4 taking the rest: in a narrow window they shrink together, and a text
-        // longer than its panel is cut there (its tooltip holds it whole), never drawn
-        // over the next.
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        label->setMinimumWidth(1);
-        int stretch = kStatusPanelRestStretch;
-        if (panel < kStatusPanelWidths.size()) {
-            label->setMaximumWidth(twips::toPixels(kStatusPanelWidths[panel]));
-            stretch = kStatusPanelWidths[panel] / 100;
-        }
-        bar->addWidget(label, stretch);
+        // Each panel as wide as its text or its design width, panel 4 taking the rest;
+        // in a narrow window they share the width (statusPanelWidths), and a text longer
+        // than its panel is cut there (its tooltip holds it whole), never drawn over the next.
         m_status[panel] = label;
     }
+    m_statusRow->installEventFilter(this); // shares its width anew on every resize
     m_status[3]->setText(kRiskText);
     m_status[3]->setToolTip(kRiskText);
     bar->setFixedHeight(twips::toPixels(465));
@@ -286,6 +303,9 @@ void CPqxc::buildCommands() {
     context.setStatus = [this](int panel, const QString& text) { setStatus(panel, text); };
     context.settings = [this] { return currentSettings(); };
     context.panelSelection = [this] { return m_numberPanel->state().selection(); };
+    context.offerNetworkSettings = [this](const std::string& advice, std::string_view key) {
+        offerNetworkSettings(advice, key);
+    };
 
     DataUpdateParts update;
     update.history = m_historyModel;
@@ -328,7 +348,14 @@ void CPqxc::buildCommands() {
             m_upgrade->sjrj();
     };
     handlers.visitSite = [this] { visitSiteCommand(); };
-    ImportParts import{m_historyModel, m_historyView, [this] { return ImportCommand::askForFile(this); },
+    ImportParts import{m_historyModel, m_historyView,
+                       [this] {
+                           // The dialog opens where the last file was chosen.
+                           const QString file = ImportCommand::askForFile(this, m_importFolder);
+                           if (!file.isEmpty())
+                               m_importFolder = QFileInfo(file).absolutePath();
+                           return file;
+                       },
                        [this](std::vector<std::string> periods) {
                            m_knownPeriods = std::move(periods);
                            refreshHistoryNotice();
@@ -372,6 +399,7 @@ void CPqxc::buildCommands() {
     auto* backtests = new BacktestWindows(context, std::move(backtest), this);
     handlers.backtest = [backtests] { backtests->showBacktest(); };
     handlers.plans = [backtests] { backtests->showPlans(); };
+    handlers.compound = [this] { m_tickets->showCompoundCalculator(); };
     handlers.calibrate = [backtests] { backtests->showCalibration(); };
     auto* fairnessWindows = new FairnessWindows(context, m_historyModel, this);
     handlers.omissionTable = [fairnessWindows] { fairnessWindows->showOmission(); };
@@ -419,13 +447,48 @@ QString CPqxc::statusText(int panel) const {
 }
 
 void CPqxc::setStatus(int panel, const QString& text) {
+    if (panel == 2) {
+        m_cutoffText = text;
+        showCutoff();
+        return;
+    }
     m_status[std::size_t(panel - 1)]->setText(text);
     m_status[std::size_t(panel - 1)]->setToolTip(text);
+    shareStatusBar();
+}
+
+void CPqxc::showCutoff() {
+    const draws::DrawHistory& history = m_historyModel->grid().history();
+    const std::string outdated =
+        history.empty() ? std::string() : stats::outdatedCutoffText(us(m_cutoffText), history.back().period);
+    const QString shown = outdated.empty() ? m_cutoffText : qs(outdated);
+    m_status[1]->setText(shown);
+    m_status[1]->setToolTip(shown);
+    shareStatusBar();
+}
+
+void CPqxc::shareStatusBar() {
+    std::vector<int> needs, designs;
+    for (QLabel* label : m_status) {
+        // The text, the sunken frame and the label's margins.
+        needs.push_back(label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 8);
+    }
+    for (const int twipsWidth : kStatusPanelWidths)
+        designs.push_back(twips::toPixels(twipsWidth));
+    constexpr int kGap = 3; // between two panels
+    const int room = m_statusRow->width() - kGap * int(m_status.size() - 1);
+    const std::vector<int> widths = views::statusPanelWidths(needs, designs, room);
+    int left = 0;
+    for (std::size_t panel = 0; panel < m_status.size(); ++panel) {
+        m_status[panel]->setGeometry(left, 0, std::max(1, widths[panel]), m_statusRow->height());
+        left += widths[panel] + kGap;
+    }
 }
 
 void CPqxc::refreshHistoryNotice() {
     if (!m_status[3])
-        return; // the parts are still being built
+        return;   // the parts are still being built
+    showCutoff(); // the statistics may now be older than the history
     const QString notice =
         qs(draws::historyNoticeText(m_historyModel->grid().history(), m_knownPeriods, m_platform.now()));
     setStatus(4, notice.isEmpty() ? kRiskText : notice);
@@ -439,6 +502,26 @@ void CPqxc::setTooltipsOff(bool off) {
         part->setToolTip(QString());
 }
 
+void CPqxc::filterFormList() {
+    const std::string typed = us(m_formSearch->text());
+    for (int row = 1; row < m_formList->count(); ++row) {
+        QListWidgetItem* item = m_formList->item(row);
+        item->setHidden(!stats::formMatchesSearch(us(item->text()), typed));
+    }
+}
+
+QPoint CPqxc::shippedPanelPoint() const {
+    const views::Box place =
+        views::shippedPanelPlace(twips::fromPixels(m_area->width()), twips::fromPixels(m_area->height()),
+                                 twips::fromPixels(m_numberPanel->width()), twips::fromPixels(m_numberPanel->height()));
+    return {twips::toPixels(place.left), twips::toPixels(place.top)};
+}
+
+void CPqxc::placeUnmovedPanel() {
+    if (m_panelUnmoved)
+        m_numberPanel->move(shippedPanelPoint());
+}
+
 void CPqxc::播放音效(const QString& name) {
     if (m_settingsFrame->noSoundsBox()->isChecked())
         return;
@@ -450,6 +533,7 @@ void CPqxc::播放音效(const QString& name) {
 
 bool CPqxc::load() {
     m_loadStart = m_platform.now();
+    const long long waitedAtStart = m_platform.waitedMilliseconds(); // the name prompt, a message
     // Start-up never stops on a failure: a folder or a file that cannot be made, read
     // or written leaves the design state of what its step would have set, and the next
     // step runs. The values that say so are ignored here on purpose.
@@ -477,7 +561,7 @@ bool CPqxc::load() {
     m_progress->setRange(0, 100);
     m_progress->setValue(100);
     restoreWindowPlace(settings.window);
-    setStatus(1, QStringLiteral("■启动用时：") + qs(shell::ElapsedText(m_loadStart, m_platform.now())));
+    setStatus(1, QStringLiteral("■启动用时：") + qs(workElapsedText(m_platform, m_loadStart, waitedAtStart)));
     播放音效(QStringLiteral("ok"));
     return true;
 }
@@ -488,8 +572,13 @@ void CPqxc::restoreSettings(const shell::Settings& settings) {
     m_settingsFrame->noSoundsBox()->setChecked(settings.soundsOff);
     m_settingsFrame->ticketSizeBox()->setText(qs(settings.ticketSize));
     m_settingsFrame->toleranceBox()->setText(QString::number(tickets::toleranceFromText(settings.tolerance)));
-    if (settings.panelPlace)
+    // A stored place is the player's, unless it is where earlier versions shipped the
+    // panel (over 组合项目): that one the player never moved.
+    m_panelUnmoved = !settings.panelPlace || (settings.panelPlace->left == NumberPanel::kDesignLeft &&
+                                              settings.panelPlace->top == NumberPanel::kDesignTop);
+    if (!m_panelUnmoved)
         m_numberPanel->setPlaceTwips({settings.panelPlace->left, settings.panelPlace->top});
+    placeUnmovedPanel();
     m_settingsFrame->windowBox()->setText(qs(settings.omissionWindow));
     if (settings.settingsPlace)
         m_settingsFrame->setPlaceTwips({settings.settingsPlace->left, settings.settingsPlace->top});
@@ -606,7 +695,7 @@ void CPqxc::saveOnExit() {
     // The exit sequence reports nothing but a lock it cannot have: a file that cannot be
     // written keeps its old content (every write is atomic), and the next step runs.
     views::AnalysisState state;
-    state.cutoffText = us(statusText(2));
+    state.cutoffText = us(m_cutoffText); // as the run left it: the notice beside it is made anew
     state.shownText = us(statusText(3));
     const shell::DataLock lock(m_appDir);
     if (!lock.held()) { // another program is writing the state: its state stays
@@ -650,7 +739,10 @@ shell::Settings CPqxc::currentSettings() const {
     settings.ticketSize = us(m_settingsFrame->ticketSizeBox()->text());
     settings.tolerance = us(m_settingsFrame->toleranceBox()->text());
     settings.sortCaption = us(m_numberPanel->sortCaption());
-    settings.panelPlace = place(m_numberPanel);
+    // A panel the player never moved keeps no place: the next start puts it at the
+    // shipped place for the window it has then.
+    if (!m_panelUnmoved || m_numberPanel->pos() != shippedPanelPoint())
+        settings.panelPlace = place(m_numberPanel);
     settings.omissionWindow = us(m_settingsFrame->windowBox()->text());
     settings.settingsPlace = place(m_settingsFrame);
     settings.chartPlace = place(m_chartFrame);
@@ -691,9 +783,8 @@ void CPqxc::runStatisticsCommand() { m_statistics->run(); }
 void CPqxc::visitSiteCommand() {
     const std::string url = shell::readHostSettings(m_appDir).siteUrl;
     if (url.empty()) {
-        播放音效(QStringLiteral("error"));
-        m_platform.inform(this, qs(shell::missingHostMessage(shell::HostSetting::Site)));
-        showNetworkSettings();
+        offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Site),
+                             shell::hostSettingKey(shell::HostSetting::Site));
         return;
     }
     if (!m_platform.openUrl(QUrl(qs(url)))) {
@@ -702,28 +793,43 @@ void CPqxc::visitSiteCommand() {
     }
 }
 
-void CPqxc::showNetworkSettings() {
+void CPqxc::offerNetworkSettings(const std::string& advice, std::string_view key) {
+    播放音效(QStringLiteral("error"));
+    if (m_platform.confirm(this, qs(shell::networkSettingsOffer(advice))))
+        showNetworkSettings(key);
+}
+
+void CPqxc::showNetworkSettings(std::string_view key) {
     // One page at a time: a second request brings the open one to the front.
-    if (auto* open = findChild<NetworkSettingsDialog*>(QStringLiteral("NetworkSettings"))) {
-        open->raise();
-        open->activateWindow();
-        return;
+    auto* page = findChild<NetworkSettingsDialog*>(QStringLiteral("NetworkSettings"));
+    if (page) {
+        page->raise();
+        page->activateWindow();
+    } else {
+        page = new NetworkSettingsDialog(
+            m_appDir, [this] { return m_historyModel->grid().history(); }, m_platform.now().year, this);
+        page->setAttribute(Qt::WA_DeleteOnClose);
+        page->open();
     }
-    auto* page = new NetworkSettingsDialog(
-        m_appDir, [this] { return m_historyModel->grid().history(); }, m_platform.now().year, this);
-    page->setAttribute(Qt::WA_DeleteOnClose);
-    page->open();
+    if (QLineEdit* field = key.empty() ? nullptr : page->box(key))
+        field->setFocus();
 }
 
 void CPqxc::trayClicked() {
-    if (isMinimized() || !isVisible()) {
-        setWindowState((windowState() & ~Qt::WindowMinimized) | (m_previousState & Qt::WindowMaximized));
-        show();
-        raise();
-        activateWindow();
-    } else {
-        showMinimized();
+    if (isVisible() && !isMinimized()) {
+        // Straight to the tray: a window minimised first and hidden then comes back
+        // from the window manager still minimised at the next click.
+        hide();
+        return;
     }
+    const bool maximised = m_previousState & Qt::WindowMaximized;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (maximised)
+        showMaximized();
+    else
+        showNormal();
+    raise();
+    activateWindow();
 }
 
 void CPqxc::popUpContextMenu(const QPoint& globalPos) { m_contextMenu->popup(globalPos); }
@@ -748,9 +854,10 @@ MainParts CPqxc::mainParts() const {
     parts.area = m_area;
     parts.history = m_historyView;
     parts.formList = m_formList;
+    parts.formSearch = m_formSearch;
     parts.results = m_resultView;
     parts.ticketList = m_ticketList;
-    parts.ticketView = m_ticketView;
+    parts.ticketView = m_ticketPages;
     parts.progress = m_progress;
     parts.frames = {m_settingsFrame, m_numberPanel, m_chartFrame};
     return parts;
@@ -796,6 +903,11 @@ void CPqxc::resizeEvent(QResizeEvent* event) {
 bool CPqxc::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_area && event->type() == QEvent::Resize) {
         layOutParts(mainParts(), m_historyWidthTwips);
+        placeUnmovedPanel();
+        return false;
+    }
+    if (watched == m_statusRow && event->type() == QEvent::Resize) {
+        shareStatusBar();
         return false;
     }
     if ((watched == m_ticketList->viewport() || watched == m_ticketView->viewport()) &&
@@ -808,6 +920,19 @@ bool CPqxc::eventFilter(QObject* watched, QEvent* event) {
         if (watched == m_ticketList->viewport())
             m_tickets->showCurrentTicket();
         return false;
+    }
+    if (watched == m_formList->viewport() && event->type() == QEvent::ToolTip && !m_formList->toolTip().isEmpty()) {
+        // A form the narrow list cuts shows whole as the tooltip of its line.
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (const QListWidgetItem* item = m_formList->itemAt(help->pos())) {
+            const QRect line = m_formList->visualItemRect(item);
+            const int needed = m_formList->fontMetrics().horizontalAdvance(item->text()) + 6;
+            if (line.left() < 0 || line.left() + needed > m_formList->viewport()->width()) {
+                QToolTip::showText(help->globalPos(), item->text(), m_formList->viewport(), line);
+                return true;
+            }
+        }
+        return false; // the list's own tooltip
     }
     if (watched == m_formList->viewport() && event->type() == QEvent::MouseButtonRelease) {
         // Any button: the list's own press has already moved the selection.

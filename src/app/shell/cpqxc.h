@@ -6,6 +6,7 @@
 // computes comes from the core; what it shows the user goes through the Platform.
 
 #include <QMainWindow>
+#include <QPoint>
 #include <array>
 #include <optional>
 
@@ -17,6 +18,7 @@
 
 class QAction;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QProgressBar;
@@ -43,6 +45,7 @@ class SettingsFrame;
 class StatisticsCommand;
 class TicketCommands;
 class TicketList;
+class TicketPages;
 class TicketView;
 class TrendChartFrame;
 class UpgradeCommand;
@@ -68,7 +71,10 @@ public:
     void 播放音效(const QString& name); // nothing while "关闭声音提示" is checked
     void visitSiteCommand();            // wz "访问网站": site_url in the default browser
     // 网络设置: the hosts' page, opened beside the window (it does not block it).
-    void showNetworkSettings();
+    // key: the field that gets the focus (none when empty).
+    void showNetworkSettings(std::string_view key = {});
+    // advice with the offer to open 网络设置 at the field of key (CommandContext::offerNetworkSettings).
+    void offerNetworkSettings(const std::string& advice, std::string_view key);
 
     // The window's parts, for the application's other windows and the tests.
     QString statusText(int panel) const; // panels 1..4
@@ -77,8 +83,10 @@ public:
     QTableView* historyView() const { return m_historyView; }
     ResultGridView* resultView() const { return m_resultView; }
     QListWidget* formList() const { return m_formList; }
-    QListWidget* ticketList() const; // Listtzd, a TicketList
+    QLineEdit* formSearch() const { return m_formSearch; } // keeps the forms holding its text
+    QListWidget* ticketList() const;                       // Listtzd, a TicketList
     TicketView* ticketView() const { return m_ticketView; }
+    TicketPages* ticketPages() const { return m_ticketPages; }
     TicketCommands* ticketCommands() const { return m_tickets; }
     SettingsFrame* settingsFrame() const { return m_settingsFrame; }
     NumberPanel* numberPanel() const { return m_numberPanel; }
@@ -121,6 +129,16 @@ private:
     // Status panel 4 for the history as it stands: a gap, stale data, or its usual text.
     void refreshHistoryNotice();
     void setTooltipsOff(bool off);
+    // Shows in the form list only the forms the search box keeps (★全部形态 always).
+    void filterFormList();
+    // Puts the number panel at its shipped place while the player has not moved it.
+    void placeUnmovedPanel();
+    QPoint shippedPanelPoint() const; // in the form area, pixels
+    // Gives the status panels their widths for their texts and the bar's width.
+    void shareStatusBar();
+    // Panel 2 as the run's status stands: the cut-off, and when the history has newer
+    // draws than the statistics, that a new run is wanted.
+    void showCutoff();
     void windowBoxKeyReleased();
     void popUpContextMenu(const QPoint& globalPos);
 
@@ -131,6 +149,9 @@ private:
     Qt::WindowStates m_previousState = Qt::WindowNoState; // last non-minimised state
     bool m_restoreMaximised = true;
     bool m_exited = false;
+    bool m_panelUnmoved = true; // the number panel stands at its shipped place
+    QString m_cutoffText;       // status panel 2 as its producers set it
+    QString m_importFolder;     // where the import dialog chose its last file
     int m_historyWidthTwips;
     // The periods the last update's page or import's file named: a later one the history
     // lacks a predecessor of is a gap to tell.
@@ -139,12 +160,14 @@ private:
     QWidget* m_area = nullptr;           // the form area below the toolbar
     QTableView* m_historyView = nullptr; // CPhistory
     HistoryModel* m_historyModel = nullptr;
-    QListWidget* m_formList = nullptr;      // Listxm
+    QListWidget* m_formList = nullptr; // Listxm
+    QLineEdit* m_formSearch = nullptr;
     ResultGridView* m_resultView = nullptr; // CPtjsj: 选 and 组合形态 stay in place
     ResultModel* m_resultModel = nullptr;
     QProgressBar* m_progress = nullptr;                // jdt
     TicketList* m_ticketList = nullptr;                // Listtzd
     TicketView* m_ticketView = nullptr;                // tzh
+    TicketPages* m_ticketPages = nullptr;              // tzh and the 复式 page
     TicketCommands* m_tickets = nullptr;               // sel, sctzd, tdcz, yztj
     SettingsFrame* m_settingsFrame = nullptr;          // Frame1
     NumberPanel* m_numberPanel = nullptr;              // Frame3
@@ -157,6 +180,7 @@ private:
     HistoryGridInteractions* m_historyMouse = nullptr; // CPhistory: widening, hand entry
     QWidget* m_chartSurface = nullptr;                 // Frame4
     std::array<QLabel*, 4> m_status{};                 // StatusBar1 panels
+    QWidget* m_statusRow = nullptr;                    // holds them
     QMenu* m_contextMenu = nullptr;                    // rightcd
     QSystemTrayIcon* m_tray = nullptr;
 };

@@ -3,10 +3,29 @@
 #include <QMouseEvent>
 
 #include "app/shell/twips.h"
+#include "core/views/windowlayout.h"
 
 namespace qxc::app {
 
-FloatingFrame::FloatingFrame(QWidget* parent) : QFrame(parent) { setHandle(this); }
+FloatingFrame::FloatingFrame(QWidget* parent) : QFrame(parent) {
+    setHandle(this);
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+void FloatingFrame::keepInsideParent() {
+    const QWidget* area = parentWidget();
+    if (!area)
+        return;
+    const views::Box inside = views::keepInside({x(), y(), width(), height()}, area->width(), area->height());
+    if (inside.left != x() || inside.top != y())
+        move(inside.left, inside.top);
+}
+
+void FloatingFrame::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    keepInsideParent();
+}
 
 void FloatingFrame::setHandle(QWidget* handle) {
     if (m_handle)
@@ -22,6 +41,11 @@ void FloatingFrame::setPlaceTwips(QPoint place) {
 }
 
 bool FloatingFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && watched != m_handle) {
+        if (event->type() == QEvent::Resize)
+            keepInsideParent();
+        return false;
+    }
     if (watched != m_handle)
         return QFrame::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) {
@@ -35,8 +59,11 @@ bool FloatingFrame::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseMove) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->buttons() == Qt::LeftButton)
+        if (mouse->buttons() == Qt::LeftButton) {
             move(pos() + mouse->position().toPoint() - m_pressPoint);
+            keepInsideParent();
+            emit movedByUser();
+        }
         return true;
     }
     return QFrame::eventFilter(watched, event);

@@ -2,6 +2,9 @@
 // The floating frames of the window (settings, number panel, trend chart): a press
 // on the handle remembers the point, moving with exactly the left button held drags
 // the frame so that the point stays under the pointer, a right-button press hides it.
+// The frame is kept inside its parent: dragged, shown, or when the parent is resized,
+// it moves as little as needed to lie inside (a frame larger than the parent covers
+// it, and a drag brings any part of it into sight).
 
 #include <QFrame>
 #include <QPoint>
@@ -20,13 +23,18 @@ public:
     // Place in twips inside the window's form area (the design's coordinates).
     QPoint placeTwips() const;
     void setPlaceTwips(QPoint place);
+    // Moves the frame into its parent where it lies partly outside.
+    void keepInsideParent();
 
 signals:
     // After a right-button press has hidden the frame.
     void closedByUser();
+    // While the player drags the frame.
+    void movedByUser();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* m_handle = nullptr;

@@ -1,7 +1,9 @@
 #include "app/shell/mainlayout.h"
 
+#include <QHeaderView>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
 
@@ -11,6 +13,7 @@
 #include "core/draws/historygrid.h"
 #include "core/stats/statrow.h"
 #include "core/views/resultgrid.h"
+#include "core/views/windowlayout.h"
 
 namespace qxc::app {
 
@@ -20,18 +23,12 @@ namespace {
 // starts at the toolbar's top, kCentralTopTwips above the central area).
 constexpr int kPartsTop = 900 - kCentralTopTwips;
 constexpr int kHistoryLeft = 45;
-constexpr int kFormListLeft = 2400, kFormListWidth = 3105;
-constexpr int kResultLeft = 5550;
-constexpr int kTicketListWidth = 5190, kTicketListHeight = 4110;
-constexpr int kTicketViewTop = 5040 - kCentralTopTwips;
+constexpr int kNarrowColumns = 3; // the narrow history grid: 期号, 开奖正号, 末
+constexpr int kTicketListHeight = 4110;
 // The design's form is 2305 twips taller than the history grid: title bar, menu,
 // toolbar and frame included. Measured from the central area, the grid ends 190
 // twips above the status bar.
 constexpr int kHistoryBottomMargin = 190;
-// The design's form is 120 twips wider than its client area (its frame); the result
-// grid's width is the form's width less the other parts and 480 twips of gaps.
-constexpr int kFrameWidth = 120;
-constexpr int kResultWidthAllowance = 2315 + kFormListWidth + kTicketListWidth + 480;
 
 // Lifts the history grid, then every floating frame over it, bottom one first, so
 // that the frames keep their order among themselves.
@@ -48,7 +45,15 @@ void stackHistoryGrid(const MainParts& parts) {
 void placeHistoryGrid(const MainParts& parts, int historyWidthTwips) {
     QTableView* grid = parts.history;
     const int room = std::max(0, parts.area->width() - grid->x());
-    grid->resize(std::min(twips::toPixels(historyWidthTwips), room), grid->height());
+    int width = twips::toPixels(historyWidthTwips);
+    if (historyWidthTwips <= draws::kNarrowWidthTwips) {
+        // Exactly its three columns, its frame and its scroll bar: no sliver of the
+        // fourth column shows past 末.
+        width = 2 * grid->frameWidth() + grid->verticalScrollBar()->sizeHint().width();
+        for (int column = 0; column < kNarrowColumns && column < grid->horizontalHeader()->count(); ++column)
+            width += grid->columnWidth(column);
+    }
+    grid->resize(std::min(width, room), grid->height());
     grid->setHorizontalScrollBarPolicy(historyWidthTwips > draws::kNarrowWidthTwips ? Qt::ScrollBarAsNeeded
                                                                                     : Qt::ScrollBarAlwaysOff);
     stackHistoryGrid(parts);
@@ -61,21 +66,29 @@ void layOutParts(const MainParts& parts, int historyWidthTwips) {
     // A list whose height comes within 100 twips of the grid's is made 180 lower.
     const int listHeight = std::max(0, historyHeight - 180);
     const int resultHeight = listHeight;
-    const int resultWidth = std::max(0, areaWidth + kFrameWidth - kResultWidthAllowance);
+    const views::AreaWidths shares = views::areaWidths(areaWidth);
+    const int resultWidth = shares.results;
 
     parts.history->setGeometry(twips::rect(kHistoryLeft, kPartsTop, draws::kNarrowWidthTwips, historyHeight));
-    parts.formList->setGeometry(twips::rect(kFormListLeft, kPartsTop, kFormListWidth, listHeight));
-    parts.results->setGeometry(twips::rect(kResultLeft, kPartsTop, resultWidth, resultHeight));
+    const QRect listRect = twips::rect(views::kFormListLeftTwips, kPartsTop, shares.formList, listHeight);
+    if (parts.formSearch) {
+        const int searchHeight = std::min(parts.formSearch->sizeHint().height(), listRect.height());
+        parts.formSearch->setGeometry(listRect.x(), listRect.y(), listRect.width(), searchHeight);
+        parts.formList->setGeometry(listRect.adjusted(0, searchHeight, 0, 0));
+    } else {
+        parts.formList->setGeometry(listRect);
+    }
+    parts.results->setGeometry(twips::rect(shares.resultsLeft(), kPartsTop, resultWidth, resultHeight));
     const views::ResultColumnWidths widths = views::resultColumnWidths(resultWidth);
     for (int column = 0; column < stats::StatColumn::OrderKey; ++column)
         parts.results->setColumnWidth(column, twips::toPixels(widths.twips[std::size_t(column)]));
     parts.results->setSidewaysScrolling(widths.sideways);
-    const int ticketLeft = kResultLeft + resultWidth + 45;
-    parts.ticketList->setGeometry(twips::rect(ticketLeft, kPartsTop, kTicketListWidth, kTicketListHeight));
-    parts.ticketView->setGeometry(
-        twips::rect(ticketLeft, kTicketViewTop, kTicketListWidth, std::max(0, historyHeight - kTicketListHeight - 30)));
-    parts.progress->setGeometry(twips::rect(kFormListLeft - 15, kPartsTop + resultHeight + 15,
-                                            resultWidth + kFormListWidth + 120, historyHeight - resultHeight));
+    const int ticketLeft = shares.ticketsLeft();
+    parts.ticketList->setGeometry(twips::rect(ticketLeft, kPartsTop, shares.tickets, kTicketListHeight));
+    parts.ticketView->setGeometry(twips::rect(ticketLeft, views::kTicketViewTopTwips, shares.tickets,
+                                              std::max(0, historyHeight - kTicketListHeight - 30)));
+    parts.progress->setGeometry(twips::rect(views::kFormListLeftTwips - 15, kPartsTop + resultHeight + 15,
+                                            resultWidth + shares.formList + 120, historyHeight - resultHeight));
     placeHistoryGrid(parts, historyWidthTwips);
     parts.history->scrollToBottom();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The resize layout of the main window's form area: where the history grid, the form
-// list, the result grid, the ticket list and view and the progress bar go for the
-// area's size (design places in twips), and which part lies above which: the history
-// grid over the grids beside it when it is widened, the floating frames over all.
+// list with its search box, the result grid, the ticket list and view and the progress
+// bar go for the area's size (design places in twips; in a narrow area the form list
+// and the ticket column give way to the result grid, views::areaWidths), and which
+// part lies above which: the history grid over the grids beside it when it is widened,
+// the floating frames over all.
 
 #include <array>
 
@@ -19,6 +21,7 @@ struct MainParts {
     QWidget* area = nullptr;           // the form area below the toolbar, parent of the rest
     QTableView* history = nullptr;     // CPhistory
     QListWidget* formList = nullptr;   // Listxm
+    QWidget* formSearch = nullptr;     // the form list's search box, above it (optional)
     ResultGridView* results = nullptr; // CPtjsj
     QWidget* ticketList = nullptr;     // Listtzd
     QWidget* ticketView = nullptr;     // tzh

@@ -50,7 +50,10 @@ NetworkSettingsDialog::NetworkSettingsDialog(shell::AppDir appDir, std::function
         form->addRow(qs(field.label) + QStringLiteral("："), cell);
         m_boxes.push_back(box);
         m_problems.push_back(problem);
-        connect(box, &QLineEdit::textChanged, this, &NetworkSettingsDialog::recheck);
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            m_result->clear(); // a test result speaks of the settings as they were
+            recheck();
+        });
     }
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     layout->addLayout(form);
@@ -92,15 +95,21 @@ QString NetworkSettingsDialog::testResult() const { return m_result->text(); }
 
 void NetworkSettingsDialog::recheck() {
     bool usable = true;
+    // The test uses the results host, the timeout and the CA file: each must be usable.
+    bool testable = shell::isPlainHost(us(box(shell::kResultsHostKey)->text().trimmed()));
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
-        const std::string problem =
-            shell::hostSettingProblem(shell::kHostSettingFields[i].key, us(m_boxes[i]->text().trimmed()));
+        const std::string_view key = shell::kHostSettingFields[i].key;
+        const std::string problem = shell::hostSettingProblem(key, us(m_boxes[i]->text().trimmed()));
         m_problems[i]->setText(qs(problem));
         m_problems[i]->setToolTip(qs(problem));
         usable = usable && problem.empty();
+        if (key == shell::kNetTimeoutKey || key == shell::kCaFileKey)
+            testable = testable && problem.empty();
     }
     m_save->setEnabled(usable);
-    m_test->setEnabled(shell::isPlainHost(us(box(shell::kResultsHostKey)->text().trimmed())));
+    m_test->setEnabled(testable);
+    m_test->setToolTip(testable ? QString()
+                                : QStringLiteral("填写开奖数据网站，并改正标红的网络超时或证书文件后才能测试"));
 }
 
 bool NetworkSettingsDialog::save() {

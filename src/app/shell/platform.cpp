@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -44,10 +45,24 @@ QtPlatform::QtPlatform(QString musicFolder) : m_musicFolder(std::move(musicFolde
 
 QtPlatform::~QtPlatform() { qDeleteAll(m_sounds); }
 
-void QtPlatform::inform(QWidget* parent, const QString& text) { showMessage(parent, text, QMessageBox::Ok); }
+std::string workElapsedText(Platform& platform, const shell::LocalTime& start, long long waitedAtStart) {
+    const long long waited = platform.waitedMilliseconds() - waitedAtStart;
+    return shell::ElapsedText(start, platform.now(), waited);
+}
+
+void QtPlatform::inform(QWidget* parent, const QString& text) {
+    QElapsedTimer open;
+    open.start();
+    showMessage(parent, text, QMessageBox::Ok);
+    addWaited(open.elapsed());
+}
 
 bool QtPlatform::confirm(QWidget* parent, const QString& text) {
-    return showMessage(parent, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    QElapsedTimer open;
+    open.start();
+    const bool ok = showMessage(parent, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    addWaited(open.elapsed());
+    return ok;
 }
 
 namespace {
@@ -75,7 +90,11 @@ QString QtPlatform::ask(QWidget* parent, const QString& prompt, const QString& t
     dialog.setTextValue(preset);
     dialog.setOkButtonText(QStringLiteral("确定"));
     dialog.setCancelButtonText(QStringLiteral("取消"));
-    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+    QElapsedTimer open;
+    open.start();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    addWaited(open.elapsed());
+    return accepted ? dialog.textValue() : QString();
 }
 
 void QtPlatform::play(const QString& name) {

@@ -38,7 +38,21 @@ public:
     virtual bool openUrl(const QUrl& url) = 0;
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
     virtual shell::LocalTime now() = 0;
+
+    // Milliseconds the program's messages, questions and input boxes have stood open
+    // so far: an elapsed time of a job leaves them out (workElapsedText).
+    long long waitedMilliseconds() const { return m_waited; }
+
+protected:
+    void addWaited(long long milliseconds) { m_waited += milliseconds; }
+
+private:
+    long long m_waited = 0;
 };
+
+// The time of a job begun at start, when waitedMilliseconds() was waitedAtStart, as
+// ElapsedText writes it: the clock's time less what the player spent answering.
+std::string workElapsedText(Platform& platform, const shell::LocalTime& start, long long waitedAtStart);
 
 // The desktop: message boxes, QSoundEffect, the default browser, the local clock.
 class QtPlatform final : public Platform {

@@ -26,7 +26,8 @@ public:
     QPushButton* regroupButton() const { return m_command1; } // Command1 "随机分组"
     QPushButton* networkButton() const { return m_network; }  // "网络设置"
 
-    static constexpr int kDesignLeft = 1320, kDesignTop = 1710; // twips
+    // Clear of the result grid's 组合项目 column in a maximised window of 1366 pixels on.
+    static constexpr int kDesignLeft = 900, kDesignTop = 1710; // twips
 
 private:
     QCheckBox* m_check1;

@@ -12,6 +12,7 @@
 #include "app/shell/backgroundwork.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
+#include "app/tickets/compounddialog.h"
 #include "app/tickets/ticketlist.h"
 #include "app/tickets/ticketview.h"
 #include "app/views/resultmodel.h"
@@ -95,10 +96,26 @@ void TicketCommands::sel(int index) {
 // Ticket generation
 
 void TicketCommands::sctzd(int index) {
-    if (m_busy || (index != 0 && index != 1))
+    if (index == 0 || index == 1)
+        generate(index == 0 ? tickets::TicketKind::Full : tickets::TicketKind::Random, std::nullopt);
+}
+
+void TicketCommands::compoundTicket(const tickets::CompoundBet& bet) { generate(tickets::TicketKind::Full, bet); }
+
+void TicketCommands::showCompoundCalculator() {
+    if (!m_calculator) {
+        m_calculator = new CompoundDialog(m_context.window);
+        m_calculator->setMakeTicket([this](const tickets::CompoundBet& bet) { compoundTicket(bet); });
+    }
+    m_calculator->show();
+    m_calculator->raise();
+    m_calculator->activateWindow();
+}
+
+void TicketCommands::generate(tickets::TicketKind kind, const std::optional<tickets::CompoundBet>& bet) {
+    if (m_busy)
         return;
-    const tickets::TicketKind kind = index == 0 ? tickets::TicketKind::Full : tickets::TicketKind::Random;
-    if (const std::string& leftOut = m_parts.results->grid().rowsLeftOut(); !leftOut.empty()) {
+    if (const std::string& leftOut = m_parts.results->grid().rowsLeftOut(); !bet && !leftOut.empty()) {
         // The saved state holds marks the grid lacks: a ticket from the others would not be the one marked.
         message(QStringLiteral("error"), qs(leftOut + std::string(views::kNoTicketFromRowsLeftOut)));
         return;
@@ -115,6 +132,7 @@ void TicketCommands::sctzd(int index) {
 
     m_context.play(QStringLiteral("start"));
     const shell::LocalTime start = m_context.platform->now();
+    const long long waitedAtStart = m_context.platform->waitedMilliseconds();
     m_busy = true;
     m_context.window->setEnabled(false);
     m_context.progress->setRange(0, 12);
@@ -133,6 +151,13 @@ void TicketCommands::sctzd(int index) {
     request.seed = shell::freshSeed();
     request.listedNames = m_parts.list->names();
     request.keepContents = true; // shown as made: the file is not read again
+    if (bet) {
+        // One 复式 bet: every number of it, as a shown panel of its values allows them.
+        request.rows.clear();
+        request.tolerance = 0;
+        request.panelShown = true;
+        request.panel = tickets::panelOfBet(*bet);
+    }
 
     // The ticket is made on a thread of its own while the window's events run here, so
     // that the window keeps painting (the large ticket's question closes at once, the
@@ -210,7 +235,9 @@ void TicketCommands::sctzd(int index) {
 
     m_context.window->setEnabled(true);
     m_busy = false;
-    m_context.setStatus(1, qs(tickets::generationElapsedText(start, m_context.platform->now())));
+    m_context.setStatus(1,
+                        qs(tickets::generationElapsedText(start, m_context.platform->now(),
+                                                          m_context.platform->waitedMilliseconds() - waitedAtStart)));
     m_context.play(QStringLiteral("success"));
 }
 
@@ -330,21 +357,57 @@ void TicketCommands::prizeCheck() {
         message(QStringLiteral("error"), qs(tickets::kCheckWithoutTicketMessage));
         return;
     }
-    tickets::TicketOpening opening;
+    std::shared_ptr<const tickets::TicketContents> ticket;
+    tickets::TicketOpening::Status status = tickets::TicketOpening::Status::Missing;
     tickets::PrizeCheck check;
     {
         WaitCursor wait;
-        opening = tickets::openTicket(m_context.appDir, name);
-        if (opening.ticket)
-            check = tickets::checkTicket(*opening.ticket, name, m_parts.history->grid().history(),
-                                         shell::readHostSettings(m_context.appDir).prizeHost);
+        const draws::DrawHistory& history = m_parts.history->grid().history();
+        const std::string host = shell::readHostSettings(m_context.appDir).prizeHost;
+        // The view usually shows that very ticket: its file is read line by line and
+        // checked against what is shown, and when they agree the shown lines stay, so
+        // that the check takes no memory of the ticket's size.
+        std::shared_ptr<const tickets::TicketContents> shown = m_parts.view->ticketModel()->sharedTicket();
+        const auto path = tickets::ticketPath(m_context.appDir, name);
+        bool done = false;
+        if (shown && path) {
+            tickets::TicketFileReader reader(*path);
+            check = tickets::startCheck(name, history);
+            bool same = true;
+            std::size_t lines = 0;
+            const bool read = reader.readLines([&](std::span<const tickets::TicketLine> batch) {
+                for (const tickets::TicketLine& line : batch) {
+                    same = same && line.body == (line.index >= shown->bodyStart()) &&
+                           shown->sameLine(line.index, line.gbk);
+                    if (line.number && check.status == tickets::PrizeCheck::Status::Checked)
+                        tickets::countWinner(check, check.judge(*line.number));
+                }
+                lines += batch.size();
+            });
+            status = reader.status();
+            if (read && same && lines == shown->lineCount()) {
+                tickets::finishCheck(check, name, host);
+                ticket = std::move(shown);
+                done = true;
+            } else {
+                done = !read; // gone or too large; otherwise changed since shown: read it whole
+            }
+        }
+        if (!done) {
+            tickets::TicketOpening opening = tickets::openTicket(m_context.appDir, name);
+            status = opening.status;
+            if (opening.ticket) {
+                check = tickets::checkTicket(*opening.ticket, name, history, host);
+                ticket = std::make_shared<const tickets::TicketContents>(std::move(*opening.ticket));
+            }
+        }
     }
-    if (opening.status == tickets::TicketOpening::Status::TooLarge) {
+    if (status == tickets::TicketOpening::Status::TooLarge) {
         m_parts.view->showNotice(qs(tickets::ticketTooLargeMessage(name)), name);
         message(QStringLiteral("error"), qs(tickets::ticketTooLargeMessage(name)));
         return;
     }
-    if (!opening.ticket) {
+    if (!ticket) {
         m_parts.view->showNotice(qs(tickets::ticketGoneText(name)), name);
         message(QStringLiteral("error"), ticketMissingMessage(qs(name)));
         return;
@@ -356,8 +419,7 @@ void TicketCommands::prizeCheck() {
     const bool bigPrize = check.bigPrize;
     const QString text = check.message.empty() ? QString() : qs(check.message + "\n" + check.tierSummary);
     const QString url = qs(check.resultsUrl);
-    m_parts.view->showChecked(std::make_shared<const tickets::TicketContents>(std::move(*opening.ticket)),
-                              std::move(check), name);
+    m_parts.view->showChecked(std::move(ticket), std::move(check), name);
     if (text.isEmpty())
         return; // no prize: the check ends silently
     message(QStringLiteral("haha"), text);

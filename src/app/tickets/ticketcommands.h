@@ -15,13 +15,17 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/shell/commandcontext.h"
+#include "core/tickets/compound.h"
+#include "core/tickets/ticketfile.h"
 
 namespace qxc::app {
 
+class CompoundDialog;
 class HistoryModel;
 class ResultModel;
 class TicketList;
@@ -48,6 +52,11 @@ public:
     void sel(int index);
     // sctzd(index): 0 full ticket, 1 random ticket from the marked rows and the panel.
     void sctzd(int index);
+    // A full ticket of one 复式 bet for the next period, named and listed as any other.
+    void compoundTicket(const tickets::CompoundBet& bet);
+    // 投单操作 → 复式计算…: the calculator, whose button calls compoundTicket.
+    void showCompoundCalculator();
+    CompoundDialog* compoundCalculator() const { return m_calculator; }
     // tdcz(index): 0 全选, 1 反选, 3 清除未选 on the ticket list; 5 投单兑奖.
     void tdcz(int index);
     // yztj: every result row tested against the newest draw.
@@ -64,6 +73,7 @@ public:
     bool busy() const { return m_busy; }
 
 private:
+    void generate(tickets::TicketKind kind, const std::optional<tickets::CompoundBet>& bet);
     void prizeCheck();
     void message(const QString& sound, const QString& text);
     // Shows the ticket of the entry name in the view; clicked: a click asked for it
@@ -77,6 +87,7 @@ private:
     TicketCommandParts m_parts;
     bool m_busy = false;
     bool m_quiet = false; // a list command moves the current entry: the view is not to follow
+    CompoundDialog* m_calculator = nullptr;
 };
 
 } // namespace qxc::app

@@ -2,11 +2,13 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include "app/shell/qtext.h"
 
@@ -101,11 +103,12 @@ bool TicketView::copyNumbers() {
 
 bool TicketView::goToNextWinner() {
     const tickets::PrizeCheck* check = m_model->check();
-    if (!check || check->winners == 0)
+    if (!check || check->winners == 0 || !m_model->ticket())
         return false;
-    auto row = tickets::nextWinner(*check, m_caret < 0 ? tickets::kBeforeFirstLine : std::size_t(m_caret));
+    const tickets::TicketContents& ticket = *m_model->ticket();
+    auto row = tickets::nextWinner(ticket, *check, m_caret < 0 ? tickets::kBeforeFirstLine : std::size_t(m_caret));
     if (!row)
-        row = tickets::nextWinner(*check, tickets::kBeforeFirstLine);
+        row = tickets::nextWinner(ticket, *check, tickets::kBeforeFirstLine);
     selectRows(int(*row), int(*row));
     showRow(int(*row));
     return true;
@@ -113,11 +116,12 @@ bool TicketView::goToNextWinner() {
 
 bool TicketView::goToPreviousWinner() {
     const tickets::PrizeCheck* check = m_model->check();
-    if (!check || check->winners == 0)
+    if (!check || check->winners == 0 || !m_model->ticket())
         return false;
-    auto row = tickets::previousWinner(*check, m_caret < 0 ? check->tiers.size() : std::size_t(m_caret));
+    const tickets::TicketContents& ticket = *m_model->ticket();
+    auto row = tickets::previousWinner(ticket, *check, m_caret < 0 ? ticket.lineCount() : std::size_t(m_caret));
     if (!row)
-        row = tickets::previousWinner(*check, check->tiers.size());
+        row = tickets::previousWinner(ticket, *check, ticket.lineCount());
     selectRows(int(*row), int(*row));
     showRow(int(*row));
     return true;
@@ -228,7 +232,34 @@ void TicketView::resizeEvent(QResizeEvent* event) {
 
 void TicketView::scrollContentsBy(int, int) { viewport()->update(); }
 
+QString TicketView::cutLineTip(const QPoint& at) const {
+    if (m_model->showingHint())
+        return {};
+    const int row = rowAt(at.y());
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    const QString text = m_model->index(row).data().toString();
+    const int right = kTextMargin + QFontMetrics(font()).horizontalAdvance(text) - horizontalScrollBar()->value();
+    if (horizontalScrollBar()->value() == 0 && right <= viewport()->width() - kTextMargin)
+        return {}; // whole in sight
+    // A line has few blanks to wrap at: "-" and "+" break it too.
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1Char('-'), QStringLiteral("-") + QChar(0x200B));
+    html.replace(QLatin1Char('+'), QStringLiteral("+") + QChar(0x200B));
+    return QStringLiteral("<qt>") + html + QStringLiteral("</qt>");
+}
+
 bool TicketView::viewportEvent(QEvent* event) {
+    // A line cut at the view's edge (a long 组号条件 or 附加条件 line) shows whole as
+    // the tooltip of the line, while the view shows tooltips at all.
+    if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = cutLineTip(help->pos());
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, viewport());
+            return true;
+        }
+    }
     // The viewport changes height without the view changing its own when the horizontal
     // scroll bar comes or goes: the buttons follow its bottom edge, never over a line.
     if (event->type() == QEvent::Resize) {

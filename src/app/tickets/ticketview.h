@@ -51,6 +51,9 @@ public:
     int firstVisibleRow() const;
     int visibleRowCount() const;
     void scrollToRow(int row);
+    // The whole text of the line at a viewport point, as a tooltip, when the view cuts
+    // it (or has scrolled sideways); empty when it shows whole.
+    QString cutLineTip(const QPoint& at) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

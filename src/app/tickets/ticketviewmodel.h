@@ -38,6 +38,7 @@ public:
     bool showingHint() const { return m_mode == Mode::Hint; }
     const std::string& shownName() const { return m_name; }
     const tickets::TicketContents* ticket() const { return m_ticket.get(); }
+    std::shared_ptr<const tickets::TicketContents> sharedTicket() const { return m_ticket; }
     const tickets::PrizeCheck* check() const { return m_check ? &*m_check : nullptr; }
 
     // The colour spans of row (characters counted in code points, later spans over

@@ -55,6 +55,8 @@ public:
     // changed) for an item that sets no ball.
     bool loadItem(const QString& formText, const QString& itemText);
 
+    // Where earlier versions placed the panel, over 组合项目: a stored place equal to it
+    // was never the player's; the window puts the panel at its shipped place instead.
     static constexpr int kDesignLeft = 6030, kDesignTop = 930; // twips
 
 private:

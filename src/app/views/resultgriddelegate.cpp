@@ -49,7 +49,8 @@ bool ResultGridDelegate::textFits(const QStyleOptionViewItem& option, const QMod
 
 bool ResultGridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                                    const QModelIndex& index) {
-    const bool textColumn = index.column() == stats::Item || index.column() == stats::Legend;
+    const bool textColumn =
+        index.column() == stats::Form || index.column() == stats::Item || index.column() == stats::Legend;
     if (event->type() != QEvent::ToolTip || !textColumn || view->toolTip().isEmpty())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     if (textFits(option, index))

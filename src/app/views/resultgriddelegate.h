@@ -1,7 +1,7 @@
 #pragma once
 // Paints the result grid's cells: the legend is cut at the left, so that the newest
 // runs stay in sight; a clicked cell keeps its colours (the current one is framed);
-// a 组合项目 or legend cell too narrow for its text shows the whole text as its
+// a 组合形态, 组合项目 or legend cell too narrow for its text shows the whole text as its
 // tooltip, while the grid shows tooltips at all (关闭功能提示 empties the grid's own).
 
 #include <QStyledItemDelegate>

@@ -6,6 +6,7 @@
 #include "app/shell/fonts.h"
 #include "app/shell/qcolour.h"
 #include "app/shell/qtext.h"
+#include "core/backtest/explanations.h"
 #include "core/tickets/verification.h"
 
 namespace qxc::app {
@@ -160,6 +161,10 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
         return qs(views::resultHeaderText(section));
     if (role == Qt::TextAlignmentRole)
         return int(Qt::AlignCenter);
+    if (role == Qt::ToolTipRole) {
+        const std::string_view help = backtest::columnHelp(section);
+        return help.empty() ? QVariant() : QVariant(qs(std::string(help)));
+    }
     return {};
 }
 

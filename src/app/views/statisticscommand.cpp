@@ -40,6 +40,7 @@ void StatisticsCommand::run() {
 
     m_context.play(QStringLiteral("start"));
     const shell::LocalTime start = m_context.platform->now();
+    const long long waitedAtStart = m_context.platform->waitedMilliseconds();
     m_busy = true;
     m_context.window->setEnabled(false);
     m_context.setStatus(2, qs(stats::kWaitCutoffText));
@@ -73,7 +74,7 @@ void StatisticsCommand::run() {
     m_context.setStatus(3, qs(stats::shownAllFormsText(count)));
     m_context.window->setEnabled(true);
     m_busy = false;
-    m_context.setStatus(1, qs(stats::runElapsedText(shell::ElapsedText(start, m_context.platform->now()))));
+    m_context.setStatus(1, qs(stats::runElapsedText(workElapsedText(*m_context.platform, start, waitedAtStart))));
     m_context.play(QStringLiteral("success"));
 }
 

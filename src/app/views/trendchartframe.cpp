@@ -165,11 +165,12 @@ void TrendChartSurface::paintEvent(QPaintEvent* event) {
         const double textWidth = metrics.horizontalAdvance(text) + 2;
         QRectF textBox(box.center().x() - textWidth / 2, box.top(), textWidth, box.height());
         const double pointX = k < m_chart.points.size() ? m_chart.points[k].x * s : box.center().x();
+        constexpr double kEdge = 2; // pixels kept between a label and the surface's edge
         if (pointX >= 0 && pointX <= width()) {
-            if (textBox.left() < 0)
-                textBox.moveLeft(0);
-            else if (textBox.right() > width())
-                textBox.moveRight(width());
+            if (textBox.left() < kEdge)
+                textBox.moveLeft(kEdge);
+            else if (textBox.right() > width() - kEdge)
+                textBox.moveRight(width() - kEdge);
         }
         painter.drawText(textBox, Qt::AlignCenter | Qt::TextDontClip, text);
     }

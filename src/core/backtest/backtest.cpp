@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <sstream>
 
 #include "core/backtest/chancespread.h"
@@ -194,10 +195,15 @@ ItemReport itemReport(const std::vector<TargetOutcome>& outcomes) {
     return report;
 }
 
-BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes) {
+BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes, std::uint64_t seed) {
     BacktestSummary summary;
     summary.targets = outcomes.size();
+    std::vector<std::shared_ptr<const DrawDistribution>> distributions;
     for (const auto& outcome : outcomes) {
+        if (outcome.distribution)
+            distributions.push_back(outcome.distribution);
+        if (outcome.bets == 0)
+            summary.emptyPeriods.push_back(outcome.period);
         summary.bets += outcome.bets;
         summary.won += outcome.won;
         for (std::size_t tier = 0; tier < summary.tiers.size(); ++tier)
@@ -209,6 +215,8 @@ BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes) {
     summary.net = static_cast<long long>(summary.won) - static_cast<long long>(summary.cost);
     summary.expectedWonCents = expectedWonCents(static_cast<long long>(summary.bets));
     summary.expectedHeld = static_cast<double>(summary.bets) / static_cast<double>(kNumbersInGame);
+    if (!outcomes.empty() && distributions.size() == outcomes.size())
+        summary.chance = chanceOfTotal(distributions, summary.won, seed);
     return summary;
 }
 
@@ -220,15 +228,22 @@ std::string floatingPrizeWords(std::uint64_t first, std::uint64_t second) {
 double BacktestSummary::sd() const { return std::sqrt(variance); }
 
 AgainstChance againstChance(const BacktestSummary& s) {
-    // The net and its expectation differ exactly as the won money and its expectation.
-    const double gap = static_cast<double>(s.won) - static_cast<double>(s.expectedWonCents) / 100.0;
-    const double band = 2 * s.sd();
-    // A cent of rounding is no departure from chance.
-    if (gap > band + 0.005)
-        return AgainstChance::Above;
-    if (gap < -band - 0.005)
+    if (!s.chance)
+        return AgainstChance::Within;
+    if (s.won < s.chance->low)
         return AgainstChance::Below;
+    if (s.won > s.chance->high)
+        return AgainstChance::Above;
     return AgainstChance::Within;
+}
+
+std::string probabilityWords(double p) {
+    char text[64];
+    if (p > 0 && p < 0.0001)
+        std::snprintf(text, sizeof text, "%.6f（不到0.01%%）", p);
+    else
+        std::snprintf(text, sizeof text, "%.6f（约%.2f%%）", p, 100 * p);
+    return text;
 }
 
 std::string summarySentence(const BacktestSummary& s) {
@@ -247,25 +262,89 @@ std::string summarySentence(const BacktestSummary& s) {
     const long long gapCents = static_cast<long long>(s.won) * 100 - s.expectedWonCents;
     text.precision(2);
     text << "若开奖完全随机，这些投单的奖金会在期望附近波动，标准差为" << s.sd() << "元；实际奖金比随机期望"
-         << (gapCents < 0 ? "少" : "多") << centsText(gapCents < 0 ? -gapCents : gapCents) << "元，";
-    switch (againstChance(s)) {
-    case AgainstChance::Within:
-        text << "在随机波动范围之内（期望±2倍标准差）。";
-        break;
-    case AgainstChance::Above:
-        text << "高于随机波动范围（期望+2倍标准差）。";
-        break;
-    case AgainstChance::Below:
-        text << "低于随机波动范围（期望−2倍标准差）。";
-        break;
+         << (gapCents < 0 ? "少" : "多") << centsText(gapCents < 0 ? -gapCents : gapCents) << "元。";
+    if (s.chance) {
+        const ChanceOfTotal& c = *s.chance;
+        text << "随机投注同样的号码，奖金有95%的机会在" << c.low << "元至" << c.high
+             << "元之间（随机波动范围），实际奖金" << s.won << "元";
+        switch (againstChance(s)) {
+        case AgainstChance::Within:
+            text << "在这个范围之内";
+            break;
+        case AgainstChance::Above:
+            text << "高于这个范围";
+            break;
+        case AgainstChance::Below:
+            text << "低于这个范围";
+            break;
+        }
+        text << "；随机投注同样的号码，赢得至少这么多的机会是" << probabilityWords(c.atLeast);
+        if (c.exact) {
+            text << "（精确计算）。";
+        } else {
+            char se[32];
+            std::snprintf(se, sizeof se, "%.6f", c.standardError);
+            text << "（随机模拟" << c.replicates << "次估计，标准误差" << se << "）。";
+        }
     }
+    text << "以上金额只计三等至六等的固定奖：固定奖平均只返还投入的26.8%（每注2元平均返还0.53577元），"
+            "一等奖和二等奖为浮动奖金，另行计数。";
     return text.str();
+}
+
+std::string triesSentence(double bestP, long long tries) {
+    if (tries < 2)
+        return {};
+    std::ostringstream text;
+    text << "在同样的这些开奖上已经试过" << tries << "种方案。即使每种方案都只靠运气，" << tries
+         << "种中最好的一种赢得至少这么多的机会也有" << probabilityWords(bestOfTries(bestP, tries)) << "（1 − (1 − P)^"
+         << tries
+         << "，P为最好的一种的机会）：在同一段开奖上试的方案越多，越容易有一种碰巧显得好，"
+            "这并不说明它以后也会好。";
+    return text.str();
+}
+
+std::string emptySentence(const std::vector<std::string>& periods) {
+    if (periods.empty())
+        return {};
+    std::string text = "有" + std::to_string(periods.size()) + "期的投单是空的：";
+    constexpr std::size_t kListed = 12;
+    for (std::size_t i = 0; i < periods.size() && i < kListed; ++i)
+        text += (i == 0 ? "" : "、") + periods[i];
+    if (periods.size() > kListed)
+        text += "等";
+    text += "（这些期的组合连同号码面板和容错不允许任何号码，没有投注）。";
+    return text;
+}
+
+std::string skippedSentence(const std::vector<TargetOutcome>& outcomes) {
+    std::string list;
+    std::size_t count = 0;
+    constexpr std::size_t kListed = 4;
+    for (const TargetOutcome& o : outcomes)
+        for (std::size_t i = 0; i < o.skipped.size() && i < o.picked.size(); ++i)
+            if (o.skipped[i]) {
+                if (count < kListed)
+                    list += (count == 0 ? "" : "；") + o.period + " " + o.picked[i].first + " " + o.picked[i].second;
+                ++count;
+            }
+    if (count == 0)
+        return {};
+    return "选取时跳过了" + std::to_string(count) + "个会使投单为空的组合（改选排在其后的组合）：" + list +
+           (count > kListed ? "等。" : "。");
 }
 
 std::string pickedText(const TargetOutcome& outcome) {
     std::string text;
-    for (std::size_t p = 0; p < outcome.picked.size(); ++p)
-        text += (p == 0 ? "" : "|") + outcome.picked[p].first + ' ' + outcome.picked[p].second;
+    for (std::size_t p = 0; p < outcome.picked.size(); ++p) {
+        if (p > 0)
+            text += '|';
+        if (p < outcome.skipped.size() && outcome.skipped[p])
+            text += '-'; // passed over: it would have left no number
+        text += outcome.picked[p].first;
+        text += ' ';
+        text += outcome.picked[p].second;
+    }
     return text;
 }
 
@@ -331,43 +410,112 @@ Backtest::Backtest(const draws::DrawHistory& history, BacktestRequest request)
     : m_history(history), m_request(std::move(request)), m_targets(targetDraws(history, m_request.draws)),
       m_readsNewestDraw(anyReadsNewestDraw(m_request.rows)) {}
 
+namespace {
+
+// The marked rows once each (an item given twice, or fixed and picked, is one item),
+// with the unmarked rows left out: generation reads only the marked ones.
+std::vector<stats::StatRow> uniqueMarkedRows(const std::vector<stats::StatRow>& rows) {
+    std::vector<stats::StatRow> unique;
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const stats::StatRow& row : rows)
+        if (!row[stats::Mark].empty() && seen.emplace(row[stats::Form], row[stats::Item]).second)
+            unique.push_back(row);
+    return unique;
+}
+
+} // namespace
+
+std::string Backtest::ticketKey(const std::vector<stats::StatRow>& rows, const std::string& newest) const {
+    std::string key = anyReadsNewestDraw(rows) ? newest : std::string();
+    for (const stats::StatRow& row : rows)
+        key += '\n' + row[stats::Form] + '\t' + row[stats::Item];
+    return key;
+}
+
+std::size_t Backtest::ticketSize(const std::vector<stats::StatRow>& rows, const std::string& newest,
+                                 std::optional<tickets::GeneratedNumbers>& made, std::string& madeKey) {
+    std::string key = ticketKey(rows, newest);
+    if (const auto found = m_sizes.find(key); found != m_sizes.end())
+        return found->second;
+    tickets::GeneratedNumbers numbers =
+        tickets::generateNumbers(tickets::ticketCandidates(m_request.panelShown, m_request.panel),
+                                 tickets::chosenItems(rows, newest), m_request.tolerance);
+    const std::size_t size = numbers.size();
+    if (m_sizes.size() > 4096)
+        m_sizes.clear();
+    m_sizes.emplace(key, size);
+    made = std::move(numbers);
+    madeKey = std::move(key);
+    return size;
+}
+
 TargetOutcome Backtest::run(std::size_t i) {
     const std::size_t index = m_targets.first + i;
     const std::string newest = index > 0 ? m_history[index - 1].digits : std::string();
     // The items of this target: the fixed ones, then those the rule picks from the run
-    // on the draws before it (history[0 .. index) and nothing later).
-    std::vector<stats::StatRow> rows = m_request.rows;
+    // on the draws before it (history[0 .. index) and nothing later). A picked item that
+    // would leave no number with the items before it is passed over for the next.
+    std::vector<stats::StatRow> rows = uniqueMarkedRows(m_request.rows);
     std::vector<std::pair<std::string, std::string>> picked;
-    bool readsNewest = m_readsNewestDraw;
+    std::vector<bool> skipped;
+    std::optional<tickets::GeneratedNumbers> made; // the last ticket generated here, and its key
+    std::string madeKey;
     if (m_request.pick.active()) {
         const draws::DrawHistory before(m_history.begin(), m_history.begin() + static_cast<std::ptrdiff_t>(index));
         const stats::RunResult run =
             stats::runStatistics(before, std::max(1, m_request.pick.window), m_request.groupings);
-        for (stats::StatRow& row : pickRows(run.rows, m_request.pick)) {
-            picked.emplace_back(row[stats::Form], row[stats::Item]);
+        std::set<std::pair<std::string, std::string>> present;
+        for (const stats::StatRow& row : rows)
+            present.emplace(row[stats::Form], row[stats::Item]);
+        // An item only narrows the ticket: once it is empty, nothing can be passed over.
+        const bool emptyAlready = ticketSize(rows, newest, made, madeKey) == 0;
+        std::size_t taken = 0;
+        for (stats::StatRow& row : rankedRows(run.rows, m_request.pick)) {
+            if (taken == m_request.pick.count)
+                break;
+            std::pair<std::string, std::string> item{row[stats::Form], row[stats::Item]};
+            ++taken;
+            if (present.count(item)) { // already chosen: it counts once
+                picked.push_back(std::move(item));
+                skipped.push_back(false);
+                continue;
+            }
             rows.push_back(std::move(row));
+            if (!emptyAlready && ticketSize(rows, newest, made, madeKey) == 0) {
+                rows.pop_back();
+                --taken;
+                picked.push_back(std::move(item));
+                skipped.push_back(true);
+                continue;
+            }
+            present.insert(item);
+            picked.push_back(std::move(item));
+            skipped.push_back(false);
         }
-        readsNewest = anyReadsNewestDraw(rows);
     }
-    std::string key = readsNewest ? newest : std::string();
-    for (const auto& [form, item] : picked)
-        key += '\n' + form + '\t' + item;
+    const std::string key = ticketKey(rows, newest);
     if (!m_built || key != m_builtFor) {
-        const tickets::ChosenItems chosen = tickets::chosenItems(rows, newest);
-        const tickets::TicketCandidates candidates = tickets::ticketCandidates(m_request.panelShown, m_request.panel);
-        const tickets::GeneratedNumbers numbers = tickets::generateNumbers(candidates, chosen, m_request.tolerance);
+        tickets::GeneratedNumbers numbers =
+            made && madeKey == key
+                ? std::move(*made)
+                : tickets::generateNumbers(tickets::ticketCandidates(m_request.panelShown, m_request.panel),
+                                           tickets::chosenItems(rows, newest), m_request.tolerance);
         m_tally = TicketTally(numbers);
         m_variance = fixedPrizeVariance(numbers);
+        m_distribution = std::make_shared<const DrawDistribution>(drawDistribution(numbers));
         m_builtFor = key;
         m_built = true;
     }
     const draws::DrawRecord& target = m_history[index];
     TargetOutcome outcome = m_tally.score(target);
     outcome.variance = m_variance;
+    outcome.distribution = m_distribution;
 
     // The items in use, as generation uses them: marked rows that it can read.
     const draws::DrawRecord* previous = index > 0 ? &m_history[index - 1] : nullptr;
     outcome.picked = std::move(picked);
+    if (std::find(skipped.begin(), skipped.end(), true) != skipped.end())
+        outcome.skipped = std::move(skipped);
     for (const stats::StatRow& row : rows) {
         tickets::ChosenItem compiled;
         if (row[stats::Mark].empty() || !tickets::compileItem(row[stats::Form], row[stats::Item], newest, compiled))

@@ -15,10 +15,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/backtest/chancedistribution.h"
 #include "core/backtest/pickrule.h"
 #include "core/backtest/targetdraws.h"
 #include "core/draws/drawrecord.h"
@@ -62,7 +65,13 @@ struct TargetOutcome {
     double variance = 0;                              // yuan²: of the ticket's fixed-tier winnings on a random draw
     std::vector<ItemAtTarget> items;                  // the items in use: the fixed ones in row order, then the picked
     std::vector<std::pair<std::string, std::string>> picked; // the pick rule's form and item pairs, in rank order
-    bool panelAllows = true;                                 // the number panel admits the drawn number
+    // Beside picked (empty when none was): true where the rule passed over the item,
+    // because with the items chosen before it no number was left.
+    std::vector<bool> skipped;
+    bool panelAllows = true; // the number panel admits the drawn number
+    // Chance's distribution of the ticket's fixed-tier winnings on a random draw (one
+    // object for every target that had the same ticket); null where not computed.
+    std::shared_ptr<const DrawDistribution> distribution;
 
     // The items the drawn number failed; it is on the ticket exactly when the panel
     // admits it and this is at most the tolerance.
@@ -84,13 +93,20 @@ struct BacktestSummary {
     double expectedHeld = 0;        // chance baseline: Σ bets / kNumbersInGame
     double variance = 0;            // yuan²: Σ of the targets' variances (the draws are independent)
     double sd() const;              // yuan: √variance, the spread of the won money around its expectation
+    // Chance's distribution of the total: its 2.5 % and 97.5 % points and the chance of
+    // winning at least `won`; set when every target carries its distribution.
+    std::optional<ChanceOfTotal> chance;
+    std::vector<std::string> emptyPeriods; // targets whose ticket held no number
 };
 
-// Where the net result lies against chance's band, expected ± 2 SD.
+// Where the won money lies against chance's band, its 2.5 % to 97.5 % points: below
+// the low point, above the high one, or within (also when chance is not known).
 enum class AgainstChance { Within, Above, Below };
 AgainstChance againstChance(const BacktestSummary& summary);
 
-BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes);
+// The sums over the targets and chance's distribution of the total (simulated with
+// this seed where that is needed).
+BacktestSummary summarize(const std::vector<TargetOutcome>& outcomes, std::uint64_t seed = kDefaultSimulationSeed);
 
 // What each item did over the targets where it was in use (items in order of first
 // use; an item is its form and item text).
@@ -130,9 +146,26 @@ inline constexpr std::string_view kAllTicketsEmptyMessage =
 std::string floatingPrizeWords(std::uint64_t first, std::uint64_t second);
 
 // "30期共投入…元，中奖…元，随机投注同样注数的期望中奖…元" and the net and the hits beside
-// their chance values, then the spread of chance and where the net lies against it
-// ("在随机波动范围之内", above or below it).
+// their chance values, the spread of chance, chance's band and where the won money
+// lies against it, the chance of winning at least as much by luck, and that the sums
+// are the fixed tiers only, which return 26.8 % of the stake.
 std::string summarySentence(const BacktestSummary& summary);
+
+// The probability as the window writes it: "0.034512（约3.45%）".
+std::string probabilityWords(double p);
+
+// From the second try on the same targets: the chance that the best of `tries` tries
+// of pure luck wins at least as much as the best try did (its P is bestP), and why
+// many tries make one look good.
+std::string triesSentence(double bestP, long long tries);
+
+// "有n期的投单是空的：2026001、2026002……" for the targets whose ticket held no number;
+// empty when there is none.
+std::string emptySentence(const std::vector<std::string>& periods);
+
+// The items a pick rule passed over, target by target: "选取时跳过了n个会使投单为空的
+// 组合：2026001 形态 项目；…"; empty when none was.
+std::string skippedSentence(const std::vector<TargetOutcome>& outcomes);
 
 // A ticket made ready for counting against draws: its bodies with the digits packed
 // four bits each, and for each body which values of the last list it holds.
@@ -163,7 +196,8 @@ private:
 // on) each target's line ends with 选取的组合: its picked items as pickedText writes them.
 std::string backtestCsvText(const std::vector<TargetOutcome>& outcomes, bool picking = false);
 
-// The picked items of a target, "FORM ITEM|FORM ITEM|…" in rank order (empty when none).
+// The picked items of a target, "FORM ITEM|FORM ITEM|…" in rank order (empty when none);
+// an item passed over is written with a leading "-".
 std::string pickedText(const TargetOutcome& outcome);
 
 class Backtest {
@@ -187,10 +221,18 @@ private:
     bool m_built = false;
     std::string m_builtFor; // the newest digits and picked items the current ticket was made with
     TicketTally m_tally;
-    double m_variance = 0; // of the current ticket
+    std::shared_ptr<const DrawDistribution> m_distribution; // of the current ticket
+    double m_variance = 0;                                  // of the current ticket
     // The chance of each item alone, by form, item and (for 出号再现) the newest digits.
     std::map<std::string, double> m_chances;
     double chanceOf(const stats::StatRow& row, const std::string& newest);
+    // The ticket's identity: its items and, when one reads it, the newest digits.
+    std::string ticketKey(const std::vector<stats::StatRow>& rows, const std::string& newest) const;
+    // How many numbers the items leave (remembered by key); a ticket generated here is
+    // left in made, under madeKey.
+    std::size_t ticketSize(const std::vector<stats::StatRow>& rows, const std::string& newest,
+                           std::optional<tickets::GeneratedNumbers>& made, std::string& madeKey);
+    std::map<std::string, std::size_t> m_sizes;
 };
 
 // Every target in turn. onTarget, when set, is called after each with the outcome and

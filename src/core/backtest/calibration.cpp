@@ -45,8 +45,13 @@ CalibrationTarget checkRows(const std::vector<stats::StatRow>& rows, const draws
             form = stats::recognizeForm(formText);
         }
         const bool hit = !form || stats::ItemMatcher(*form, row[stats::Item]).matches(target, newest);
+        // 特征连码's chance is the share of the bodies holding the run, counted (a run
+        // with a repeated digit is held by fewer than one without).
         const double p =
-            static_cast<double>(stats::leadingNumber(row[stats::BetsNeeded])) / static_cast<double>(kNumbersInGame);
+            form && form->family == stats::Family::RunInNumber
+                ? static_cast<double>(bodiesHoldingRun(row[stats::Item])) / static_cast<double>(draws::kFrontNumbers)
+                : static_cast<double>(stats::leadingNumber(row[stats::BetsNeeded])) /
+                      static_cast<double>(kNumbersInGame);
         for (RankGroup group : {rankGroupOf(rankOf[i]), All}) {
             GroupTally& tally = result.groups[group];
             ++tally.rows;
@@ -81,6 +86,7 @@ std::array<GroupSummary, RankGroupCount> summarizeCalibration(const std::vector<
         if (!(s > 1e-12 * std::max(1.0, std::fabs(mean))))
             continue;
         summary[g].z = mean / (s / std::sqrt(static_cast<double>(k)));
+        summary[g].standardError = s * std::sqrt(static_cast<double>(k));
     }
     return summary;
 }
@@ -160,18 +166,54 @@ double studentTwoSidedPoint(double alpha, long long dof) {
     return (low + high) / 2;
 }
 
-std::vector<RankGroup> groupsUnlikeChance(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets) {
+std::vector<RankGroup> groupsUnlikeChance(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets,
+                                          long long tries) {
     std::vector<RankGroup> unlike;
     if (targets < kFewestTargetsForVerdict)
         return unlike;
-    const double point = studentTwoSidedPoint(kGroupLevel, static_cast<long long>(targets) - 1);
+    const double level = kGroupLevel / static_cast<double>(std::max<long long>(1, tries));
+    const double point = studentTwoSidedPoint(level, static_cast<long long>(targets) - 1);
     for (std::size_t g = 0; g < RankGroupCount; ++g)
         if (std::fabs(groups[g].z) > point)
             unlike.push_back(static_cast<RankGroup>(g));
     return unlike;
 }
 
-std::string calibrationSentence(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets) {
+std::string calibrationVerdict(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets,
+                               long long tries) {
+    std::ostringstream text;
+    text.setf(std::ios::fixed);
+    text.precision(2);
+    if (targets < kFewestTargetsForVerdict) {
+        text << kTooFewTargetsMessage << "。";
+        return text.str();
+    }
+    tries = std::max<long long>(1, tries);
+    const double point =
+        studentTwoSidedPoint(kGroupLevel / static_cast<double>(tries), static_cast<long long>(targets) - 1);
+    const std::vector<RankGroup> unlike = groupsUnlikeChance(groups, targets, tries);
+    if (unlike.empty()) {
+        text << "没有一组显著多于或少于随机：各组命中与随机期望的差别都在随机波动之内。这不证明欲出概率毫无作用，"
+                "只是这些开奖看不出它有作用；每期开奖都与过去无关，欲出概率不能预测开奖。";
+    } else {
+        for (std::size_t i = 0; i < unlike.size(); ++i) {
+            const GroupSummary& group = groups[unlike[i]];
+            text << (i == 0 ? "" : "；") << kRankGroupWords[unlike[i]] << "的组合命中显著"
+                 << (group.z > 0 ? "多于" : "少于") << "随机（z = " << group.z << "）";
+        }
+        text << "：这一段开奖中它们的命中与随机有差别，但这只说明过去，不能预测下一期。";
+    }
+    text << "（|z|超过" << point << "才算显著：";
+    if (tries > 1)
+        text << "在同样的这些开奖上已试过" << tries << "种统计次数与检验期数，共" << tries * RankGroupCount
+             << "组检验共担5%的误判机会，界限已为此提高。）";
+    else
+        text << "五组同时检验，共担5%的误判机会。）";
+    return text.str();
+}
+
+std::string calibrationSentence(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets,
+                                long long tries) {
     std::ostringstream text;
     text.setf(std::ios::fixed);
     text.precision(2);
@@ -180,24 +222,35 @@ std::string calibrationSentence(const std::array<GroupSummary, RankGroupCount>& 
     text << targets << "期中，欲出概率排名前10的组合共命中" << top.total.hits << "次，随机期望" << top.total.expected
          << "次（z = " << top.z << "）；全部组合命中" << all.total.hits << "次，随机期望" << all.total.expected
          << "次（z = " << all.z << "）。";
-    if (targets < kFewestTargetsForVerdict) {
-        text << kTooFewTargetsMessage << "。";
-        return text.str();
+    return text.str() + calibrationVerdict(groups, targets, tries);
+}
+
+std::uint64_t bodiesHoldingRun(std::string_view run) {
+    // Six digits read left to right by the run's prefix automaton: the state is the
+    // longest prefix of the run that the digits read so far end with; reaching the
+    // whole run is kept.
+    const std::size_t n = run.size();
+    if (n == 0 || n > static_cast<std::size_t>(draws::kFrontPositions) ||
+        run.find_first_not_of("0123456789") != std::string_view::npos)
+        return 0;
+    auto next = [&](std::size_t state, char digit) {
+        std::string text(run.substr(0, state));
+        text += digit;
+        for (std::size_t length = std::min(text.size(), n); length > 0; --length)
+            if (text.compare(text.size() - length, length, run.substr(0, length)) == 0)
+                return length;
+        return std::size_t{0};
+    };
+    std::vector<std::uint64_t> ways(n + 1, 0);
+    ways[0] = 1;
+    for (int p = 0; p < draws::kFrontPositions; ++p) {
+        std::vector<std::uint64_t> after(n + 1, 0);
+        for (std::size_t state = 0; state <= n; ++state)
+            for (char digit = '0'; digit <= '9' && ways[state] > 0; ++digit)
+                after[state == n ? n : next(state, digit)] += ways[state];
+        ways = std::move(after);
     }
-    const double point = studentTwoSidedPoint(kGroupLevel, static_cast<long long>(targets) - 1);
-    const std::vector<RankGroup> unlike = groupsUnlikeChance(groups, targets);
-    text << "（|z|超过" << point << "才算与随机不同：五组同时检验，共担5%的误判机会。）";
-    if (unlike.empty()) {
-        text << "各组的命中都在随机波动之内：排名靠前的组合命中得并不比随机更多，欲出概率不能预测开奖。";
-        return text.str();
-    }
-    for (std::size_t i = 0; i < unlike.size(); ++i) {
-        const GroupSummary& group = groups[unlike[i]];
-        text << (i == 0 ? "" : "；") << kRankGroupNames[unlike[i]] << "组命中" << (group.z > 0 ? "多于" : "少于")
-             << "随机（z = " << group.z << "）";
-    }
-    text << "：这一段开奖中它们的命中与随机有差别，但这只说明过去，不能预测下一期。";
-    return text.str();
+    return ways[n];
 }
 
 } // namespace qxc::backtest

@@ -13,6 +13,7 @@
 // the d do not vary.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,8 +28,13 @@ namespace qxc::backtest {
 
 // Ranks 1–10, 11–100, 101–500, the rest, and all rows.
 enum RankGroup { Top10, Top100, Top500, Rest, All, RankGroupCount };
+// The groups' keys in the CLI's lines, and their names where a player reads them.
 inline constexpr std::array<std::string_view, RankGroupCount> kRankGroupNames{"TOP10", "TOP100", "TOP500", "REST",
                                                                               "ALL"};
+inline constexpr std::array<std::string_view, RankGroupCount> kRankGroupWords{"排名前10", "排名11至100", "排名101至500",
+                                                                              "排名500以后", "全部组合"};
+inline constexpr std::array<std::string_view, RankGroupCount> kRankGroupShortWords{"前10", "11-100", "101-500", "500后",
+                                                                                   "全部"}; // under a bar
 RankGroup rankGroupOf(std::size_t rank); // rank 1 = the highest wanted index; never All
 
 struct GroupTally {
@@ -45,6 +51,9 @@ struct CalibrationTarget {
 struct GroupSummary {
     GroupTally total;
     double z = 0;
+    // Of the total hits over the targets, from the spread of the targets' d: s × √K
+    // (0 when K < 2). Chance's band of the total is expected ± 2 × this.
+    double standardError = 0;
 };
 
 std::array<GroupSummary, RankGroupCount> summarizeCalibration(const std::vector<CalibrationTarget>& targets);
@@ -72,9 +81,10 @@ private:
 
 // The verdict. With fewer than kFewestTargetsForVerdict targets there is none. Otherwise
 // a group differs from chance when |z| exceeds the two-sided point of Student's t with
-// K − 1 degrees of freedom at kGroupLevel: the five groups are tested at once and
-// share 5 % among them (Bonferroni), so that five groups of pure chance are all found
-// "like chance" 95 % of the time.
+// K − 1 degrees of freedom at kGroupLevel / tries: the five groups of each of the
+// `tries` checks made on the same draws share 5 % among them (Bonferroni), so that
+// groups of pure chance are all found like chance 95 % of the time however many
+// windows N and depths K were tried.
 inline constexpr std::size_t kFewestTargetsForVerdict = 20;
 inline constexpr double kGroupLevel = 0.01;
 inline constexpr std::string_view kTooFewTargetsMessage = "检验期数太少（少于20期），不作判断";
@@ -88,10 +98,21 @@ double studentTwoSidedTail(double t, long long dof);
 
 // The groups whose z exceeds the critical point, in group order; none with fewer than
 // kFewestTargetsForVerdict targets.
-std::vector<RankGroup> groupsUnlikeChance(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets);
+std::vector<RankGroup> groupsUnlikeChance(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets,
+                                          long long tries = 1);
 
-// The figures of TOP10 and of all rows, then the verdict in plain words: too few
-// targets, every group like chance, or the groups that differ and in which direction.
-std::string calibrationSentence(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets);
+// The verdict in plain words: too few targets, no group significantly more or less
+// often than chance, or the groups that differ and in which direction; and, after
+// more than one try, that the point was raised for the tries.
+std::string calibrationVerdict(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets,
+                               long long tries = 1);
+
+// The figures of the top group and of all rows, then the verdict.
+std::string calibrationSentence(const std::array<GroupSummary, RankGroupCount>& groups, std::size_t targets,
+                                long long tries = 1);
+
+// The bodies of the 1,000,000 whose six digits hold `run` as consecutive digits (the
+// hit rule of 特征连码): "00" 45,739, "000" 3,700, "12" 49,401.
+std::uint64_t bodiesHoldingRun(std::string_view run);
 
 } // namespace qxc::backtest

@@ -20,6 +20,13 @@ bool formListed(const std::string& form, const std::vector<std::string>& names) 
 } // namespace
 
 std::vector<stats::StatRow> pickRows(const std::vector<stats::StatRow>& rows, const PickRule& rule) {
+    std::vector<stats::StatRow> picked = rankedRows(rows, rule);
+    if (picked.size() > rule.count)
+        picked.resize(rule.count);
+    return picked;
+}
+
+std::vector<stats::StatRow> rankedRows(const std::vector<stats::StatRow>& rows, const PickRule& rule) {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const stats::StatRow& row = rows[i];
@@ -33,8 +40,6 @@ std::vector<stats::StatRow> pickRows(const std::vector<stats::StatRow>& rows, co
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return stats::leadingNumber(rows[a][stats::WantedIndex]) > stats::leadingNumber(rows[b][stats::WantedIndex]);
     });
-    if (order.size() > rule.count)
-        order.resize(rule.count);
     std::vector<stats::StatRow> picked;
     picked.reserve(order.size());
     for (std::size_t i : order) {

@@ -28,6 +28,9 @@ struct PickRule {
 
 // The picked rows of a run, in rank order, each marked "√".
 std::vector<stats::StatRow> pickRows(const std::vector<stats::StatRow>& rows, const PickRule& rule);
+// Every row the rule may pick, in rank order, each marked "√" (pickRows is the first
+// `count` of them): the backtest passes over a row that would leave no number.
+std::vector<stats::StatRow> rankedRows(const std::vector<stats::StatRow>& rows, const PickRule& rule);
 
 // "MIN-MAX" as --pick-bets takes it (whole numbers, MIN <= MAX); false otherwise.
 bool parseBetsRange(const std::string& text, long long& minBets, long long& maxBets);

@@ -49,8 +49,10 @@ LocalTime localNow() {
     return time;
 }
 
-std::string ElapsedText(const LocalTime& start, const LocalTime& end) {
-    std::int64_t ms = toMilliseconds(end) - toMilliseconds(start);
+std::string ElapsedText(const LocalTime& start, const LocalTime& end) { return ElapsedText(start, end, 0); }
+
+std::string ElapsedText(const LocalTime& start, const LocalTime& end, long long excludedMilliseconds) {
+    std::int64_t ms = toMilliseconds(end) - toMilliseconds(start) - excludedMilliseconds;
     if (ms < 0)
         ms = 0;
     const std::int64_t hours = ms / 3600000;

@@ -59,10 +59,32 @@ std::uint32_t prizeLabelColour(PrizeTier tier) {
     return tier == PrizeTier::First || tier == PrizeTier::Second ? kBigPrizeLabel : kPrizeLabel;
 }
 
+TierJudge::TierJudge(std::string_view drawnDigits, std::string_view drawnLast, draws::Era era)
+    : m_last(draws::lastValueOf(drawnLast)) {
+    for (std::uint32_t x = 0; x < 1000; ++x) {
+        std::uint32_t rest = x;
+        for (int k = 2; k >= 0; --k, rest /= 10) {
+            const int digit = static_cast<int>(rest % 10);
+            if (digit == draws::frontDigitAt(drawnDigits, static_cast<std::size_t>(k)))
+                m_high[x] = static_cast<std::uint8_t>(m_high[x] | (1u << k));
+            if (digit == draws::frontDigitAt(drawnDigits, static_cast<std::size_t>(k + 3)))
+                m_low[x] = static_cast<std::uint8_t>(m_low[x] | (1u << (k + 3)));
+        }
+    }
+    for (std::uint32_t m = 0; m < m_tiers.size(); ++m)
+        m_tiers[m] = static_cast<PrizeTier>(draws::prizeTier(era, m));
+}
+
+PrizeTier PrizeCheck::tierOf(const TicketContents& ticket, std::size_t i) const {
+    if (status != Status::Checked)
+        return PrizeTier::None;
+    const auto number = ticket.number(i);
+    return number ? judge(*number) : PrizeTier::None;
+}
+
 std::string checkedLineText(const TicketContents& ticket, const PrizeCheck& check, std::size_t i) {
     std::string text = ticket.line(i);
-    if (i < check.tiers.size())
-        text += prizeLabel(check.tiers[i], check.era);
+    text += prizeLabel(check.tierOf(ticket, i), check.era);
     return text;
 }
 
@@ -80,24 +102,28 @@ std::vector<ColourSpan> checkedLineColours(const TicketContents& ticket, const P
         for (std::size_t k = 0; k < kLineCharacters; ++k)
             if (bits & (1u << k))
                 spans.push_back({offset + k, 1, kCheckedMatch});
-        if (i < check.tiers.size() && check.tiers[i] != PrizeTier::None) {
-            const std::size_t labelLength = shell::charCount(prizeLabel(check.tiers[i], check.era));
-            spans.push_back({length - labelLength, labelLength, prizeLabelColour(check.tiers[i])});
+        if (const PrizeTier tier = check.tierOf(ticket, i); tier != PrizeTier::None) {
+            const std::size_t labelLength = shell::charCount(prizeLabel(tier, check.era));
+            spans.push_back({length - labelLength, labelLength, prizeLabelColour(tier)});
         }
     }
     return spans;
 }
 
-std::optional<std::size_t> nextWinner(const PrizeCheck& check, std::size_t from) {
-    for (std::size_t i = from == kBeforeFirstLine ? 0 : from + 1; i < check.tiers.size(); ++i)
-        if (check.tiers[i] != PrizeTier::None)
+std::optional<std::size_t> nextWinner(const TicketContents& ticket, const PrizeCheck& check, std::size_t from) {
+    if (check.winners == 0)
+        return std::nullopt;
+    for (std::size_t i = from == kBeforeFirstLine ? 0 : from + 1; i < ticket.lineCount(); ++i)
+        if (check.tierOf(ticket, i) != PrizeTier::None)
             return i;
     return std::nullopt;
 }
 
-std::optional<std::size_t> previousWinner(const PrizeCheck& check, std::size_t from) {
-    for (std::size_t i = std::min(from, check.tiers.size()); i-- > 0;)
-        if (check.tiers[i] != PrizeTier::None)
+std::optional<std::size_t> previousWinner(const TicketContents& ticket, const PrizeCheck& check, std::size_t from) {
+    if (check.winners == 0)
+        return std::nullopt;
+    for (std::size_t i = std::min(from, ticket.lineCount()); i-- > 0;)
+        if (check.tierOf(ticket, i) != PrizeTier::None)
             return i;
     return std::nullopt;
 }
@@ -133,8 +159,7 @@ std::optional<Error> PrizeCheck::failure() const {
     return std::nullopt;
 }
 
-PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName, const draws::DrawHistory& history,
-                       std::string_view prizeHost) {
+PrizeCheck startCheck(std::string_view entryName, const draws::DrawHistory& history) {
     PrizeCheck check;
     check.period = std::string(shell::leftChars(entryName, draws::kPeriodChars));
     const draws::DrawRecord* draw = nullptr;
@@ -151,24 +176,25 @@ PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName,
     }
     check.draw = *draw;
     check.era = draws::eraOf(check.period);
+    check.judge = TierJudge(draw->digits, draw->last, check.era);
+    return check;
+}
 
-    check.tiers.assign(ticket.lineCount(), PrizeTier::None);
-    for (std::size_t i = ticket.bodyStart(); i < ticket.lineCount(); ++i) {
-        const auto number = ticket.number(i);
-        if (!number)
-            continue;
-        const PrizeTier tier = prizeTier(*number, draw->digits, draw->last, check.era);
-        if (tier == PrizeTier::None)
-            continue;
-        check.tiers[i] = tier;
-        ++check.tierCounts[static_cast<std::size_t>(tier)];
-        ++check.winners;
-        check.sum += prizeAmount(tier, check.era);
-        check.bigPrize = check.bigPrize || tier == PrizeTier::First || tier == PrizeTier::Second;
-    }
+void countWinner(PrizeCheck& check, PrizeTier tier) {
+    if (tier == PrizeTier::None)
+        return;
+    ++check.tierCounts[static_cast<std::size_t>(tier)];
+    ++check.winners;
+    check.sum += prizeAmount(tier, check.era);
+    check.bigPrize = check.bigPrize || tier == PrizeTier::First || tier == PrizeTier::Second;
+}
 
+void finishCheck(PrizeCheck& check, std::string_view entryName, std::string_view prizeHost) {
+    if (check.status != PrizeCheck::Status::Checked)
+        return;
     static constexpr std::array<std::string_view, kTiers> kTierNames = {"一等奖", "二等奖", "三等奖",
                                                                         "四等奖", "五等奖", "六等奖"};
+    check.tierSummary.clear();
     for (std::size_t t = 0; t < kTierNames.size(); ++t)
         check.tierSummary += std::string(kTierNames[t]) + std::to_string(check.tierCounts[t + 1]) + "注，";
     check.tierSummary += "共中奖" + std::to_string(check.sum) + "元";
@@ -177,12 +203,25 @@ PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName,
         check.tierSummary += std::string(kFloatingPrizesNote);
 
     const std::string entry(entryName);
+    check.message.clear();
+    check.resultsUrl.clear();
     if (check.bigPrize) {
         check.message = "恭喜恭喜，当前投注单“" + entry + "”命中大奖！";
         check.resultsUrl = resultsPageUrl(prizeHost);
     } else if (check.sum > 0) {
         check.message = "恭喜，当前投注单“" + entry + "”共命中 " + std::to_string(check.sum) + " 元！";
     }
+}
+
+PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName, const draws::DrawHistory& history,
+                       std::string_view prizeHost) {
+    PrizeCheck check = startCheck(entryName, history);
+    if (check.status != PrizeCheck::Status::Checked)
+        return check;
+    for (std::size_t i = ticket.bodyStart(); i < ticket.lineCount(); ++i)
+        if (const auto number = ticket.number(i))
+            countWinner(check, check.judge(*number));
+    finishCheck(check, entryName, prizeHost);
     return check;
 }
 

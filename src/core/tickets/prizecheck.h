@@ -48,6 +48,23 @@ std::uint32_t prizeLabelColour(PrizeTier tier);
 // the line reads "DDDDDD+LL".
 std::uint16_t matchingCharacters(TicketNumber number, std::string_view drawnDigits, std::string_view drawnLast);
 
+// The tiers of one draw in one era, judged from a number by two table look-ups.
+class TierJudge {
+public:
+    TierJudge() = default;
+    TierJudge(std::string_view drawnDigits, std::string_view drawnLast, draws::Era era);
+    PrizeTier operator()(TicketNumber number) const {
+        const std::uint32_t matches = m_high[number.body / 1000 % 1000] | m_low[number.body % 1000] |
+                                      (number.last == m_last ? draws::kLastMatch : 0u);
+        return m_tiers[matches];
+    }
+
+private:
+    std::array<std::uint8_t, 1000> m_high{}, m_low{}; // matching positions 1..3 and 4..6
+    int m_last = -1;
+    std::array<PrizeTier, 1u << draws::kPositions> m_tiers{};
+};
+
 struct PrizeCheck {
     enum class Status {
         Checked,
@@ -57,7 +74,7 @@ struct PrizeCheck {
     std::string period;
     draws::Era era = draws::Era::Today; // whose prizes the period's draw paid
     draws::DrawRecord draw;             // the draw of the period
-    std::vector<PrizeTier> tiers;       // one per line of the ticket (None for head and non-number lines)
+    TierJudge judge;                    // the tier of any number against that draw
     std::size_t winners = 0;
     long long sum = 0;                                       // yuan over the 命中 tiers
     bool bigPrize = false;                                   // some number won 一等奖 or 二等奖
@@ -75,6 +92,10 @@ struct PrizeCheck {
     // Why nothing was checked, as the core reports a failure: a period not drawn yet
     // is ErrorCode::NotFound with the message above; nullopt when the ticket was checked.
     std::optional<Error> failure() const;
+
+    // The tier of line i of ticket (None for head and non-number lines). The check
+    // keeps nothing per line: a view asks for the lines it shows.
+    PrizeTier tierOf(const TicketContents& ticket, std::size_t i) const;
 };
 
 // The first two tiers' amounts float with the pool: the sum leaves them out.
@@ -93,6 +114,13 @@ inline constexpr std::string_view kCheckWithoutTicketMessage = "请在上面点�
 PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName, const draws::DrawHistory& history,
                        std::string_view prizeHost);
 
+// The same in three steps, for a ticket read line by line: startCheck finds the
+// period's draw (NotDrawn when there is none), countWinner adds a winning number's
+// tier, finishCheck makes the summary and the message.
+PrizeCheck startCheck(std::string_view entryName, const draws::DrawHistory& history);
+void countWinner(PrizeCheck& check, PrizeTier tier);
+void finishCheck(PrizeCheck& check, std::string_view entryName, std::string_view prizeHost);
+
 // The checked view of line i: its text with the tier's label appended, and the
 // colours laid over the default black: below the rule line everything light grey,
 // every digit equal to the drawn one red, the last position red when it matches, the
@@ -101,10 +129,11 @@ std::string checkedLineText(const TicketContents& ticket, const PrizeCheck& chec
 std::vector<ColourSpan> checkedLineColours(const TicketContents& ticket, const PrizeCheck& check, std::size_t i);
 
 // The first winning line after line from, or the last one before it; nullopt when
-// there is none that way. nextWinner(check, kBeforeFirstLine) finds the first winner.
+// there is none that way. nextWinner(ticket, check, kBeforeFirstLine) finds the first
+// winner, previousWinner(ticket, check, ticket.lineCount()) the last.
 inline constexpr std::size_t kBeforeFirstLine = static_cast<std::size_t>(-1);
-std::optional<std::size_t> nextWinner(const PrizeCheck& check, std::size_t from);
-std::optional<std::size_t> previousWinner(const PrizeCheck& check, std::size_t from);
+std::optional<std::size_t> nextWinner(const TicketContents& ticket, const PrizeCheck& check, std::size_t from);
+std::optional<std::size_t> previousWinner(const TicketContents& ticket, const PrizeCheck& check, std::size_t from);
 
 // "https://" + host + "/qxc.shtml"; empty when the host is empty or holds anything
 // but letters, digits, ".", "-", ":" and the brackets of an IPv6 address.

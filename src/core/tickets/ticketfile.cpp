@@ -230,13 +230,17 @@ namespace {
 std::optional<std::uint32_t> plainNumberCode(std::string_view gbk) {
     if (gbk.size() != kNumberChars || gbk[kPlusAt] != '+')
         return std::nullopt;
-    for (std::size_t k = 0; k < kNumberChars; ++k)
-        if (k != kPlusAt && !shell::isAsciiDigit(gbk[k]))
-            return std::nullopt;
-    std::uint32_t body = 0;
-    for (std::size_t p = 0; p < kPlusAt; ++p)
-        body = body * draws::kDigitValues + static_cast<std::uint32_t>(gbk[p] - '0');
-    return body * 100 + static_cast<std::uint32_t>((gbk[kLastAt] - '0') * 10 + (gbk[kLastAt + 1] - '0'));
+    const auto* c = reinterpret_cast<const unsigned char*>(gbk.data());
+    unsigned d[kNumberChars];
+    bool digits = true;
+    for (std::size_t k = 0; k < kNumberChars; ++k) {
+        d[k] = static_cast<unsigned>(c[k]) - '0';
+        digits &= k == kPlusAt || d[k] <= 9;
+    }
+    if (!digits)
+        return std::nullopt;
+    const std::uint32_t body = ((((d[0] * 10 + d[1]) * 10 + d[2]) * 10 + d[3]) * 10 + d[4]) * 10 + d[5];
+    return body * 100 + d[kLastAt] * 10 + d[kLastAt + 1];
 }
 
 } // namespace
@@ -361,15 +365,35 @@ std::vector<ColourSpan> viewLineColours(const TicketContents& ticket, std::size_
 
 namespace {
 
-// Splits bytes into lines for contents, holding at most kMaxTicketLineBytes + 1 bytes
+// Splits bytes into lines for a sink, holding at most kMaxTicketLineBytes + 1 bytes
 // of the line under way: a ticket without line breaks costs no more memory than one
-// with them.
-class LineReader {
+// with them. The sink gets a line that lay whole inside one chunk as whole(line,
+// start), any other as pieced(line, cut, hasRule, start); start is the byte offset
+// where the line begins.
+template <class Sink>
+class LineSplitter {
 public:
-    explicit LineReader(TicketContents& contents) : m_contents(contents) {}
+    explicit LineSplitter(Sink& sink) : m_sink(sink) {}
 
     void feed(std::string_view chunk) {
         while (!chunk.empty()) {
+            if (m_line.empty() && !m_cut && !m_rule) {
+                // The lines the program writes, "DDDDDD+LL" or empty, each ended by CR LF:
+                // their ends are known without a search.
+                if (chunk.size() >= kNumberChars + 2 && chunk[kNumberChars] == '\r' &&
+                    chunk[kNumberChars + 1] == '\n' && std::memchr(chunk.data(), '\n', kNumberChars) == nullptr) {
+                    m_sink.whole(chunk.substr(0, kNumberChars), m_start);
+                    m_start += kNumberChars + 2;
+                    chunk.remove_prefix(kNumberChars + 2);
+                    continue;
+                }
+                if (chunk.size() >= 2 && chunk[0] == '\r' && chunk[1] == '\n') {
+                    m_sink.whole(std::string_view(), m_start);
+                    m_start += 2;
+                    chunk.remove_prefix(2);
+                    continue;
+                }
+            }
             const void* found = std::memchr(chunk.data(), '\n', chunk.size());
             const std::size_t at =
                 found ? static_cast<std::size_t>(static_cast<const char*>(found) - chunk.data()) : chunk.size();
@@ -378,14 +402,18 @@ public:
                 std::string_view line = chunk.substr(0, at);
                 if (!line.empty() && line.back() == '\r')
                     line.remove_suffix(1);
-                m_contents.addLine(line);
+                m_sink.whole(line, m_start);
+                m_start += at + 1;
                 chunk.remove_prefix(at + 1);
                 continue;
             }
             take(chunk.substr(0, at));
+            m_pending += at;
             if (!found)
                 return;
             endLine();
+            m_start += m_pending + 1;
+            m_pending = 0;
             chunk.remove_prefix(at + 1);
         }
     }
@@ -416,16 +444,36 @@ private:
         std::string_view line = m_line;
         if (!m_cut && !line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        m_contents.addLine(line, m_cut, m_rule);
+        m_sink.pieced(line, m_cut, m_rule, m_start);
         m_line.clear();
         m_cut = false;
         m_rule = false;
     }
 
-    TicketContents& m_contents;
+    Sink& m_sink;
     std::string m_line;
     bool m_cut = false;
     bool m_rule = false;
+    std::uint64_t m_start = 0;   // where the line under way begins
+    std::uint64_t m_pending = 0; // its bytes taken so far
+};
+
+// Lines into TicketContents.
+struct ContentsSink {
+    TicketContents& contents;
+    void whole(std::string_view line, std::uint64_t) { contents.addLine(line); }
+    void pieced(std::string_view line, bool cut, bool rule, std::uint64_t) { contents.addLine(line, cut, rule); }
+};
+
+class LineReader {
+public:
+    explicit LineReader(TicketContents& contents) : m_sink{contents}, m_splitter(m_sink) {}
+    void feed(std::string_view chunk) { m_splitter.feed(chunk); }
+    void finish() { m_splitter.finish(); }
+
+private:
+    ContentsSink m_sink;
+    LineSplitter<ContentsSink> m_splitter;
 };
 
 // Closes a descriptor when it goes out of scope.
@@ -512,6 +560,163 @@ std::optional<TicketContents> readTicketFile(const std::string& path) { return o
 
 std::optional<TicketContents> loadTicket(const shell::AppDir& dir, std::string_view name) {
     return openTicket(dir, name).ticket;
+}
+
+// --- reading line by line ----------------------------------------------------
+
+bool TicketContents::sameLine(std::size_t i, std::string_view keptGbk) const {
+    if (i >= m_codes.size())
+        return false;
+    const std::uint32_t code = m_codes[i];
+    if (code == kEmpty)
+        return keptGbk.empty();
+    if (code & kTextFlag)
+        return rawText(code) == keptGbk;
+    const auto plain = plainNumberCode(keptGbk);
+    return plain && *plain == code;
+}
+
+namespace {
+
+// The offset of the last "=" in the file, read backwards in pieces; nullopt when there
+// is none. GBK never uses "=" inside a character, so the byte is the rule's.
+std::optional<std::uint64_t> lastRuleOffset(int fd, std::uint64_t size, std::vector<char>& buffer, bool& failed) {
+    std::uint64_t end = size;
+    while (end > 0) {
+        const std::uint64_t begin = end > buffer.size() ? end - buffer.size() : 0;
+        std::size_t got = 0;
+        const std::size_t want = static_cast<std::size_t>(end - begin);
+        while (got < want) {
+            const ssize_t n = ::pread(fd, buffer.data() + got, want - got, static_cast<off_t>(begin + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                failed = n < 0;
+                return std::nullopt; // shorter than it was: the forward pass sees what is there
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        if (const void* at = ::memrchr(buffer.data(), '=', want))
+            return begin + static_cast<std::uint64_t>(static_cast<const char*>(at) - buffer.data());
+        end = begin;
+    }
+    return std::nullopt;
+}
+
+// Lines to the visitor as TicketContents would keep them, in batches: a whole line
+// points into the chunk being read, so the batch goes out before the next chunk; a
+// pieced or cut one points into the splitter's or the sink's own bytes, so it goes
+// out at once.
+struct VisitSink {
+    VisitSink(const TicketLinesVisit& visitLines, std::optional<std::uint64_t> lastRule)
+        : visit(visitLines), ruleAt(lastRule) {}
+
+    const TicketLinesVisit& visit;
+    std::optional<std::uint64_t> ruleAt; // the last "=": the body starts on the line after it
+    std::size_t index = 0;
+    std::string kept;
+    std::vector<TicketLine> batch = std::vector<TicketLine>(4096);
+    std::size_t used = 0;
+
+    void whole(std::string_view gbk, std::uint64_t start) {
+        if (gbk.size() > kMaxTicketLineBytes) {
+            emit(gbk, true, start);
+            flush();
+            return;
+        }
+        emit(gbk, false, start);
+        if (used == batch.size())
+            flush();
+    }
+    void pieced(std::string_view gbk, bool cut, bool, std::uint64_t start) {
+        emit(gbk, cut || gbk.size() > kMaxTicketLineBytes, start);
+        flush();
+    }
+    void flush() {
+        if (used > 0)
+            visit(std::span<const TicketLine>(batch.data(), used));
+        used = 0;
+    }
+
+    void emit(std::string_view gbk, bool cut, std::uint64_t start) {
+        TicketLine& line = batch[used++];
+        line.index = index++;
+        line.body = !ruleAt || start > *ruleAt;
+        line.number.reset();
+        if (cut) {
+            static const std::string mark = shell::utf8ToGbk(kCutLineMark);
+            kept.assign(gbk.substr(0, gbkPrefixLength(gbk, kMaxTicketLineBytes - mark.size())));
+            kept += mark;
+            line.gbk = kept;
+            return;
+        }
+        line.gbk = gbk;
+        if (!line.body)
+            return;
+        if (const auto code = plainNumberCode(gbk))
+            line.number = TicketNumber{*code / 100, static_cast<std::uint8_t>(*code % 100)};
+        else if (!gbk.empty() && shell::isAsciiDigit(gbk.back()))
+            if (const auto found = trailingNumber(shell::gbkToUtf8(gbk)))
+                line.number = found->first;
+    }
+};
+
+} // namespace
+
+TicketFileReader::TicketFileReader(const std::string& path) {
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (m_fd < 0)
+        return;
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return;
+    if (info.st_size > kMaxTicketFileBytes) {
+        m_status = TicketOpening::Status::TooLarge;
+        return;
+    }
+    m_size = static_cast<std::uint64_t>(info.st_size);
+    m_status = TicketOpening::Status::Opened;
+}
+
+TicketFileReader::~TicketFileReader() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool TicketFileReader::readLines(const TicketLinesVisit& visit) {
+    if (m_status != TicketOpening::Status::Opened)
+        return false;
+    std::vector<char> buffer(1 << 20);
+    bool failed = false;
+    VisitSink sink(visit, lastRuleOffset(m_fd, m_size, buffer, failed));
+    if (failed) {
+        m_status = TicketOpening::Status::Missing;
+        return false;
+    }
+    LineSplitter<VisitSink> splitter(sink);
+    std::int64_t total = 0;
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(m_fd, buffer.data(), buffer.size(), at);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            m_status = TicketOpening::Status::Missing;
+            return false;
+        }
+        if (got == 0)
+            break;
+        at += got;
+        total += got;
+        if (total > kMaxTicketFileBytes) { // grew while being read
+            m_status = TicketOpening::Status::TooLarge;
+            return false;
+        }
+        splitter.feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+        sink.flush();
+    }
+    splitter.finish();
+    sink.flush();
+    return true;
 }
 
 std::string ticketTooLargeMessage(std::string_view name) { return "投注单文件过大，无法打开：" + std::string(name); }

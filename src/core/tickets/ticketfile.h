@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,8 @@ public:
     void addLine(std::string_view gbkLine, bool cut, bool hasRule);
     // Appends the plain number line numberText(number) without making its text.
     void addNumber(TicketNumber number);
+    // Whether line i is the line a reader kept as keptGbk (see TicketLine::gbk).
+    bool sameLine(std::size_t i, std::string_view keptGbk) const;
     // Makes room for that many more lines.
     void reserve(std::size_t lines) { m_codes.reserve(m_codes.size() + lines); }
 
@@ -171,6 +174,41 @@ TicketOpening openTicket(const shell::AppDir& dir, std::string_view name);
 // The same with only the contents; nullopt when they could not be read.
 std::optional<TicketContents> readTicketFile(const std::string& path);
 std::optional<TicketContents> loadTicket(const shell::AppDir& dir, std::string_view name);
+
+// One line of a ticket file as TicketFileReader hands it over: what TicketContents
+// would keep of it, valid during the call.
+struct TicketLine {
+    std::size_t index = 0;              // from 0, the head's lines included
+    std::string_view gbk;               // its bytes; a cut line's first ones and the cut mark
+    bool body = false;                  // after the last line that holds "="
+    std::optional<TicketNumber> number; // as TicketContents::number gives it
+};
+// Lines in order, a batch at a time.
+using TicketLinesVisit = std::function<void(std::span<const TicketLine> lines)>;
+
+// A ticket file read once from the start, one line at a time, never held whole: what
+// openTicketFile reads, for the prize check and the 复式 split of a ticket of any
+// size in a memory of its own size. Opened as openTicketFile opens (no link, no FIFO,
+// the size limit); the body's start is found first by a backward search for the
+// last "=".
+class TicketFileReader {
+public:
+    explicit TicketFileReader(const std::string& path);
+    ~TicketFileReader();
+    TicketFileReader(const TicketFileReader&) = delete;
+    TicketFileReader& operator=(const TicketFileReader&) = delete;
+
+    // Opened, Missing or TooLarge; after a failed readLines, why it failed.
+    TicketOpening::Status status() const { return m_status; }
+    // Calls visit with every line in order; false when the file could not be read to
+    // its end (it went away, or grew past the limit).
+    bool readLines(const TicketLinesVisit& visit);
+
+private:
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+    TicketOpening::Status m_status = TicketOpening::Status::Missing;
+};
 
 // "投注单文件过大，无法打开：" + name
 std::string ticketTooLargeMessage(std::string_view name);

@@ -357,8 +357,9 @@ std::string noNumbersMessage(std::size_t requested) {
            "随机投注数，请重新指定。";
 }
 
-std::string generationElapsedText(const shell::LocalTime& start, const shell::LocalTime& end) {
-    return "■组号用时：" + shell::ElapsedText(start, end);
+std::string generationElapsedText(const shell::LocalTime& start, const shell::LocalTime& end,
+                                  long long excludedMilliseconds) {
+    return "■组号用时：" + shell::ElapsedText(start, end, excludedMilliseconds);
 }
 
 std::string largeTicketQuestion(std::size_t numbers) {
@@ -436,8 +437,11 @@ TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
             outcome.status = TicketOutcome::Status::Cancelled;
             return outcome;
         }
-        if (header.count == 0)
+        if (header.count == 0) { // nothing to bet on: no file, no entry in the list
+            outcome.status = TicketOutcome::Status::NoNumbers;
             outcome.message = std::string(kEmptyFullTicketMessage);
+            return outcome;
+        }
     }
     outcome.count = header.count;
 

@@ -118,11 +118,13 @@ std::string noNumbersMessage(std::size_t requested);
 inline constexpr std::size_t kLargeTicketNumbers = 1'000'000;
 // "将生成" + n + "注，共" + 2n + "元，确定吗？"
 std::string largeTicketQuestion(std::size_t numbers);
-// Shown after a full ticket of 0 numbers was written.
+// A full ticket of 0 numbers: nothing is written.
 inline constexpr std::string_view kEmptyFullTicketMessage =
-    "根据你指定的号码进行组号，总共只有0注，完全投注单中没有号码。";
+    "根据你指定的号码进行组号，总共只有0注，完全投注单中没有号码，没有生成投注单。";
 // "■组号用时：" + elapsed text
-std::string generationElapsedText(const shell::LocalTime& start, const shell::LocalTime& end);
+// less excludedMilliseconds: the time a question stood open while the job waited.
+std::string generationElapsedText(const shell::LocalTime& start, const shell::LocalTime& end,
+                                  long long excludedMilliseconds = 0);
 
 struct TicketRequest {
     TicketKind kind = TicketKind::Full;
@@ -143,14 +145,14 @@ struct TicketOutcome {
     enum class Status {
         Written,     // name holds the new ticket; notice may hold the "only n" message
         NoCount,     // random ticket with N = 0: message kNoRandomCountMessage, nothing written
-        NoNumbers,   // random ticket and no number qualifies: noNumbersMessage, nothing written
+        NoNumbers,   // no number qualifies: noNumbersMessage (random) or kEmptyFullTicketMessage
+                     // (full), nothing written
         WriteFailed, // the file could not be written (or the period makes no plain name)
         Cancelled,   // a large full ticket that the user did not want: nothing written
     };
     Status status = Status::Written;
     std::string name;          // the new list entry
-    std::string message;       // the information message to show ("error" sound), empty when none;
-                               // a full ticket of 0 numbers is written with kEmptyFullTicketMessage
+    std::string message;       // the information message to show ("error" sound), empty when none
     std::size_t count = 0;     // numbers on the ticket
     std::size_t available = 0; // numbers generated
     bool listed = false;       // Written: listTicket saved the list with the new name (or there was none)

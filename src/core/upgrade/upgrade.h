@@ -100,9 +100,6 @@ inline constexpr std::string_view kSignatureRefusedMessage =
     "对不起，下载的升级文件没有通过数字签名验证，已经删除，本次没有升级！";
 // A verified file that cannot be written into AppDir.
 inline constexpr std::string_view kUnpackFailedMessage = "对不起，下载的升级文件不能解压，已经删除，本次没有升级！";
-// Without a release key nothing can be verified, so nothing is fetched.
-inline constexpr std::string_view kNoReleaseKeyMessage =
-    "对不起，本程序没有内置升级公钥，不能验证升级文件，请在data\\qxc\\sz.ini的[s]段中填写update_key后再试！";
 // The verified updater could not be started: the program stays open.
 std::string updaterNotStartedMessage(std::string_view updater);
 

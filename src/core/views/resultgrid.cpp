@@ -28,8 +28,10 @@ ResultColumnWidths resultColumnWidths(int gridWidth) {
     const int forTexts = room - (designColumns - texts);
     const int legend = std::clamp(forTexts - texts, kLeastLegendTwips, kNarrowLegendTwips);
     const double share = double(forTexts - legend) / double(texts);
-    if (share < kLeastColumnShare) {
-        widths.twips[stats::Legend] = kNarrowLegendTwips;
+    if (share < kLeastColumnShare) { // every column at its least width, scrolling
+        widths.twips[stats::Form] = int(kResultColumnWidthTwips[stats::Form] * kLeastColumnShare + 0.5);
+        widths.twips[stats::Item] = int(kResultColumnWidthTwips[stats::Item] * kLeastColumnShare + 0.5);
+        widths.twips[stats::Legend] = kLeastLegendTwips;
         widths.sideways = true;
         return widths;
     }

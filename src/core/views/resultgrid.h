@@ -31,8 +31,9 @@ inline constexpr int kLegendThresholdTwips = 10400;
 // threshold. Narrower, every column stays in the grid: 选 and the number columns keep
 // their widths, the legend gives way from kNarrowLegendTwips down to kLeastLegendTwips,
 // then 组合形态 and 组合项目 share what is left in their design proportion, down to
-// kLeastColumnShare of their widths. Narrower still, the design widths with a legend of
-// kNarrowLegendTwips, and the grid scrolls sideways.
+// kLeastColumnShare of their widths. Narrower still, every column keeps its least
+// width (the two text columns kLeastColumnShare of theirs, the legend
+// kLeastLegendTwips), and the grid scrolls sideways.
 inline constexpr int kNarrowLegendTwips = 2000;
 inline constexpr int kLeastLegendTwips = 1000;
 inline constexpr double kLeastColumnShare = 0.5;

@@ -159,32 +159,56 @@ TEST(Backtest, SummaryAndTheChanceBaseline) {
 }
 
 TEST(Backtest, WhereTheResultLiesAgainstChance) {
-    // 1,000 bets: 535.77 yuan expected; variance 10,000: the band is ±200 yuan.
+    // One target whose ticket wins 10 yuan on 2 % of the draws, 20 on 96 % and 30 on
+    // 2 %: chance's band is 20..20 (P(≤ 10) = 0.02 < 0.025, P(≤ 20) = 0.98 ≥ 0.975).
+    DrawDistribution lumpy;
+    lumpy.values = {2, 4, 6};
+    lumpy.draws = {300'000, 14'400'000, 300'000};
+    const auto distribution = std::make_shared<const DrawDistribution>(lumpy);
     const struct {
         std::uint64_t won;
-        double variance;
         AgainstChance where;
         const char* words;
     } cases[] = {
-        {700, 10'000, AgainstChance::Within, "实际奖金比随机期望多164.23元，在随机波动范围之内"},
-        {336, 10'000, AgainstChance::Within, "少199.77元，在随机波动范围之内"},
-        {800, 10'000, AgainstChance::Above, "多264.23元，高于随机波动范围"},
-        {300, 10'000, AgainstChance::Below, "少235.77元，低于随机波动范围"},
-        {536, 0, AgainstChance::Above, "标准差为0.00元；实际奖金比随机期望多0.23元，高于随机波动范围"},
+        {10, AgainstChance::Below,
+         "奖金有95%的机会在20元至20元之间（随机波动范围），实际奖金10元低于这个范围；随机投注同样的号码，"
+         "赢得至少这么多的机会是1.000000（约100.00%）（精确计算）"},
+        {20, AgainstChance::Within,
+         "实际奖金20元在这个范围之内；随机投注同样的号码，赢得至少这么多的机会是0.980000（约98.00%）"},
+        {30, AgainstChance::Above,
+         "实际奖金30元高于这个范围；随机投注同样的号码，赢得至少这么多的机会是0.020000（约2.00%）"},
+        {35, AgainstChance::Above, "赢得至少这么多的机会是0.000000（约0.00%）"},
     };
     for (const auto& c : cases) {
-        std::vector<TargetOutcome> outcomes(2);
-        outcomes[0].bets = 400;
-        outcomes[1].bets = 600;
+        std::vector<TargetOutcome> outcomes(1);
+        outcomes[0].bets = 10;
         outcomes[0].won = c.won;
-        outcomes[0].variance = c.variance / 4;
-        outcomes[1].variance = c.variance * 3 / 4;
+        outcomes[0].distribution = distribution;
         const BacktestSummary s = summarize(outcomes);
-        EXPECT_DOUBLE_EQ(s.sd(), std::sqrt(c.variance)) << c.won;
+        ASSERT_TRUE(s.chance);
+        EXPECT_EQ(s.chance->low, 20u);
+        EXPECT_EQ(s.chance->high, 20u);
         EXPECT_EQ(againstChance(s), c.where) << c.won;
         EXPECT_NE(summarySentence(s).find(c.words), std::string::npos) << summarySentence(s);
-        EXPECT_NE(summarySentence(s).find("未中一等奖和二等奖"), std::string::npos) << summarySentence(s);
+        EXPECT_NE(summarySentence(s).find(
+                      "以上金额只计三等至六等的固定奖：固定奖平均只返还投入的26.8%（每注2元平均返还0.53577元）"),
+                  std::string::npos)
+            << summarySentence(s);
     }
+    // Targets without a distribution (made by hand) say nothing of chance's band.
+    std::vector<TargetOutcome> bare(2);
+    bare[0].bets = 400;
+    bare[0].won = 700;
+    bare[0].variance = 2500;
+    bare[1].variance = 7500;
+    const BacktestSummary s = summarize(bare);
+    EXPECT_FALSE(s.chance);
+    EXPECT_DOUBLE_EQ(s.sd(), 100);
+    EXPECT_EQ(againstChance(s), AgainstChance::Within);
+    EXPECT_NE(summarySentence(s).find("标准差为100.00元；实际奖金比随机期望多485.69元。以上金额只计"),
+              std::string::npos)
+        << summarySentence(s);
+    EXPECT_NE(summarySentence(s).find("未中一等奖和二等奖"), std::string::npos) << summarySentence(s);
     const struct {
         std::uint64_t first, second;
         const char* words;

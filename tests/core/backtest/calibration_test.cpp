@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -131,24 +133,79 @@ TEST(Calibration, AVerdictOnlyFromEnoughTargetsAndBeyondTheSharedPoint) {
         std::array<double, RankGroupCount> z;
         std::vector<RankGroup> unlike;
         std::vector<std::string> words; // in the sentence
+        long long tries = 1;
     } cases[] = {
         {"19 targets: no verdict however large z", 19, {9, -9, 0, 0, 0}, {}, {"检验期数太少（少于20期），不作判断"}},
-        {"20 targets, z inside 2.86", 20, {2.8, -2.5, 2.1, 0, -2.0}, {}, {"各组的命中都在随机波动之内", "2.86"}},
+        {"20 targets, z inside 2.86", 20, {2.8, -2.5, 2.1, 0, -2.0}, {}, {"没有一组显著多于或少于随机", "2.86"}},
         {"20 targets, TOP100 above, REST below",
          20,
          {0.5, 2.9, 0, -3.2, 1},
          {Top100, Rest},
-         {"TOP100组命中多于随机（z = 2.90）；REST组命中少于随机（z = -3.20）"}},
-        {"100 targets: 2.63 suffices", 100, {2.7, 0, 0, 0, 0}, {Top10}, {"TOP10组命中多于随机"}},
+         {"排名11至100的组合命中显著多于随机（z = 2.90）；排名500以后的组合命中显著少于随机（z = -3.20）"}},
+        {"100 targets: 2.63 suffices", 100, {2.7, 0, 0, 0, 0}, {Top10}, {"排名前10的组合命中显著多于随机"}},
+        // Three tries share the 5 %: the point of 0.01 / 3 at 99 degrees is 3.01.
+        {"100 targets, three tries: 2.7 no longer suffices",
+         100,
+         {2.7, 0, 0, 0, 0},
+         {},
+         {"没有一组显著多于或少于随机", "|z|超过3.01才算显著", "已试过3种统计次数与检验期数，共15组检验"},
+         3},
+        {"100 targets, three tries, 3.2", 100, {3.2, 0, 0, 0, 0}, {Top10}, {"排名前10的组合命中显著多于随机"}, 3},
     };
     for (const auto& c : cases) {
         std::array<GroupSummary, RankGroupCount> groups{};
         for (std::size_t g = 0; g < RankGroupCount; ++g)
             groups[g].z = c.z[g];
-        EXPECT_EQ(groupsUnlikeChance(groups, c.targets), c.unlike) << c.what;
-        const std::string sentence = calibrationSentence(groups, c.targets);
+        EXPECT_EQ(groupsUnlikeChance(groups, c.targets, c.tries), c.unlike) << c.what;
+        const std::string sentence = calibrationSentence(groups, c.targets, c.tries);
+        EXPECT_NE(sentence.find(calibrationVerdict(groups, c.targets, c.tries)), std::string::npos) << c.what;
+        EXPECT_EQ(sentence.find("并不比随机更多"), std::string::npos) << c.what;
         for (const auto& words : c.words)
             EXPECT_NE(sentence.find(words), std::string::npos) << c.what << ": " << sentence;
         EXPECT_EQ(sentence.find("不作判断") != std::string::npos, c.targets < 20) << c.what;
     }
+}
+
+TEST(Calibration, ARunsChanceIsItsShareOfTheBodies) {
+    // Counted over all 1,000,000 bodies by the hit rule itself.
+    for (const char* run : {"00", "000", "12", "121", "11", "09", "999", "5"}) {
+        std::uint64_t holding = 0;
+        char digits[8];
+        for (int body = 0; body < 1'000'000; ++body) {
+            std::snprintf(digits, sizeof digits, "%06d", body);
+            holding += std::string_view(digits, 6).find(run) != std::string_view::npos;
+        }
+        EXPECT_EQ(bodiesHoldingRun(run), holding) << run;
+    }
+    EXPECT_EQ(bodiesHoldingRun("00"), 45'739u);
+    EXPECT_EQ(bodiesHoldingRun("000"), 3'700u);
+    EXPECT_EQ(bodiesHoldingRun(""), 0u);
+    EXPECT_EQ(bodiesHoldingRun("1a"), 0u);
+
+    // The check takes that share, not the row's 所需注数.
+    stats::StatRow row;
+    row[stats::Form] = "特征连码2码";
+    row[stats::Item] = "00";
+    row[stats::WantedIndex] = "5";
+    row[stats::BetsNeeded] = "750000";
+    const draws::DrawRecord target{"2026001", "123456", "07"};
+    const CalibrationTarget checked = checkRows({row}, target, nullptr);
+    EXPECT_NEAR(checked.groups[All].expected, 0.045739, 1e-12);
+    EXPECT_EQ(checked.groups[All].hits, 0u);
+}
+
+TEST(Calibration, BandOfEachGroup) {
+    // d = hits − expected per target: 1 − 0.2, 0 − 0.2, 2 − 0.2, 0 − 0.2: s = 0.9574,
+    // the total's standard error s × √4.
+    std::vector<CalibrationTarget> targets(4);
+    const std::size_t hits[] = {1, 0, 2, 0};
+    for (std::size_t i = 0; i < 4; ++i) {
+        targets[i].groups[Top10] = {10, hits[i], 0.2};
+        targets[i].groups[All] = {10, hits[i], 0.2};
+    }
+    const auto groups = summarizeCalibration(targets);
+    const double s = std::sqrt((0.8 * 0.8 + 0.2 * 0.2 + 1.8 * 1.8 + 0.2 * 0.2 - 4 * 0.55 * 0.55) / 3);
+    EXPECT_NEAR(groups[Top10].standardError, s * 2, 1e-12);
+    EXPECT_EQ(groups[Top100].standardError, 0);
+    EXPECT_NEAR(groups[Top10].z, 0.55 / (s / 2), 1e-12);
 }

@@ -14,6 +14,7 @@
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
+#include "support/buildpaths.h"
 #include "support/historytext.h"
 #include "support/tempdir.h"
 
@@ -326,7 +327,7 @@ namespace {
 // an earlier year is taken after the new year began, and that year's line grows.
 TEST(DrawImport, NewYearWaitsWhileTheOldOneLacksDraws) {
     // The real history up to 2026128: 2026 would have about 151 draws.
-    const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
+    const auto text = shell::readFileBytes(qxc::testing::fixturePath("qxc_history.txt"));
     ASSERT_TRUE(text);
     DrawHistory real = qxc::testing::fromFirstCompleteYear(qxc::testing::plainDraws(*text));
     real.erase(std::find_if(real.begin(), real.end(), [](const DrawRecord& d) { return d.period > "2026128"; }),

@@ -9,6 +9,7 @@
 
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
+#include "support/buildpaths.h"
 #include "support/historytext.h"
 #include "support/tempdir.h"
 
@@ -369,7 +370,7 @@ TEST(HistoryFile, AppendWritesBackWhatTheReaderRead) {
 
 // The shipped history reads as sound, every line of it.
 TEST(ShippedHistory, ReadsAsSound) {
-    const HistoryRead read = readHistoryFile(QXC_SOURCE_DIR "/data/CPdata/qxcdata.h");
+    const HistoryRead read = readHistoryFile(qxc::testing::sourcePath("data/CPdata/qxcdata.h"));
     EXPECT_TRUE(read.ok()) << read.message();
     ASSERT_EQ(read.draws.size(), 3320u);
     EXPECT_EQ(read.draws.front().period, "2005001");
@@ -417,7 +418,7 @@ TEST(HistoryFileText, RejectsWhatTheFileCannotHold) {
 
 // The shipped history file is the import of the public plain history.
 TEST(ShippedHistory, IsTheImportOfThePlainHistory) {
-    const std::string plainPath = QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt";
+    const std::string plainPath = qxc::testing::fixturePath("qxc_history.txt");
     const auto plainBytes = shell::readFileBytes(plainPath);
     ASSERT_TRUE(plainBytes) << plainPath;
     const DrawHistory plain = qxc::testing::plainDraws(*plainBytes);
@@ -426,7 +427,7 @@ TEST(ShippedHistory, IsTheImportOfThePlainHistory) {
     const auto text = qxc::testing::historyFileText(history);
     ASSERT_TRUE(text) << text.error();
 
-    const std::string shippedPath = QXC_SOURCE_DIR "/data/CPdata/qxcdata.h";
+    const std::string shippedPath = qxc::testing::sourcePath("data/CPdata/qxcdata.h");
     ASSERT_TRUE(shell::fileExists(shippedPath));
     EXPECT_TRUE(readBytes(shippedPath) == shell::utf8ToGbk(text.value())) << shippedPath << " differs";
 

@@ -15,6 +15,7 @@
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
+#include "support/buildpaths.h"
 #include "support/historytext.h"
 #include "support/tempdir.h"
 
@@ -102,7 +103,7 @@ void expectWellFormed(const DrawHistory& draws) {
 class RealPageScan : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto text = shell::readFileBytes(QXC_SOURCE_DIR "/tests/fixtures/qxc_history.txt");
+        const auto text = shell::readFileBytes(qxc::testing::fixturePath("qxc_history.txt"));
         ASSERT_TRUE(text);
         m_real = qxc::testing::fromFirstCompleteYear(qxc::testing::plainDraws(*text));
         ASSERT_GT(m_real.size(), 400u);

@@ -12,6 +12,7 @@
 
 #include "core/shell/datalock.h"
 #include "core/shell/textfile.h"
+#include "support/buildpaths.h"
 #include "support/tempdir.h"
 
 namespace qxc::shell {
@@ -120,7 +121,7 @@ TEST(IniSection, GivesTheBodyWithoutHeaderAndTrailingBreaks) {
 class IniFile : public ::testing::Test {
 protected:
     TempDir dir;
-    std::string fixture = readBytes(QXC_FIXTURES "/ini/settings_gbk.ini");
+    std::string fixture = readBytes(qxc::testing::fixturePath("ini/settings_gbk.ini"));
     std::string path = dir.file("sz.ini");
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/stats/statisticsrun.h"
 #include "core/tickets/chosenitems.h"
+#include "support/casename.h"
 #include "support/randomdraws.h"
 
 using namespace qxc;
@@ -73,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"粘连遗漏3位2码●○●○○●", "01-*-12-*-*-8", false}, ItemCase{"出号再现2位", "●○○○●○", true},
         ItemCase{"出号再现2位", "●○○○○○", false}, ItemCase{"隔2分组4码出1-2", "2468-2468-2468-2468-2468-2468", true},
         ItemCase{"隔2分组4码出1-2", "2468-2468-2468-2468-2468", false},
-        ItemCase{"隔2分组4码出1-2", "246-2468-2468-2468-2468-2468", false}));
+        ItemCase{"隔2分组4码出1-2", "246-2468-2468-2468-2468-2468", false}),
+    [](const ::testing::TestParamInfo<ItemCase>& param) {
+        return qxc::testing::caseName(param.index, std::string(param.param.form) + " " + param.param.item +
+                                                       (param.param.accepted ? " accepted" : " refused"));
+    });
 
 } // namespace

@@ -186,19 +186,20 @@ TEST(PrizeCheck, PeriodNotDrawnAndDamagedTickets) {
 TEST(PrizeCheck, TierCountsAndWinnerJumps) {
     const auto check = checkTicket(ticketOf({"789012+05"}), "2020118期完全投注单-1", kCheckedDraws, "");
     EXPECT_EQ(check.tierSummary, "一等奖0注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，六等奖0注，共中奖0元");
-    const auto winners = checkTicket(ticketOf({"123456+03", "123450+07", "120056+07", "000000+07", "100056+01"}),
-                                     "2020118期完全投注单-1", kCheckedDraws, "");
+    const TicketContents five = ticketOf({"123456+03", "123450+07", "120056+07", "000000+07", "100056+01"});
+    const auto winners = checkTicket(five, "2020118期完全投注单-1", kCheckedDraws, "");
     EXPECT_EQ(winners.tierSummary, "一等奖0注，二等奖1注，三等奖1注，四等奖1注，五等奖0注，六等奖2注，共中奖3510元（一"
                                    "等奖、二等奖为浮动奖金，未计入此数）");
 
     std::vector<std::size_t> forward, backward;
-    for (auto at = nextWinner(winners, kBeforeFirstLine); at; at = nextWinner(winners, *at))
+    for (auto at = nextWinner(five, winners, kBeforeFirstLine); at; at = nextWinner(five, winners, *at))
         forward.push_back(*at);
-    for (auto at = previousWinner(winners, winners.tiers.size()); at; at = previousWinner(winners, *at))
+    for (auto at = previousWinner(five, winners, five.lineCount()); at; at = previousWinner(five, winners, *at))
         backward.insert(backward.begin(), *at);
     EXPECT_EQ(forward.size(), 5u);
     EXPECT_EQ(forward, backward);
     EXPECT_EQ(forward.front(), ticketOf({"123456+03"}).bodyStart());
-    EXPECT_FALSE(nextWinner(check, kBeforeFirstLine));
-    EXPECT_FALSE(previousWinner(check, check.tiers.size()));
+    const TicketContents none = ticketOf({"789012+05"});
+    EXPECT_FALSE(nextWinner(none, check, kBeforeFirstLine));
+    EXPECT_FALSE(previousWinner(none, check, none.lineCount()));
 }

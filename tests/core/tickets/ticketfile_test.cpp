@@ -296,3 +296,57 @@ TEST(TicketFile, NumbersToCopy) {
     EXPECT_EQ(numberLinesText(contents, 4, 5), "654321+14\r\n");
     EXPECT_EQ(numberLinesText(contents, 5, 4), "");
 }
+
+// The line-by-line reader hands over what the whole-file reader keeps: every line's
+// kept bytes, whether it is in the body and its number, over files whose rules, cut
+// lines and line ends fall anywhere (a chunk of the reader is a megabyte).
+TEST_F(TicketFiles, LineByLineReadingKeepsWhatTheWholeFileReaderKeeps) {
+    const std::string longLine(3 * kMaxTicketLineBytes, '7');
+    std::string acrossChunks = "====\r\n";
+    while (acrossChunks.size() < (1u << 20) - 4)
+        acrossChunks += "123456+07\r\n";
+    acrossChunks += "654321+14\r\n\r\n" + longLine + "\r\n" + shell::utf8ToGbk("第一注 000000+00") + "\r\n";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a written ticket",
+         ticketFileBytes(header(12),
+                         [](std::size_t i) {
+                             return TicketNumber{static_cast<std::uint32_t>(i * 83'333), static_cast<std::uint8_t>(i)};
+                         })},
+        {"no rule: every line is body", "111111+01\n222222+02\r\nabc 333333+03"},
+        {"a rule after numbers", "111111+01\r\n====\r\n222222+02\r\n"},
+        {"a rule inside a cut line", "111111+01\r\n" + longLine + "=\r\n222222+02"},
+        {"text around numbers", shell::utf8ToGbk("头\r\n====\r\n号码：123456+07\r\nx\r\n12345+07\r\n\r\n")},
+        {"lines across chunk ends", acrossChunks},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        const fs::path path = m_dir / "data" / "qxc" / "t.t";
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const TicketContents whole = parseTicket(c.bytes);
+        TicketFileReader reader(path.string());
+        ASSERT_EQ(reader.status(), TicketOpening::Status::Opened) << c.what;
+        std::size_t seen = 0, numbers = 0;
+        const bool read = reader.readLines([&](std::span<const TicketLine> lines) {
+            for (const TicketLine& line : lines) {
+                ASSERT_EQ(line.index, seen) << c.what;
+                EXPECT_TRUE(whole.sameLine(seen, line.gbk)) << c.what << " line " << seen;
+                EXPECT_EQ(line.body, seen >= whole.bodyStart()) << c.what << " line " << seen;
+                EXPECT_EQ(line.number, whole.number(seen)) << c.what << " line " << seen;
+                numbers += line.number.has_value();
+                ++seen;
+            }
+        });
+        EXPECT_TRUE(read) << c.what;
+        EXPECT_EQ(seen, whole.lineCount()) << c.what;
+        EXPECT_EQ(numbers, whole.numberCount()) << c.what;
+    }
+    // Opened as the whole-file reader opens: no link, a size limit.
+    fs::create_symlink(m_dir / "data" / "qxc" / "t.t", m_dir / "data" / "qxc" / "link.t");
+    EXPECT_EQ(TicketFileReader((m_dir / "data" / "qxc" / "link.t").string()).status(), TicketOpening::Status::Missing);
+    std::ofstream(m_dir / "data" / "qxc" / "huge.t").close();
+    fs::resize_file(m_dir / "data" / "qxc" / "huge.t", kMaxTicketFileBytes + 1);
+    EXPECT_EQ(TicketFileReader((m_dir / "data" / "qxc" / "huge.t").string()).status(), TicketOpening::Status::TooLarge);
+}

@@ -291,17 +291,21 @@ TEST_F(TicketCommand, FullAndRandomTicketsWithTheirMessages) {
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
     EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), 7u);
 
-    // Nothing qualifies: a full ticket of 0 numbers, no random ticket.
+    // Nothing qualifies: neither ticket is written.
     request.rows.push_back(chosen("位码", "7-*-*-*-*-*"));
     const auto none = makeTicket(appDir(), request);
     EXPECT_EQ(none.status, TicketOutcome::Status::NoNumbers);
     EXPECT_EQ(none.message, "对不起，根据你指定的号码进行组号，总共只有0注，达不到你要求的7随机投注数，请重新指定。");
     EXPECT_FALSE(fs::exists(m_dir / "data" / "qxc" / "2006154期随机投注单-4.t"));
     request.kind = TicketKind::Full;
-    const auto empty = makeTicket(appDir(), request);
-    ASSERT_EQ(empty.status, TicketOutcome::Status::Written);
-    EXPECT_EQ(empty.name, "2006154期完全投注单-2");
-    EXPECT_EQ(loadTicket(appDir(), empty.name)->numberCount(), 0u);
+    bool listed = false;
+    const auto empty = makeTicket(appDir(), request, {}, {}, [&listed](const std::string&) { return listed = true; });
+    EXPECT_EQ(empty.status, TicketOutcome::Status::NoNumbers);
+    EXPECT_EQ(empty.message, kEmptyFullTicketMessage);
+    EXPECT_EQ(empty.failure()->code, ErrorCode::Refused);
+    EXPECT_FALSE(listed);
+    EXPECT_TRUE(empty.name.empty());
+    EXPECT_FALSE(fs::exists(m_dir / "data" / "qxc" / "2006154期完全投注单-2.t"));
 }
 
 // Asked for, the outcome brings the contents of the ticket it wrote, the same as the

@@ -7,6 +7,7 @@
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/stats/formview.h"
+#include "support/buildpaths.h"
 #include "support/randomdraws.h"
 #include "support/tempdir.h"
 
@@ -147,7 +148,7 @@ TEST(AnalysisState, TextRoundTrip) {
 
 // A GBK file as the exit writes it, with a damaged row in the middle.
 TEST(AnalysisState, ReadsTheGbkFileAndWritesItsRowsBack) {
-    const std::string fixture = QXC_FIXTURES "/state/data";
+    const std::string fixture = qxc::testing::fixturePath("state/data");
     const auto state = readAnalysisState(fixture);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->cutoffText, "★统计截止期号：2026128");

@@ -327,8 +327,9 @@ TEST(ResultColumnWidths, FollowTheGridsWidth) {
         {12400, false, 2800, 2000}, {10400, false, 2800, 0},
         {10200, false, 2249, 1001}, // just below the threshold: the legend has given way
         {9520, false, 1937, 1001},  // a 1366-pixel window
-        {8300, true, 2800, 2000},   // below the least share
-        {2680, true, 2800, 2000},   // the restored 910-pixel window
+        {8350, false, 1400, 1000},  // every column at its least width, no scrolling yet
+        {8300, true, 1400, 1000},   // below the least share: the least widths, scrolling
+        {2680, true, 1400, 1000},   // a grid narrower than its two leading columns
     };
     for (const auto& c : cases) {
         const views::ResultColumnWidths widths = views::resultColumnWidths(c.gridWidth);
