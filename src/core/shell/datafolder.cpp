@@ -65,8 +65,11 @@ Result<std::vector<std::string>> copyMissingShippedFiles(const AppDir& from, con
             if (!entry->is_regular_file(error) || fs::exists(fs::symlink_status(target, error)))
                 continue;
             const auto bytes = readFileBytes(entry->path().string());
-            if (!bytes || !writeFileAtomic(target.string(), *bytes))
-                return Error{"无法复制" + entry->path().string() + "到" + target.string()};
+            const std::string cannotCopy = "无法复制" + entry->path().string() + "到" + target.string();
+            if (!bytes)
+                return Error{cannotCopy, ErrorCode::Unreadable};
+            if (!writeFileAtomic(target.string(), *bytes))
+                return Error{cannotCopy, ErrorCode::Unwritable};
             copied.push_back(relative.string());
         }
         if (error)
