@@ -41,7 +41,7 @@ std::optional<Error> linkedDataFolder(const AppDir& dir) {
 Result<AppDir> givenDataFolder(const std::string& dir) {
     const AppDir folder(dir);
     if (auto linked = linkedDataFolder(folder))
-        return Error{std::move(*linked)};
+        return std::move(*linked);
     return folder;
 }
 

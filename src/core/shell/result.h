@@ -3,7 +3,8 @@
 // kind of failure it is (for a caller that reacts to it, an exit code say) and a
 // message that says what went wrong, ready to show or print. The core shows nothing
 // to the user itself. A verdict struct that reports several findings keeps its fields
-// and reports its failure through the same Error.
+// and reports its failure through the same Error. A Result is never dropped unread:
+// a caller that has nothing to do with a failure says why with (void).
 
 #include <optional>
 #include <string>
@@ -31,7 +32,7 @@ struct Error {
 };
 
 template <class T>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::move(value)) {}
     Result(Error error) : m_state(std::move(error)) {}
@@ -65,7 +66,7 @@ private:
 
 // Success without a value, or an Error.
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Error error) : m_error(std::move(error)) {}

@@ -102,7 +102,7 @@ std::string ticketFileBytes(const TicketHeader& header, const NumberAt& numberAt
 
 // Writes the file atomically: a half-written ticket never appears under its name. The
 // bytes are made and written in pieces, never held whole.
-bool writeTicketFile(const std::string& path, const TicketHeader& header, const NumberAt& numberAt);
+[[nodiscard]] bool writeTicketFile(const std::string& path, const TicketHeader& header, const NumberAt& numberAt);
 
 // A ticket read back for the view and the prize check, one entry per line. The lines
 // after the last line that holds "=" (the second rule line of a sound ticket; every

@@ -183,7 +183,7 @@ TEST(TextFile, KilledWriterLeavesTheOldFileWhole) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        writeFileAtomic(path, bytes, [&](std::size_t written) {
+        (void)writeFileAtomic(path, bytes, [&](std::size_t written) { // the child is killed half-way
             if (written >= bytes.size() / 2)
                 ::raise(SIGKILL);
         });
