@@ -171,8 +171,7 @@ int planOfState(const shell::AppDir& dir, std::string_view command, bool itemsGi
 std::optional<stats::RandomGroupings> groupingsOf(const shell::AppDir& dir, const char* name) {
     const std::string settings = dir.path(shell::paths::kSettings);
     if (stats::randomGroupingsMissing(settings)) {
-        shell::makeFolder(dir.path(shell::paths::kDataFolder));
-        shell::makeFolder(dir.path(shell::paths::kQxcFolder));
+        (void)shell::makeDataFolders(dir); // a folder not made fails the write below, which says so
         if (!stats::随机分组(settings)) {
             std::cerr << "qxc-cli " << name << ": cannot write the random groupings to " << settings << "\n";
             return std::nullopt;
@@ -321,9 +320,9 @@ int runPlan(const std::vector<std::string>& args) {
             return 0;
         }
         if (action == "delete" && rest.size() == 2) {
-            if (!backtest::deletePlan(dir, name)) {
-                std::cerr << "qxc-cli plan: 没有名为“" << name << "”的方案\n";
-                return 3;
+            if (const Result<void> deleted = backtest::deletePlan(dir, name); !deleted) {
+                std::cerr << "qxc-cli plan: " << deleted.error() << "\n";
+                return deleted.code() == ErrorCode::NotFound ? 3 : 4;
             }
             return 0;
         }

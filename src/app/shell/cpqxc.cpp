@@ -142,7 +142,7 @@ void CPqxc::buildParts() {
     const QFont gridFont = heiti(9);
     const int rowHeight = QFontMetrics(gridFont).height() + 5;
 
-    m_historyModel = new HistoryModel(qs(path("data\\CPdata\\")), this);
+    m_historyModel = new HistoryModel(qs(path(shell::paths::kHistoryFolder) + "/"), this);
     // Whatever changed the history (start, update, import, hand entry), panel 4 tells
     // of it as it stands now.
     connect(m_historyModel, &QAbstractItemModel::modelReset, this, [this] { refreshHistoryNotice(); });
@@ -537,7 +537,7 @@ bool CPqxc::load() {
     // Start-up never stops on a failure: a folder or a file that cannot be made, read
     // or written leaves the design state of what its step would have set, and the next
     // step runs. The values that say so are ignored here on purpose.
-    shell::makeFolder(path(shell::paths::kDataFolder));
+    (void)shell::makeFolder(path(shell::paths::kDataFolder));
 
     const std::string userFile = path(shell::paths::kUserFile);
     m_userName = qs(shell::ReadIniValue(shell::kUserSection, shell::kUserKey, userFile));
@@ -545,10 +545,10 @@ bool CPqxc::load() {
         m_userName = m_platform.ask(this, qs(shell::kUserPrompt), QString(), QString());
         if (m_userName.isEmpty())
             return false;
-        shell::WriteIniValue(shell::kUserSection, shell::kUserKey, us(m_userName), userFile);
+        (void)shell::WriteIniValue(shell::kUserSection, shell::kUserKey, us(m_userName), userFile);
     }
 
-    shell::makeFolder(path(shell::paths::kQxcFolder));
+    (void)shell::makeDataFolders(m_appDir);
     shell::removeLeftoverTemporaries(m_appDir); // of writes killed last time
     // Settings that cannot be read (not a regular file, larger than any settings file)
     // are told; the window then starts on the defaults, and no writer replaces the file.
@@ -609,7 +609,7 @@ void CPqxc::读入数据() {
     draws::HistoryRead read = draws::readHistoryFile(path(shell::paths::kHistory));
     if (!read.ok()) { // shown with the draws before the bad line; updates refuse until it is mended
         播放音效(QStringLiteral("error"));
-        m_platform.inform(this, qs(read.message));
+        m_platform.inform(this, qs(read.message()));
     }
     draws::DrawHistory history = std::move(read.draws);
     const std::size_t count = history.size();
@@ -622,9 +622,9 @@ void CPqxc::读入数据() {
         return views::loadAnalysisState(path(shell::paths::kAnalysisState), views::kMaxAnalysisStateBytes,
                                         views::StateRows::Table);
     }();
-    if (load.unreadable) { // kept as data.bak before the exit writes a new state
+    if (load.failure) { // kept as data.bak before the exit writes a new state
         播放音效(QStringLiteral("error"));
-        m_platform.inform(this, qs(load.message));
+        m_platform.inform(this, qs(load.failure->message));
     }
     const auto& state = load.state;
     m_tickets->restoreList(state ? state->ticketNames : std::vector<std::string>{});
@@ -716,18 +716,18 @@ void CPqxc::saveOnExit() {
             state.ticketNames.push_back(std::move(name));
         if (!m_resultModel->grid().rowsLeftOut().empty()) {
             // The grid a state over the row cap left: the file keeps its rows.
-            views::writeTicketNames(path(shell::paths::kAnalysisState), state.ticketNames);
+            (void)views::writeTicketNames(path(shell::paths::kAnalysisState), state.ticketNames);
         } else {
             // The rows as lines, a large form view as what makes it.
-            views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->grid());
+            (void)views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->grid());
         }
     }
 
-    shell::writeSettings(currentSettings(), path(shell::paths::kSettings));
+    (void)shell::writeSettings(currentSettings(), path(shell::paths::kSettings));
 
     const std::string scratch = path(shell::paths::kDownloadScratch);
     if (shell::fileExists(scratch))
-        shell::removeFile(scratch);
+        (void)shell::removeFile(scratch); // or at the next start (removeLeftoverTemporaries)
     if (m_tray) {
         m_tray->hide();
         delete m_tray;
@@ -777,7 +777,12 @@ void CPqxc::showSettingsFrame() {
 }
 
 void CPqxc::随机分组() {
-    stats::随机分组(path(shell::paths::kSettings));
+    if (!stats::随机分组(path(shell::paths::kSettings))) {
+        // The settings file could not be written: the groupings stay as they were.
+        播放音效(QStringLiteral("error"));
+        m_platform.inform(this, QStringLiteral("随机分组没能写入设置文件data\\qxc\\sz.ini，原来的分组保持不变。"));
+        return;
+    }
     setStatus(2, qs(stats::kRegroupedCutoffText));
 }
 
@@ -846,8 +851,9 @@ void CPqxc::windowBoxKeyReleased() {
     const std::string stored =
         shell::ReadIniValue(kSettingsSection, shell::kOmissionWindowKey, path(shell::paths::kSettings));
     const std::string increment = path(shell::paths::kIncrementFile);
+    // Nothing in the program reads the file any more: one that cannot be removed is harmless.
     if (us(m_settingsFrame->windowBox()->text()) != stored && shell::fileExists(increment))
-        shell::removeFile(increment);
+        (void)shell::removeFile(increment);
 }
 
 void CPqxc::setHistoryWidthTwips(int width) {
