@@ -9,6 +9,7 @@
 #include "core/draws/historyfile.h"
 #include "core/stats/statrow.h"
 #include "support/buildpaths.h"
+#include "support/statrows.h"
 
 namespace qxc::bench {
 
@@ -25,12 +26,6 @@ inline double peakResidentMegabytes() {
 }
 
 // A row marked "√" with the form and item given, as a ticket reads it.
-inline stats::StatRow markedRow(std::string form, std::string item) {
-    stats::StatRow row;
-    row[stats::Mark] = "√";
-    row[stats::Form] = std::move(form);
-    row[stats::Item] = std::move(item);
-    return row;
-}
+using qxc::testing::markedRow;
 
 } // namespace qxc::bench

@@ -10,6 +10,7 @@
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
+source bench/large_state.sh
 rows=${1:-999000}
 runs=${2:-3}
 cli=${QXC_CLI:-build/bin/qxc-cli} # QXC_CLI: another build to compare with
@@ -18,17 +19,8 @@ trap 'rm -rf "$appdir"' EXIT
 cp -r build/bin/data "$appdir/"
 mkdir -p "$appdir/data/qxc"
 
-# The state: status texts, an empty ticket list, then the rows (GBK, CR LF). The form
-# text is 位码 in GBK; every 99,900th row is marked.
-awk -v rows="$rows" 'BEGIN {
-    form = "\316\273\302\353"
-    printf "\241\357 2026128\r\n\241\370 %d\r\n\r\n", rows
-    for (i = 0; i < rows; i++) {
-        mark = (i % 99900 == 0) ? "\241\314" : ""
-        item = sprintf("%d-%d-%d-%d-%d-%d", i % 10, int(i / 10) % 10, int(i / 100) % 10, int(i / 1000) % 10, int(i / 10000) % 10, int(i / 100000) % 10)
-        printf "%s|%s|%s|0.5|15|2|%d|**-*--*-*--**-*--*-*--*|%05d\r\n", mark, form, item, i % 97, (rows - i) % 100000
-    }
-}' >"$appdir/data/qxc/data"
+# The state (bench/large_state.sh).
+write_large_state "$rows" "$appdir/data/qxc/data"
 size=$(stat -c %s "$appdir/data/qxc/data")
 
 measure() {

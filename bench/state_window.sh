@@ -13,6 +13,7 @@
 set -euo pipefail
 export LC_ALL=C QT_QPA_PLATFORM=offscreen
 cd "$(dirname "$0")/.."
+source bench/large_state.sh
 rows=${1:-999000}
 runs=${2:-3}
 timings=${QXC_TIMINGS:-build/bin/window_timings} # QXC_TIMINGS: another build to compare with
@@ -32,18 +33,9 @@ measured() { # the command's output, then its peak resident memory
     echo "peak resident memory: $(($(cat "$appdir/time.txt") / 1024)) MB"
 }
 
-# The state: status texts, an empty ticket list, then the rows (GBK, CR LF). The form
-# text is 位码 in GBK; every 99,900th row is marked.
+# The state (bench/large_state.sh).
 prepare
-awk -v rows="$rows" 'BEGIN {
-    form = "\316\273\302\353"
-    printf "\241\357 2026128\r\n\241\370 %d\r\n\r\n", rows
-    for (i = 0; i < rows; i++) {
-        mark = (i % 99900 == 0) ? "\241\314" : ""
-        item = sprintf("%d-%d-%d-%d-%d-%d", i % 10, int(i / 10) % 10, int(i / 100) % 10, int(i / 1000) % 10, int(i / 10000) % 10, int(i / 100000) % 10)
-        printf "%s|%s|%s|0.5|15|2|%d|**-*--*-*--**-*--*-*--*|%05d\r\n", mark, form, item, i % 97, (rows - i) % 100000
-    }
-}' >"$appdir/data/qxc/data"
+write_large_state "$rows" "$appdir/data/qxc/data"
 cp "$appdir/data/qxc/data" "$appdir/state.before"
 echo "saved state of $rows rows: $(stat -c %s "$appdir/data/qxc/data") bytes"
 measured "$timings" exit "$appdir" "$runs"

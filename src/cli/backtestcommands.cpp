@@ -10,6 +10,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/decimaltext.h"
 #include "cli/historyread.h"
 #include "cli/stateread.h"
 #include "core/backtest/backtest.h"
@@ -30,18 +31,6 @@
 #include "core/views/panelselection.h"
 
 namespace qxc::cli {
-namespace {
-
-std::string fixed(double value, int decimals) {
-    if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
-        value = 0; // no "-0.00"
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
-} // namespace
-
 namespace {
 
 // What backtest and plan save read beyond --item: each part set only when given.
@@ -142,9 +131,7 @@ bool readPlanArgs(const std::vector<std::string>& rest, std::size_t from, bool b
 // state and the settings).
 void overlay(const PlanArgs& parsed, backtest::Plan& plan) {
     if (parsed.items.given) {
-        plan.items.clear();
-        for (const auto& row : parsed.items.rows)
-            plan.items.emplace_back(row[stats::Form], row[stats::Item]);
+        plan.items = backtest::planItems(parsed.items.rows);
     }
     if (parsed.tolerance)
         plan.tolerance = *parsed.tolerance;
@@ -168,10 +155,9 @@ int planOfState(const shell::AppDir& dir, std::string_view command, bool itemsGi
     const SavedRows saved = readSavedRows(dir, itemsGiven ? views::StateRows::None : views::StateRows::Marked, command);
     if (saved.refusal != 0)
         return saved.refusal;
-    for (const auto& row : saved.showsView() ? saved.markedRows()
-                           : saved.state     ? saved.state->rows
-                                             : std::vector<stats::StatRow>{})
-        plan.items.emplace_back(row[stats::Form], row[stats::Item]);
+    plan.items = backtest::planItems(saved.showsView() ? saved.markedRows()
+                                     : saved.state     ? saved.state->rows
+                                                       : std::vector<stats::StatRow>{});
     const shell::Settings settings = shell::readSettings(dir.path(shell::paths::kSettings));
     plan.tolerance = tickets::toleranceFromText(settings.tolerance);
     plan.pick.window =
@@ -179,18 +165,6 @@ int planOfState(const shell::AppDir& dir, std::string_view command, bool itemsGi
     plan.panelShown = settings.showPanel;
     plan.panel = views::panelSelectionFromSettings(settings);
     return 0;
-}
-
-std::vector<stats::StatRow> rowsOf(const backtest::Plan& plan) {
-    std::vector<stats::StatRow> rows;
-    for (const auto& [form, item] : plan.items) {
-        stats::StatRow row;
-        row[stats::Mark] = std::string(stats::kMarkText);
-        row[stats::Form] = form;
-        row[stats::Item] = item;
-        rows.push_back(std::move(row));
-    }
-    return rows;
 }
 
 // The random groupings the statistics runs read, made as start-up makes them when missing.
@@ -247,7 +221,7 @@ int runBacktest(const std::vector<std::string>& args) {
     backtest::BacktestRequest request;
     request.draws = parsed.draws;
     request.tolerance = plan.tolerance;
-    request.rows = rowsOf(plan);
+    request.rows = backtest::markedRows(plan);
     for (const std::string& form : unrecognisedForms(request.rows))
         std::cerr << "qxc-cli backtest: form not recognised, item ignored: " << form << "\n";
     request.pick = plan.pick;
@@ -290,21 +264,22 @@ int runBacktest(const std::vector<std::string>& args) {
     for (std::uint64_t count : summary.tiers)
         std::cout << '\t' << count;
     std::cout << '\t' << summary.won << '\t' << summary.cost << '\t' << backtest::centsText(summary.expectedWonCents)
-              << '\t' << fixed(summary.sd(), 2) << '\t' << chance.low << '\t' << chance.high << '\t'
-              << fixed(chance.atLeast, 6) << '\n';
+              << '\t' << fixedDecimals(summary.sd(), 2) << '\t' << chance.low << '\t' << chance.high << '\t'
+              << fixedDecimals(chance.atLeast, 6) << '\n';
     if (chance.exact)
         std::cout << "CHANCE\texact\n";
     else
-        std::cout << "CHANCE\tsimulated\t" << chance.replicates << '\t' << fixed(chance.standardError, 6) << '\n';
+        std::cout << "CHANCE\tsimulated\t" << chance.replicates << '\t' << fixedDecimals(chance.standardError, 6)
+                  << '\n';
     std::cout << "EMPTY\t" << summary.emptyPeriods.size() << '\n';
     if (parsed.tried)
         std::cout << "TRIED\t" << *parsed.tried << '\t'
-                  << fixed(backtest::bestOfTries(chance.atLeast, *parsed.tried), 6) << '\n';
+                  << fixedDecimals(backtest::bestOfTries(chance.atLeast, *parsed.tried), 6) << '\n';
     if (parsed.itemLines) {
         const backtest::ItemReport report = backtest::itemReport(outcomes);
         for (const backtest::ItemRecord& record : report.items)
             std::cout << "ITEM\t" << record.form << ' ' << record.item << '\t' << record.used << '\t' << record.held
-                      << '\t' << fixed(record.expected, 3) << '\n';
+                      << '\t' << fixedDecimals(record.expected, 3) << '\n';
         for (std::size_t n = 0; n < report.failureDraws.size(); ++n)
             std::cout << "FAILS\t" << n << '\t' << report.failureDraws[n] << '\n';
     }
@@ -436,15 +411,10 @@ int runCalibrate(const std::vector<std::string>& args) {
     const auto history = readHistoryOrTell(dir);
     if (!history)
         return kBadHistoryExit;
-    // The groupings the run reads; made as start-up makes them when missing.
-    if (stats::randomGroupingsMissing(settings)) {
-        (void)shell::makeDataFolders(dir); // a folder not made fails the write below, which says so
-        if (!stats::随机分组(settings)) {
-            std::cerr << "qxc-cli calibrate: cannot write the random groupings to " << settings << "\n";
-            return 5;
-        }
-    }
-    const backtest::Calibration calibration(*history, *window, stats::readRandomGroupings(settings), draws);
+    const auto groupings = groupingsOf(dir, "calibrate");
+    if (!groupings)
+        return 5;
+    const backtest::Calibration calibration(*history, *window, *groupings, draws);
     if (calibration.targets().cut)
         std::cerr << backtest::kOlderRulesMessage << "\n";
     if (calibration.targets().count == 0) {
@@ -456,13 +426,15 @@ int runCalibrate(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < calibration.targets().count; ++i) {
         backtest::CalibrationTarget target = calibration.run(i);
         const backtest::GroupTally& all = target.groups[backtest::All];
-        std::cout << target.period << '\t' << all.rows << '\t' << all.hits << '\t' << fixed(all.expected, 3) << '\n';
+        std::cout << target.period << '\t' << all.rows << '\t' << all.hits << '\t' << fixedDecimals(all.expected, 3)
+                  << '\n';
         targets.push_back(std::move(target));
     }
     const auto groups = backtest::summarizeCalibration(targets);
     for (std::size_t g = 0; g < backtest::RankGroupCount; ++g)
         std::cout << backtest::kRankGroupNames[g] << '\t' << groups[g].total.rows << '\t' << groups[g].total.hits
-                  << '\t' << fixed(groups[g].total.expected, 3) << '\t' << fixed(groups[g].z, 2) << '\n';
+                  << '\t' << fixedDecimals(groups[g].total.expected, 3) << '\t' << fixedDecimals(groups[g].z, 2)
+                  << '\n';
     std::cout << "VERDICT\t" << backtest::calibrationVerdict(groups, targets.size(), tried) << '\n';
     return 0;
 }

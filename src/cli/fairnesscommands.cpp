@@ -8,6 +8,7 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/decimaltext.h"
 #include "cli/historyread.h"
 #include "core/fairness/fairnesstests.h"
 #include "core/fairness/omissiontable.h"
@@ -15,14 +16,6 @@
 namespace qxc::cli {
 
 namespace {
-
-std::string fixed(double value, int decimals) {
-    if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
-        value = 0; // no "-0.00"
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
 
 inline constexpr NumberRange kReplicatesRange{1, 1'000'000}; // --replicates: fair sequences per Monte Carlo p
 
@@ -56,15 +49,16 @@ int runOmission(const std::vector<std::string>& args) {
     std::string out;
     for (const fairness::OmissionCell& cell : table.cells) {
         out += "CELL\t" + std::to_string(cell.position) + "\t" + std::to_string(cell.value) + "\t" +
-               std::to_string(cell.count) + "\t" + fixed(cell.expected, 2) + "\t" + std::to_string(cell.current) +
-               "\t" + std::to_string(cell.longest) + "\t" + (cell.from.empty() ? "-" : cell.from) + "\t" +
-               (cell.to.empty() ? "-" : cell.to) + "\t" + fixed(cell.meanGap, 2) + "\t" +
-               (cell.lastGap < 0 ? "-" : std::to_string(cell.lastGap)) + "\t" + fixed(cell.pCurrent, 6) + "\n";
+               std::to_string(cell.count) + "\t" + fixedDecimals(cell.expected, 2) + "\t" +
+               std::to_string(cell.current) + "\t" + std::to_string(cell.longest) + "\t" +
+               (cell.from.empty() ? "-" : cell.from) + "\t" + (cell.to.empty() ? "-" : cell.to) + "\t" +
+               fixedDecimals(cell.meanGap, 2) + "\t" + (cell.lastGap < 0 ? "-" : std::to_string(cell.lastGap)) + "\t" +
+               fixedDecimals(cell.pCurrent, 6) + "\n";
     }
     for (const fairness::PositionChance& position : table.positions)
         out += "POSITION\t" + std::to_string(position.position) + "\t" + std::to_string(position.longestCurrent) +
-               "\t" + fixed(position.pAny, 6) + "\n";
-    out += "TABLE\t" + fixed(table.pTable, 6) + "\n";
+               "\t" + fixedDecimals(position.pAny, 6) + "\n";
+    out += "TABLE\t" + fixedDecimals(table.pTable, 6) + "\n";
     std::cout << out;
     return 0;
 }
@@ -104,8 +98,8 @@ int runFairness(const std::vector<std::string>& args) {
     for (const fairness::TestResult& test : report->tests) {
         const bool whole = test.kind == fairness::TestKind::Longest || test.kind == fairness::TestKind::Repeat;
         out += std::string(fairness::testKey(test.kind)) + "\t" + fairness::eraKey(test.era) + "\t" +
-               fairness::whereText(test) + "\t" + fixed(test.statistic, whole ? 0 : 4) + "\t" + fixed(test.p, 4) +
-               "\t" + fixed(test.holm, 4) + "\n";
+               fairness::whereText(test) + "\t" + fixedDecimals(test.statistic, whole ? 0 : 4) + "\t" +
+               fixedDecimals(test.p, 4) + "\t" + fixedDecimals(test.holm, 4) + "\n";
     }
     out += "SUMMARY\t" + std::to_string(report->tests.size()) + "\t" + std::to_string(report->raw05) + "\t" +
            std::to_string(report->holm05) + "\n";

@@ -40,6 +40,7 @@
 #include "core/tickets/ticketgeneration.h"
 #include "core/views/analysisstate.h"
 #include "fakeplatform.h"
+#include "support/statrows.h"
 
 using namespace qxc;
 using qxc::testing::AppFixture;
@@ -47,14 +48,10 @@ using qxc::testing::FakePlatform;
 
 namespace {
 
+// A row as a run shows it, with a wanted index and bets the pick rule can read.
 stats::StatRow row(std::string mark, std::string form, std::string item) {
-    stats::StatRow r;
-    r[stats::Mark] = std::move(mark);
-    r[stats::Form] = std::move(form);
-    r[stats::Item] = std::move(item);
-    r[stats::WantedIndex] = "1";
-    r[stats::BetsNeeded] = "1";
-    return r;
+    return qxc::testing::statRow(
+        {.mark = std::move(mark), .form = std::move(form), .item = std::move(item), .wanted = "1", .bets = "1"});
 }
 
 // The saved grid: two marked rows and one that is not.

@@ -42,6 +42,7 @@
 #include "core/tickets/ticketgeneration.h"
 #include "core/views/analysisstate.h"
 #include "fakeplatform.h"
+#include "support/statrows.h"
 
 using namespace qxc;
 using qxc::app::qs;
@@ -50,15 +51,9 @@ using qxc::testing::FakePlatform;
 using qxc::testing::startQuietWindow;
 using stats::StatRow;
 
-namespace {
+using qxc::testing::statRow;
 
-StatRow row(std::string mark, std::string form, std::string item) {
-    StatRow r;
-    r[stats::Mark] = std::move(mark);
-    r[stats::Form] = std::move(form);
-    r[stats::Item] = std::move(item);
-    return r;
-}
+namespace {
 
 // Draws 2024001..2024010; the newest is 123456+07, the one before 923450+03.
 void writeDraws(AppFixture& fixture) {
@@ -200,7 +195,7 @@ private slots:
         writeDraws(fixture);
         std::vector<StatRow> rows;
         for (int i = 0; i < before.size(); ++i)
-            rows.push_back(row(before[i].toStdString(), "重号1码", std::to_string(i)));
+            rows.push_back(statRow(before[i].toStdString(), "重号1码", std::to_string(i)));
         writeState(fixture, rows);
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
@@ -220,8 +215,8 @@ private slots:
         AppFixture fixture;
         writeDraws(fixture);
         // 12345 then 6 or 7, last positions 13 and 14: four numbers. The unmarked row is ignored.
-        writeState(fixture, {row("√", "位码", "1-2-3-4-5-67"), row("", "位码", "9-9-9-9-9-9"),
-                             row("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")});
+        writeState(fixture, {statRow("√", "位码", "1-2-3-4-5-67"), statRow("", "位码", "9-9-9-9-9-9"),
+                             statRow("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")});
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
@@ -295,7 +290,7 @@ private slots:
     void panelRestrictsGenerationWhenShown() {
         AppFixture fixture;
         writeDraws(fixture);
-        writeState(fixture, {row("√", "位码", "1-1-1-1-1-*")});
+        writeState(fixture, {statRow("√", "位码", "1-1-1-1-1-*")});
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
@@ -351,7 +346,7 @@ private slots:
         QFETCH(int, written);
         AppFixture fixture;
         writeDraws(fixture);
-        writeState(fixture, {row("√", "位码", item.toStdString())});
+        writeState(fixture, {statRow("√", "位码", item.toStdString())});
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
@@ -384,7 +379,7 @@ private slots:
     void fullTicketWithoutNumbers() {
         AppFixture fixture;
         writeDraws(fixture);
-        writeState(fixture, {row("√", "位码", "1-2-3-4-5-")});
+        writeState(fixture, {statRow("√", "位码", "1-2-3-4-5-")});
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
@@ -646,7 +641,7 @@ private slots:
         AppFixture fixture;
         writeDraws(fixture);
         const std::string stale = "2024011期完全投注单-1";
-        writeState(fixture, {row("√", "位码", "1-2-3-4-5-6")}, {stale});
+        writeState(fixture, {statRow("√", "位码", "1-2-3-4-5-6")}, {stale});
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
@@ -707,7 +702,7 @@ private slots:
     void listSavedAsItChanges() {
         AppFixture fixture;
         writeDraws(fixture);
-        writeState(fixture, {row("√", "位码", "1-2-3-4-5-6")}, {"listed"});
+        writeState(fixture, {statRow("√", "位码", "1-2-3-4-5-6")}, {"listed"});
         writeTicket(fixture, "listed", "2024011", {"123456+07"});
         writeTicket(fixture, "2024011期完全投注单-2", "2024011", {"123456+07"});
         writeTicket(fixture, "2024010期随机投注单-1", "2024010", {"123456+07"});
@@ -742,7 +737,7 @@ private slots:
         AppFixture fixture;
         writeDraws(fixture);
         writeTicket(fixture, "2024010期完全投注单-1", "2024010", {"123456+07"});
-        writeState(fixture, {row("√", "位码", "1-2-3-4-5-6")}, {"2024010期完全投注单-1"});
+        writeState(fixture, {statRow("√", "位码", "1-2-3-4-5-6")}, {"2024010期完全投注单-1"});
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
@@ -906,7 +901,7 @@ private slots:
     void compoundCalculator() {
         AppFixture fixture;
         writeDraws(fixture);
-        writeState(fixture, {row("√", "位码", "9-9-9-9-9-9")}); // marked rows play no part
+        writeState(fixture, {statRow("√", "位码", "9-9-9-9-9-9")}); // marked rows play no part
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
@@ -993,7 +988,7 @@ private slots:
     void ticketsListedElsewhereSurviveTheExit() {
         AppFixture fixture;
         writeDraws(fixture);
-        writeState(fixture, {row("√", "位码", "1-1-1-1-1-*")});
+        writeState(fixture, {statRow("√", "位码", "1-1-1-1-1-*")});
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
@@ -1070,7 +1065,7 @@ private slots:
     void largeFullTicketIsAskedFor() {
         AppFixture fixture;
         writeDraws(fixture);
-        writeState(fixture, {row("", "位码", "1-2-3-4-5-6")});
+        writeState(fixture, {statRow("", "位码", "1-2-3-4-5-6")});
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
@@ -1094,8 +1089,8 @@ private slots:
         QFETCH(QString, action);
         AppFixture fixture;
         writeDraws(fixture);
-        writeState(fixture, {row("", "重号1码", "1"), row("√", "特征连码3", "345"), row("", "末杀2码", "03 07 "),
-                             row("", "", "")});
+        writeState(fixture, {statRow("", "重号1码", "1"), statRow("√", "特征连码3", "345"),
+                             statRow("", "末杀2码", "03 07 "), statRow("", "", "")});
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);

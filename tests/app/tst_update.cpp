@@ -66,6 +66,11 @@ private:
     draws::DrawHistory m_realDraws; // the real history from its first complete year
 
     std::unique_ptr<LocalHttpsServer> server() { return LocalHttpsServer::start(m_certificate); }
+    // The results site of fixture is https, trusted through the test certificate.
+    void useServer(AppFixture& fixture, const LocalHttpsServer& https) const {
+        fixture.setSetting("results_host", https.host().toStdString());
+        fixture.setSetting("ca_file", m_caFile.toStdString());
+    }
 
     // The real draws up to and including period, as the history file of fixture.
     draws::DrawHistory writeRealHistory(AppFixture& fixture, const std::string& newest) {
@@ -273,8 +278,7 @@ private slots:
         // The page shows some draws the history holds and those beyond it, into the
         // fake clock's year 2024.
         https->body = resultsPage(realDraws("2023140", "2024010"));
-        fixture.setSetting("results_host", https->host().toStdString());
-        fixture.setSetting("ca_file", m_caFile.toStdString());
+        useServer(fixture, *https);
         const std::string before2023 = shell::ReadIniValue("h", "2023", fixture.path("data\\CPdata\\qxcdata.h"));
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
@@ -332,8 +336,7 @@ private slots:
         AppFixture fixture;
         writeRealHistory(fixture, "2023140");
         https->body = resultsPage(realDraws("2023141", "2023145")); // 2023141 missing
-        fixture.setSetting("results_host", https->host().toStdString());
-        fixture.setSetting("ca_file", m_caFile.toStdString());
+        useServer(fixture, *https);
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);
@@ -360,8 +363,7 @@ private slots:
         AppFixture fixture;
         const draws::DrawHistory history = writeRealHistory(fixture, "2023140");
         https->body = resultsPage(realDraws("2023144", "2024010")); // 2023141..144 are not on it
-        fixture.setSetting("results_host", https->host().toStdString());
-        fixture.setSetting("ca_file", m_caFile.toStdString());
+        useServer(fixture, *https);
         const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
@@ -397,8 +399,7 @@ private slots:
         draws::DrawHistory listed = realDraws("2023144", "2023150");
         listed.push_back({"2024150", "123456", "07"}); // on 1 March 2024 at most 29 draws of 2024
         https->body = resultsPage(listed);
-        fixture.setSetting("results_host", https->host().toStdString());
-        fixture.setSetting("ca_file", m_caFile.toStdString());
+        useServer(fixture, *https);
         FakePlatform platform;
         auto window = startQuietWindow(fixture, platform);
         QVERIFY(window);

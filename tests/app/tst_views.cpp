@@ -96,7 +96,7 @@ void clickCell(app::CPqxc& window, int row, int column) {
 }
 
 // The panel's whole state as its three settings keys.
-QString state(const views::NumberPanel& panel) {
+QString state(const views::NumberPanelState& panel) {
     return qs(panel.hqxzText() + "|" + panel.hqszText() + "|" + panel.c4Text());
 }
 
@@ -460,11 +460,11 @@ private slots:
         platform.clearRecords();
         clickCell(*window, 1, stats::Item);
         QVERIFY(platform.sounds.isEmpty());
-        QCOMPARE(state(panel->state()), state(views::NumberPanel()));
+        QCOMPARE(state(panel->state()), state(views::NumberPanelState()));
 
         window->settingsFrame()->showPanelBox()->setChecked(true);
         QVERIFY(panel->isVisible());
-        views::NumberPanel expected;
+        views::NumberPanelState expected;
         clickNumber(panel, 0);
         clickNumber(panel, 64);
         expected.toggle(0);
@@ -550,7 +550,7 @@ private slots:
     void panelStatePersistsAcrossRestart() {
         AppFixture fixture;
         prepare(fixture, 60);
-        views::NumberPanel expected;
+        views::NumberPanelState expected;
         {
             FakePlatform platform;
             auto window = start(fixture, platform);
@@ -561,7 +561,7 @@ private slots:
             clickNumber(panel, 70);
             QTest::mouseClick(qobject_cast<QPushButton*>(child(panel, "Command4_2")), Qt::LeftButton);
             expected = panel->state();
-            QVERIFY(expected.order() == views::NumberPanel::Order::Temperature);
+            QVERIFY(expected.order() == views::NumberPanelState::Order::Temperature);
 
             // Dragging with the left button moves the panel; a right press hides it and clears Check1.
             const QPoint before = panel->pos();

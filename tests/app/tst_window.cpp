@@ -37,6 +37,7 @@
 #include "core/views/layoutkeys.h"
 #include "fakeplatform.h"
 #include "support/buildpaths.h"
+#include "support/statrows.h"
 
 using namespace qxc;
 using qxc::app::qs;
@@ -54,7 +55,7 @@ QStringList strings(std::initializer_list<const char*> texts) {
 }
 
 StatRow row(std::string mark, std::string form, std::string wanted, std::string orderKey) {
-    return StatRow{{mark, form, "项" + form, wanted, "1500000", "2", "3", "3★4★3", orderKey}};
+    return qxc::testing::statRow({mark, form, "项" + form, wanted, "1500000", "2", "3", "3★4★3", orderKey});
 }
 
 // Four rows whose 组合形态 text order differs from their order keys.

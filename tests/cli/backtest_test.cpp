@@ -25,6 +25,7 @@
 #include "support/buildpaths.h"
 #include "support/clirun.h"
 #include "support/historytext.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -40,9 +41,6 @@ struct TabbedRun {
 class BacktestCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qxc-cli-backtest-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data" / "CPdata");
         fs::create_directories(m_dir / "data" / "qxc");
         writeHistory(2020001, 110); // 2020001 .. 2020110
@@ -53,7 +51,6 @@ protected:
         state.rows.back()[stats::Item] = "9-*-*-*-*-*";
         ASSERT_TRUE(views::writeAnalysisState(path("data/qxc/data"), state));
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     void writeHistory(long long first, int count) {
         std::mt19937 random(5);
@@ -93,13 +90,12 @@ protected:
         const qxc::testing::CliOutcome run = qxc::testing::runCliCommand(
             qxc::testing::cliProgram(), arguments + " --appdir " + m_dir.string(), "2>" + (m_dir / "err").string());
         result.exitCode = run.exitCode;
-        for (const std::string& line : shell::split(run.out, "\n"))
-            if (!line.empty())
-                result.lines.push_back(shell::split(line, "\t"));
+        result.lines = qxc::testing::tabbedLines(run.out);
         return result;
     }
 
-    fs::path m_dir;
+    qxc::testing::TempDir m_temp;
+    fs::path m_dir = m_temp.path();
     draws::DrawHistory m_history;
 };
 

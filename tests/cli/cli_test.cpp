@@ -16,6 +16,7 @@
 #include "core/stats/statisticsrun.h"
 #include "support/buildpaths.h"
 #include "support/clirun.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -31,13 +32,7 @@ CliOutcome runCli(const std::string& arguments) {
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qxc-cli-test-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "data" / "CPdata");
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { fs::create_directories(m_dir / "data" / "CPdata"); }
 
     std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
     std::string appDir() const { return "--appdir " + m_dir.string(); }
@@ -49,7 +44,8 @@ protected:
             "[h]\r\n2005=1234560401234503\r\n2006=9876540055555501777777029999990100000000\r\n"));
     }
 
-    fs::path m_dir;
+    qxc::testing::TempDir m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "support/clirun.h"
 #include "support/historytext.h"
 #include "support/realdraws.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -24,13 +25,9 @@ namespace {
 class FairnessCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qxc-cli-fairness-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data" / "CPdata");
         fs::create_directories(m_dir / "data" / "qxc");
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     void writeHistory(const draws::DrawHistory& history) {
         const auto text = qxc::testing::historyFileText(history);
@@ -51,13 +48,12 @@ protected:
             qxc::testing::cliProgram(), arguments + " --appdir " + m_dir.string(), "2>" + (m_dir / "err").string());
         result.exitCode = run.exitCode;
         result.out = run.out;
-        for (const std::string& line : shell::split(run.out, "\n"))
-            if (!line.empty())
-                result.lines.push_back(shell::split(line, "\t"));
+        result.lines = qxc::testing::tabbedLines(run.out);
         return result;
     }
 
-    fs::path m_dir;
+    qxc::testing::TempDir m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 TEST_F(FairnessCli, OmissionPrintsEveryCellPositionAndTheTable) {

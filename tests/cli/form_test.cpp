@@ -17,6 +17,7 @@
 #include "core/stats/randomgroupings.h"
 #include "support/buildpaths.h"
 #include "support/clirun.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -32,9 +33,6 @@ struct FormOutcome {
 class FormCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qxc-form-test-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data" / "CPdata");
         fs::create_directories(m_dir / "data" / "qxc");
         // Two years of random draws.
@@ -58,7 +56,6 @@ protected:
             ASSERT_TRUE(shell::WriteIniValue("s", "随" + std::to_string(n),
                                              m_groupings[static_cast<std::size_t>(n - 1)], settings()));
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
     std::string settings() const { return path("data/qxc/sz.ini"); }
@@ -88,7 +85,8 @@ protected:
         return lines;
     }
 
-    fs::path m_dir;
+    qxc::testing::TempDir m_temp;
+    fs::path m_dir = m_temp.path();
     stats::RandomGroupings m_groupings;
 };
 

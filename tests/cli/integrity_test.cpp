@@ -20,6 +20,7 @@
 #include "core/views/analysisstate.h"
 #include "support/buildpaths.h"
 #include "support/clirun.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -102,9 +103,6 @@ private:
 class IntegrityCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qxc-cli-integrity-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data" / "CPdata");
         fs::create_directories(m_dir / "data" / "qxc");
         ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n2005=1234560401234503\r\n"));
@@ -117,7 +115,6 @@ protected:
         state.rows = {marked};
         ASSERT_TRUE(views::writeAnalysisState(path("data/qxc/data"), state));
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
     int cli(std::vector<std::string> arguments, int index = 0) const {
@@ -128,7 +125,15 @@ protected:
     fs::path out(int index) const { return m_dir / ("out" + std::to_string(index)); }
     fs::path err(int index) const { return m_dir / ("err" + std::to_string(index)); }
 
-    fs::path m_dir;
+    // Every command that reads the history, with the arguments it needs here (import
+    // reads draws.txt).
+    std::vector<std::vector<std::string>> historyCommands() const {
+        return {{"stat"},     {"verify"},   {"ticket", "--full"}, {"form", "位码"}, {"import", path("draws.txt")},
+                {"backtest"}, {"calibrate"}};
+    }
+
+    qxc::testing::TempDir m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 } // namespace
@@ -140,13 +145,7 @@ TEST_F(IntegrityCli, BadHistoryLineIsToldAndNotBuiltOn) {
     ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), damaged));
     const std::string state = bytes(path("data/qxc/data"));
     ASSERT_TRUE(shell::writeFileAtomic(path("draws.txt"), "2005003 111111 01\n"));
-    for (const std::vector<std::string>& command : {std::vector<std::string>{"stat"},
-                                                    {"verify"},
-                                                    {"ticket", "--full"},
-                                                    {"form", "位码"},
-                                                    {"import", path("draws.txt")},
-                                                    {"backtest"},
-                                                    {"calibrate"}}) {
+    for (const std::vector<std::string>& command : historyCommands()) {
         EXPECT_EQ(cli(command), 6) << command[0];
         EXPECT_EQ(bytes(err(0)).rfind("开奖数据文件第2行有误：", 0), 0u) << command[0] << ": " << bytes(err(0));
         EXPECT_EQ(bytes(out(0)), "") << command[0];
@@ -308,13 +307,12 @@ TEST_F(IntegrityCli, UnlistedTicketFilesAreListedByTheNextTicket) {
 // A link at the lock file's name is never followed: no file appears where it points,
 // and the lock file is a plain file of the program's folder.
 TEST_F(IntegrityCli, LockFileLinkIsNotFollowed) {
-    const fs::path outside = m_dir.parent_path() / ("qxc-lock-target-" + std::to_string(::getpid()));
-    fs::remove(outside);
+    const qxc::testing::TempDir elsewhere;
+    const fs::path outside = elsewhere.file("lock-target");
     fs::create_symlink(outside, path("data/qxc/qxc.lock"));
     EXPECT_EQ(cli({"ticket", "--full"}), 0) << bytes(err(0));
     EXPECT_FALSE(fs::exists(fs::symlink_status(outside)));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path("data/qxc/qxc.lock"))));
-    fs::remove(outside);
 }
 
 // A saved state with LF line ends keeps its texts and rows when a ticket is listed.
@@ -403,13 +401,7 @@ TEST_F(IntegrityCli, HistoryWithoutItsSectionStopsEveryCommand) {
          {std::string("2005=1234560401234503\r\n"), std::string("<html><body><h1>404 Not Found</h1></body></html>\r\n"),
           std::string(100000, '\0')}) {
         ASSERT_TRUE(shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), damaged));
-        for (const std::vector<std::string>& command : {std::vector<std::string>{"stat"},
-                                                        {"verify"},
-                                                        {"ticket", "--full"},
-                                                        {"form", "位码"},
-                                                        {"import", path("draws.txt")},
-                                                        {"backtest"},
-                                                        {"calibrate"}}) {
+        for (const std::vector<std::string>& command : historyCommands()) {
             EXPECT_EQ(cli(command), 6) << command[0];
             EXPECT_NE(bytes(err(0)).find(path("data/CPdata/qxcdata.h")), std::string::npos)
                 << command[0] << ": " << bytes(err(0));
@@ -575,8 +567,8 @@ TEST_F(IntegrityCli, PlanWithADamagedItemIsRefused) {
 // A data folder that is a link is not written through: the command stops, naming it,
 // and nothing appears where the link points.
 TEST_F(IntegrityCli, LinkedDataFolderIsNotWrittenThrough) {
-    const fs::path outside = m_dir.parent_path() / ("qxc-linked-qxc-" + std::to_string(::getpid()));
-    fs::remove_all(outside);
+    const qxc::testing::TempDir elsewhere;
+    const fs::path outside = elsewhere.file("qxc");
     fs::rename(m_dir / "data" / "qxc", outside);
     fs::create_directory_symlink(outside, m_dir / "data" / "qxc");
     std::set<std::string> files;
@@ -590,8 +582,6 @@ TEST_F(IntegrityCli, LinkedDataFolderIsNotWrittenThrough) {
     for (const auto& entry : fs::directory_iterator(outside))
         after.insert(entry.path().filename().string());
     EXPECT_EQ(after, files);
-    fs::remove(m_dir / "data" / "qxc");
-    fs::remove_all(outside);
 }
 
 // verify without a saved state has nothing to verify: it says so instead of counting

@@ -19,9 +19,13 @@
 #include "core/views/analysisstate.h"
 #include "support/buildpaths.h"
 #include "support/clirun.h"
+#include "support/statrows.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
+
+using qxc::testing::statRow;
 
 namespace {
 
@@ -40,20 +44,9 @@ CliRun run(const std::string& arguments, const fs::path& err) {
     return result;
 }
 
-stats::StatRow row(std::string mark, std::string form, std::string item) {
-    stats::StatRow r;
-    r[stats::Mark] = std::move(mark);
-    r[stats::Form] = std::move(form);
-    r[stats::Item] = std::move(item);
-    return r;
-}
-
 class TicketCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qxc-cli-tickets-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
         fs::create_directories(m_dir / "data" / "CPdata");
         fs::create_directories(m_dir / "data" / "qxc");
         // Newest draw 2006005: 000000+00.
@@ -65,11 +58,10 @@ protected:
         state.cutoffText = "★统计截止期号：2006005";
         state.shownText = "▲当前显示项目：全部形态 共3条";
         state.ticketNames = {"旧投注单"};
-        state.rows = {row("√", "位码", "0-0-0-0-0-0"), row("", "三重", "5"),
-                      row("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
+        state.rows = {statRow("√", "位码", "0-0-0-0-0-0"), statRow("", "三重", "5"),
+                      statRow("√", "末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
         ASSERT_TRUE(views::writeAnalysisState(path("data/qxc/data"), state));
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     std::string path(const std::string& relative) const { return (m_dir / relative).string(); }
     CliRun cli(const std::string& arguments) const {
@@ -77,7 +69,8 @@ protected:
     }
     std::string err() const { return shell::readFileBytes((m_dir / "err").string()).value_or(""); }
 
-    fs::path m_dir;
+    qxc::testing::TempDir m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "core/upgrade/programreplacement.h"
 #include "core/upgrade/upgrade.h"
 #include "support/buildpaths.h"
+#include "support/tempdir.h"
 
 extern char** environ;
 
@@ -88,21 +89,26 @@ bool appears(const fs::path& path) {
 class UpdaterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qxc-update-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = fs::canonical(pattern);
+        m_dir = fs::canonical(m_temp.path());
         fs::copy_file(qxc::testing::updaterProgram(), updater());
         fs::permissions(updater(), fs::perms(0755));
     }
-    void TearDown() override {
-        if (m_running > 0) {
-            ::kill(m_running, SIGKILL);
-            int status = 0;
-            ::waitpid(m_running, &status, 0);
-        }
-        fs::remove_all(m_dir);
-        if (!m_log.empty())
-            fs::remove_all(m_log.parent_path());
+    void TearDown() override { endRunningProgram(); }
+
+    // The old program running from the program's place: a copy of sleep, for a minute
+    // unless ended. Its bytes; m_running is its process (not above 0 when it did not start).
+    std::string startRunningProgram() {
+        fs::copy_file("/bin/sleep", program());
+        m_running = spawn(program().string(), {"60"});
+        return readAll(program());
+    }
+    void endRunningProgram() {
+        if (m_running <= 0)
+            return;
+        ::kill(m_running, SIGKILL);
+        int status = 0;
+        ::waitpid(m_running, &status, 0);
+        m_running = -1;
     }
 
     std::string updater() const { return (m_dir / qxc::upgrade::kUpdaterFileName).string(); }
@@ -122,16 +128,14 @@ protected:
     }
     // The updater's output, outside AppDir.
     fs::path log() {
-        if (m_log.empty()) {
-            std::string pattern = (fs::temp_directory_path() / "qxc-update-log-XXXXXX").string();
-            EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-            m_log = fs::path(pattern) / "output";
-        }
-        return m_log;
+        if (!m_logFolder)
+            m_logFolder.emplace();
+        return fs::path(m_logFolder->path()) / "output";
     }
 
+    qxc::testing::TempDir m_temp;
+    std::optional<qxc::testing::TempDir> m_logFolder;
     fs::path m_dir;
-    fs::path m_log;
     pid_t m_running = -1; // the old program, while it runs
 };
 
@@ -196,9 +200,7 @@ TEST_F(UpdaterTest, RefusesANewProgramThatIsNotTheReleasedOne) {
 // The new program is checked again on the bytes that are put in place: one swapped
 // while the updater waits for the program to exit is refused.
 TEST_F(UpdaterTest, RefusesANewProgramSwappedWhileItWaits) {
-    fs::copy_file("/bin/sleep", program());
-    const std::string sleepBytes = readAll(program());
-    m_running = spawn(program().string(), {"60"});
+    const std::string sleepBytes = startRunningProgram();
     ASSERT_GT(m_running, 0);
     writeNewProgram(kNewProgram);
 
@@ -209,10 +211,7 @@ TEST_F(UpdaterTest, RefusesANewProgramSwappedWhileItWaits) {
     writeProgram(m_dir / "swap", "#!/bin/sh\necho swapped > \"$(dirname \"$0\")/started\"\n");
     fs::rename(m_dir / "swap", newProgram());
 
-    ::kill(m_running, SIGKILL);
-    int status = 0;
-    ::waitpid(m_running, &status, 0);
-    m_running = -1;
+    endRunningProgram();
 
     EXPECT_EQ(waitForExit(pid), 1) << readAll(log());
     EXPECT_NE(readAll(log()).find("SHA-256"), std::string::npos) << readAll(log());
@@ -222,9 +221,7 @@ TEST_F(UpdaterTest, RefusesANewProgramSwappedWhileItWaits) {
 }
 
 TEST_F(UpdaterTest, WaitsUntilTheRunningProgramHasExited) {
-    fs::copy_file("/bin/sleep", program());
-    const std::string sleepBytes = readAll(program());
-    m_running = spawn(program().string(), {"60"});
+    const std::string sleepBytes = startRunningProgram();
     ASSERT_GT(m_running, 0);
     writeNewProgram(kNewProgram);
 
@@ -237,10 +234,7 @@ TEST_F(UpdaterTest, WaitsUntilTheRunningProgramHasExited) {
     EXPECT_TRUE(fs::exists(newProgram()));
     EXPECT_FALSE(fs::exists(m_dir / "started"));
 
-    ::kill(m_running, SIGKILL);
-    int status = 0;
-    ::waitpid(m_running, &status, 0);
-    m_running = -1;
+    endRunningProgram();
 
     EXPECT_EQ(waitForExit(pid), 0) << readAll(log());
     ASSERT_TRUE(appears(m_dir / "started")) << readAll(log());

@@ -17,16 +17,9 @@
 #include "core/tickets/prizecheck.h"
 #include "core/tickets/ticketfile.h"
 #include "core/views/panelselection.h"
+#include "support/statrows.h"
 
 namespace qxc::testing {
-
-inline stats::StatRow markedRow(std::string form, std::string item) {
-    stats::StatRow r;
-    r[stats::Mark] = std::string(stats::kMarkText);
-    r[stats::Form] = std::move(form);
-    r[stats::Item] = std::move(item);
-    return r;
-}
 
 // A panel allowing the given digits at every position and the given last values.
 inline views::PanelSelection panelOf(const std::string& digits, const std::vector<int>& lasts) {

@@ -8,6 +8,9 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "core/shell/textutil.h"
 
 namespace qxc::testing {
 
@@ -29,6 +32,16 @@ inline CliOutcome runCliCommand(const std::string& cli, const std::string& argum
     const int status = pclose(pipe);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return outcome;
+}
+
+// The lines a command prints for a program to read: stdout's non-empty lines, each
+// split on its tabs.
+inline std::vector<std::vector<std::string>> tabbedLines(const std::string& out) {
+    std::vector<std::vector<std::string>> lines;
+    for (const std::string& line : shell::split(out, "\n"))
+        if (!line.empty())
+            lines.push_back(shell::split(line, "\t"));
+    return lines;
 }
 
 } // namespace qxc::testing

@@ -26,6 +26,7 @@
 #include "app/backtest/targetworker.h"
 #include "app/draws/historymodel.h"
 #include "app/shell/qtext.h"
+#include "app/shell/runcontrols.h"
 #include "core/backtest/chartaxis.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
@@ -53,22 +54,14 @@ CalibrationFrame::CalibrationFrame(CommandContext context, BacktestParts parts, 
         if (window >= 1)
             m_window->setValue(window);
     }
-    m_run = new QPushButton(QStringLiteral("开始检验"), this);
-    m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
-    m_cancelButton->setEnabled(false);
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 1);
-    m_progress->setValue(0);
-
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QStringLiteral("检验最近"), this));
-    controls->addWidget(m_draws);
-    controls->addWidget(new QLabel(QStringLiteral("期，欲出指数统计近"), this));
-    controls->addWidget(m_window);
-    controls->addWidget(new QLabel(QStringLiteral("次遗漏"), this));
-    controls->addWidget(m_run);
-    controls->addWidget(m_cancelButton);
-    controls->addWidget(m_progress, 1);
+    const RunControls runControls(
+        this,
+        {QStringLiteral("检验最近"), m_draws, QStringLiteral("期，欲出指数统计近"), m_window, QStringLiteral("次遗漏")},
+        QStringLiteral("开始检验"));
+    m_run = runControls.run;
+    m_cancelButton = runControls.cancel;
+    m_progress = runControls.progress;
+    QHBoxLayout* controls = runControls.row;
 
     m_groups = new QStandardItemModel(0, 6, this);
     m_groups->setHorizontalHeaderLabels({QStringLiteral("欲出概率排名"), QStringLiteral("组合数"),

@@ -11,8 +11,7 @@ namespace qxc::app {
 backtest::Plan windowPlan(const CommandContext& context, const BacktestParts& parts) {
     backtest::Plan plan;
     if (parts.results)
-        for (const stats::StatRow& row : parts.results->markedRows())
-            plan.items.emplace_back(row[stats::Form], row[stats::Item]);
+        plan.items = backtest::planItems(parts.results->markedRows());
     if (context.settings) {
         const shell::Settings settings = context.settings();
         plan.panelShown = settings.showPanel;

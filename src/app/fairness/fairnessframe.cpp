@@ -25,6 +25,7 @@
 #include "app/fairness/omissionframe.h"
 #include "app/shell/backgroundwork.h"
 #include "app/shell/qtext.h"
+#include "app/shell/runcontrols.h"
 #include "core/fairness/drawalarm.h"
 
 namespace qxc::app {
@@ -67,20 +68,13 @@ FairnessFrame::FairnessFrame(CommandContext context, HistoryModel* history, QWid
     m_seed->setObjectName(QStringLiteral("FairnessSeed"));
     m_seed->setRange(0, 2147483647);
     m_seed->setValue(static_cast<int>(fairness::FairnessOptions{}.seed));
-    m_run = new QPushButton(QStringLiteral("开始检验"), this);
-    m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
-    m_cancelButton->setEnabled(false);
-    m_progress = new QProgressBar(this);
-    m_progress->setRange(0, 1);
-    m_progress->setValue(0);
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(new QLabel(QStringLiteral("每项模拟"), this));
-    controls->addWidget(m_replicates);
-    controls->addWidget(new QLabel(QStringLiteral("次，随机种子"), this));
-    controls->addWidget(m_seed);
-    controls->addWidget(m_run);
-    controls->addWidget(m_cancelButton);
-    controls->addWidget(m_progress, 1);
+    const RunControls runControls(this,
+                                  {QStringLiteral("每项模拟"), m_replicates, QStringLiteral("次，随机种子"), m_seed},
+                                  QStringLiteral("开始检验"));
+    m_run = runControls.run;
+    m_cancelButton = runControls.cancel;
+    m_progress = runControls.progress;
+    QHBoxLayout* controls = runControls.row;
 
     m_verdict = new QLabel(QStringLiteral("点击“开始检验”，检验两个规则时期的开奖是否像公平随机的开奖。"), this);
     m_verdict->setObjectName(QStringLiteral("FairnessVerdict"));

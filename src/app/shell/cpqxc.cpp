@@ -390,7 +390,7 @@ void CPqxc::buildCommands() {
     backtest.results = m_resultModel;
     backtest.history = m_historyModel;
     backtest.setPanelAndTolerance = [this](const draws::PanelSelection& selection, bool panelShown, int tolerance) {
-        views::NumberPanel state = m_numberPanel->state();
+        views::NumberPanelState state = m_numberPanel->state();
         state.select(selection);
         m_numberPanel->setState(state);
         m_settingsFrame->toleranceBox()->setText(QString::number(tolerance));

@@ -139,13 +139,13 @@ void NumberPanel::setHistorySource(std::function<const draws::DrawHistory&()> hi
 
 void NumberPanel::setPlayer(std::function<void(const QString&)> play) { m_play = std::move(play); }
 
-void NumberPanel::setState(const views::NumberPanel& state) {
+void NumberPanel::setState(const views::NumberPanelState& state) {
     m_state = state;
     refresh();
 }
 
 void NumberPanel::restore(std::string_view hqxz, std::string_view hqsz, std::string_view c4) {
-    setState(views::NumberPanel::fromSettings(hqxz, hqsz, c4));
+    setState(views::NumberPanelState::fromSettings(hqxz, hqsz, c4));
 }
 
 void NumberPanel::refresh() {

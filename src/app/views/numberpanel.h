@@ -1,7 +1,7 @@
 #pragma once
 // The positional number panel Frame3: 75 balls in seven rows (positions 1..6 and the
 // last position over two rows) with their number labels, the row captions, the sort
-// and select buttons and the bet label Label4. What it shows is a views::NumberPanel:
+// and select buttons and the bet label Label4. What it shows is a views::NumberPanelState:
 // a click on a number toggles it, "全" and "反" select all and invert, the sort button
 // orders the rows by temperature and back, and a result row's item can be loaded.
 
@@ -28,8 +28,8 @@ public:
     void setHistorySource(std::function<const draws::DrawHistory&()> history);
     void setPlayer(std::function<void(const QString&)> play);
 
-    const views::NumberPanel& state() const { return m_state; }
-    void setState(const views::NumberPanel& state);
+    const views::NumberPanelState& state() const { return m_state; }
+    void setState(const views::NumberPanelState& state);
     // The stored keys hqxz, hqsz and c4 (unusable values keep their defaults).
     void restore(std::string_view hqxz, std::string_view hqsz, std::string_view c4);
 
@@ -62,7 +62,7 @@ public:
 private:
     void refresh(); // balls, labels, sort caption and Label4 from m_state
 
-    views::NumberPanel m_state;
+    views::NumberPanelState m_state;
     std::function<const draws::DrawHistory&()> m_history;
     std::function<void(const QString&)> m_play;
     std::array<QLabel*, views::kBallCount> m_balls{};

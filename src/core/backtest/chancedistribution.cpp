@@ -10,6 +10,7 @@
 #include <numbers>
 #include <random>
 
+#include "core/backtest/bodykinds.h"
 #include "core/backtest/targetdraws.h"
 #include "core/draws/game.h"
 #include "core/tickets/prizecheck.h"
@@ -31,14 +32,6 @@ std::uint32_t prizeUnits(int front, bool last) {
         body = body * kDigits + (p < front ? 0 : 1);
     const tickets::TicketNumber number{body, static_cast<std::uint8_t>(last ? 0 : 1)};
     return static_cast<std::uint32_t>(tickets::prizeAmount(tickets::prizeTier(number, "000000", "00")) / kPrizeUnit);
-}
-
-std::uint32_t maskOf(const std::vector<std::uint8_t>& lasts) {
-    std::uint32_t mask = 0;
-    for (std::uint8_t v : lasts)
-        if (v < kLastValues)
-            mask |= 1u << v;
-    return mask;
 }
 
 // For one set of bodies: per draw body, Σ over the bodies of the prize with the last
@@ -416,27 +409,7 @@ DrawDistribution drawDistribution(const tickets::GeneratedNumbers& ticket) {
         return distribution;
     }
     // The kinds of body: each holds a set of last values (one set without tolerance).
-    std::vector<std::uint32_t> masks;
-    std::vector<std::uint8_t> kindOf(ticket.bodies.size(), 0);
-    if (ticket.starts.empty()) {
-        masks.push_back(maskOf(ticket.lasts));
-    } else {
-        std::map<std::uint32_t, std::uint8_t> kindOfFailures;
-        for (std::size_t b = 0; b < ticket.bodies.size(); ++b) {
-            const std::uint32_t failures = ticket.bodyFailures[b];
-            auto found = kindOfFailures.find(failures);
-            if (found == kindOfFailures.end()) {
-                const std::uint32_t mask = maskOf(ticket.admittedLasts(failures));
-                auto same = std::find(masks.begin(), masks.end(), mask);
-                if (same == masks.end()) {
-                    masks.push_back(mask);
-                    same = masks.end() - 1;
-                }
-                found = kindOfFailures.emplace(failures, static_cast<std::uint8_t>(same - masks.begin())).first;
-            }
-            kindOf[b] = found->second;
-        }
-    }
+    const auto [masks, kindOf] = bodyKinds(ticket);
 
     // W(b, v) = Σ over kinds of |set| · without(b) + [v in the set] · (with(b) − without(b)).
     std::vector<std::uint32_t> base(kBodies, 0);

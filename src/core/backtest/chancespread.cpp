@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "core/backtest/bodykinds.h"
 #include "core/backtest/targetdraws.h"
 #include "core/draws/game.h"
 #include "core/stats/frequencytables.h"
@@ -144,35 +145,9 @@ double fixedPrizeVariance(const tickets::GeneratedNumbers& ticket) {
 
     // Each body holds a set of last values (a mask); with tolerance the sets differ
     // from body to body, but they are few.
-    std::vector<std::uint32_t> masks; // the distinct sets
-    std::vector<std::uint8_t> kindOf; // per body, index into masks
-    auto maskOf = [](const std::vector<std::uint8_t>& lasts) {
-        std::uint32_t mask = 0;
-        for (std::uint8_t v : lasts)
-            if (v < kLastValues)
-                mask |= 1u << v;
-        return mask;
-    };
-    if (ticket.starts.empty()) {
-        masks.push_back(maskOf(ticket.lasts));
-        kindOf.assign(ticket.bodies.size(), 0);
-    } else {
-        std::map<std::uint32_t, std::uint8_t> kindOfFailures;
-        kindOf.reserve(ticket.bodies.size());
-        for (std::uint32_t failures : ticket.bodyFailures) {
-            auto found = kindOfFailures.find(failures);
-            if (found == kindOfFailures.end()) {
-                const std::uint32_t mask = maskOf(ticket.admittedLasts(failures));
-                auto same = std::find(masks.begin(), masks.end(), mask);
-                if (same == masks.end()) {
-                    masks.push_back(mask);
-                    same = masks.end() - 1;
-                }
-                found = kindOfFailures.emplace(failures, static_cast<std::uint8_t>(same - masks.begin())).first;
-            }
-            kindOf.push_back(found->second);
-        }
-    }
+    BodyKinds grouped = bodyKinds(ticket);
+    const std::vector<std::uint32_t> masks = std::move(grouped.masks);
+    const std::vector<std::uint8_t> kindOf = std::move(grouped.kindOf);
 
     // P(F) for F without the last position: each body weighs as many numbers as it
     // has last values. P(F + last) = Σ over last values l of the squares of the bodies

@@ -22,6 +22,27 @@ bool wholeNumber(std::string_view text, long long least, long long most, long lo
 
 } // namespace
 
+std::vector<stats::StatRow> markedRows(const Plan& plan) {
+    std::vector<stats::StatRow> rows;
+    rows.reserve(plan.items.size());
+    for (const auto& [form, item] : plan.items) {
+        stats::StatRow row;
+        row[stats::Mark] = std::string(stats::kMarkText);
+        row[stats::Form] = form;
+        row[stats::Item] = item;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<std::pair<std::string, std::string>> planItems(const std::vector<stats::StatRow>& rows) {
+    std::vector<std::pair<std::string, std::string>> items;
+    items.reserve(rows.size());
+    for (const stats::StatRow& row : rows)
+        items.emplace_back(row[stats::Form], row[stats::Item]);
+    return items;
+}
+
 std::string panelFlags(const draws::PanelSelection& panel) {
     std::string flags;
     for (const auto& position : panel.digits)

@@ -44,6 +44,11 @@ struct Plan {
     int tolerance = 0;
 };
 
+// The plan's items as the statistics rows that choose them (marked "√", form, item),
+// and the items that marked rows choose, in their order.
+std::vector<stats::StatRow> markedRows(const Plan& plan);
+std::vector<std::pair<std::string, std::string>> planItems(const std::vector<stats::StatRow>& rows);
+
 // The panel line's 75 flags, and back (nullopt for anything but 75 of 0 and 1).
 std::string panelFlags(const draws::PanelSelection& panel);
 std::optional<draws::PanelSelection> panelOfFlags(std::string_view flags);

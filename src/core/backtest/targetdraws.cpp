@@ -3,22 +3,6 @@
 #include <numeric>
 
 namespace qxc::backtest {
-namespace {
-
-// The period as a number; -1 when it is not seven digits.
-long long periodNumber(std::string_view period) {
-    if (period.size() != draws::kPeriodChars)
-        return -1;
-    long long number = 0;
-    for (char c : period) {
-        if (c < '0' || c > '9')
-            return -1;
-        number = number * 10 + (c - '0');
-    }
-    return number;
-}
-
-} // namespace
 
 TargetDraws targetDraws(const draws::DrawHistory& history, long long k) {
     TargetDraws targets;
@@ -29,11 +13,10 @@ TargetDraws targetDraws(const draws::DrawHistory& history, long long k) {
     const std::size_t wanted =
         k >= static_cast<long long>(history.size()) ? history.size() : static_cast<std::size_t>(k);
     std::size_t first = history.size() - wanted;
-    const long long today = draws::kFirstPeriodOfTodaysGame;
-    // Periods increase through the history: the targets end where a period before the
-    // game's present rules is found, walking back from the newest.
+    // Periods increase through the history: the targets end where a period of the old
+    // game is found, walking back from the newest.
     std::size_t start = history.size();
-    while (start > first && periodNumber(history[start - 1].period) >= today)
+    while (start > first && draws::eraOf(history[start - 1].period) == draws::Era::Today)
         --start;
     targets.cut = start > first;
     targets.first = start;

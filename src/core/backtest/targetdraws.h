@@ -27,8 +27,7 @@ struct TargetDraws {
 };
 
 // The K newest draws (all draws when K exceeds them; none for K <= 0) without those
-// before today's game. A period is compared as a number; a period that is not a number is
-// not a target.
+// before today's game, each period's era as the game tells it (draws::eraOf).
 TargetDraws targetDraws(const draws::DrawHistory& history, long long k);
 
 // Expected fixed-tier money of `bets` bets, in hundredths of a yuan, rounded half up.

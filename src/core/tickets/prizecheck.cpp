@@ -2,6 +2,7 @@
 
 #include "core/shell/codepoints.h"
 #include "core/shell/gbk.h"
+#include "core/shell/hostsettings.h"
 
 namespace qxc::tickets {
 namespace {
@@ -13,6 +14,11 @@ using draws::kTiers;
 constexpr int kFirstLastCharacter = kFrontPositions + 1;
 constexpr std::uint16_t kLastCharacters = (1u << kFirstLastCharacter) | (1u << (kFirstLastCharacter + 1));
 constexpr std::size_t kLineCharacters = kFirstLastCharacter + draws::kLastChars;
+
+constexpr std::array<std::string_view, kTiers> kTierNames = {"一等奖", "二等奖", "三等奖",
+                                                             "四等奖", "五等奖", "六等奖"};
+
+bool isFloating(PrizeTier tier) { return draws::isFloatingTier(static_cast<int>(tier)); }
 
 bool lastMatches(TicketNumber number, std::string_view drawnLast) {
     return draws::lastValueOf(drawnLast) == number.last;
@@ -74,22 +80,27 @@ PrizeTier prizeTier(TicketNumber number, std::string_view drawnDigits, std::stri
 }
 
 std::string_view prizeLabel(PrizeTier tier, draws::Era era) {
-    // "命中" + the tier's amount + "元" for the fixed tiers of each era.
-    static constexpr std::array<std::string_view, kTiers> kToday = {"喜中一等奖", "喜中二等奖", "命中3000元",
-                                                                    "命中500元",  "命中30元",   "命中5元"};
-    static constexpr std::array<std::string_view, kTiers> kOld = {"喜中一等奖", "喜中二等奖", "命中1800元",
-                                                                  "命中300元",  "命中20元",   "命中5元"};
+    // "喜中" + the tier's name for the floating tiers, "命中" + its amount + "元" for the
+    // fixed ones, from the game's prize table of each era.
+    using Labels = std::array<std::string, kTiers>;
+    static const std::array<Labels, 2> kLabels = [] {
+        std::array<Labels, 2> labels;
+        for (const draws::Era e : {draws::Era::Old, draws::Era::Today})
+            for (int t = 1; t <= kTiers; ++t)
+                labels[static_cast<std::size_t>(e)][static_cast<std::size_t>(t - 1)] =
+                    draws::isFloatingTier(t) ? "喜中" + std::string(kTierNames[static_cast<std::size_t>(t - 1)])
+                                             : "命中" + std::to_string(draws::prizeAmount(e, t)) + "元";
+        return labels;
+    }();
     const int t = static_cast<int>(tier);
     if (t < 1 || t > kTiers)
         return {};
-    return (era == draws::Era::Old ? kOld : kToday)[static_cast<std::size_t>(t - 1)];
+    return kLabels[static_cast<std::size_t>(era)][static_cast<std::size_t>(t - 1)];
 }
 
 int prizeAmount(PrizeTier tier, draws::Era era) { return draws::prizeAmount(era, static_cast<int>(tier)); }
 
-std::uint32_t prizeLabelColour(PrizeTier tier) {
-    return tier == PrizeTier::First || tier == PrizeTier::Second ? kBigPrizeLabel : kPrizeLabel;
-}
+std::uint32_t prizeLabelColour(PrizeTier tier) { return isFloating(tier) ? kBigPrizeLabel : kPrizeLabel; }
 
 TierJudge::TierJudge(std::string_view drawnDigits, std::string_view drawnLast, draws::Era era)
     : m_last(draws::lastValueOf(drawnLast)) {
@@ -157,18 +168,6 @@ std::optional<std::size_t> previousWinner(const TicketContents& ticket, const Pr
         if (check.tierOf(ticket, i) != PrizeTier::None)
             return i;
     return std::nullopt;
-}
-
-std::string resultsPageUrl(std::string_view host) {
-    if (host.empty())
-        return {};
-    for (char c : host) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                             c == '-' || c == ':' || c == '[' || c == ']';
-        if (!allowed)
-            return {};
-    }
-    return "https://" + std::string(host) + "/qxc.shtml";
 }
 
 std::string floatingPrizeText(std::uint64_t first, std::uint64_t second) {
@@ -255,7 +254,7 @@ void countWinner(PrizeCheck& check, PrizeTier tier) {
     ++check.tierCounts[static_cast<std::size_t>(tier)];
     ++check.winners;
     check.sum += prizeAmount(tier, check.era);
-    check.bigPrize = check.bigPrize || tier == PrizeTier::First || tier == PrizeTier::Second;
+    check.bigPrize = check.bigPrize || isFloating(tier);
 }
 
 void finishCheck(PrizeCheck& check, std::string_view entryName, std::string_view prizeHost) {
@@ -276,8 +275,6 @@ void finishCheck(PrizeCheck& check, std::string_view entryName, std::string_view
     }
     if (check.status != PrizeCheck::Status::Checked)
         return;
-    static constexpr std::array<std::string_view, kTiers> kTierNames = {"一等奖", "二等奖", "三等奖",
-                                                                        "四等奖", "五等奖", "六等奖"};
     check.tierSummary.clear();
     for (std::size_t t = 0; t < kTierNames.size(); ++t)
         check.tierSummary += std::string(kTierNames[t]) + std::to_string(check.tierCounts[t + 1]) + "注，";
@@ -291,7 +288,7 @@ void finishCheck(PrizeCheck& check, std::string_view entryName, std::string_view
     check.resultsUrl.clear();
     if (check.bigPrize) {
         check.message = "恭喜恭喜，当前投注单“" + entry + "”命中大奖！";
-        check.resultsUrl = resultsPageUrl(prizeHost);
+        check.resultsUrl = shell::httpsUrl(prizeHost, shell::kPrizePagePath);
     } else if (check.sum > 0) {
         check.message = "恭喜，当前投注单“" + entry + "”共命中 " + std::to_string(check.sum) + " 元！";
     }

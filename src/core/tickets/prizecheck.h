@@ -163,8 +163,4 @@ inline constexpr std::size_t kBeforeFirstLine = static_cast<std::size_t>(-1);
 std::optional<std::size_t> nextWinner(const TicketContents& ticket, const PrizeCheck& check, std::size_t from);
 std::optional<std::size_t> previousWinner(const TicketContents& ticket, const PrizeCheck& check, std::size_t from);
 
-// "https://" + host + "/qxc.shtml"; empty when the host is empty or holds anything
-// but letters, digits, ".", "-", ":" and the brackets of an IPv6 address.
-std::string resultsPageUrl(std::string_view host);
-
 } // namespace qxc::tickets

@@ -65,10 +65,10 @@ int heatValue(const draws::DrawRecord& draw, int row) {
 
 } // namespace
 
-NumberPanel::NumberPanel() : m_labels(defaultBallCaptions()) { m_selected.fill(true); }
+NumberPanelState::NumberPanelState() : m_labels(defaultBallCaptions()) { m_selected.fill(true); }
 
-NumberPanel NumberPanel::fromSettings(std::string_view hqxz, std::string_view hqsz, std::string_view c4) {
-    NumberPanel panel;
+NumberPanelState NumberPanelState::fromSettings(std::string_view hqxz, std::string_view hqsz, std::string_view c4) {
+    NumberPanelState panel;
     if (const auto shown = parseShownBalls(hqxz))
         panel.m_selected = *shown;
     if (const auto labels = parseBallCaptions(hqsz); labels && everyRowAnOrdering(*labels))
@@ -77,30 +77,30 @@ NumberPanel NumberPanel::fromSettings(std::string_view hqxz, std::string_view hq
     return panel;
 }
 
-std::string NumberPanel::hqxzText() const { return shownBallsText(m_selected); }
-std::string NumberPanel::hqszText() const { return ballCaptionsText(m_labels); }
+std::string NumberPanelState::hqxzText() const { return shownBallsText(m_selected); }
+std::string NumberPanelState::hqszText() const { return ballCaptionsText(m_labels); }
 
-void NumberPanel::toggle(int slot) {
+void NumberPanelState::toggle(int slot) {
     if (slot < 0 || slot >= kBallCount)
         return;
     m_selected[static_cast<std::size_t>(slot)] = !m_selected[static_cast<std::size_t>(slot)];
 }
 
-void NumberPanel::selectAll() { m_selected.fill(true); }
+void NumberPanelState::selectAll() { m_selected.fill(true); }
 
-void NumberPanel::invert() {
+void NumberPanelState::invert() {
     for (auto& selected : m_selected)
         selected = !selected;
 }
 
-void NumberPanel::toggleSort(const draws::DrawHistory& history) {
+void NumberPanelState::toggleSort(const draws::DrawHistory& history) {
     if (m_order == Order::BallValue)
         sortByTemperature(history);
     else
         sortByBallValue();
 }
 
-void NumberPanel::relabel(int row, const std::array<int, draws::kLastValues>& values) {
+void NumberPanelState::relabel(int row, const std::array<int, draws::kLastValues>& values) {
     const int first = firstSlot(row), size = rowSize(row);
     std::array<bool, draws::kLastValues> chosen{};
     for (int i = 0; i < size; ++i) {
@@ -115,7 +115,7 @@ void NumberPanel::relabel(int row, const std::array<int, draws::kLastValues>& va
     }
 }
 
-void NumberPanel::sortByTemperature(const draws::DrawHistory& history) {
+void NumberPanelState::sortByTemperature(const draws::DrawHistory& history) {
     for (int row = 0; row < panel::kRows; ++row) {
         const int size = rowSize(row);
         std::array<long long, draws::kLastValues> heat{};
@@ -140,7 +140,7 @@ void NumberPanel::sortByTemperature(const draws::DrawHistory& history) {
     m_order = Order::Temperature;
 }
 
-void NumberPanel::sortByBallValue() {
+void NumberPanelState::sortByBallValue() {
     std::array<int, draws::kLastValues> values{};
     for (int v = 0; v < draws::kLastValues; ++v)
         values[static_cast<std::size_t>(v)] = v;
@@ -149,7 +149,7 @@ void NumberPanel::sortByBallValue() {
     m_order = Order::BallValue;
 }
 
-bool NumberPanel::loadItem(std::string_view formText, std::string_view itemText) {
+bool NumberPanelState::loadItem(std::string_view formText, std::string_view itemText) {
     const auto fields = shell::splitViews(itemText, "-");
     if (fields.size() == draws::kFrontPositions) {
         const bool noneMayHit = formText.find("0-0") != std::string_view::npos;
@@ -172,7 +172,7 @@ bool NumberPanel::loadItem(std::string_view formText, std::string_view itemText)
     return false;
 }
 
-long long NumberPanel::betCount() const {
+long long NumberPanelState::betCount() const {
     long long product = 1;
     for (int row = 0; row < panel::kRows; ++row) {
         long long n = 0;
@@ -183,9 +183,9 @@ long long NumberPanel::betCount() const {
     return product;
 }
 
-std::string NumberPanel::requirementText() const { return "投注需" + std::to_string(betCount()) + "注"; }
+std::string NumberPanelState::requirementText() const { return "投注需" + std::to_string(betCount()) + "注"; }
 
-PanelSelection NumberPanel::selection() const {
+PanelSelection NumberPanelState::selection() const {
     PanelSelection selection;
     for (int slot = 0; slot < kBallCount; ++slot) {
         const int row = rowOf(slot);
@@ -200,7 +200,7 @@ PanelSelection NumberPanel::selection() const {
     return selection;
 }
 
-void NumberPanel::select(const PanelSelection& selection) {
+void NumberPanelState::select(const PanelSelection& selection) {
     for (int slot = 0; slot < kBallCount; ++slot) {
         const int row = rowOf(slot);
         const int value = labelValue(m_labels[static_cast<std::size_t>(slot)]);

@@ -30,19 +30,19 @@ inline constexpr Rgb kSelectedColour = 0xFFFFFF; // number label of a selected b
 inline constexpr Rgb kUnselectedColour = 0x808080;
 } // namespace panel
 
-class NumberPanel {
+class NumberPanelState {
 public:
     enum class Order { BallValue, Temperature };
 
     // Every ball selected, every row in ball-value order.
-    NumberPanel();
+    NumberPanelState();
 
     // The panel as the settings store it: hqxz (selected flags), hqsz (labels) and
     // c4 (the sort button's caption). An unusable hqxz keeps every ball selected; an
     // unusable hqsz, or one whose row is not an ordering of that row's numbers,
     // keeps ball-value order; c4 "按球值排序" means temperature order, anything else
     // ball-value order.
-    static NumberPanel fromSettings(std::string_view hqxz, std::string_view hqsz, std::string_view c4);
+    static NumberPanelState fromSettings(std::string_view hqxz, std::string_view hqsz, std::string_view c4);
     std::string hqxzText() const;
     std::string hqszText() const;
     std::string c4Text() const { return std::string(sortCaption()); }

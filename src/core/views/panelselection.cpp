@@ -7,7 +7,7 @@ namespace qxc::views {
 // The panel as start-up restores it, so that a ticket made before the panel was
 // ever touched allows what the panel shows.
 PanelSelection panelSelectionFromSettings(std::string_view hqxz, std::string_view hqsz) {
-    return NumberPanel::fromSettings(hqxz, hqsz, {}).selection();
+    return NumberPanelState::fromSettings(hqxz, hqsz, {}).selection();
 }
 
 PanelSelection panelSelectionFromSettings(const shell::Settings& settings) {

@@ -35,6 +35,11 @@ TEST(TargetDraws, TheNewestKCutTo2020100) {
         EXPECT_EQ(targets.count, c.count) << c.k;
         EXPECT_EQ(targets.cut, c.cut) << c.k;
     }
+    // A period that is not seven digits is today's, as the game judges it: it does not
+    // end the targets.
+    draws::DrawHistory damaged = history;
+    damaged[10].period = "2020-05";
+    EXPECT_EQ(targetDraws(damaged, 3).count, 3u);
     const TargetDraws none = targetDraws(randomDraws(5, 2, {.firstPeriod = 2019001, .oldGameLasts = true}), 30);
     EXPECT_EQ(none.count, 0u);
     EXPECT_TRUE(none.cut);

@@ -13,6 +13,7 @@
 #include "core/stats/statisticsrun.h"
 #include "core/tickets/verification.h"
 #include "support/randomdraws.h"
+#include "support/statrows.h"
 
 using namespace qxc;
 using namespace qxc::backtest;
@@ -183,11 +184,8 @@ TEST(Calibration, ARunsChanceIsItsShareOfTheBodies) {
     EXPECT_EQ(bodiesHoldingRun("1a"), 0u);
 
     // The check takes that share, not the row's 所需注数.
-    stats::StatRow row;
-    row[stats::Form] = "特征连码2码";
-    row[stats::Item] = "00";
-    row[stats::WantedIndex] = "5";
-    row[stats::BetsNeeded] = "750000";
+    const stats::StatRow row =
+        qxc::testing::statRow({.form = "特征连码2码", .item = "00", .wanted = "5", .bets = "750000"});
     const draws::DrawRecord target{"2026001", "123456", "07"};
     const CalibrationTarget checked = checkRows({row}, target, nullptr);
     EXPECT_NEAR(checked.groups[All].expected, 0.045739, 1e-12);

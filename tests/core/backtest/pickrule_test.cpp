@@ -23,12 +23,8 @@ using qxc::testing::seededGroupings;
 namespace {
 
 stats::StatRow runRow(std::string form, std::string item, std::string wanted, std::string bets) {
-    stats::StatRow row;
-    row[stats::Form] = std::move(form);
-    row[stats::Item] = std::move(item);
-    row[stats::WantedIndex] = std::move(wanted);
-    row[stats::BetsNeeded] = std::move(bets);
-    return row;
+    return qxc::testing::statRow(
+        {.form = std::move(form), .item = std::move(item), .wanted = std::move(wanted), .bets = std::move(bets)});
 }
 
 PickRule ruleOf(std::size_t count, std::vector<std::string> forms = {}, std::optional<long long> minBets = {},

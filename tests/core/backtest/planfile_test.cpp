@@ -166,3 +166,15 @@ TEST(PlanFile, NamesThatCannotBeFiles) {
     EXPECT_EQ(blocked.code(), ErrorCode::Unwritable);
     EXPECT_EQ(blocked.error(), "无法写入方案文件：" + planPath(dir, plan.name));
 }
+
+TEST(PlanFile, ItemsBecomeMarkedRowsAndBack) {
+    const Plan plan = samplePlan();
+    const std::vector<stats::StatRow> rows = markedRows(plan);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][stats::Mark], stats::kMarkText);
+    EXPECT_EQ(rows[1][stats::Form], "末杀2码");
+    EXPECT_EQ(rows[1][stats::Item], "00 01 "); // the item's blanks kept
+    EXPECT_TRUE(rows[1][stats::Occurrences].empty());
+    EXPECT_EQ(planItems(rows), plan.items);
+    EXPECT_TRUE(planItems({}).empty());
+}

@@ -12,6 +12,7 @@
 #include "core/stats/frequencytables.h"
 #include "core/stats/omission.h"
 #include "support/randomdraws.h"
+#include "support/tempdir.h"
 
 using namespace qxc::stats;
 using qxc::draws::DrawHistory;
@@ -532,8 +533,8 @@ TEST(FormView, AllFormsShowsTheResultFile) {
     EXPECT_EQ(statRowLine(rows[0]), "|三重|3|71|237750|0|3|3|00002");
     EXPECT_EQ(statRowLine(rows[1]), "√|短行|x||||||");
 
-    const auto dir = std::filesystem::temp_directory_path() / ("qxc-formview-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const qxc::testing::TempDir temp;
+    const std::filesystem::path dir = temp.path();
     const std::string path = (dir / "all").string();
     ASSERT_TRUE(shell::writeTextFile(
         path, "|重号1码|3|1|2|3|4|5★|00003\r\n|三重|7|1|2|3|4||00002\r\n|b|c|1|2|3|4|5|00001\r\n"));
@@ -550,7 +551,6 @@ TEST(FormView, AllFormsShowsTheResultFile) {
     EXPECT_EQ(view.formText(2), view.row(2)[Form]);
     input.resultFilePath = (dir / "missing").string();
     EXPECT_EQ(computeFormView(dispatchForm("★全部形态"), input).rows(), std::vector<StatRow>{StatRow{}});
-    std::filesystem::remove_all(dir);
 
     EXPECT_EQ(formViewShownText("★全部形态", 3657), "▲当前显示项目：全部形态 共3657条");
     EXPECT_EQ(formViewShownText("和除17●●○●○○", 17), "▲当前显示项目：和除17●●○●○○ 共17条");

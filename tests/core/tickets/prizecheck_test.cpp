@@ -9,6 +9,7 @@
 
 #include "core/shell/gbk.h"
 #include "core/tickets/prizecheck.h"
+#include "support/tempdir.h"
 
 using namespace qxc;
 using namespace qxc::tickets;
@@ -163,7 +164,7 @@ TEST(PrizeCheck, SumAndMessages) {
     // No host setting: nothing to open.
     EXPECT_TRUE(checkTicket(ticket, "2020118期随机投注单-2", kCheckedDraws, "").resultsUrl.empty());
     for (const char* host : {"evil.example/x?", "a b", "javascript:alert(1)//", "h\r\n"})
-        EXPECT_TRUE(resultsPageUrl(host).empty()) << host;
+        EXPECT_TRUE(checkTicket(ticket, "2020118期随机投注单-2", kCheckedDraws, host).resultsUrl.empty()) << host;
 
     // Nothing won: no message.
     check = checkTicket(ticketOf({"789012+05"}), "2020118期完全投注单-1", kCheckedDraws, "");
@@ -219,12 +220,10 @@ TEST(PrizeCheck, LinesReadOneByOneAndWholeAreJudgedAlike) {
         {"a line longer than any", head + std::string(3 * kMaxTicketLineBytes, '9') + "\r\n",
          PrizeCheck::Status::Checked, 0, 1, 0},
     };
-    const std::string path = ::testing::TempDir() + "prizecheck-lines-" + std::to_string(::getpid()) + ".t";
+    const qxc::testing::TempDir temp;
+    const std::string path = temp.file("lines.t");
     for (const auto& c : cases) {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        ASSERT_TRUE(file);
-        std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
-        std::fclose(file);
+        qxc::testing::writeBytes(path, c.bytes);
         const std::string name = "2020119期完全投注单-1";
         PrizeCheck read = startCheck(name, kCheckedDraws);
         TicketFileReader reader(path);
@@ -247,7 +246,6 @@ TEST(PrizeCheck, LinesReadOneByOneAndWholeAreJudgedAlike) {
             EXPECT_EQ(whole.message, notATicketMessage(name)) << c.what;
         }
     }
-    std::remove(path.c_str());
 }
 
 // The count per tier under the message, and the jumps between winning lines.

@@ -9,6 +9,7 @@
 #include "core/shell/textfile.h"
 #include "core/tickets/ticketfile.h"
 #include "core/tickets/ticketlist.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -18,15 +19,10 @@ namespace {
 
 class TicketFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qxc-ticketfile-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "data" / "qxc");
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { fs::create_directories(m_dir / "data" / "qxc"); }
     shell::AppDir appDir() const { return shell::AppDir(m_dir.string()); }
-    fs::path m_dir;
+    qxc::testing::TempDir m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 TicketHeader header(std::size_t count) {

@@ -10,21 +10,18 @@
 #include "core/stats/formmatch.h"
 #include "core/tickets/ticketgeneration.h"
 #include "core/views/panelselection.h"
+#include "support/statrows.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
 using namespace qxc::tickets;
 using stats::StatRow;
 
-namespace {
+using qxc::testing::markedRow;
+using qxc::testing::statRow;
 
-StatRow chosen(std::string form, std::string item, std::string mark = "√") {
-    StatRow r;
-    r[stats::Mark] = std::move(mark);
-    r[stats::Form] = std::move(form);
-    r[stats::Item] = std::move(item);
-    return r;
-}
+namespace {
 
 const draws::DrawRecord kLatest{"2006153", "123456", "07"};
 
@@ -46,15 +43,10 @@ GeneratedNumbers generate(const std::vector<StatRow>& rows, bool panelShown = fa
 
 class TicketCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qxc-gen-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "data" / "qxc");
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { fs::create_directories(m_dir / "data" / "qxc"); }
     shell::AppDir appDir() const { return shell::AppDir(m_dir.string()); }
-    fs::path m_dir;
+    qxc::testing::TempDir m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 } // namespace
@@ -77,8 +69,8 @@ TEST(TicketGeneration, PanelWithOneBallPerPositionGivesOneNumber) {
 TEST(TicketGeneration, LastKillsAndOrderOfGeneration) {
     // Two 奇偶分布 items are both required; the kill removes 03 and 07 everywhere.
     const auto numbers =
-        generate({chosen("奇偶分布●●●●●●", "奇奇奇奇奇奇"), chosen("大小分布●●●●●●", "大大大大大大"),
-                  chosen("位码", "5-7-9-*-*-*"), chosen("位码", "*-*-*-79-9-5"), chosen("末杀2码", "03 07 ")});
+        generate({markedRow("奇偶分布●●●●●●", "奇奇奇奇奇奇"), markedRow("大小分布●●●●●●", "大大大大大大"),
+                  markedRow("位码", "5-7-9-*-*-*"), markedRow("位码", "*-*-*-79-9-5"), markedRow("末杀2码", "03 07 ")});
     const auto all = texts(numbers);
     ASSERT_EQ(all.size(), 2u * 13u);
     EXPECT_EQ(all.front(), "579795+00");
@@ -90,7 +82,7 @@ TEST(TicketGeneration, LastKillsAndOrderOfGeneration) {
         EXPECT_NE(text.substr(7), "07");
     }
     // An unmarked row and a row no test recognises change nothing.
-    EXPECT_EQ(generate({chosen("重号1码", "1", ""), chosen("什么也不是", "1")}).size(), 15'000'000u);
+    EXPECT_EQ(generate({statRow("", "重号1码", "1"), markedRow("什么也不是", "1")}).size(), 15'000'000u);
 }
 
 // The enumeration agrees with the hit rules of the catalogue (read literally through
@@ -109,7 +101,7 @@ TEST(TicketGeneration, AgreesWithTheHitRulesOfEveryFamily) {
     for (const auto& combination : combinations) {
         std::vector<StatRow> rows;
         for (const auto& [form, item] : combination)
-            rows.push_back(chosen(form, item));
+            rows.push_back(markedRow(form, item));
         const auto numbers = generate(rows);
 
         // Every number is a body and a last position; the kills look at the last
@@ -144,22 +136,22 @@ TEST(TicketGeneration, AgreesWithTheHitRulesOfEveryFamily) {
 
 TEST(TicketGeneration, ConditionLinesComeInTheFamilyOrder) {
     const std::vector<StatRow> rows = {
-        chosen("末杀2码", "03 07 "),
-        chosen("隔2分组3码出1-2", "024-681-357-902-468-135"),
-        chosen("不定位3码出1-1", "137"),
-        chosen("除3和●●○○○○", "2"),
-        chosen("和除17●●○●○○", "5"),
-        chosen("质合分布●●●○○○", "质合质○○○"),
-        chosen("大小分布●●●○○○", "大小大○○○"),
-        chosen("奇偶分布●●●○○○", "奇偶奇○○○"),
-        chosen("二码跨度●○○○●○", "3"),
-        chosen("出号再现2位", "○●○○●○"),
-        chosen("重号2码", "27"),
-        chosen("三重", "5"),
-        chosen("特征连码3", "012"),
-        chosen("极限遗漏1位3码○○●○○○", "*-*-012-*-*-*"),
-        chosen("位码", "1-2-3-4-5-6"),
-        chosen("极限遗漏1位1码●○○○○○", "5-*-*-*-*-*"),
+        markedRow("末杀2码", "03 07 "),
+        markedRow("隔2分组3码出1-2", "024-681-357-902-468-135"),
+        markedRow("不定位3码出1-1", "137"),
+        markedRow("除3和●●○○○○", "2"),
+        markedRow("和除17●●○●○○", "5"),
+        markedRow("质合分布●●●○○○", "质合质○○○"),
+        markedRow("大小分布●●●○○○", "大小大○○○"),
+        markedRow("奇偶分布●●●○○○", "奇偶奇○○○"),
+        markedRow("二码跨度●○○○●○", "3"),
+        markedRow("出号再现2位", "○●○○●○"),
+        markedRow("重号2码", "27"),
+        markedRow("三重", "5"),
+        markedRow("特征连码3", "012"),
+        markedRow("极限遗漏1位3码○○●○○○", "*-*-012-*-*-*"),
+        markedRow("位码", "1-2-3-4-5-6"),
+        markedRow("极限遗漏1位1码●○○○○○", "5-*-*-*-*-*"),
     };
     EXPECT_EQ(chosenItems(rows, "987654").conditionLines(), (std::vector<std::string>{
                                                                 "组号条件：位码--1-2-3-4-5-6",
@@ -190,7 +182,7 @@ TEST(TicketGeneration, DamagedItemsNeverCrashAndMatchNothingTheyCannotMean) {
                                                                                      {"除0和●●○○○○", "0"},
                                                                                      {"不定位3码出x-y", "123"},
                                                                                      {"出号再现1位", "●○○○○○"}}) {
-        const auto items = chosenItems({chosen(form, item)}, "");
+        const auto items = chosenItems({markedRow(form, item)}, "");
         TicketCandidates candidates = ticketCandidates(false, views::PanelSelection::everything());
         EXPECT_EQ(enumerateNumbers(candidates, items).size(), 0u) << form << " " << item;
     }
@@ -239,7 +231,7 @@ TEST_F(TicketCommand, FullAndRandomTicketsWithTheirMessages) {
     request.history = {kLatest};
     request.now = shell::LocalTime{2006, 10, 5, 14, 3, 7, 0};
     request.user = "张三";
-    request.rows = {chosen("位码", "1-2-3-4-5-*"), chosen("末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
+    request.rows = {markedRow("位码", "1-2-3-4-5-*"), markedRow("末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
 
     const auto full = makeTicket(appDir(), request);
     ASSERT_EQ(full.status, TicketOutcome::Status::Written);
@@ -292,7 +284,7 @@ TEST_F(TicketCommand, FullAndRandomTicketsWithTheirMessages) {
     EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), 7u);
 
     // Nothing qualifies: neither ticket is written.
-    request.rows.push_back(chosen("位码", "7-*-*-*-*-*"));
+    request.rows.push_back(markedRow("位码", "7-*-*-*-*-*"));
     const auto none = makeTicket(appDir(), request);
     EXPECT_EQ(none.status, TicketOutcome::Status::NoNumbers);
     EXPECT_EQ(none.message, "对不起，根据你指定的号码进行组号，总共只有0注，达不到你要求的7随机投注数，请重新指定。");
@@ -315,7 +307,7 @@ TEST_F(TicketCommand, ContentsOfTheWrittenTicket) {
     request.history = {kLatest};
     request.now = shell::LocalTime{2006, 10, 5, 14, 3, 7, 0};
     request.user = "张三";
-    request.rows = {chosen("位码", "1-2-3-4-5-*"), chosen("末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
+    request.rows = {markedRow("位码", "1-2-3-4-5-*"), markedRow("末杀13码", "00 01 02 03 04 05 06 07 08 09 10 11 12 ")};
     request.panelShown = true;
     EXPECT_FALSE(makeTicket(appDir(), request).contents);
 
@@ -334,7 +326,7 @@ TEST_F(TicketCommand, ContentsOfTheWrittenTicket) {
     }
 
     request.kind = TicketKind::Random;
-    request.rows.push_back(chosen("位码", "7-*-*-*-*-*"));
+    request.rows.push_back(markedRow("位码", "7-*-*-*-*-*"));
     const auto none = makeTicket(appDir(), request);
     EXPECT_EQ(none.status, TicketOutcome::Status::NoNumbers);
     EXPECT_FALSE(none.contents);

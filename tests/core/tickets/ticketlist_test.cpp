@@ -5,6 +5,7 @@
 
 #include "core/tickets/ticketfile.h"
 #include "core/tickets/ticketlist.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -14,17 +15,12 @@ namespace {
 
 class TicketList : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() / ("qxc-ticketlist-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "data" / "qxc");
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void SetUp() override { fs::create_directories(m_dir / "data" / "qxc"); }
     shell::AppDir appDir() const { return shell::AppDir(m_dir.string()); }
     fs::path ticket(const std::string& name) const { return m_dir / "data" / "qxc" / (name + ".t"); }
     void make(const std::string& name) const { std::ofstream(ticket(name)) << "x"; }
-    fs::path m_dir;
+    qxc::testing::TempDir m_temp;
+    fs::path m_dir = m_temp.path();
 };
 
 } // namespace

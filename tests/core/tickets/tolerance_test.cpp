@@ -8,6 +8,7 @@
 #include "core/shell/textfile.h"
 #include "core/tickets/ticketgeneration.h"
 #include "support/bruteticket.h"
+#include "support/tempdir.h"
 
 namespace fs = std::filesystem;
 using namespace qxc;
@@ -118,8 +119,8 @@ TEST(Tolerance, ZeroIsTheGenerationWithoutTolerance) {
 }
 
 TEST(Tolerance, TicketFileGainsTheToleranceLineAfterTheConditions) {
-    const fs::path dir = fs::temp_directory_path() / ("qxc-tolerance-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const qxc::testing::TempDir temp;
+    const fs::path dir = temp.path();
     fs::create_directories(dir / "data" / "qxc");
     for (int tolerance : {0, 2}) {
         TicketRequest request;
@@ -145,5 +146,4 @@ TEST(Tolerance, TicketFileGainsTheToleranceLineAfterTheConditions) {
                       std::string::npos);
         }
     }
-    fs::remove_all(dir);
 }

@@ -3,18 +3,14 @@
 #include <algorithm>
 
 #include "core/tickets/verification.h"
+#include "support/statrows.h"
 
 using namespace qxc;
 using stats::StatRow;
 
-namespace {
+using qxc::testing::statRow;
 
-StatRow row(std::string form, std::string item) {
-    StatRow r;
-    r[stats::Form] = std::move(form);
-    r[stats::Item] = std::move(item);
-    return r;
-}
+namespace {
 
 const draws::DrawHistory kVerifiedDraws = {{"2020117", "923450", "03"}, {"2020118", "123456", "07"}};
 
@@ -42,7 +38,7 @@ TEST(Verification, EachRowAgainstTheNewestDraw) {
     };
     std::vector<StatRow> rows;
     for (const auto& c : cases)
-        rows.push_back(row(c.form, c.item));
+        rows.push_back(statRow("", c.form, c.item));
     const auto result = tickets::verifyRows(rows, kVerifiedDraws);
     ASSERT_TRUE(result);
     std::size_t hits = 0;
@@ -69,12 +65,13 @@ TEST(Verification, RowsOfAnUnrecognisedFormAreNoHitsAndAreCounted) {
          1,
          head + "当前共有1个组合，命中0个！\n其中1个组合的形态无法识别，未参与验证。"},
         {"a damaged state's row beside a hit",
-         {row("不存在的形态", "xyz"), row("特征连码3", "345"), row("不存在的形态", "1")},
+         {statRow("", "不存在的形态", "xyz"), statRow("", "特征连码3", "345"), statRow("", "不存在的形态", "1")},
          1,
          2,
          head + "当前共有3个组合，命中1个！\n其中2个组合的形态无法识别，未参与验证：“不存在的形态”。"},
         {"more forms than are named",
-         {row("a", "1"), row("b", "1"), row("c", "1"), row("d", "1"), row("e", "1"), row("f", "1"), row("a", "2")},
+         {statRow("", "a", "1"), statRow("", "b", "1"), statRow("", "c", "1"), statRow("", "d", "1"),
+          statRow("", "e", "1"), statRow("", "f", "1"), statRow("", "a", "2")},
          0,
          7,
          head + "当前共有7个组合，命中0个！\n其中7个组合的形态无法识别，未参与验证：“a”、“b”、“c”、“d”、“e”等。"},
@@ -88,7 +85,7 @@ TEST(Verification, RowsOfAnUnrecognisedFormAreNoHitsAndAreCounted) {
         EXPECT_EQ(result->message, c.message) << c.what;
     }
     // The oldest draw alone: 出号再现 has no previous draw and never hits.
-    const auto single = tickets::verifyRows({row("出号再现1位", "●○○○○○")}, {kVerifiedDraws.front()});
+    const auto single = tickets::verifyRows({statRow("", "出号再现1位", "●○○○○○")}, {kVerifiedDraws.front()});
     ASSERT_TRUE(single);
     EXPECT_EQ(single->hitCount, 0u);
     EXPECT_FALSE(tickets::verifyRows({StatRow{}}, {}));

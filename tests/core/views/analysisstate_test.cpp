@@ -11,17 +11,18 @@
 #include "core/stats/formview.h"
 #include "support/buildpaths.h"
 #include "support/randomdraws.h"
+#include "support/statrows.h"
 #include "support/tempdir.h"
 
 namespace qxc::views {
+using qxc::testing::statRow;
+
 namespace {
 
 using qxc::testing::randomDraws;
 using qxc::testing::readBytes;
 using qxc::testing::TempDir;
 using qxc::testing::writeBytes;
-
-stats::StatRow row(std::array<std::string, stats::StatColumnCount> fields) { return stats::StatRow{std::move(fields)}; }
 
 TEST(AnalysisState, FewerThanTwoLineBreaksMeanNoSavedState) {
     for (std::string_view text : {"", "a", "a\r\nb", "a\nb", "a\n\rb"})
@@ -33,11 +34,11 @@ TEST(AnalysisState, FewerThanTwoLineBreaksMeanNoSavedState) {
 // A state saved with LF line ends (or a mix) is the same state: its rows and tickets
 // used to count as no state and be replaced at the next exit.
 TEST(AnalysisState, ReadsLfAndCrLfAlike) {
-    const AnalysisState state{
-        "★统计截止期号：2026128",
-        "▲当前显示项目：全部形态 共2条",
-        {"甲", "乙"},
-        {row({"√", "F", "I", "1", "2", "3", "4", "1★2", "00001"}), row({"", "G", "J", "1", "2", "3", "4", "5", ""})}};
+    const AnalysisState state{"★统计截止期号：2026128",
+                              "▲当前显示项目：全部形态 共2条",
+                              {"甲", "乙"},
+                              {statRow({"√", "F", "I", "1", "2", "3", "4", "1★2", "00001"}),
+                               statRow({"", "G", "J", "1", "2", "3", "4", "5", ""})}};
     const std::string crlf = analysisStateText(state);
     std::string lf;
     for (const char c : crlf) {
@@ -57,7 +58,8 @@ TEST(AnalysisState, LinesOfBarsCostNothing) {
     const auto state = parseAnalysisState("c\r\ns\r\n" + bars + "\r\n" + bars + "\r\n|F|I|1|2|3|4|5|6\r\n");
     ASSERT_TRUE(state);
     EXPECT_TRUE(state->ticketNames.empty());
-    EXPECT_EQ(state->rows, (std::vector<stats::StatRow>{row({}), row({"", "F", "I", "1", "2", "3", "4", "5", "6"})}));
+    EXPECT_EQ(state->rows,
+              (std::vector<stats::StatRow>{statRow({}), statRow({"", "F", "I", "1", "2", "3", "4", "5", "6"})}));
     EXPECT_EQ(parseAnalysisState("c\r\ns\r\n|a||b|\r\n")->ticketNames, (std::vector<std::string>{"a", "b"}));
 }
 
@@ -114,16 +116,17 @@ TEST(AnalysisState, ReadsStatusTicketsAndRows) {
         {"tickets split at |", "c\r\ns\r\na.t|b.t\r\n", {"c", "s", {"a.t", "b.t"}, {}}},
         {"one row",
          "c\r\ns\r\n\r\n√|F|I|1.5|10|2|3|1★2|00001\r\n",
-         {"c", "s", {}, {row({"√", "F", "I", "1.5", "10", "2", "3", "1★2", "00001"})}}},
+         {"c", "s", {}, {statRow({"√", "F", "I", "1.5", "10", "2", "3", "1★2", "00001"})}}},
         {"fields beyond the ninth ignored, empty order key kept",
          "c\r\ns\r\n\r\n|F|I|1|2|3|4|5||x|y\r\n",
-         {"c", "s", {}, {row({"", "F", "I", "1", "2", "3", "4", "5", ""})}}},
+         {"c", "s", {}, {statRow({"", "F", "I", "1", "2", "3", "4", "5", ""})}}},
         {"short row skipped, later rows kept",
          "c\r\ns\r\n\r\n|A|1|2|3|4|5|6|7\r\n|B|1|2\r\n\r\n|C|1|2|3|4|5|6|7\r\n",
          {"c",
           "s",
           {},
-          {row({"", "A", "1", "2", "3", "4", "5", "6", "7"}), row({"", "C", "1", "2", "3", "4", "5", "6", "7"})}}},
+          {statRow({"", "A", "1", "2", "3", "4", "5", "6", "7"}),
+           statRow({"", "C", "1", "2", "3", "4", "5", "6", "7"})}}},
         {"last line without a line break is not a row", "c\r\ns\r\n\r\n|A|1|2|3|4|5|6|7", {"c", "s", {}, {}}},
     };
     for (const auto& c : cases) {
@@ -137,8 +140,8 @@ TEST(AnalysisState, TextRoundTrip) {
     const AnalysisState state{"★统计截止期号：2026128",
                               "▲当前显示项目：全部形态 共2条",
                               {"甲.t", "乙.t"},
-                              {row({"√", "○●●○○●定位", "第2位=3", "1.52", "100000", "12", "3", "1★12★3", "00002"}),
-                               row({"", "○○○○○●定位", "第6位=7", "0.5", "100000", "40", "7", "7", ""})}};
+                              {statRow({"√", "○●●○○●定位", "第2位=3", "1.52", "100000", "12", "3", "1★12★3", "00002"}),
+                               statRow({"", "○○○○○●定位", "第6位=7", "0.5", "100000", "40", "7", "7", ""})}};
     const std::string text = analysisStateText(state);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_EQ(parseAnalysisState(text), state);
@@ -157,7 +160,7 @@ TEST(AnalysisState, ReadsTheGbkFileAndWritesItsRowsBack) {
     EXPECT_EQ(state->shownText, "▲当前显示项目：全部形态 共3条");
     EXPECT_EQ(state->ticketNames, (std::vector<std::string>{"2026129第1单.t", "2026129第2单.t"}));
     ASSERT_EQ(state->rows.size(), 2u);
-    EXPECT_EQ(state->rows[0], row({"√", "○●●○○●定位", "第2位=3", "1.52", "100000", "12", "3", "1★12★3", "00003"}));
+    EXPECT_EQ(state->rows[0], statRow({"√", "○●●○○●定位", "第2位=3", "1.52", "100000", "12", "3", "1★12★3", "00003"}));
     EXPECT_EQ(state->rows[1][stats::Form], "○○○○○●定位");
     EXPECT_EQ(state->rows[1][stats::OrderKey], "00001");
 
@@ -181,8 +184,8 @@ TEST(AnalysisState, RowsFromASourceWriteTheSameFile) {
     state.shownText = "▲当前显示项目：位码 共30000条";
     state.ticketNames = {"a", "b"};
     for (int i = 0; i < 30000; ++i)
-        state.rows.push_back(row({i % 3 ? "" : "√", "位码", std::to_string(i), "1", "15", "2", "3",
-                                  std::string(80, '*') + "★" + std::to_string(i), "00001"}));
+        state.rows.push_back(statRow({i % 3 ? "" : "√", "位码", std::to_string(i), "1", "15", "2", "3",
+                                      std::string(80, '*') + "★" + std::to_string(i), "00001"}));
     TempDir dir;
     const std::string path = dir.file("data");
     ASSERT_TRUE(writeAnalysisState(path, state, stats::rowSource(state.rows)));
@@ -330,7 +333,8 @@ TEST(AnalysisState, TicketNamesKeepAStateOfAnyLineEnds) {
 TEST(AnalysisState, EveryLineEndReadsTheSameState) {
     AnalysisState state{"★统计截止期号：2026128", "▲当前显示项目：全部形态 共40条", {}, {}};
     for (int i = 0; i < 40; ++i)
-        state.rows.push_back(row({i % 13 == 0 ? "√" : "", "位码", std::to_string(i), "1", "15", "2", "3", "1★2", "0"}));
+        state.rows.push_back(
+            statRow({i % 13 == 0 ? "√" : "", "位码", std::to_string(i), "1", "15", "2", "3", "1★2", "0"}));
     const std::string crlf = analysisStateText(state);
     TempDir dir;
     const std::string path = dir.file("data");

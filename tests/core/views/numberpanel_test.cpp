@@ -9,7 +9,7 @@ using qxc::draws::DrawHistory;
 namespace {
 
 // The labels of a row, left to right, and the selected ones.
-std::string rowLabels(const NumberPanel& panel, int row) {
+std::string rowLabels(const NumberPanelState& panel, int row) {
     std::string out;
     const int first = row * 10, size = row < 6 ? 10 : 15;
     for (int i = 0; i < size; ++i)
@@ -17,7 +17,7 @@ std::string rowLabels(const NumberPanel& panel, int row) {
     return out;
 }
 
-std::string selectedOf(const NumberPanel& panel, int row) {
+std::string selectedOf(const NumberPanelState& panel, int row) {
     std::string out;
     const int first = row * 10, size = row < 6 ? 10 : 15;
     for (int i = 0; i < size; ++i)
@@ -26,7 +26,7 @@ std::string selectedOf(const NumberPanel& panel, int row) {
     return out;
 }
 
-int slotOf(const NumberPanel& panel, int row, const std::string& label) {
+int slotOf(const NumberPanelState& panel, int row, const std::string& label) {
     const int first = row * 10, size = row < 6 ? 10 : 15;
     for (int i = 0; i < size; ++i)
         if (panel.label(first + i) == label)
@@ -36,8 +36,8 @@ int slotOf(const NumberPanel& panel, int row, const std::string& label) {
 
 } // namespace
 
-TEST(NumberPanel, SelectionCommandsAndRequirement) {
-    NumberPanel panel;
+TEST(NumberPanelState, SelectionCommandsAndRequirement) {
+    NumberPanelState panel;
     EXPECT_EQ(panel.requirementText(), "投注需15000000注");
     EXPECT_EQ(panel.sortCaption(), "按温度排序");
     EXPECT_EQ(panel.selection(), PanelSelection::everything());
@@ -62,7 +62,7 @@ TEST(NumberPanel, SelectionCommandsAndRequirement) {
     EXPECT_EQ(panel.betCount(), 0);
 }
 
-TEST(NumberPanel, TemperatureSortCarriesTheSelectionByNumber) {
+TEST(NumberPanelState, TemperatureSortCarriesTheSelectionByNumber) {
     // Newest first: position 1 holds 5, 5, 3, …; last position 01, 10, …
     DrawHistory history;
     const char* draws[][2] = {{"012345", "00"}, {"123456", "14"}, {"234567", "03"},
@@ -70,7 +70,7 @@ TEST(NumberPanel, TemperatureSortCarriesTheSelectionByNumber) {
     for (int i = 0; i < 6; ++i)
         history.push_back({"2020" + qxc::shell::zeroPadded(i + 1, 3), draws[i][0], draws[i][1]});
 
-    NumberPanel panel;
+    NumberPanelState panel;
     for (int slot = 0; slot < 10; ++slot)
         panel.toggle(slot);
     panel.toggle(3);
@@ -101,19 +101,19 @@ TEST(NumberPanel, TemperatureSortCarriesTheSelectionByNumber) {
     for (int d = 0; d < 10; ++d)
         all.push_back({"x", std::string(6, static_cast<char>('0' + d)), "00"});
     all.insert(all.begin(), {"x", "999999", "00"}); // oldest: beyond the stop, never counted
-    NumberPanel walked;
+    NumberPanelState walked;
     walked.sortByTemperature(all);
     EXPECT_EQ(rowLabels(walked, 0), "9 8 7 6 5 4 3 2 1 0"); // heat 11 for 9, not 12
     EXPECT_EQ(slotOf(walked, 0, "9"), 0);
 
-    NumberPanel empty;
+    NumberPanelState empty;
     empty.sortByTemperature({});
     EXPECT_EQ(rowLabels(empty, 3), "9 8 7 6 5 4 3 2 1 0");
     EXPECT_EQ(rowLabels(empty, 6), "14 13 12 11 10 09 08 07 06 05 04 03 02 01 00");
 }
 
 // A saved selection goes back onto the balls by number, whatever order the rows stand in.
-TEST(NumberPanel, SelectingASelectionFindsItsBallsWhereverTheyStand) {
+TEST(NumberPanelState, SelectingASelectionFindsItsBallsWhereverTheyStand) {
     DrawHistory history;
     const char* draws[][2] = {{"012345", "00"}, {"123456", "14"}, {"234567", "03"}, {"556789", "10"}};
     for (int i = 0; i < 4; ++i)
@@ -125,7 +125,7 @@ TEST(NumberPanel, SelectingASelectionFindsItsBallsWhereverTheyStand) {
     wanted.last = {};
     wanted.last[1] = wanted.last[10] = true;
     for (const bool sorted : {false, true}) {
-        NumberPanel panel;
+        NumberPanelState panel;
         if (sorted)
             panel.toggleSort(history);
         panel.invert();
@@ -134,14 +134,15 @@ TEST(NumberPanel, SelectingASelectionFindsItsBallsWhereverTheyStand) {
         // Heat of position 1 puts 5 2 1 0 first, then the cold balls from 9 down.
         EXPECT_EQ(selectedOf(panel, 0), sorted ? "7 3" : "3 7") << sorted;
         EXPECT_EQ(panel.betCount(), 2LL * 10 * 10 * 10 * 10 * 9 * 2) << sorted;
-        EXPECT_EQ(NumberPanel::fromSettings(panel.hqxzText(), panel.hqszText(), panel.c4Text()).selection(), wanted);
+        EXPECT_EQ(NumberPanelState::fromSettings(panel.hqxzText(), panel.hqszText(), panel.c4Text()).selection(),
+                  wanted);
         panel.select(PanelSelection::everything());
         EXPECT_EQ(panel.betCount(), 15000000);
     }
 }
 
-TEST(NumberPanel, LoadingItems) {
-    NumberPanel panel;
+TEST(NumberPanelState, LoadingItems) {
+    NumberPanelState panel;
     for (int slot = 60; slot < 75; ++slot)
         panel.toggle(slot);
     panel.toggle(61);
@@ -166,7 +167,7 @@ TEST(NumberPanel, LoadingItems) {
     EXPECT_EQ(panel.hqxzText(), before);
 
     // Loading works on numbers, wherever the sort has put them.
-    NumberPanel sorted;
+    NumberPanelState sorted;
     sorted.sortByTemperature({{"x", "987654", "13"}});
     sorted.loadItem("极限遗漏1位1码●○○○○○", "9-*-*-*-*-*");
     EXPECT_EQ(selectedOf(sorted, 0), "9");
@@ -174,12 +175,13 @@ TEST(NumberPanel, LoadingItems) {
     EXPECT_EQ(sorted.selection().digits[0][0], false);
 }
 
-TEST(NumberPanel, Settings) {
-    NumberPanel panel;
+TEST(NumberPanelState, Settings) {
+    NumberPanelState panel;
     panel.sortByTemperature({{"x", "987654", "13"}});
     panel.toggle(0);
     panel.toggle(74);
-    const NumberPanel restored = NumberPanel::fromSettings(panel.hqxzText(), panel.hqszText(), panel.c4Text());
+    const NumberPanelState restored =
+        NumberPanelState::fromSettings(panel.hqxzText(), panel.hqszText(), panel.c4Text());
     EXPECT_EQ(restored.hqxzText(), panel.hqxzText());
     EXPECT_EQ(restored.hqszText(), panel.hqszText());
     EXPECT_EQ(restored.sortCaption(), "按球值排序");
@@ -188,16 +190,17 @@ TEST(NumberPanel, Settings) {
     EXPECT_EQ(panel.hqszText().substr(60), "DECBA9876543210"); // 13 first, then 14 … 00
 
     // Missing or damaged values keep the defaults.
-    const NumberPanel fresh = NumberPanel::fromSettings("", "", "");
+    const NumberPanelState fresh = NumberPanelState::fromSettings("", "", "");
     EXPECT_EQ(fresh.requirementText(), "投注需15000000注");
     EXPECT_EQ(fresh.sortCaption(), "按温度排序");
-    EXPECT_EQ(NumberPanel::fromSettings(std::string(74, '1'), "x", "乱码").hqszText(), NumberPanel().hqszText());
+    EXPECT_EQ(NumberPanelState::fromSettings(std::string(74, '1'), "x", "乱码").hqszText(),
+              NumberPanelState().hqszText());
     // A row that is not an ordering of its numbers would hide a number for good.
-    std::string repeated = NumberPanel().hqszText();
+    std::string repeated = NumberPanelState().hqszText();
     repeated[0] = '1';
     std::string shown(75, '1');
     shown[1] = '0';
-    const NumberPanel guarded = NumberPanel::fromSettings(shown, repeated, "");
+    const NumberPanelState guarded = NumberPanelState::fromSettings(shown, repeated, "");
     EXPECT_EQ(guarded.label(0), "0");
     EXPECT_FALSE(guarded.selection().digits[0][1]);
     EXPECT_EQ(panelSelectionFromSettings(shown, repeated), guarded.selection());

@@ -7,6 +7,7 @@
 
 #include "core/shell/textutil.h"
 #include "support/randomdraws.h"
+#include "support/statrows.h"
 
 namespace qxc::stats {
 void PrintTo(const StatRow& row, std::ostream* out) { *out << statRowLine(row); }
@@ -33,12 +34,8 @@ TEST(ResultGrid, CellsCompareByValueOnlyWhenBothAreNumbers) {
 }
 
 StatRow row(std::string mark, std::string form, std::string item = "1") {
-    StatRow r;
-    r[stats::Mark] = std::move(mark);
-    r[stats::Form] = std::move(form);
-    r[stats::Item] = std::move(item);
-    r[stats::OrderKey] = "00001";
-    return r;
+    return qxc::testing::statRow(
+        {.mark = std::move(mark), .form = std::move(form), .item = std::move(item), .orderKey = "00001"});
 }
 
 std::string marks(const ResultGrid& grid) {
