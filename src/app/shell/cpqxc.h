@@ -1,7 +1,9 @@
 #pragma once
-// The main window CPqxc: it builds its parts and wires them to the commands, runs the
-// start-up and exit sequences (the settings through shell::Settings), and holds the
-// small commands of its own (settings frame, random regrouping, tray, closing). The
+// The main window CPqxc: it builds its widgets (cpqxc.cpp) and wires them to the
+// commands (commandwiring.cpp), runs the start-up (startup.cpp) and exit
+// (exitsequence.cpp) sequences, the settings through shell::Settings, keeps the status
+// bar and the tray icon (trayandstatus.cpp), and holds the small commands of its own
+// (settings frame, random regrouping, 访问网站 and 网络设置 in networkcommands.cpp). The
 // layout is mainlayout's, the statistics run is StatisticsCommand's. Everything it
 // computes comes from the core; what it shows the user goes through the Platform.
 
@@ -31,6 +33,8 @@ struct StateLoad;
 
 namespace qxc::app {
 
+struct CommandContext;
+struct CommandHandlers;
 class DataUpdateCommand;
 class FloatingFrame;
 class HistoryGridInteractions;
@@ -114,8 +118,14 @@ protected:
 
 private:
     std::string path(std::string_view relative) const { return m_appDir.path(relative); }
-    void buildParts();
+    void buildWidgets();
+    void buildStatusBar();
+    CommandContext commandContext();
     void buildCommands();
+    void buildDrawCommands(const CommandContext& context, CommandHandlers& handlers);
+    void buildTicketCommands(const CommandContext& context, CommandHandlers& handlers);
+    void buildAnalysisWindows(const CommandContext& context, CommandHandlers& handlers);
+    void buildGridCommands(const CommandContext& context);
     void buildTray();
     void restoreSettings(const shell::Settings& settings);
     void restoreWindowPlace(const std::optional<shell::WindowPlace>& place);
@@ -123,7 +133,7 @@ private:
     void 读入数据();                 // the history and the saved analysis state
     void restoreGrid(views::StateLoad& load);
     void saveOnExit();
-    MainParts mainParts() const;
+    MainWidgets mainWidgets() const;
     shell::Settings currentSettings() const; // what exit writes, taken from the parts
     void setStatus(int panel, const QString& text);
     // Status panel 4 for the history as it stands: a gap, stale data, or its usual text.
@@ -180,6 +190,7 @@ private:
     HistoryGridInteractions* m_historyMouse = nullptr; // CPhistory: widening, hand entry
     QWidget* m_chartSurface = nullptr;                 // Frame4
     std::array<QLabel*, 4> m_status{};                 // StatusBar1 panels
+    std::vector<QAction*> m_updateActions;             // gx, Toolbar1_2, rightcdxm_update
     QWidget* m_statusRow = nullptr;                    // holds them
     QMenu* m_contextMenu = nullptr;                    // rightcd
     QSystemTrayIcon* m_tray = nullptr;
