@@ -91,8 +91,8 @@ void applyScale(QValueAxis* axis, const backtest::AxisScale& scale) {
 
 } // namespace
 
-BacktestFrame::BacktestFrame(CommandContext context, BacktestParts parts, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_context(std::move(context)), m_parts(std::move(parts)) {
+BacktestFrame::BacktestFrame(CommandContext context, BacktestWidgets widgets, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(std::move(context)), m_widgets(std::move(widgets)) {
     setObjectName(QStringLiteral("BacktestFrame"));
     setWindowTitle(QStringLiteral("历史回测"));
     resize(1280, 780);
@@ -371,7 +371,7 @@ bool BacktestFrame::savePlan(const QString& name) {
     const std::optional<backtest::PickRule> rule = pickRule();
     if (!rule)
         return false;
-    backtest::Plan plan = m_loaded ? *m_loaded : windowPlan(m_context, m_parts);
+    backtest::Plan plan = m_loaded ? *m_loaded : windowPlan(m_context, m_widgets);
     plan.name = text;
     plan.pick = *rule;
     plan.tolerance = m_tolerance->value();
@@ -415,12 +415,12 @@ BacktestFrame::~BacktestFrame() = default;
 bool BacktestFrame::running() const { return m_worker->running(); }
 
 void BacktestFrame::run() {
-    if (m_worker->running() || !m_parts.history || !m_parts.results)
+    if (m_worker->running() || !m_widgets.history || !m_widgets.results)
         return;
     const std::optional<backtest::PickRule> rule = pickRule();
     if (!rule)
         return;
-    const backtest::Plan plan = m_loaded ? *m_loaded : windowPlan(m_context, m_parts);
+    const backtest::Plan plan = m_loaded ? *m_loaded : windowPlan(m_context, m_widgets);
     backtest::BacktestRequest request;
     for (const auto& [form, item] : plan.items) {
         stats::StatRow row;
@@ -436,7 +436,7 @@ void BacktestFrame::run() {
         request.groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
     request.tolerance = m_tolerance->value();
     request.draws = m_draws->value();
-    auto history = std::make_shared<const draws::DrawHistory>(m_parts.history->grid().history());
+    auto history = std::make_shared<const draws::DrawHistory>(m_widgets.history->grid().history());
     // What makes this try: its items (in any order), panel, tolerance and pick rule.
     {
         std::vector<std::string> items;

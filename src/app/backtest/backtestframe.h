@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/backtest/backtestparts.h"
+#include "app/backtest/backtestwidgets.h"
 #include "app/backtest/targetworker.h"
 #include "app/shell/commandcontext.h"
 #include "core/backtest/backtest.h"
@@ -46,7 +46,7 @@ namespace qxc::app {
 class BacktestFrame final : public QWidget {
     Q_OBJECT
 public:
-    BacktestFrame(CommandContext context, BacktestParts parts, QWidget* parent = nullptr);
+    BacktestFrame(CommandContext context, BacktestWidgets widgets, QWidget* parent = nullptr);
     ~BacktestFrame() override;
 
     // Takes the marked rows, the history, the panel now; K and T from the boxes.
@@ -115,7 +115,7 @@ private:
     void askExport();
 
     CommandContext m_context;
-    BacktestParts m_parts;
+    BacktestWidgets m_widgets;
     QSpinBox* m_draws;
     QSpinBox* m_tolerance;
     QPushButton* m_run;

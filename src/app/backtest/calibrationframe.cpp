@@ -34,8 +34,8 @@ namespace qxc::app {
 
 namespace {} // namespace
 
-CalibrationFrame::CalibrationFrame(CommandContext context, BacktestParts parts, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_context(std::move(context)), m_parts(std::move(parts)) {
+CalibrationFrame::CalibrationFrame(CommandContext context, BacktestWidgets widgets, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(std::move(context)), m_widgets(std::move(widgets)) {
     setObjectName(QStringLiteral("CalibrationFrame"));
     setWindowTitle(QStringLiteral("欲出概率检验"));
     resize(1100, 720);
@@ -149,9 +149,9 @@ void CalibrationFrame::showRateScale(double highest) {
 }
 
 void CalibrationFrame::run() {
-    if (m_worker->running() || !m_parts.history)
+    if (m_worker->running() || !m_widgets.history)
         return;
-    auto history = std::make_shared<const draws::DrawHistory>(m_parts.history->grid().history());
+    auto history = std::make_shared<const draws::DrawHistory>(m_widgets.history->grid().history());
     const stats::RandomGroupings groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
     const int window = m_window->value();
     const long long k = m_draws->value();

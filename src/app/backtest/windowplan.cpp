@@ -8,10 +8,10 @@
 
 namespace qxc::app {
 
-backtest::Plan windowPlan(const CommandContext& context, const BacktestParts& parts) {
+backtest::Plan windowPlan(const CommandContext& context, const BacktestWidgets& widgets) {
     backtest::Plan plan;
-    if (parts.results)
-        for (const stats::StatRow& row : parts.results->markedRows())
+    if (widgets.results)
+        for (const stats::StatRow& row : widgets.results->markedRows())
             plan.items.emplace_back(row[stats::Form], row[stats::Item]);
     if (context.settings) {
         const shell::Settings settings = context.settings();
@@ -25,12 +25,12 @@ backtest::Plan windowPlan(const CommandContext& context, const BacktestParts& pa
     return plan;
 }
 
-std::vector<std::pair<std::string, std::string>> applyPlan(const BacktestParts& parts, const backtest::Plan& plan) {
+std::vector<std::pair<std::string, std::string>> applyPlan(const BacktestWidgets& widgets, const backtest::Plan& plan) {
     std::vector<std::pair<std::string, std::string>> missing;
-    if (parts.results)
-        missing = parts.results->markItems(plan.items);
-    if (parts.setPanelAndTolerance)
-        parts.setPanelAndTolerance(plan.panel, plan.panelShown, plan.tolerance);
+    if (widgets.results)
+        missing = widgets.results->markItems(plan.items);
+    if (widgets.setPanelAndTolerance)
+        widgets.setPanelAndTolerance(plan.panel, plan.panelShown, plan.tolerance);
     return missing;
 }
 

@@ -4,7 +4,7 @@
 // disabled during a long run), the platform seam, the sounds, the status panels and
 // the progress bar, and the values of the settings frame and the number panel as they
 // stand when a command asks. What belongs to one command only (a grid, a list, a
-// callback of its own) stays beside it, in that command's parts.
+// callback of its own) stays beside it, in that command's widgets.
 
 #include <QString>
 #include <functional>

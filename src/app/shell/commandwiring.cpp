@@ -68,7 +68,7 @@ void CPqxc::buildCommands() {
 
 // 数据更新, 从文件导入开奖数据, 在线升级 and the history grid's mouse.
 void CPqxc::buildDrawCommands(const CommandContext& context, CommandHandlers& handlers) {
-    DataUpdateParts update;
+    DataUpdateWidgets update;
     update.history = m_historyModel;
     update.historyView = m_historyView;
     update.setHistoryWidthTwips = [this](int width) { setHistoryWidthTwips(width); };
@@ -93,7 +93,7 @@ void CPqxc::buildDrawCommands(const CommandContext& context, CommandHandlers& ha
     };
     m_update = new DataUpdateCommand(context, std::move(update), this);
 
-    UpgradeParts upgrade;
+    UpgradeSetup upgrade;
     upgrade.closeWindow = [this] { close(); };
     upgrade.packaged = shell::isPackagedInstall(shell::AppDir::ofExecutable());
     m_upgrade = new UpgradeCommand(context, std::move(upgrade), this);
@@ -107,25 +107,25 @@ void CPqxc::buildDrawCommands(const CommandContext& context, CommandHandlers& ha
         if (!m_update->busy())
             m_upgrade->sjrj();
     };
-    ImportParts import{m_historyModel, m_historyView,
-                       [this] {
-                           // The dialog opens where the last file was chosen.
-                           const QString file = ImportCommand::askForFile(this, m_importFolder);
-                           if (!file.isEmpty())
-                               m_importFolder = QFileInfo(file).absolutePath();
-                           return file;
-                       },
-                       [this](std::vector<std::string> periods) {
-                           m_knownPeriods = std::move(periods);
-                           refreshHistoryNotice();
-                       }};
+    ImportWidgets import{m_historyModel, m_historyView,
+                         [this] {
+                             // The dialog opens where the last file was chosen.
+                             const QString file = ImportCommand::askForFile(this, m_importFolder);
+                             if (!file.isEmpty())
+                                 m_importFolder = QFileInfo(file).absolutePath();
+                             return file;
+                         },
+                         [this](std::vector<std::string> periods) {
+                             m_knownPeriods = std::move(periods);
+                             refreshHistoryNotice();
+                         }};
     m_import = new ImportCommand(context, std::move(import), this);
     handlers.importDraws = [this] {
         if (!m_update->busy() && !m_upgrade->busy())
             m_import->drsj();
     };
 
-    HistoryGridParts grid;
+    HistoryGridWidgets grid;
     grid.history = m_historyModel;
     grid.view = m_historyView;
     grid.showNetworkSettings = [this] { showNetworkSettings(); };
@@ -136,13 +136,13 @@ void CPqxc::buildDrawCommands(const CommandContext& context, CommandHandlers& ha
 
 // The ticket list's and view's commands.
 void CPqxc::buildTicketCommands(const CommandContext& context, CommandHandlers& handlers) {
-    TicketCommandParts parts;
-    parts.list = m_ticketList;
-    parts.view = m_ticketView;
-    parts.results = m_resultModel;
-    parts.history = m_historyModel;
-    parts.userName = [this] { return m_userName; };
-    m_tickets = new TicketCommands(context, std::move(parts), this);
+    TicketCommandWidgets widgets;
+    widgets.list = m_ticketList;
+    widgets.view = m_ticketView;
+    widgets.results = m_resultModel;
+    widgets.history = m_historyModel;
+    widgets.userName = [this] { return m_userName; };
+    m_tickets = new TicketCommands(context, std::move(widgets), this);
     handlers.verify = [this] { m_tickets->yztj(); };
     handlers.sel = [this](int index) { m_tickets->sel(index); };
     handlers.sctzd = [this](int index) { m_tickets->sctzd(index); };
@@ -152,7 +152,7 @@ void CPqxc::buildTicketCommands(const CommandContext& context, CommandHandlers& 
 
 // The backtest, plan, calibration, omission table and fairness windows.
 void CPqxc::buildAnalysisWindows(const CommandContext& context, CommandHandlers& handlers) {
-    BacktestParts backtest;
+    BacktestWidgets backtest;
     backtest.results = m_resultModel;
     backtest.history = m_historyModel;
     backtest.setPanelAndTolerance = [this](const draws::PanelSelection& selection, bool panelShown, int tolerance) {
@@ -179,7 +179,7 @@ void CPqxc::buildGridCommands(const CommandContext& context) {
     m_formView = new FormViewCommand(context, {m_formList, m_resultModel, m_resultView, m_historyModel}, this);
     m_formList->viewport()->installEventFilter(this);
 
-    ResultGridParts resultGrid;
+    ResultGridWidgets resultGrid;
     resultGrid.model = m_resultModel;
     resultGrid.view = m_resultView;
     resultGrid.chart = m_chartFrame;

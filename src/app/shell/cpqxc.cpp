@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "app/views/numberpanel.h"
 #include "app/views/resultgridview.h"
 #include "app/views/resultmodel.h"
+#include "app/views/statisticscommand.h"
 #include "app/views/trendchartframe.h"
 #include "core/draws/historygrid.h"
 #include "core/shell/datafolder.h"
@@ -85,7 +87,7 @@ CPqxc::CPqxc(shell::AppDir appDir, Platform& platform, QWidget* parent)
 CPqxc::~CPqxc() = default;
 
 // ---------------------------------------------------------------------------------
-// The parts of the window
+// The widgets of the window
 
 void CPqxc::buildWidgets() {
     m_area = new QWidget(this);
@@ -221,7 +223,7 @@ void CPqxc::buildWidgets() {
     connect(m_chartFrame, &FloatingFrame::closedByUser, m_resultModel, &ResultModel::clearChartHighlight);
 
     buildStatusBar();
-    m_area->installEventFilter(this); // lays the parts out on every resize
+    m_area->installEventFilter(this); // lays the widgets out on every resize
 }
 
 QListWidget* CPqxc::ticketList() const { return m_ticketList; }
@@ -298,17 +300,17 @@ void CPqxc::setHistoryWidthTwips(int width) {
 }
 
 MainWidgets CPqxc::mainWidgets() const {
-    MainWidgets parts;
-    parts.area = m_area;
-    parts.history = m_historyView;
-    parts.formList = m_formList;
-    parts.formSearch = m_formSearch;
-    parts.results = m_resultView;
-    parts.ticketList = m_ticketList;
-    parts.ticketView = m_ticketPages;
-    parts.progress = m_progress;
-    parts.frames = {m_settingsFrame, m_numberPanel, m_chartFrame};
-    return parts;
+    MainWidgets widgets;
+    widgets.area = m_area;
+    widgets.history = m_historyView;
+    widgets.formList = m_formList;
+    widgets.formSearch = m_formSearch;
+    widgets.results = m_resultView;
+    widgets.ticketList = m_ticketList;
+    widgets.ticketView = m_ticketPages;
+    widgets.progress = m_progress;
+    widgets.frames = {m_settingsFrame, m_numberPanel, m_chartFrame};
+    return widgets;
 }
 
 // ---------------------------------------------------------------------------------

@@ -80,7 +80,7 @@ public:
     // advice with the offer to open 网络设置 at the field of key (CommandContext::offerNetworkSettings).
     void offerNetworkSettings(const std::string& advice, std::string_view key);
 
-    // The window's parts, for the application's other windows and the tests.
+    // The window's widgets, for the application's other windows and the tests.
     QString statusText(int panel) const; // panels 1..4
     HistoryModel* historyModel() const { return m_historyModel; }
     ResultModel* resultModel() const { return m_resultModel; }
@@ -134,7 +134,7 @@ private:
     void restoreGrid(views::StateLoad& load);
     void saveOnExit();
     MainWidgets mainWidgets() const;
-    shell::Settings currentSettings() const; // what exit writes, taken from the parts
+    shell::Settings currentSettings() const; // what exit writes, taken from the widgets
     void setStatus(int panel, const QString& text);
     // Status panel 4 for the history as it stands: a gap, stale data, or its usual text.
     void refreshHistoryNotice();

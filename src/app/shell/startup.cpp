@@ -9,12 +9,12 @@
 #include <QScreen>
 #include <QTableView>
 
+#include "app/draws/historymodel.h"
 #include "app/shell/cpqxc.h"
 #include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "app/shell/settingsframe.h"
 #include "app/shell/twips.h"
-#include "app/draws/historymodel.h"
 #include "app/tickets/ticketcommands.h"
 #include "app/tickets/ticketview.h"
 #include "app/views/numberpanel.h"
@@ -26,6 +26,7 @@
 #include "core/shell/datalock.h"
 #include "core/shell/inifile.h"
 #include "core/shell/settingskeys.h"
+#include "core/shell/textfile.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
 #include "core/tickets/ticketgeneration.h"

@@ -2,9 +2,9 @@
 // cut-off, what the grid shows, the history's notice) and its tray icon.
 
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
-#include <QScreen>
 #include <QTimer>
 
 #include "app/draws/historymodel.h"
@@ -152,7 +152,7 @@ void CPqxc::shareStatusBar() {
 
 void CPqxc::refreshHistoryNotice() {
     if (!m_status[3])
-        return;   // the parts are still being built
+        return;   // the widgets are still being built
     showCutoff(); // the statistics may now be older than the history
     const QString notice =
         qs(draws::historyNoticeText(m_historyModel->grid().history(), m_knownPeriods, m_platform.now()));

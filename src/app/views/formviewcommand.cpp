@@ -19,14 +19,14 @@
 
 namespace qxc::app {
 
-FormViewCommand::FormViewCommand(CommandContext context, FormViewParts parts, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
+FormViewCommand::FormViewCommand(CommandContext context, FormViewWidgets widgets, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_widgets(std::move(widgets)) {}
 
 void FormViewCommand::run() {
     if (m_busy)
         return; // one view writes the grid at a time
-    const QListWidgetItem* current = m_parts.formList->currentItem();
-    if (!current || m_parts.formList->currentRow() < 0)
+    const QListWidgetItem* current = m_widgets.formList->currentItem();
+    if (!current || m_widgets.formList->currentRow() < 0)
         return; // a release beside the entries, with nothing selected
     m_busy = true;
     try {
@@ -35,7 +35,7 @@ void FormViewCommand::run() {
         // The core reports its failures as values; only memory can run out while a
         // view of up to a million rows is built. The grid stays as it was.
     }
-    m_parts.resultView->setUpdatesEnabled(true);
+    m_widgets.resultView->setUpdatesEnabled(true);
     m_busy = false;
 }
 
@@ -53,7 +53,7 @@ void FormViewCommand::show(const QString& formText) {
         return;
 
     // The thread reads a copy of the draws: the events that run meanwhile may append new ones.
-    const draws::DrawHistory history = m_parts.history->grid().history();
+    const draws::DrawHistory history = m_widgets.history->grid().history();
     stats::FormViewInput input;
     input.history = &history;
     input.window = window;
@@ -68,7 +68,7 @@ void FormViewCommand::show(const QString& formText) {
         shell::writeTextFile(m_context.appDir.path(shell::paths::kDownloadScratch), lines);
     }
 
-    m_parts.resultView->setUpdatesEnabled(false);
+    m_widgets.resultView->setUpdatesEnabled(false);
     QProgressBar* bar = m_context.progress;
     bar->setRange(0, 1);
     bar->setValue(0);
@@ -83,15 +83,15 @@ void FormViewCommand::show(const QString& formText) {
 
     const std::size_t count = view.status() == stats::FormView::Status::Shown ? view.rowCount() : 0;
     if (dispatch.kind == stats::FormDispatch::Kind::AllForms)
-        m_parts.results->setRows(view.rows());
+        m_widgets.results->setRows(view.rows());
     else if (view.status() == stats::FormView::Status::Shown)
-        m_parts.results->setFormView(view);
+        m_widgets.results->setFormView(view);
     else
-        m_parts.results->setFormView(stats::FormView()); // a text the view cannot read: no rows
+        m_widgets.results->setFormView(stats::FormView()); // a text the view cannot read: no rows
     bar->setRange(0, std::max<int>(int(std::min<std::size_t>(count, INT_MAX)), 1));
     bar->setValue(bar->maximum());
-    m_parts.resultView->setUpdatesEnabled(true);
-    const std::size_t shown = std::size_t(m_parts.results->dataRowCount());
+    m_widgets.resultView->setUpdatesEnabled(true);
+    const std::size_t shown = std::size_t(m_widgets.results->dataRowCount());
     m_context.setStatus(3, qs(stats::formViewShownText(form, shown)));
     m_context.play(QStringLiteral("ok"));
 }
