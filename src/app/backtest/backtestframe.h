@@ -29,6 +29,7 @@ class QBarCategoryAxis;
 class QBarSet;
 class QChartView;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QLabel;
 class QLineSeries;
@@ -103,6 +104,11 @@ private:
         backtest::TargetOutcome outcome;
         std::optional<std::pair<std::uint64_t, std::uint64_t>> band; // yuan of winnings: low, high
     };
+    QHBoxLayout* buildRunControls();
+    QTabWidget* buildTables();
+    QWidget* buildChart();
+    QHBoxLayout* buildPlanControls();
+    void connectControls();
     void takeDone();
     void addOutcome(const Step& step);
     void addBand(double x, std::uint64_t low, std::uint64_t high); // winnings in yuan, at x targets
