@@ -153,7 +153,7 @@ int runTicket(const std::vector<std::string>& args) {
     request.panel = compound ? tickets::panelOfBet(*compound) : views::panelSelectionFromSettings(settings);
     request.user = shell::ReadIniValue(shell::kUserSection, shell::kUserKey, dir.path(shell::paths::kUserFile));
     request.now = start;
-    request.tolerance = compound ? 0 : tolerance ? *tolerance : tickets::toleranceFromText(settings.tolerance);
+    request.tolerance = compound ? 0 : tolerance ? *tolerance : shell::settingNumbers(settings).tolerance;
     request.seed = seed ? *seed
                         : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
                               std::random_device{}();

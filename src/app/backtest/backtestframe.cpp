@@ -126,7 +126,7 @@ QHBoxLayout* BacktestFrame::buildRunControls() {
     m_tolerance->setObjectName(QStringLiteral("BacktestTolerance"));
     m_tolerance->setRange(0, 999);
     if (m_context.settings)
-        m_tolerance->setValue(tickets::toleranceFromText(m_context.settings().tolerance));
+        m_tolerance->setValue(m_context.settingNumbers().tolerance);
     m_run = new QPushButton(QStringLiteral("开始回测"), this);
     m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
     m_cancelButton->setEnabled(false);
@@ -273,7 +273,7 @@ QHBoxLayout* BacktestFrame::buildPlanControls() {
     m_window = new QSpinBox(this);
     m_window->setRange(1, 999);
     if (m_context.settings)
-        m_window->setValue(std::max(1, stats::windowFromText(m_context.settings().omissionWindow)));
+        m_window->setValue(m_context.settingNumbers().windowOrOne());
     m_savePlan = new QPushButton(QStringLiteral("保存为方案…"), this);
     m_deletePlan = new QPushButton(QStringLiteral("删除方案"), this);
     auto* planControls = new QHBoxLayout;

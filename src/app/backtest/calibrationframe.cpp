@@ -48,11 +48,8 @@ CalibrationFrame::CalibrationFrame(CommandContext context, BacktestWidgets widge
     m_window->setObjectName(QStringLiteral("CalibrationWindow"));
     m_window->setRange(1, 999);
     m_window->setValue(1);
-    if (m_context.settings) {
-        const int window = stats::windowFromText(m_context.settings().omissionWindow);
-        if (window >= 1)
-            m_window->setValue(window);
-    }
+    if (m_context.settings)
+        m_window->setValue(m_context.settingNumbers().windowOrOne());
     m_run = new QPushButton(QStringLiteral("开始检验"), this);
     m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
     m_cancelButton->setEnabled(false);

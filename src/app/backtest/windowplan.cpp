@@ -15,9 +15,10 @@ backtest::Plan windowPlan(const CommandContext& context, const BacktestWidgets& 
             plan.items.emplace_back(row[stats::Form], row[stats::Item]);
     if (context.settings) {
         const shell::Settings settings = context.settings();
+        const shell::SettingNumbers numbers = shell::settingNumbers(settings);
         plan.panelShown = settings.showPanel;
-        plan.tolerance = tickets::toleranceFromText(settings.tolerance);
-        plan.pick.window = std::max(1, stats::windowFromText(settings.omissionWindow));
+        plan.tolerance = numbers.tolerance;
+        plan.pick.window = numbers.windowOrOne();
     }
     // As ticket generation reads the panel.
     if (context.panelSelection)

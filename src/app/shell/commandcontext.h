@@ -31,6 +31,8 @@ struct CommandContext {
     std::function<void(int, const QString&)> setStatus; // status panels 1..4
     // The settings as the settings frame shows them now (Text1, Text3, Check1, 容错…).
     std::function<shell::Settings()> settings;
+    // The numbers of those settings (容错, the window N, the random ticket's bets).
+    shell::SettingNumbers settingNumbers() const { return shell::settingNumbers(settings()); }
     // What the number panel selects now, whether it is shown or not.
     std::function<draws::PanelSelection()> panelSelection;
     // A setting the command needs is missing: the "error" sound, advice (where it is

@@ -91,7 +91,7 @@ void CPqxc::restoreSettings(const shell::Settings& settings) {
     m_settingsFrame->noTooltipsBox()->setChecked(settings.tooltipsOff);
     m_settingsFrame->noSoundsBox()->setChecked(settings.soundsOff);
     m_settingsFrame->ticketSizeBox()->setText(qs(settings.ticketSize));
-    m_settingsFrame->toleranceBox()->setText(QString::number(tickets::toleranceFromText(settings.tolerance)));
+    m_settingsFrame->toleranceBox()->setText(QString::number(shell::settingNumbers(settings).tolerance));
     // A stored place is the player's, unless it is where earlier versions shipped the
     // panel (over 组合项目): that one the player never moved.
     m_panelUnmoved = !settings.panelPlace || (settings.panelPlace->left == NumberPanel::kDesignLeft &&

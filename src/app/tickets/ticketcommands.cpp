@@ -120,9 +120,10 @@ void TicketCommands::generate(tickets::TicketKind kind, const std::optional<tick
         return;
     }
     const shell::Settings settings = m_context.settings();
+    const shell::SettingNumbers given = shell::settingNumbers(settings);
     std::size_t count = 0;
     if (kind == tickets::TicketKind::Random) {
-        count = tickets::randomCountFromText(settings.ticketSize);
+        count = given.ticketSize;
         if (count == 0) {
             message(QStringLiteral("error"), qs(tickets::kNoRandomCountMessage));
             return;
@@ -140,7 +141,7 @@ void TicketCommands::generate(tickets::TicketKind kind, const std::optional<tick
     tickets::TicketRequest request;
     request.kind = kind;
     request.randomCount = count;
-    request.tolerance = tickets::toleranceFromText(settings.tolerance);
+    request.tolerance = given.tolerance;
     request.rows = m_widgets.results->markedRows(); // the chosen items are the marked rows
     request.history = m_widgets.history->grid().history();
     request.panelShown = settings.showPanel;

@@ -41,8 +41,8 @@ void FormViewCommand::run() {
 
 void FormViewCommand::show(const QString& formText) {
     const std::string form = us(formText);
-    const int window = stats::formViewWindow(m_context.settings().omissionWindow);
-    if (window < 1) {
+    const std::optional<int> window = m_context.settingNumbers().window;
+    if (!window) {
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window, qs(stats::kFormViewZeroWindowMessage));
         return;
@@ -56,7 +56,7 @@ void FormViewCommand::show(const QString& formText) {
     const draws::DrawHistory history = m_widgets.history->grid().history();
     stats::FormViewInput input;
     input.history = &history;
-    input.window = window;
+    input.window = *window;
     input.groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
     input.resultFilePath = m_context.appDir.path(shell::paths::kResults);
 

@@ -24,8 +24,8 @@ StatisticsCommand::StatisticsCommand(CommandContext context, StatisticsWidgets w
 void StatisticsCommand::run() {
     if (m_busy)
         return;
-    const int window = stats::windowFromText(m_context.settings().omissionWindow);
-    if (window < 1) {
+    const std::optional<int> window = m_context.settingNumbers().window;
+    if (!window) {
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window, qs(stats::kZeroWindowMessage));
         return;
@@ -55,7 +55,7 @@ void StatisticsCommand::run() {
     const stats::RandomGroupings groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
     BarProgress barSteps(progress);
     stats::RunResult result = runInBackground(
-        [&] { return stats::runStatistics(history, window, groupings, [&barSteps](int value) { barSteps(value); }); });
+        [&] { return stats::runStatistics(history, *window, groupings, [&barSteps](int value) { barSteps(value); }); });
     barSteps.settle();
 
     QStringList forms{qs(stats::kAllFormsEntry)};
