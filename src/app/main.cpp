@@ -28,7 +28,7 @@ int main(int argc, char* argv[]) {
     const qsizetype at = arguments.indexOf(QStringLiteral("--appdir"));
     qxc::Result<qxc::shell::AppDir> folder =
         at >= 0 && at + 1 < arguments.size()
-            ? qxc::shell::AppDir(qxc::app::us(arguments[at + 1]))
+            ? qxc::shell::givenDataFolder(qxc::app::us(arguments[at + 1])) // no folder written through a link
             : qxc::draws::prepareDataFolder(
                   qxc::shell::AppDir::ofExecutable(),
                   qxc::shell::userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));

@@ -73,6 +73,14 @@ int runForm(const std::vector<std::string>& args) {
     input.window = *window;
     input.groupings = stats::readRandomGroupings(settings);
     input.resultFilePath = dir.path(shell::paths::kResults);
+    if (dispatch.kind == stats::FormDispatch::Kind::AllForms) {
+        // The rows of every form come from the result file: one that cannot be read is
+        // told, never shown as a run without rows.
+        if (const auto text = stats::readResultFileText(input.resultFilePath); !text) {
+            std::cerr << "qxc-cli form: " << text.error() << "\n";
+            return kBadDataFileExit;
+        }
+    }
     const stats::FormView view = stats::computeFormView(dispatch, input);
 
     switch (view.status()) {

@@ -48,12 +48,9 @@ int runImport(const std::vector<std::string>& args) {
     if (!input)
         return usageError("no input file");
 
-    // Far above any file of draws (the whole history is under 100 KB as text).
-    constexpr std::uint64_t kMaxImportBytes = 64u << 20;
-    const auto read = shell::readFileCapped(*input, kMaxImportBytes);
+    const auto read = draws::readImportFile(*input);
     if (!read) {
-        std::cerr << (read.code() == ErrorCode::TooLarge ? read.error() : draws::unreadableImportFileMessage(*input))
-                  << '\n';
+        std::cerr << read.error() << '\n';
         return 2;
     }
     const std::string* bytes = &read.value();

@@ -143,6 +143,8 @@ int runTicket(const std::vector<std::string>& args) {
     request.rows = items.given ? std::move(items.rows) : std::move(state.rows);
     if (compound)
         request.rows.clear(); // the bet alone: every number of it, as the panel allows them
+    for (const std::string& form : unrecognisedForms(request.rows)) // as backtest names them
+        std::cerr << "qxc-cli ticket: form not recognised, item ignored: " << form << "\n";
     request.listedNames = state.ticketNames;
     auto history = readHistoryOrTell(dir);
     if (!history)

@@ -1098,6 +1098,19 @@ private slots:
         QCOMPARE(model->verificationHits().size(), std::size_t(0));
     }
 
+    // No statistics yet: the grid's one empty row is no combination to verify.
+    void verificationWithoutResults() {
+        AppFixture fixture;
+        writeDraws(fixture);
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        trigger(*window, "yztj");
+        QCOMPARE(platform.sounds, QStringList{QStringLiteral("error")});
+        QCOMPARE(platform.messages, QStringList{QStringLiteral("还没有统计结果可供验证，请先执行统计！")});
+        QVERIFY(window->resultModel()->verificationHits().empty());
+    }
+
     void verificationWithoutDraws() {
         AppFixture fixture;
         FakePlatform platform;

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include <sys/stat.h>
 
 #include "app/draws/dataupdate.h"
 #include "app/draws/historymodel.h"
@@ -636,6 +637,24 @@ private slots:
         QVERIFY(stale().contains(QStringLiteral("最新为2020102期")));
     }
 
+    // A hand entry refused because another program appended draws meanwhile: the grid
+    // then shows the file, whose newest draw the message names.
+    void refusedHandEntryShowsTheFileAsItIs() {
+        AppFixture fixture;
+        fixture.writeHistory(100); // 2020001 .. 2020100
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        const draws::DrawHistory file = fixture.writeHistory(102); // 2021001 and 2021002 by another program
+        platform.answers = QStringList{QStringLiteral("2021001 111111 01")};
+        rightClickCell(*window, 99, draws::kDigitsColumn);
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY2(platform.messages.front().contains(QStringLiteral("2021002")), qPrintable(platform.messages.front()));
+        QCOMPARE(window->historyModel()->grid().history(), file);
+        QCOMPARE(window->windowTitle(), qs(draws::historyCaption("4.0.0.32", 102)));
+        QCOMPARE(draws::loadHistory(fixture.path("data\\CPdata\\qxcdata.h")), file);
+    }
+
     // Periods in the history that the calendar rules out are named in status panel 4
     // with today's date; the history is still read whole, and 删除最新一期 takes them out.
     void impossiblePeriodsAreNamedAndCanBeRemoved() {
@@ -704,6 +723,40 @@ private slots:
         QCOMPARE(platform.messages,
                  QStringList{qs(draws::unreadableImportFileMessage(fixture.path("no-such-file.txt")))});
         QCOMPARE(window->historyModel()->rowCount(), 104);
+    }
+
+    // A file larger than any file of draws, or a FIFO, is refused unread with its name,
+    // as the CLI's import refuses it; the history stays as it was.
+    void importRefusesFilesNoImportReads_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("larger than the cap") << QStringLiteral("huge") << QStringLiteral("大于64MB");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("无法读取开奖数据文件");
+    }
+    void importRefusesFilesNoImportReads() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        AppFixture fixture;
+        fixture.writeHistory(100);
+        const std::string path = fixture.path("data\\CPdata\\qxcdata.h");
+        const auto before = shell::readFileBytes(path);
+        FakePlatform platform;
+        auto window = startQuietWindow(fixture, platform);
+        QVERIFY(window);
+        const QString file = fixture.qpath("draws.txt");
+        if (kind == QLatin1String("huge")) {
+            // Draws first, then a sparse tail past the cap.
+            QVERIFY(shell::writeTextFile(file.toStdString(), "2020101 111111 01\n"));
+            QVERIFY(QFile(file).resize(qint64(draws::kMaxImportFileBytes) + 1));
+        } else {
+            QCOMPARE(::mkfifo(file.toLocal8Bit().constData(), 0600), 0);
+        }
+        window->importCommand()->importFile(file);
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY2(platform.messages.front().contains(file) && platform.messages.front().contains(said),
+                 qPrintable(platform.messages.front()));
+        QCOMPARE(window->historyModel()->rowCount(), 100);
+        QCOMPARE(shell::readFileBytes(path), before);
     }
 
     // A right click over the periods pops up the grid's menu; 删除最新一期… asks, naming

@@ -381,6 +381,77 @@ private slots:
                  qPrintable(platform.messages.front()));
     }
 
+    // Settings larger than any settings file, or a FIFO at their name: the window says
+    // so, naming the file, starts on the defaults and leaves the file as it was at exit.
+    void unreadableSettingsAreToldAndKept_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("larger than the cap") << QStringLiteral("huge") << QStringLiteral("大于1MB");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo") << QStringLiteral("不是普通文件");
+    }
+    void unreadableSettingsAreToldAndKept() {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        AppFixture fixture;
+        fixture.setUser("赵六");
+        fixture.writeHistory(20);
+        fixture.setSetting("w", "0|0|0|24000|13500");
+        fixture.setSetting("xt", "20");
+        const QString file = fixture.qpath("data\\qxc\\sz.ini");
+        qint64 size = 0;
+        if (kind == QLatin1String("huge")) {
+            size = qint64(shell::kMaxIniBytes) + 1;
+            QVERIFY(QFile(file).resize(size)); // its keys, then a sparse tail
+        } else {
+            QVERIFY(QFile::remove(file));
+            QCOMPARE(::mkfifo(file.toLocal8Bit().constData(), 0600), 0);
+        }
+        const auto before = shell::readFileBytes(fixture.path("data\\qxc\\sz.ini"));
+        {
+            FakePlatform platform;
+            app::CPqxc window(fixture.appDir(), platform);
+            QVERIFY(window.load());
+            QCOMPARE(platform.messages.size(), 1);
+            QVERIFY2(platform.messages.front().contains(file) && platform.messages.front().contains(said),
+                     qPrintable(platform.messages.front()));
+            QCOMPARE(window.settingsFrame()->ticketSizeBox()->text(), QStringLiteral("50")); // the default
+            window.settingsFrame()->ticketSizeBox()->setText(QStringLiteral("30"));
+            // No statistics run without the groupings the file holds.
+            platform.clearRecords();
+            window.findChild<QAction*>(QStringLiteral("tjzh"))->trigger();
+            QCOMPARE(platform.messages.size(), 1);
+            QVERIFY2(platform.messages.front().contains(file), qPrintable(platform.messages.front()));
+            QVERIFY(platform.questions.isEmpty());
+            QVERIFY(!shell::fileExists(fixture.path("data\\qxc\\all")));
+            window.close();
+        }
+        const QFileInfo info(file);
+        if (kind == QLatin1String("huge")) {
+            QCOMPARE(info.size(), size);
+            QCOMPARE(shell::readFileBytes(fixture.path("data\\qxc\\sz.ini")), before);
+        } else {
+            QVERIFY(!info.isFile() && info.exists());
+        }
+    }
+
+    // A result file larger than any run's is not read for the form list: the start
+    // says so, naming it, and the list holds the entry of every form alone.
+    void oversizedResultFileIsTold() {
+        AppFixture fixture;
+        fixture.setUser("赵六");
+        QDir().mkpath(fixture.qpath("data\\qxc"));
+        QVERIFY(shell::writeTextFile(fixture.path("data\\qxc\\all"), "|形态一|1|2|3|4|5|6|1\r\n"));
+        QVERIFY(QFile(fixture.qpath("data\\qxc\\all")).resize(qint64(stats::kMaxResultFileBytes) + 1));
+        FakePlatform platform;
+        auto window = start(fixture, platform);
+        QVERIFY(window);
+        QCOMPARE(platform.messages.size(), 1);
+        QVERIFY2(platform.messages.front().contains(fixture.qpath("data\\qxc\\all")) &&
+                     platform.messages.front().contains(QStringLiteral("大于64MB")),
+                 qPrintable(platform.messages.front()));
+        QCOMPARE(window->formList()->count(), 1);
+    }
+
     // A saved state that cannot be read is moved to data.bak with a message at start,
     // and the exit's new state does not replace it; damaged random groupings are made
     // anew one by one.

@@ -16,6 +16,7 @@
 #include "core/shell/datalock.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
+#include "core/stats/statisticsrun.h"
 #include "core/views/analysisstate.h"
 #include "support/buildpaths.h"
 #include "support/clirun.h"
@@ -519,9 +520,28 @@ TEST_F(IntegrityCli, FilesBeyondTheirCapsAreRefused) {
     EXPECT_NE(bytes(err(0)).find(path("draws.txt")), std::string::npos) << bytes(err(0));
     EXPECT_EQ(bytes(path("data/CPdata/qxcdata.h")), history);
 
+    // The result file behind "★全部形态": 65 MB is no run's.
+    ASSERT_TRUE(shell::writeFileAtomic(path("data/qxc/all"), "|位码|1-2-3-4-5-6|1|2|3|4|5|6\r\n"));
+    fs::resize_file(path("data/qxc/all"), 65u << 20);
+    EXPECT_EQ(cli({"form", std::string(stats::kAllFormsEntry)}), 6);
+    EXPECT_NE(bytes(err(0)).find(path("data/qxc/all")), std::string::npos) << bytes(err(0));
+    EXPECT_EQ(bytes(out(0)), "");
+    EXPECT_EQ(fs::file_size(path("data/qxc/all")), 65u << 20);
+
     fs::resize_file(path("data/CPdata/qxcdata.h"), 17u << 20);
     EXPECT_EQ(cli({"verify"}), 6);
     EXPECT_NE(bytes(err(0)).find(path("data/CPdata/qxcdata.h")), std::string::npos) << bytes(err(0));
+}
+
+// A marked row whose form no test recognises does not narrow the ticket: it is named,
+// never dropped without a word.
+TEST_F(IntegrityCli, TicketNamesTheMarkedFormsItIgnores) {
+    ASSERT_TRUE(shell::writeTextFile(path("data/qxc/data"),
+                                     "★统计截止期号：2026133\r\n▲当前显示项目：全部形态 共2条\r\n\r\n"
+                                     "√|不存在的形态|xyz|1|2|3|4|5|6\r\n"
+                                     "√|位码|1-2-3-4-5-67|1|2|3|4|5|6\r\n"));
+    ASSERT_EQ(cli({"ticket", "--random", "1", "--seed", "1"}), 0) << bytes(err(0));
+    EXPECT_NE(bytes(err(0)).find("不存在的形态"), std::string::npos) << bytes(err(0));
 }
 
 // A plan whose item its form does not take is refused with its line, never run as

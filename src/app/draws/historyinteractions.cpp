@@ -158,6 +158,13 @@ void HistoryGridInteractions::handEntry() {
         });
     const draws::HistoryAppend& append = outcome.append;
     if (!append.complete()) {
+        // Refused against the file as another program left it: the grid shows that file,
+        // so that the newest draw the message names is the one on screen.
+        if (outcome.done() && outcome.before != m_widgets.history->grid().history()) {
+            m_widgets.history->setHistory(outcome.before);
+            m_widgets.view->scrollToBottom();
+            m_context.window->setWindowTitle(qs(draws::historyCaption(QXC_VERSION, outcome.before.size())));
+        }
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window,
                                    append.refused() ? qs(append.failure->message) : kNotWrittenMessage);

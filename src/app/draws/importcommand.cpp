@@ -37,12 +37,14 @@ void ImportCommand::drsj() {
 }
 
 void ImportCommand::importFile(const QString& path) {
-    const auto bytes = shell::readFileBytes(us(path));
-    if (!bytes) {
+    // Bounded and without blocking, as the CLI's import reads it.
+    const Result<std::string> read = draws::readImportFile(us(path));
+    if (!read) {
         m_context.play(QStringLiteral("error"));
-        m_context.platform->inform(m_context.window, qs(draws::unreadableImportFileMessage(us(path))));
+        m_context.platform->inform(m_context.window, qs(read.error()));
         return;
     }
+    const std::string* bytes = &read.value();
     // The history file's folder, for a program that has no history yet.
     shell::makeFolder(m_context.appDir.path(shell::paths::kDataFolder));
     shell::makeFolder(m_context.appDir.path("data\\CPdata"));

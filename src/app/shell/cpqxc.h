@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <array>
 #include <optional>
+#include <string_view>
 
 #include "app/shell/mainlayout.h"
 #include "core/draws/drawrecord.h"
@@ -53,6 +54,9 @@ class TicketPages;
 class TicketView;
 class TrendChartFrame;
 class UpgradeCommand;
+
+// Said at start after the reason settings that cannot be read were not read.
+inline constexpr std::string_view kUnreadableSettingsAdvice = "本次以默认设置启动，退出时不会改写这个文件。";
 
 class CPqxc final : public QMainWindow {
     Q_OBJECT

@@ -70,7 +70,12 @@ bool CPqxc::load() {
 
     shell::makeFolder(path(shell::paths::kQxcFolder));
     shell::removeLeftoverTemporaries(m_appDir); // of writes killed last time
-    const shell::Settings settings = shell::readSettings(path(shell::paths::kSettings));
+    // Settings that cannot be read (not a regular file, larger than any settings file)
+    // are told; the window then starts on the defaults, and no writer replaces the file.
+    const Result<std::string> settingsText = shell::readIniFile(path(shell::paths::kSettings));
+    if (!settingsText)
+        m_platform.inform(this, qs(settingsText.error() + std::string(kUnreadableSettingsAdvice)));
+    const shell::Settings settings = shell::settingsFromText(settingsText ? settingsText.value() : std::string());
     restoreSettings(settings);
     fillFormList(settings.formIndex);
     读入数据();
@@ -110,8 +115,11 @@ void CPqxc::restoreSettings(const shell::Settings& settings) {
 
 void CPqxc::fillFormList(int selected) {
     QStringList entries{qs(stats::kAllFormsEntry)};
-    for (const std::string& form : stats::resultFileForms(path(shell::paths::kResults)))
+    std::string unread;
+    for (const std::string& form : stats::resultFileForms(path(shell::paths::kResults), &unread))
         entries << qs(form);
+    if (!unread.empty())
+        m_platform.inform(this, qs(unread));
     m_formList->clear();
     m_formList->addItems(entries);
     m_formList->setCurrentRow(selected >= 0 && selected < m_formList->count() ? selected : -1);

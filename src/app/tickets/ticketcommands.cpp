@@ -30,6 +30,7 @@ namespace {
 
 // Messages of cases the commands' own rules leave open.
 const QString kNoDrawToVerifyMessage = QStringLiteral("没有开奖数据，无法验证组合，请先更新开奖数据！");
+const QString kNothingToVerifyMessage = QStringLiteral("还没有统计结果可供验证，请先执行统计！");
 const QString kTicketNotWrittenMessage =
     QStringLiteral("投注单文件无法写入，请检查程序目录下的 data\\qxc 文件夹是否可写！");
 
@@ -433,8 +434,17 @@ void TicketCommands::prizeCheck() {
 // Verification
 
 void TicketCommands::yztj() {
-    const auto verification =
-        tickets::verifyRows(m_widgets.results->formsAndItems(), m_widgets.history->grid().history());
+    // A grid with no form in any row (the one empty row of a start without results) holds
+    // no combination: its empty row is not counted as one, nor as a hit.
+    const stats::StatRowSource rows = m_widgets.results->formsAndItems();
+    bool anyForm = false;
+    for (std::size_t i = 0; i < rows.count && !anyForm; ++i)
+        anyForm = !rows.rowAt(i)[stats::Form].empty();
+    if (!anyForm) {
+        message(QStringLiteral("error"), kNothingToVerifyMessage);
+        return;
+    }
+    const auto verification = tickets::verifyRows(rows, m_widgets.history->grid().history());
     if (!verification) {
         message(QStringLiteral("error"), kNoDrawToVerifyMessage);
         return;

@@ -12,6 +12,7 @@
 #include "app/views/resultmodel.h"
 #include "core/draws/historygrid.h"
 #include "core/shell/elapsed.h"
+#include "core/shell/inifile.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statisticsrun.h"
 #include "core/stats/statrow.h"
@@ -33,6 +34,14 @@ void StatisticsCommand::run() {
     if (m_widgets.history->grid().history().empty()) {
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window, qs(stats::kEmptyHistoryMessage));
+        return;
+    }
+    // The random groupings live in the settings: settings that cannot be read would
+    // give a run without their forms, as if none were stored.
+    if (const Result<std::string> settings = shell::readIniFile(m_context.appDir.path(shell::paths::kSettings));
+        !settings) {
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, qs(settings.error() + "没有执行统计，请先修好或移走这个文件。"));
         return;
     }
     if (!m_context.platform->confirm(m_context.window, qs(stats::kRunQuestion)))

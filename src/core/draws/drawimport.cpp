@@ -10,6 +10,7 @@
 #include "core/draws/webpagescan.h"
 #include "core/shell/anytext.h"
 #include "core/shell/codepoints.h"
+#include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 
 namespace qxc::draws {
@@ -533,6 +534,13 @@ std::string skippedLinesText(const std::vector<SkippedLine>& skipped, std::size_
 
 std::string unreadableImportFileMessage(std::string_view path) {
     return "对不起，无法读取开奖数据文件：" + std::string(path);
+}
+
+Result<std::string> readImportFile(const std::string& path) {
+    Result<std::string> read = shell::readFileCapped(path, kMaxImportFileBytes);
+    if (!read && read.code() != ErrorCode::TooLarge)
+        return Error{unreadableImportFileMessage(path), read.code()};
+    return read;
 }
 
 } // namespace qxc::draws

@@ -38,6 +38,7 @@
 //   2020100, 0..9 before), and a malformed line is reported with its line number.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,7 @@
 #include "core/draws/newdraws.h"
 #include "core/draws/stalehistory.h"
 #include "core/shell/appdir.h"
+#include "core/shell/result.h"
 
 namespace qxc::draws {
 
@@ -166,5 +168,13 @@ std::string skippedLinesText(const std::vector<SkippedLine>& skipped, std::size_
 
 // Told when the file could not be read.
 std::string unreadableImportFileMessage(std::string_view path);
+
+// Far above any file of draws (the whole history is under 100 KB as text).
+inline constexpr std::uint64_t kMaxImportFileBytes = 64u << 20;
+
+// The bytes of a file to import, read without blocking (a FIFO or a device at its
+// name is refused, never waited on) and only when it holds at most
+// kMaxImportFileBytes; otherwise the message to tell, naming the file.
+Result<std::string> readImportFile(const std::string& path);
 
 } // namespace qxc::draws

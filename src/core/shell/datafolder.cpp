@@ -38,6 +38,13 @@ std::optional<std::string> linkedDataFolder(const AppDir& dir) {
     return std::nullopt;
 }
 
+Result<AppDir> givenDataFolder(const std::string& dir) {
+    const AppDir folder(dir);
+    if (auto linked = linkedDataFolder(folder))
+        return Error{std::move(*linked)};
+    return folder;
+}
+
 Result<std::vector<std::string>> copyMissingShippedFiles(const AppDir& from, const AppDir& to) {
     std::vector<std::string> copied;
     for (const std::string_view folder : kShippedFolders) {

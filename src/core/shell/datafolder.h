@@ -46,6 +46,10 @@ Result<AppDir> chooseDataFolder(const AppDir& programDir, const std::string& use
 std::optional<std::string> linkedDataFolder(const AppDir& dir);
 std::string linkedFolderMessage(std::string_view folder);
 
+// The folder a user named (--appdir DIR), held to the same rule: refused with the
+// message of linkedDataFolder when a folder the program writes into there is a link.
+Result<AppDir> givenDataFolder(const std::string& dir);
+
 // Copies every regular file under the folders of kShippedFolders in from into the
 // same place under to, where to has no such file yet (each one atomically). The
 // relative paths of the files copied, or an error naming the first that failed.

@@ -787,7 +787,9 @@ FormView computeFormView(const FormDispatch& dispatch, const FormViewInput& inpu
         view.m_status = FormView::Status::NoFamily;
         return view;
     case FormDispatch::Kind::AllForms: {
-        auto rows = std::make_shared<std::vector<StatRow>>(allFormsRows(shell::ReadTextFile(input.resultFilePath)));
+        // A result file that cannot be read (told where the form list is filled) lists none.
+        const Result<std::string> text = readResultFileText(input.resultFilePath);
+        auto rows = std::make_shared<std::vector<StatRow>>(allFormsRows(text ? text.value() : std::string()));
         if (progress)
             for (std::size_t i = 0; i < rows->size(); ++i)
                 progress(i + 1, rows->size());

@@ -1,5 +1,6 @@
 #include "core/stats/statrow.h"
 
+#include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
 
@@ -65,9 +66,31 @@ Result<void> writeResultFile(const std::string& path, const std::vector<StatRow>
     return {};
 }
 
-std::vector<std::string> resultFileForms(const std::string& path) {
+Result<std::string> readResultFileText(const std::string& path) {
+    Result<std::string> bytes = shell::readFileCapped(path, kMaxResultFileBytes);
+    if (!bytes) {
+        switch (bytes.code()) {
+        case ErrorCode::NotFound:
+            return std::string();
+        case ErrorCode::TooLarge:
+            return Error{"统计结果文件" + path + "大于" + shell::byteSizeText(kMaxResultFileBytes) +
+                             "，远超任何统计结果，没有读取。",
+                         ErrorCode::TooLarge};
+        case ErrorCode::Malformed:
+            return Error{"统计结果文件" + path + "不是普通文件，没有读取。", ErrorCode::Malformed};
+        default:
+            return Error{"统计结果文件" + path + "无法读取。", bytes.code()};
+        }
+    }
+    return shell::gbkToUtf8(bytes.value());
+}
+
+std::vector<std::string> resultFileForms(const std::string& path, std::string* unread) {
     std::vector<std::string> forms;
-    auto lines = shell::split(shell::ReadTextFile(path), shell::kCrLf);
+    const Result<std::string> text = readResultFileText(path);
+    if (!text && unread)
+        *unread = text.error();
+    auto lines = shell::split(text ? text.value() : std::string(), shell::kCrLf);
     if (!lines.empty())
         lines.pop_back(); // the piece after the final line break
     for (const auto& line : lines) {
@@ -80,7 +103,8 @@ std::vector<std::string> resultFileForms(const std::string& path) {
 
 std::vector<StatRow> readResultFile(const std::string& path) {
     std::vector<StatRow> rows;
-    auto lines = shell::split(shell::ReadTextFile(path), shell::kCrLf);
+    const Result<std::string> text = readResultFileText(path);
+    auto lines = shell::split(text ? text.value() : std::string(), shell::kCrLf);
     if (!lines.empty())
         lines.pop_back();
     for (const auto& line : lines)

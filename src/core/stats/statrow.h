@@ -4,6 +4,7 @@
 // "|", GBK, CR LF, no header.
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,9 +59,16 @@ std::optional<StatRow> parseStatRowLine(std::string_view line);
 std::string resultFileText(const std::vector<StatRow>& rows);
 // Unwritable ("统计结果文件无法写入：PATH") when it cannot be written; the old file then stays.
 Result<void> writeResultFile(const std::string& path, const std::vector<StatRow>& rows);
+// Far above any result file a run writes (a few MB for every form and grouping).
+inline constexpr std::uint64_t kMaxResultFileBytes = 64u << 20;
+// The whole result file as UTF-8, read without blocking; empty when it is missing. An
+// error naming the file when it is not a regular file, is larger than
+// kMaxResultFileBytes (refused before reading) or cannot be read.
+Result<std::string> readResultFileText(const std::string& path);
 // The form texts listed in the result file (the second field of each line), as
-// start-up fills the form list; a missing file gives none.
-std::vector<std::string> resultFileForms(const std::string& path);
+// start-up fills the form list; a missing file gives none, and so does one that
+// readResultFileText refuses (its message then in unread, when given).
+std::vector<std::string> resultFileForms(const std::string& path, std::string* unread = nullptr);
 // Every row of the result file; lines with fewer than nine fields are skipped.
 std::vector<StatRow> readResultFile(const std::string& path);
 

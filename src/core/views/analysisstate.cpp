@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
@@ -16,6 +19,52 @@ namespace qxc::views {
 namespace {
 
 constexpr std::string_view kFieldSeparator = "|";
+
+// The state file opened for reading without blocking, and only when it is a regular
+// file: a FIFO or a device put at its name hangs no reader of the ticket list.
+class StateFile {
+public:
+    explicit StateFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+        struct stat info {};
+        if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+            ::close(m_fd);
+            m_fd = -1;
+            m_notRegular = true;
+        }
+    }
+    ~StateFile() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    StateFile(const StateFile&) = delete;
+    StateFile& operator=(const StateFile&) = delete;
+
+    // Something is at the name but it is not a regular file (or cannot be examined).
+    bool notRegular() const { return m_notRegular; }
+    // Up to size bytes from offset, fewer only at the end of the file; -1 on an error
+    // or when the file is not open.
+    ssize_t readAt(char* out, std::size_t size, std::int64_t offset) const {
+        if (m_fd < 0)
+            return -1;
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t result = ::pread(m_fd, out + got, size - got, static_cast<off_t>(offset) + off_t(got));
+            if (result < 0) {
+                if (errno == EINTR)
+                    continue;
+                return -1;
+            }
+            if (result == 0)
+                break;
+            got += static_cast<std::size_t>(result);
+        }
+        return static_cast<ssize_t>(got);
+    }
+
+private:
+    int m_fd;
+    bool m_notRegular = false;
+};
 
 // The length of the line break at text[at]; 0 when there is none. LF with the CRs
 // right before it is one break (LF, CR LF, CR CR LF), so is LF CR, and a CR alone: a
@@ -443,10 +492,10 @@ StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes, 
 
     // Too large: the three lines before the rows, from the file's first bytes only.
     constexpr std::size_t kHeadBytes = 1 << 20;
-    std::ifstream in(path, std::ios::binary);
+    const StateFile file(path);
     std::string head(kHeadBytes, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
+    const ssize_t got = file.readAt(head.data(), head.size(), 0);
+    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     const std::size_t end = endOfHeader(head);
     if (end == std::string::npos || head.find('\0') < end) {
         read.unreadable = true;
@@ -470,14 +519,16 @@ namespace {
 
 // The file's first bytes up to the end of its third line break (and one byte past it,
 // which may belong to the break); all of them when it has fewer.
-std::string fileHead(std::ifstream& in) {
+std::string fileHead(const StateFile& file) {
     constexpr std::size_t kChunk = 1 << 16;
     std::string head;
-    while (in) {
+    for (;;) {
         const std::size_t at = head.size();
         head.resize(at + kChunk);
-        in.read(head.data() + at, static_cast<std::streamsize>(kChunk));
-        head.resize(at + static_cast<std::size_t>(in.gcount()));
+        const ssize_t got = file.readAt(head.data() + at, kChunk, static_cast<std::int64_t>(at));
+        head.resize(at + (got > 0 ? static_cast<std::size_t>(got) : 0));
+        if (got < static_cast<ssize_t>(kChunk))
+            break;
         const std::size_t end = endOfHeader(head);
         if (end != std::string::npos && end + 2 < head.size())
             break;
@@ -489,8 +540,7 @@ std::string fileHead(std::ifstream& in) {
 
 std::vector<std::string> readTicketNames(const std::string& path) {
     // The three lines before the rows only, however large the file.
-    std::ifstream in(path, std::ios::binary);
-    const std::string head = fileHead(in);
+    const std::string head = fileHead(StateFile(path));
     const auto state = parseAnalysisState(shell::gbkToUtf8(std::string_view(head).substr(0, endOfHeader(head))),
                                           kMaxAnalysisStateRows, StateRows::None);
     return state ? state->ticketNames : std::vector<std::string>{};
@@ -592,9 +642,11 @@ Result<void> writeTicketNames(const std::string& path, const std::vector<std::st
     std::int64_t lineStart = -1, lineEnd = -1;
     bool nul = false; // a NUL before line 3's end: the reader refuses the file
     bool endsFile = false;
+    const StateFile file(path);
+    if (file.notRegular()) // a FIFO, a device or a folder: neither read nor replaced
+        return Error{"分析数据文件" + path + "不是普通文件，没有读取。", ErrorCode::Malformed};
     {
-        std::ifstream in(path, std::ios::binary);
-        const std::string head = fileHead(in);
+        const std::string head = fileHead(file);
         LineReader lines(head);
         std::string_view line;
         bool last = false;
@@ -625,34 +677,27 @@ Result<void> writeTicketNames(const std::string& path, const std::vector<std::st
         return writeAnalysisState(path, state);
     }
     const bool written = shell::writeFileAtomicStreamed(path, [&](const shell::ByteSink& sink) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            return false;
         std::string buffer(kChunk, '\0');
-        // Copies the bytes from the reading position up to end (-1: the end of the file).
-        auto copy = [&](std::int64_t end) {
-            std::int64_t at = in.tellg();
+        // Copies the bytes from at up to end (-1: the end of the file).
+        auto copy = [&](std::int64_t at, std::int64_t end) {
             while (end < 0 || at < end) {
                 const std::int64_t want = end < 0 ? std::int64_t(kChunk) : std::min<std::int64_t>(kChunk, end - at);
-                in.read(buffer.data(), static_cast<std::streamsize>(want));
-                const auto got = static_cast<std::size_t>(in.gcount());
-                if (got == 0)
-                    return end < 0 && !in.bad();
-                if (!sink(std::string_view(buffer.data(), got)))
+                const ssize_t got = file.readAt(buffer.data(), static_cast<std::size_t>(want), at);
+                if (got < 0)
                     return false;
-                at += static_cast<std::int64_t>(got);
+                if (got == 0)
+                    return end < 0;
+                if (!sink(std::string_view(buffer.data(), static_cast<std::size_t>(got))))
+                    return false;
+                at += got;
             }
             return true;
         };
-        if (!copy(lineStart) || !sink(namesLine))
+        if (!copy(0, lineStart) || !sink(namesLine))
             return false;
         if (endsFile)
             return sink(shell::kCrLf); // line 3 ended the file: it ends with a line break now
-        in.clear();
-        in.seekg(lineEnd);
-        if (!in.good())
-            return false;
-        return copy(-1);
+        return copy(lineEnd, -1);
     });
     return written ? Result<void>() : unwritableState(path);
 }

@@ -112,5 +112,24 @@ TEST(DataFolder, ALinkedFolderIsRefusedAndNothingIsWrittenThroughIt) {
     EXPECT_FALSE(chooseDataFolder(shipped.programDir, shipped.userFolder));
 }
 
+// A folder named by the user (--appdir) is refused in the same way, naming the link.
+TEST(DataFolder, AGivenFolderWithALinkedFolderIsRefused) {
+    for (const char* linked : {"music", "data", "data/qxc", "data/CPdata"}) {
+        SCOPED_TRACE(linked);
+        TempDir given, outside;
+        const std::string link = given.path() + "/" + linked;
+        std::filesystem::create_directories(std::filesystem::path(link).parent_path());
+        std::filesystem::create_directory_symlink(outside.path(), link);
+        const auto folder = givenDataFolder(given.path());
+        ASSERT_FALSE(folder);
+        EXPECT_NE(folder.error().find(link), std::string::npos) << folder.error();
+    }
+    TempDir plain;
+    std::filesystem::create_directories(plain.path() + "/data/qxc");
+    const auto folder = givenDataFolder(plain.path());
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder.value().root(), AppDir(plain.path()).root());
+}
+
 } // namespace
 } // namespace qxc::shell

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/stats/formview.h"
@@ -264,6 +266,20 @@ TEST(AnalysisState, TicketNamesAloneAreRewritten) {
     const std::string missing = dir.file("missing");
     ASSERT_TRUE(writeTicketNames(missing, {"a"}));
     EXPECT_EQ(readAnalysisState(missing)->ticketNames, std::vector<std::string>{"a"});
+}
+
+// A FIFO put at the state's name hangs neither reader nor writer of the ticket list,
+// and is not replaced by a new state.
+TEST(AnalysisState, TicketListOfAFifoIsRefusedWithoutWaiting) {
+    TempDir dir;
+    const std::string path = dir.file("data");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_TRUE(readTicketNames(path).empty());
+    const Result<void> written = writeTicketNames(path, {"2026130期完全投注单-1"});
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.error().find(path), std::string::npos) << written.error();
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
 }
 
 // The list's rewrite finds line 3 as the reader does, whatever ends the lines: the
