@@ -60,13 +60,15 @@ void showAnalysisGuide(QWidget* parent) {
     dialog.exec();
 }
 
-CommandSurfaces buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers) {
-    CommandSurfaces surfaces;
+namespace {
+
+// The menu bar: 开奖数据, 执行统计, 组合操作, 投单操作, 关于软件.
+void buildMenuBar(QMainWindow* window, const CommandHandlers& handlers, std::vector<QAction*>& updateActions) {
     QMenuBar* bar = window->menuBar();
 
     QMenu* file = bar->addMenu(QStringLiteral("开奖数据"));
     file->setObjectName(QStringLiteral("file"));
-    surfaces.updateActions.push_back(entry(file, QStringLiteral("gx"), QStringLiteral("数据更新"), handlers.update));
+    updateActions.push_back(entry(file, QStringLiteral("gx"), QStringLiteral("数据更新"), handlers.update));
     entry(file, QStringLiteral("drsj"), QStringLiteral("从文件导入开奖数据…"), handlers.importDraws);
     file->addSeparator();
     entry(file, QStringLiteral("omission"), QStringLiteral("定位遗漏表…"), handlers.omissionTable);
@@ -112,7 +114,9 @@ CommandSurfaces buildCommandSurfaces(QMainWindow* window, const CommandHandlers&
     entry(hy, QStringLiteral("wz"), QStringLiteral("访问网站"), handlers.visitSite);
     hy->addSeparator();
     entry(hy, QStringLiteral("sjrj"), QStringLiteral("在线升级"), handlers.upgrade);
+}
 
+void buildToolbar(QMainWindow* window, const CommandHandlers& handlers, std::vector<QAction*>& updateActions) {
     // Toolbar1: 21 positions; 1, 3, 7, 11, 14, 19 and 21 are separators.
     QToolBar* toolbar = window->addToolBar(QStringLiteral("Toolbar1"));
     toolbar->setObjectName(QStringLiteral("Toolbar1"));
@@ -154,14 +158,16 @@ CommandSurfaces buildCommandSurfaces(QMainWindow* window, const CommandHandlers&
         else
             action->setEnabled(false);
         if (position == 2) // 更新, enabled and disabled with 数据更新
-            surfaces.updateActions.push_back(action);
+            updateActions.push_back(action);
     }
+}
 
+QMenu* buildContextMenu(QMainWindow* window, const CommandHandlers& handlers, std::vector<QAction*>& updateActions) {
     // rightcd: never in the menu bar; pops up over the result grid, the ticket list,
     // the ticket view and the tray icon.
     auto* menu = new QMenu(QStringLiteral("右击菜单"), window);
     menu->setObjectName(QStringLiteral("rightcd"));
-    surfaces.updateActions.push_back(
+    updateActions.push_back(
         entry(menu, QStringLiteral("rightcdxm_update"), QStringLiteral("更新数据"), handlers.update));
     menu->addSeparator();
     entry(menu, QStringLiteral("rightcdxm_settings"), QStringLiteral("参数设置"), handlers.showSettings);
@@ -189,7 +195,16 @@ CommandSurfaces buildCommandSurfaces(QMainWindow* window, const CommandHandlers&
     entry(menu, QStringLiteral("rightcdxm_upgrade"), QStringLiteral("在线升级"), handlers.upgrade);
     menu->addSeparator();
     entry(menu, QStringLiteral("rightcdxm_quit"), QStringLiteral("退出软件"), handlers.quit);
-    surfaces.contextMenu = menu;
+    return menu;
+}
+
+} // namespace
+
+CommandSurfaces buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers) {
+    CommandSurfaces surfaces;
+    buildMenuBar(window, handlers, surfaces.updateActions);
+    buildToolbar(window, handlers, surfaces.updateActions);
+    surfaces.contextMenu = buildContextMenu(window, handlers, surfaces.updateActions);
     return surfaces;
 }
 

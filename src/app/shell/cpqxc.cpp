@@ -98,7 +98,17 @@ void CPqxc::buildWidgets() {
     // than the window's so that a period fits its 830 twips with any fallback family.
     const QFont gridFont = heiti(9);
     const int rowHeight = QFontMetrics(gridFont).height() + 5;
+    buildHistoryGrid(gridFont, rowHeight);
+    buildFormList();
+    buildResultGrid(gridFont, rowHeight);
+    buildTicketColumn();
+    buildFloatingFrames();
+    buildStatusBar();
+    m_area->installEventFilter(this); // lays the widgets out on every resize
+}
 
+// CPhistory and its model.
+void CPqxc::buildHistoryGrid(const QFont& gridFont, int rowHeight) {
     m_historyModel = new HistoryModel(qs(path("data\\CPdata\\")), this);
     // Whatever changed the history (start, update, import, hand entry), panel 4 tells
     // of it as it stands now.
@@ -137,7 +147,10 @@ void CPqxc::buildWidgets() {
     m_historyView->setSelectionMode(QAbstractItemView::SingleSelection);
     m_historyView->setWordWrap(false);
     m_historyView->setToolTip(kHistoryTip);
+}
 
+// Listxm and its search box.
+void CPqxc::buildFormList() {
     m_formList = new QListWidget(m_area);
     m_formList->setObjectName(QStringLiteral("Listxm"));
     m_formList->setStyleSheet(QStringLiteral("QListWidget { background: #FFDFDD; }"));
@@ -151,7 +164,10 @@ void CPqxc::buildWidgets() {
     connect(m_formSearch, &QLineEdit::textChanged, this, [this] { filterFormList(); });
     // The list is filled anew by the start, a statistics run: the search stays in force.
     connect(m_formList->model(), &QAbstractItemModel::rowsInserted, this, [this] { filterFormList(); });
+}
 
+// CPtjsj, its model and the progress bar jdt below it.
+void CPqxc::buildResultGrid(const QFont& gridFont, int rowHeight) {
     m_resultModel = new ResultModel(this);
     m_resultView = new ResultGridView(m_area);
     m_resultView->setObjectName(QStringLiteral("CPtjsj"));
@@ -177,7 +193,10 @@ void CPqxc::buildWidgets() {
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setTextVisible(false);
+}
 
+// Listtzd and the ticket view tzh with its 复式 page.
+void CPqxc::buildTicketColumn() {
     m_ticketList = new TicketList(m_area);
     m_ticketList->setToolTip(kTicketListTip);
     m_ticketList->viewport()->installEventFilter(this);
@@ -186,7 +205,10 @@ void CPqxc::buildWidgets() {
     m_ticketView->setToolTip(kTicketViewTip);
     m_ticketPages = new TicketPages(m_ticketView, m_area); // 号码 and 复式
     m_ticketView->viewport()->installEventFilter(this);
+}
 
+// The settings frame Frame1, the number panel Frame3 and the trend chart frameZST.
+void CPqxc::buildFloatingFrames() {
     m_settingsFrame = new SettingsFrame(m_area);
     m_settingsFrame->setPlaceTwips({SettingsFrame::kDesignLeft, SettingsFrame::kDesignTop});
     m_settingsFrame->hide();
@@ -221,9 +243,6 @@ void CPqxc::buildWidgets() {
     m_chartSurface = m_chartFrame->surface();
     m_chartFrame->setHistorySource([this]() -> const draws::DrawHistory& { return m_historyModel->grid().history(); });
     connect(m_chartFrame, &FloatingFrame::closedByUser, m_resultModel, &ResultModel::clearChartHighlight);
-
-    buildStatusBar();
-    m_area->installEventFilter(this); // lays the widgets out on every resize
 }
 
 QListWidget* CPqxc::ticketList() const { return m_ticketList; }

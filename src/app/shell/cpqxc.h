@@ -20,6 +20,7 @@
 #include "core/shell/settings.h"
 
 class QAction;
+class QFont;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -123,6 +124,11 @@ protected:
 private:
     std::string path(std::string_view relative) const { return m_appDir.path(relative); }
     void buildWidgets();
+    void buildHistoryGrid(const QFont& gridFont, int rowHeight);
+    void buildFormList();
+    void buildResultGrid(const QFont& gridFont, int rowHeight);
+    void buildTicketColumn();
+    void buildFloatingFrames();
     void buildStatusBar();
     CommandContext commandContext();
     void buildCommands();
