@@ -109,6 +109,10 @@ private:
     QWidget* buildChart();
     QHBoxLayout* buildPlanControls();
     void connectControls();
+    backtest::BacktestRequest requestOf(const backtest::Plan& plan, const backtest::PickRule& rule) const;
+    void clearShown();
+    void startWorker(std::shared_ptr<const draws::DrawHistory> history, const backtest::BacktestRequest& request,
+                     std::size_t count);
     void takeDone();
     void addOutcome(const Step& step);
     void addBand(double x, std::uint64_t low, std::uint64_t high); // winnings in yuan, at x targets

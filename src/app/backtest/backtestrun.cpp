@@ -41,6 +41,31 @@ QStandardItem* sortedCell(const QString& text, const QVariant& key, bool number)
     return item;
 }
 
+// What makes a try: its items (in any order), panel, tolerance and pick rule.
+std::string tryKey(const backtest::BacktestRequest& request) {
+    std::vector<std::string> items;
+    for (const auto& row : request.rows)
+        items.push_back(row[stats::Form] + '\t' + row[stats::Item]);
+    std::sort(items.begin(), items.end());
+    std::string key;
+    for (const std::string& item : items)
+        key += item + '\n';
+    key += "panel " + std::to_string(request.panelShown) + ' ';
+    if (request.panelShown) {
+        for (const auto& position : request.panel.digits)
+            for (bool on : position)
+                key += on ? '1' : '0';
+        for (bool on : request.panel.last)
+            key += on ? '1' : '0';
+    }
+    key += "\ntolerance " + std::to_string(request.tolerance) + "\npick " + std::to_string(request.pick.count) + ' ' +
+           std::to_string(request.pick.window) + ' ' + std::to_string(request.pick.minBets.value_or(-1)) + ' ' +
+           std::to_string(request.pick.maxBets.value_or(-1));
+    for (const std::string& form : request.pick.forms)
+        key += ' ' + form;
+    return key;
+}
+
 } // namespace
 
 bool BacktestFrame::running() const { return m_worker->running(); }
@@ -51,60 +76,12 @@ void BacktestFrame::run() {
     const std::optional<backtest::PickRule> rule = pickRule();
     if (!rule)
         return;
-    const backtest::Plan plan = m_loaded ? *m_loaded : windowPlan(m_context, m_widgets);
-    backtest::BacktestRequest request;
-    for (const auto& [form, item] : plan.items) {
-        stats::StatRow row;
-        row[stats::Mark] = std::string(stats::kMarkText);
-        row[stats::Form] = form;
-        row[stats::Item] = item;
-        request.rows.push_back(std::move(row));
-    }
-    request.panelShown = plan.panelShown;
-    request.panel = plan.panel;
-    request.pick = *rule;
-    if (request.pick.active())
-        request.groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
-    request.tolerance = m_tolerance->value();
-    request.draws = m_draws->value();
+    const backtest::BacktestRequest request = requestOf(m_loaded ? *m_loaded : windowPlan(m_context, m_widgets), *rule);
     auto history = std::make_shared<const draws::DrawHistory>(m_widgets.history->grid().history());
-    // What makes this try: its items (in any order), panel, tolerance and pick rule.
-    {
-        std::vector<std::string> items;
-        for (const auto& row : request.rows)
-            items.push_back(row[stats::Form] + '\t' + row[stats::Item]);
-        std::sort(items.begin(), items.end());
-        std::string key;
-        for (const std::string& item : items)
-            key += item + '\n';
-        key += "panel " + std::to_string(request.panelShown) + ' ';
-        if (request.panelShown) {
-            for (const auto& position : request.panel.digits)
-                for (bool on : position)
-                    key += on ? '1' : '0';
-            for (bool on : request.panel.last)
-                key += on ? '1' : '0';
-        }
-        key += "\ntolerance " + std::to_string(request.tolerance) + "\npick " + std::to_string(request.pick.count) +
-               ' ' + std::to_string(request.pick.window) + ' ' + std::to_string(request.pick.minBets.value_or(-1)) +
-               ' ' + std::to_string(request.pick.maxBets.value_or(-1));
-        for (const std::string& form : request.pick.forms)
-            key += ' ' + form;
-        m_runPlan = key;
-    }
+    m_runPlan = tryKey(request);
 
-    m_outcomes.clear();
+    clearShown();
     m_picking = request.pick.active();
-    m_model->removeRows(0, m_model->rowCount());
-    for (QLineSeries* series : {m_net, m_chance, m_bandHigh, m_bandLow})
-        series->clear();
-    m_jackpots->clear();
-    showItems();
-    m_low = m_high = 0;
-    m_bandX = 0;
-    m_sofar = {};
-    m_noNumbers = std::make_shared<std::atomic<bool>>(false);
-    m_exported->clear();
     const backtest::TargetDraws targets = backtest::targetDraws(*history, request.draws);
     m_cut = targets.cut;
     m_expectedTargets = targets.count;
@@ -125,14 +102,54 @@ void BacktestFrame::run() {
     m_cancelButton->setEnabled(true);
     m_export->setEnabled(false);
 
+    startWorker(history, request, targets.count);
+}
+
+// The plan's items as marked rows, its panel, the pick rule, and T and K from the boxes.
+backtest::BacktestRequest BacktestFrame::requestOf(const backtest::Plan& plan, const backtest::PickRule& rule) const {
+    backtest::BacktestRequest request;
+    for (const auto& [form, item] : plan.items) {
+        stats::StatRow row;
+        row[stats::Mark] = std::string(stats::kMarkText);
+        row[stats::Form] = form;
+        row[stats::Item] = item;
+        request.rows.push_back(std::move(row));
+    }
+    request.panelShown = plan.panelShown;
+    request.panel = plan.panel;
+    request.pick = rule;
+    if (request.pick.active())
+        request.groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
+    request.tolerance = m_tolerance->value();
+    request.draws = m_draws->value();
+    return request;
+}
+
+// The tables, the chart and the notes of the run before.
+void BacktestFrame::clearShown() {
+    m_outcomes.clear();
+    m_model->removeRows(0, m_model->rowCount());
+    for (QLineSeries* series : {m_net, m_chance, m_bandHigh, m_bandLow})
+        series->clear();
+    m_jackpots->clear();
+    showItems();
+    m_low = m_high = 0;
+    m_bandX = 0;
+    m_sofar = {};
+    m_noNumbers = std::make_shared<std::atomic<bool>>(false);
+    m_exported->clear();
+}
+
+// Runs the targets in the worker; chance's band is drawn at about 25 target counts and
+// at the last one.
+void BacktestFrame::startWorker(std::shared_ptr<const draws::DrawHistory> history,
+                                const backtest::BacktestRequest& request, std::size_t count) {
     m_bandHigh->append(0, 0);
     m_bandLow->append(0, 0);
     auto test = std::make_shared<backtest::Backtest>(*history, request);
     auto done = std::make_shared<DoneTargets<Step>>();
     m_done = done;
     auto noNumbers = m_noNumbers;
-    // Chance's band is drawn at about 25 target counts and at the last one.
-    const std::size_t count = targets.count;
     const std::size_t every = std::max<std::size_t>(1, (count + 24) / 25);
     auto distributions = std::make_shared<std::vector<std::shared_ptr<const backtest::DrawDistribution>>>();
     m_worker->start(count, [history, test, done, noNumbers, distributions, every, count](std::size_t i) {
