@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -42,6 +43,7 @@ class FloatingFrame;
 class HistoryGridInteractions;
 class FormViewCommand;
 class HistoryModel;
+class NetworkSettingsDialog;
 class ImportCommand;
 class NumberPanel;
 class Platform;
@@ -204,6 +206,7 @@ private:
     QWidget* m_statusRow = nullptr;                    // holds them
     QMenu* m_contextMenu = nullptr;                    // rightcd
     QSystemTrayIcon* m_tray = nullptr;
+    QPointer<NetworkSettingsDialog> m_networkPage; // 网络设置 while it is open
 };
 
 } // namespace qxc::app

@@ -35,7 +35,7 @@ void CPqxc::offerNetworkSettings(const std::string& advice, std::string_view key
 
 void CPqxc::showNetworkSettings(std::string_view key) {
     // One page at a time: a second request brings the open one to the front.
-    auto* page = findChild<NetworkSettingsDialog*>(QStringLiteral("NetworkSettings"));
+    NetworkSettingsDialog* page = m_networkPage;
     if (page) {
         page->raise();
         page->activateWindow();
@@ -43,6 +43,7 @@ void CPqxc::showNetworkSettings(std::string_view key) {
         page = new NetworkSettingsDialog(
             m_appDir, [this] { return m_historyModel->grid().history(); }, m_platform.now().year, this);
         page->setAttribute(Qt::WA_DeleteOnClose);
+        m_networkPage = page;
         page->open();
     }
     if (QLineEdit* field = key.empty() ? nullptr : page->box(key))
