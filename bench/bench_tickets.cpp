@@ -129,6 +129,23 @@ void BM_ShowAndCheckOneLineTicket64MB(benchmark::State& state) {
     fs::remove(*ticketPath(dir, name));
 }
 
+// The enumeration alone with items that test the whole body (重号, 和除, 不定位, 二码跨度,
+// 特征连码) beside a per-position one: every body the positions allow is tested, so
+// the loop over the items' body tests is what is timed. Range 0 is the tolerance.
+void BM_GenerateWithBodyTests(benchmark::State& state) {
+    const std::vector<stats::StatRow> rows = {
+        markedRow("重号1码", "7"),        markedRow("和除17●●○●○○", "5"), markedRow("不定位4码出1-1", "0123"),
+        markedRow("二码跨度○●○○●○", "3"), markedRow("特征连码2", "12"),   markedRow("奇偶分布●●●○○○", "奇偶奇○○○")};
+    const ChosenItems chosen = chosenItems(rows, kHistory.back().digits);
+    const TicketCandidates candidates = ticketCandidates(false, draws::PanelSelection::everything());
+    const int tolerance = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const GeneratedNumbers numbers = generateNumbers(candidates, chosen, tolerance);
+        state.counters["numbers"] = static_cast<double>(numbers.size());
+        benchmark::DoNotOptimize(numbers.bodies.data());
+    }
+}
+
 // The CLI's check: the file read line by line, each winning line made as it prints it.
 void lineByLineCheck(benchmark::State& state, const std::string& name) {
     const shell::AppDir dir(benchDir().string());
@@ -202,5 +219,6 @@ BENCHMARK(BM_OpenFullTicket)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenAndCheckFullTicket)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CheckShownFullTicket)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TypicalTicket)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateWithBodyTests)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndCheckTypicalTicket)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 // --appdir DIR.
 
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -17,6 +19,13 @@
 #include "core/shell/datafolder.h"
 
 int main(int argc, char* argv[]) {
+    // "--appdir" with no folder after it is refused, as qxc-cli refuses it: the default
+    // folder is never taken in its place.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--appdir") == 0 && i + 1 == argc) {
+            std::cerr << "qxc: --appdir 后面缺少数据文件夹\n";
+            return 2;
+        }
     qxc::app::useChineseDates();
     QApplication application(argc, argv);
     qxc::app::nameApplication();

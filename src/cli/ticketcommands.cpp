@@ -214,6 +214,11 @@ int runCheck(const std::vector<std::string>& args) {
         std::cerr << "qxc-cli check: not a ticket name: " << name << "\n";
         return 2;
     }
+    // The draw to check against is the period's that starts the name.
+    if (!tickets::ticketPeriod(name)) {
+        std::cerr << "qxc-cli check: " << tickets::unreadablePeriodMessage(name) << "\n";
+        return 2;
+    }
     const shell::AppDir dir = common.dir();
     // The ticket is read line by line and each winning line printed as it comes: a
     // ticket of every number costs no more memory than a small one.
@@ -235,20 +240,14 @@ int runCheck(const std::vector<std::string>& args) {
     if (!read)
         return kBadHistoryExit;
     const draws::DrawHistory& history = *read;
+    // A period not drawn yet is told once the file is known to be a ticket at all.
     tickets::PrizeCheck check = tickets::startCheck(name, history);
-    if (const auto failure = check.failure()) {
-        std::cout << failure->message << "\n"; // the period is not drawn yet
-        return 4;
-    }
     std::string out;
     const bool whole = reader->readLines([&](std::span<const tickets::TicketLine> lines) {
         for (const tickets::TicketLine& line : lines) {
-            if (!line.number)
-                continue;
-            const tickets::PrizeTier tier = check.judge(*line.number);
+            const tickets::PrizeTier tier = tickets::checkLine(check, line);
             if (tier == tickets::PrizeTier::None)
                 continue;
-            tickets::countWinner(check, tier);
             // The line as checkedLineText gives it: its text, then the tier's label.
             if (std::all_of(line.gbk.begin(), line.gbk.end(),
                             [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
@@ -267,9 +266,20 @@ int runCheck(const std::vector<std::string>& args) {
     if (!whole)
         return refused(reader->status());
     tickets::finishCheck(check, name, shell::readHostSettings(dir).prizeHost);
+    if (check.status == tickets::PrizeCheck::Status::NotATicket) {
+        std::cerr << "qxc-cli check: " << check.message << "\n";
+        return kBadDataFileExit;
+    }
+    if (check.status == tickets::PrizeCheck::Status::NotDrawn) {
+        std::cout << check.message << "\n";
+        return 4;
+    }
     if (!check.message.empty())
         std::cout << check.message << "\n";
     std::cout << check.tierSummary << "\n";
+    // Lines that hold no number were judged as none: said, never taken for a miss or a win.
+    if (!check.unreadText.empty())
+        std::cerr << "qxc-cli check: " << check.unreadText << "\n";
     return 0;
 }
 
@@ -291,6 +301,8 @@ int runCompound(const std::vector<std::string>& args) {
         for (const tickets::TicketLine& line : lines)
             if (line.number)
                 input.addLine(*line.number);
+            else if (line.body && !line.gbk.empty())
+                ++input.notNumbers;
     });
     if (!read) {
         if (reader && reader->status() == tickets::TicketOpening::Status::TooLarge) {
@@ -357,6 +369,8 @@ int runVerify(const std::vector<std::string>& args) {
         return 3;
     }
     std::cout << verification->message << "\n";
+    for (const std::string& form : verification->unrecognisedForms) // as ticket and backtest name them
+        std::cerr << "qxc-cli verify: form not recognised, row not verified: " << form << "\n";
     for (std::size_t i = 0; i < rows.count; ++i)
         if (verification->hits[i])
             std::cout << stats::statRowLine(rows.rowAt(i)) << "\n";

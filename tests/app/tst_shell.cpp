@@ -13,11 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -68,6 +70,25 @@ class ShellTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // "--appdir" as the last argument names no folder: the program says so and ends
+    // with exit 2, before it makes or reads any folder (the default one included).
+    void appDirWithoutAFolderIsRefused() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/share"));
+        program.setProcessEnvironment(environment);
+        program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/qxc"), {QStringLiteral("--appdir")});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 2);
+        QVERIFY2(QString::fromUtf8(program.readAllStandardError()).contains(QStringLiteral("--appdir")),
+                 "the message names the option");
+        QCOMPARE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
     // Where the window is wide enough the wide history grid keeps its design width;
     // where it is not, the grid ends at the window's right edge and its own scroll bar
     // reaches the last columns.

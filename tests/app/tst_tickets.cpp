@@ -546,11 +546,27 @@ private slots:
             window->ticketView()->ticketModel()->formats(row);
         platform.clearRecords();
         trigger(*window, "tdcz5");
-        QCOMPARE(platform.messages,
-                 QStringList{QStringLiteral("恭喜恭喜，当前投注单“") + qs(name) +
-                             QStringLiteral("”命中大奖！\n一等奖1注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，"
-                                            "六等奖1注，共中奖5元（一等奖、二等奖为浮动奖金，未计入此数）")});
+        // Only the one line that is exactly a number is judged ("1234567890+07" ends with
+        // one but is none); the other five are told, the first three named.
+        QCOMPARE(platform.messages.size(), 1);
+        const QString said = platform.messages.front();
+        QVERIFY2(said.startsWith(QStringLiteral("恭喜恭喜，当前投注单“") + qs(name) +
+                                 QStringLiteral("”命中大奖！\n一等奖1注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，"
+                                                "六等奖0注，共中奖0元（一等奖、二等奖为浮动奖金，未计入此数）\n"
+                                                "有5行不是投注号码，未参与兑奖：第1行“中国”、第2行“12345+07”、第3行“")),
+                 qPrintable(said));
+        QVERIFY2(said.endsWith(QStringLiteral("”等。")), qPrintable(said));
         QCOMPARE(viewLines(*window)[3], QStringLiteral("123456+07喜中一等奖"));
+        QCOMPARE(viewLines(*window)[4], QStringLiteral("1234567890+07"));
+
+        // A file with neither a head nor a number line is no ticket: said so, nothing
+        // checked.
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray("abc\r\n999999+99\r\n"));
+        damaged.close();
+        platform.clearRecords();
+        trigger(*window, "tdcz5");
+        QCOMPARE(platform.messages, QStringList{qs(tickets::notATicketMessage(name))});
     }
 
     // 全选 and 反选 of the list, and 清除未选 deleting the files of unchecked entries,
@@ -798,7 +814,9 @@ private slots:
         window->ticketView()->grab(); // paints
         platform.clearRecords();
         trigger(*window, "tdcz5");
-        QVERIFY(platform.messages.isEmpty()); // nothing to win on a cut line
+        // A cut line holds no number, and with no head the file is no ticket.
+        QCOMPARE(platform.messages, QStringList{qs(tickets::notATicketMessage(oneLine))});
+        platform.clearRecords();
 
         clickEntry(*window, 1);
         const QString refused = QStringLiteral("投注单文件过大，无法打开：") + qs(huge);
@@ -1084,9 +1102,11 @@ private slots:
         app::ResultModel* model = window->resultModel();
         trigger(*window, action.toLatin1().constData());
         QCOMPARE(platform.sounds, QStringList{QStringLiteral("3")});
+        // The row without a form is no hit: counted as not recognised.
         QCOMPARE(platform.messages,
-                 QStringList{QStringLiteral("第2024010期开奖号码：123456+07\n当前共有4个组合，命中2个！")});
-        const QList<QColor> expected{colour(0xFFFFFF), colour(0xFFFF00), colour(0xFFFFFF), colour(0xFFFF00)};
+                 QStringList{QStringLiteral("第2024010期开奖号码：123456+07\n当前共有4个组合，命中1个！"
+                                            "\n其中1个组合的形态无法识别，未参与验证。")});
+        const QList<QColor> expected{colour(0xFFFFFF), colour(0xFFFF00), colour(0xFFFFFF), colour(0xFFFFFF)};
         for (int r = 0; r < 4; ++r)
             QCOMPARE(model->index(r, stats::Mark).data(Qt::BackgroundRole).value<QColor>(), expected[r]);
         QCOMPARE(marks(*model), (QStringList{QString(), QStringLiteral("√"), QString(), QString()}));

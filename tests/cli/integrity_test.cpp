@@ -544,6 +544,22 @@ TEST_F(IntegrityCli, TicketNamesTheMarkedFormsItIgnores) {
     EXPECT_NE(bytes(err(0)).find("不存在的形态"), std::string::npos) << bytes(err(0));
 }
 
+// verify never counts a row of an unrecognised form as a hit: it says how many there
+// were and names their form.
+TEST_F(IntegrityCli, VerifyCountsUnrecognisedRowsAsNoHits) {
+    ASSERT_TRUE(shell::writeTextFile(path("data/qxc/data"),
+                                     "★统计截止期号：2026133\r\n▲当前显示项目：全部形态 共2条\r\n\r\n"
+                                     "√|不存在的形态|xyz|1|2|3|4|5|6\r\n"
+                                     "√|不存在的形态|abc|1|2|3|4|5|6\r\n"));
+    ASSERT_EQ(cli({"verify"}), 0) << bytes(err(0));
+    EXPECT_NE(
+        bytes(out(0)).find("当前共有2个组合，命中0个！\n其中2个组合的形态无法识别，未参与验证：“不存在的形态”。\n"),
+        std::string::npos)
+        << bytes(out(0));
+    EXPECT_EQ(bytes(out(0)).find("xyz"), std::string::npos) << bytes(out(0));
+    EXPECT_NE(bytes(err(0)).find("不存在的形态"), std::string::npos) << bytes(err(0));
+}
+
 // A plan whose item its form does not take is refused with its line, never run as
 // some other item or as every number.
 TEST_F(IntegrityCli, PlanWithADamagedItemIsRefused) {

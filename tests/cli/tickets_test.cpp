@@ -254,20 +254,57 @@ TEST_F(TicketCli, SavedFormViewGivesItsMarksAndRows) {
     EXPECT_NE(expected->message.find("100000个组合"), std::string::npos) << expected->message;
 }
 
-// A winning number inside a line of text is printed with the line's text, and a rule
-// line after numbers starts the body anew, as the window shows it.
-TEST_F(TicketCli, CheckPrintsTextLinesWholeAndStartsTheBodyAtTheLastRule) {
+// Only a line as the writer writes it is a number: a winning number inside a line of
+// text is no number and is told, and a rule line after numbers starts the body anew,
+// as the window shows it.
+TEST_F(TicketCli, CheckJudgesNumberLinesOnlyAndStartsTheBodyAtTheLastRule) {
     const std::string ticket = "中国体育彩票七星彩投注单\r\n============================\r\n000000+00\r\n"
                                "====\r\n第一注：000001+00\r\n\r\n000000+00";
     ASSERT_TRUE(shell::writeTextFile(path("data/qxc/2006005期完全投注单-1.t"), ticket));
     const auto checked = cli("check 2006005期完全投注单-1");
     EXPECT_EQ(checked.exitCode, 0) << err();
-    // 2006005 is of the old game: five positions in a row pay 1800.
-    EXPECT_EQ(checked.out,
-              "第一注：000001+00命中1800元\n000000+00喜中一等奖\n"
-              "恭喜恭喜，当前投注单“2006005期完全投注单-1”命中大奖！\n"
-              "一等奖1注，二等奖0注，三等奖1注，四等奖0注，五等奖0注，六等奖0注，共中奖1800元（一等奖、二等奖"
-              "为浮动奖金，未计入此数）\n");
+    EXPECT_EQ(checked.out, "000000+00喜中一等奖\n"
+                           "恭喜恭喜，当前投注单“2006005期完全投注单-1”命中大奖！\n"
+                           "一等奖1注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，六等奖0注，共中奖0元（一等奖、二等奖"
+                           "为浮动奖金，未计入此数）\n");
+    EXPECT_EQ(err(), "qxc-cli check: 有1行不是投注号码，未参与兑奖：第5行“第一注：000001+00”。\n");
+}
+
+// Damaged tickets against the draw 000000+00: a line that is not exactly a number
+// never wins and is told (how many, the first three named); a file without a number
+// and without a head is no ticket; a name without a period is refused.
+TEST_F(TicketCli, CheckTellsLinesThatAreNoNumbers) {
+    const std::string head = "中国体育彩票七星彩投注单\r\n============================\r\n";
+    const std::string none = "一等奖0注，二等奖0注，三等奖0注，四等奖0注，五等奖0注，六等奖0注，共中奖0元\n";
+    const struct {
+        const char* what;
+        std::string name, bytes;
+        int exit;
+        std::string out, err;
+    } cases[] = {
+        {"a digit too many", "2006005期完全投注单-1", head + "0000000+00\r\n", 0, none,
+         "qxc-cli check: 有1行不是投注号码，未参与兑奖：第3行“0000000+00”。\n"},
+        {"out of the game, a word, a blank, more than are named", "2006005期完全投注单-1",
+         head + "999999+99\r\nabc\r\n\r\n000000+00 \r\n\x01\x02\r\n123456+07\r\n", 0, none,
+         "qxc-cli check: 有4行不是投注号码，未参与兑奖：第3行“999999+99”、第4行“abc”、第6行“000000+00 ”等。\n"},
+        {"a head without numbers", "2006005期完全投注单-1", head, 0, none, ""},
+        {"garbage only", "2006005期完全投注单-1", "abc\r\n999999+99\r\n", 6, "",
+         "qxc-cli check: "
+         "“2006005期完全投注单-1”不是投注单：文件中既没有投注单的表头，也没有一行投注号码，无法兑奖！\n"},
+        {"an empty file of a period not drawn", "2099001期完全投注单-1", "", 6, "",
+         "qxc-cli check: "
+         "“2099001期完全投注单-1”不是投注单：文件中既没有投注单的表头，也没有一行投注号码，无法兑奖！\n"},
+        {"a period not drawn", "2099001期完全投注单-1", head + "000000+00\r\n", 4, "2099001期还没有开奖！\n", ""},
+        {"a name without a period", "x1", head + "000000+00\r\n", 2, "",
+         "qxc-cli check: 投注单“x1”的名称读不出期号（名称须以7位数字的期号开头），无法兑奖！\n"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(shell::writeTextFile(path("data/qxc/" + c.name + ".t"), c.bytes)) << c.what;
+        const auto checked = cli("check " + c.name);
+        EXPECT_EQ(checked.exitCode, c.exit) << c.what;
+        EXPECT_EQ(checked.out, c.out) << c.what;
+        EXPECT_EQ(err(), c.err) << c.what;
+    }
 }
 
 // compound: the bets of a ticket, tab-separated, with the total; the exit codes of
@@ -287,13 +324,15 @@ TEST_F(TicketCli, CompoundSplitsATicketAndMakesOne) {
     EXPECT_EQ(split.exitCode, 0) << err();
     EXPECT_EQ(split.out, "1\t0123\t5\t79\t2\t468\t1\t03 07\t48\nTOTAL\t1\t48\t96\n");
 
-    // Three numbers in two bets, one line repeated, one out of the game.
+    // Three numbers in two bets, one line repeated, one out of the game, two that are
+    // no number lines.
     ASSERT_TRUE(shell::writeTextFile(path("data/qxc/t.t"), "====\r\n123456+07\r\n123457+07\r\n923450+03\r\n"
-                                                           "123456+07\r\n111111+15\r\n"));
+                                                           "123456+07\r\n111111+15\r\n1111111+07\r\nabc\r\n"));
     split = cli("compound t");
     EXPECT_EQ(split.exitCode, 0) << err();
     EXPECT_EQ(split.out, "1\t1\t2\t3\t4\t5\t67\t07\t2\n2\t9\t2\t3\t4\t5\t0\t03\t1\nTOTAL\t2\t3\t6\n");
-    EXPECT_EQ(err(), "有1行号码与前面重复，只计一次。有1行号码的末位不在00至14之间，不能投注，未计入复式。\n");
+    EXPECT_EQ(err(), "有1行号码与前面重复，只计一次。有1行号码的末位不在00至14之间，不能投注，未计入复式。"
+                     "有2行不是投注号码，未计入复式。\n");
 
     std::ofstream(path("data/qxc/huge.t")).close();
     fs::resize_file(path("data/qxc/huge.t"), (256LL << 20) + 1);

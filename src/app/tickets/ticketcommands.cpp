@@ -381,8 +381,7 @@ void TicketCommands::prizeCheck() {
                 for (const tickets::TicketLine& line : batch) {
                     same = same && line.body == (line.index >= shown->bodyStart()) &&
                            shown->sameLine(line.index, line.gbk);
-                    if (line.number && check.status == tickets::PrizeCheck::Status::Checked)
-                        tickets::countWinner(check, check.judge(*line.number));
+                    tickets::checkLine(check, line);
                 }
                 lines += batch.size();
             });
@@ -414,17 +413,22 @@ void TicketCommands::prizeCheck() {
         message(QStringLiteral("error"), ticketMissingMessage(qs(name)));
         return;
     }
-    if (check.status == tickets::PrizeCheck::Status::NotDrawn) {
-        message(QStringLiteral("error"), qs(check.message));
+    if (check.status != tickets::PrizeCheck::Status::Checked) {
+        message(QStringLiteral("error"), qs(check.message)); // not drawn yet, no period in the name, no ticket
         return;
     }
     const bool bigPrize = check.bigPrize;
-    const QString text = check.message.empty() ? QString() : qs(check.message + "\n" + check.tierSummary);
+    std::string said = check.message.empty() ? std::string() : check.message + "\n" + check.tierSummary;
+    // Lines that hold no number are told, whether or not a prize was won.
+    if (!check.unreadText.empty())
+        said += (said.empty() ? "" : "\n") + check.unreadText;
+    const QString text = qs(said);
+    const QString sound = check.message.empty() ? QStringLiteral("error") : QStringLiteral("haha");
     const QString url = qs(check.resultsUrl);
     m_widgets.view->showChecked(std::move(ticket), std::move(check), name);
     if (text.isEmpty())
         return; // no prize: the check ends silently
-    message(QStringLiteral("haha"), text);
+    message(sound, text);
     // The results page has no built-in host: with the setting empty nothing opens.
     if (bigPrize && !url.isEmpty())
         m_context.platform->openUrl(QUrl(url));

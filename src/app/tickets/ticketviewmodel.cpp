@@ -135,8 +135,7 @@ QStringList TicketViewModel::headTexts(int limit) const {
     }
     const int rows = rowCount();
     for (int row = 0; row < rows && texts.size() < limit; ++row) {
-        if (std::size_t(row) >= m_ticket->bodyStart() && m_ticket->number(std::size_t(row)) &&
-            m_ticket->numberOffset(std::size_t(row)) == 0)
+        if (std::size_t(row) >= m_ticket->bodyStart() && m_ticket->number(std::size_t(row)))
             continue; // a plain number line: all of them are as wide as one
         texts << lineText(row);
     }

@@ -60,13 +60,8 @@ void FormViewCommand::show(const QString& formText) {
     input.groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
     input.resultFilePath = m_context.appDir.path(shell::paths::kResults);
 
-    if (dispatch.kind == stats::FormDispatch::Kind::Items && dispatch.family == stats::Family::LastExcluded) {
-        // The subsets of the last position, one a line, as the scratch file holds them.
-        std::string lines;
-        for (const std::string& subset : stats::getfsh(dispatch.size))
-            lines += subset + "\r\n";
-        shell::writeTextFile(m_context.appDir.path(shell::paths::kDownloadScratch), lines);
-    }
+    if (const auto scratch = stats::formViewScratchText(dispatch))
+        shell::writeTextFile(m_context.appDir.path(shell::paths::kDownloadScratch), *scratch);
 
     m_widgets.resultView->setUpdatesEnabled(false);
     QProgressBar* bar = m_context.progress;

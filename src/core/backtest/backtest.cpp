@@ -73,7 +73,7 @@ bool anyReadsNewestDraw(const std::vector<stats::StatRow>& rows) {
             continue;
         tickets::ChosenItem item;
         if (tickets::compileItem(row[stats::Form], row[stats::Item], "", item) &&
-            item.family == tickets::ChosenFamily::RepeatFromPrevious)
+            stats::familyRules(item.family).readsPreviousDraw())
             return true;
     }
     return false;
@@ -543,7 +543,7 @@ TargetOutcome Backtest::run(std::size_t i) {
 double Backtest::chanceOf(const stats::StatRow& row, const std::string& newest) {
     tickets::ChosenItem compiled;
     tickets::compileItem(row[stats::Form], row[stats::Item], newest, compiled);
-    const bool readsNewest = compiled.family == tickets::ChosenFamily::RepeatFromPrevious;
+    const bool readsNewest = stats::familyRules(compiled.family).readsPreviousDraw();
     const std::string key = row[stats::Form] + '\t' + row[stats::Item] + '\t' + (readsNewest ? newest : "");
     const auto found = m_chances.find(key);
     if (found != m_chances.end())

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "core/stats/family.h"
 #include "core/stats/formmatch.h"
 #include "core/stats/statisticsrun.h"
 #include "core/stats/statrow.h"
@@ -45,13 +46,13 @@ CalibrationTarget checkRows(const std::vector<stats::StatRow>& rows, const draws
             form = stats::recognizeForm(formText);
         }
         const bool hit = !form || stats::ItemMatcher(*form, row[stats::Item]).matches(target, newest);
-        // 特征连码's chance is the share of the bodies holding the run, counted (a run
-        // with a repeated digit is held by fewer than one without).
-        const double p =
-            form && form->family == stats::Family::RunInNumber
-                ? static_cast<double>(bodiesHoldingRun(row[stats::Item])) / static_cast<double>(draws::kFrontNumbers)
-                : static_cast<double>(stats::leadingNumber(row[stats::BetsNeeded])) /
-                      static_cast<double>(kNumbersInGame);
+        // An item's chance is its bets over every number, unless its family counts it
+        // otherwise (特征连码: the share of the bodies holding the run).
+        const std::optional<double> counted =
+            form ? stats::familyRules(form->family).countedChance(row[stats::Item]) : std::nullopt;
+        const double p = counted ? *counted
+                                 : static_cast<double>(stats::leadingNumber(row[stats::BetsNeeded])) /
+                                       static_cast<double>(kNumbersInGame);
         for (RankGroup group : {rankGroupOf(rankOf[i]), All}) {
             GroupTally& tally = result.groups[group];
             ++tally.rows;
@@ -223,34 +224,6 @@ std::string calibrationSentence(const std::array<GroupSummary, RankGroupCount>& 
          << "次（z = " << top.z << "）；全部组合命中" << all.total.hits << "次，随机期望" << all.total.expected
          << "次（z = " << all.z << "）。";
     return text.str() + calibrationVerdict(groups, targets, tries);
-}
-
-std::uint64_t bodiesHoldingRun(std::string_view run) {
-    // Six digits read left to right by the run's prefix automaton: the state is the
-    // longest prefix of the run that the digits read so far end with; reaching the
-    // whole run is kept.
-    const std::size_t n = run.size();
-    if (n == 0 || n > static_cast<std::size_t>(draws::kFrontPositions) ||
-        run.find_first_not_of("0123456789") != std::string_view::npos)
-        return 0;
-    auto next = [&](std::size_t state, char digit) {
-        std::string text(run.substr(0, state));
-        text += digit;
-        for (std::size_t length = std::min(text.size(), n); length > 0; --length)
-            if (text.compare(text.size() - length, length, run.substr(0, length)) == 0)
-                return length;
-        return std::size_t{0};
-    };
-    std::vector<std::uint64_t> ways(n + 1, 0);
-    ways[0] = 1;
-    for (int p = 0; p < draws::kFrontPositions; ++p) {
-        std::vector<std::uint64_t> after(n + 1, 0);
-        for (std::size_t state = 0; state <= n; ++state)
-            for (char digit = '0'; digit <= '9' && ways[state] > 0; ++digit)
-                after[state == n ? n : next(state, digit)] += ways[state];
-        ways = std::move(after);
-    }
-    return ways[n];
 }
 
 } // namespace qxc::backtest

@@ -21,6 +21,7 @@
 
 #include "core/backtest/targetdraws.h"
 #include "core/draws/drawrecord.h"
+#include "core/stats/families/runinnumber.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statrow.h"
 
@@ -112,7 +113,7 @@ std::string calibrationSentence(const std::array<GroupSummary, RankGroupCount>& 
                                 long long tries = 1);
 
 // The bodies of the 1,000,000 whose six digits hold `run` as consecutive digits (the
-// hit rule of 特征连码): "00" 45,739, "000" 3,700, "12" 49,401.
-std::uint64_t bodiesHoldingRun(std::string_view run);
+// hit rule of 特征连码, counted by its family).
+using stats::bodiesHoldingRun;
 
 } // namespace qxc::backtest

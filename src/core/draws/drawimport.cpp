@@ -33,26 +33,39 @@ std::string replaced(std::string_view text, std::string_view from, std::string_v
     return result;
 }
 
-// The separators between fields; the full-width ones are replaced by a blank first.
+// The separators between fields, and their full-width forms.
 constexpr std::string_view kSeparators = " \t\r,;|+\"'";
 constexpr std::string_view kWideSeparators[] = {"，", "；", "、", "　", "｜", "＋", "“", "”"};
 
-std::vector<std::string> fieldsOf(std::string line) {
+// The length of the separator at the start of text; 0 when it starts with none.
+std::size_t separatorAt(std::string_view text) {
+    if (kSeparators.find(text.front()) != std::string_view::npos)
+        return 1;
+    if (static_cast<unsigned char>(text.front()) < 0x80)
+        return 0;
     for (const std::string_view wide : kWideSeparators)
-        line = replaced(line, wide, " ");
-    std::vector<std::string> fields;
+        if (text.starts_with(wide))
+            return wide.size();
+    return 0;
+}
+
+// Calls take(field) for every field of line in order, each a view into line, until
+// take returns false: a line of any length is split without a copy.
+template <class Take>
+void forEachField(std::string_view line, Take take) {
     std::size_t i = 0;
     while (i < line.size()) {
-        const std::size_t begin = line.find_first_not_of(kSeparators, i);
-        if (begin == std::string::npos)
-            break;
-        std::size_t end = line.find_first_of(kSeparators, begin);
-        if (end == std::string::npos)
-            end = line.size();
-        fields.push_back(line.substr(begin, end - begin));
-        i = end;
+        if (const std::size_t separator = separatorAt(line.substr(i)); separator > 0) {
+            i += separator;
+            continue;
+        }
+        const std::size_t begin = i;
+        // A separator starts on a character's first byte: a continuation byte starts none.
+        while (i < line.size() && separatorAt(line.substr(i)) == 0)
+            ++i;
+        if (!take(line.substr(begin, i - begin)))
+            return;
     }
-    return fields;
 }
 
 // Whole numbers of 1..maxDigits digits, each pair separated by one separator
@@ -116,44 +129,56 @@ struct ReadLine {
     std::string detail;
 };
 
-ReadLine readLine(const std::string& text) {
+ReadLine readLine(std::string_view text) {
     ReadLine read;
-    std::vector<std::string> numbers;
+    // A draw takes the period, six digits and the last number: beyond one number more
+    // than that the line is malformed whatever else it holds, so the numbers after are
+    // not kept (a line of any length costs no more than a short one).
+    constexpr std::size_t kApart = 1 + kFrontPositions + 1; // the period, the digits apart, the last number
+    std::vector<std::string_view> numbers;
+    const auto keep = [&numbers](std::string_view number) {
+        if (numbers.size() <= kApart)
+            numbers.push_back(number);
+    };
     bool first = true;
+    bool header = false;
     bool odd = false; // a field with digits that is not a number
     // Eight digits may be a date (20261110) or a main number joined with a two-digit
     // last (20261114 is 202611 and 14): the date unless the line has no other draw.
-    std::string eightDigits;
-    for (const std::string& field : fieldsOf(text)) {
+    std::string_view eightDigits;
+    forEachField(text, [&](std::string_view field) {
         if (!hasDigit(field))
-            continue; // a word: a weekday, a header's caption
+            return true; // a word: a weekday, a header's caption
         if (isDate(field) || isTime(field)) {
             if (!first && field.size() == 8 && shell::allAsciiDigits(field) && eightDigits.empty())
                 eightDigits = field;
-            continue;
+            return true;
         }
-        const std::string_view number = first ? withoutPeriodWords(field) : std::string_view(field);
+        const std::string_view number = first ? withoutPeriodWords(field) : field;
         if (!shell::allAsciiDigits(number)) {
-            if (first)
-                return read; // a header or a note: its first field is no number
+            if (first) {
+                header = true; // a header or a note: its first field is no number
+                return false;
+            }
             odd = true;
-            numbers.push_back(field);
-            continue;
+            keep(field);
+            return true;
         }
-        numbers.emplace_back(number);
+        keep(number);
         first = false;
-    }
-    if (numbers.empty())
+        return true;
+    });
+    if (header || numbers.empty())
         return read;
     if (numbers.size() == 1 && !eightDigits.empty())
         numbers.push_back(eightDigits);
 
     read.kind = LineKind::Malformed;
-    const std::string& period = numbers[0];
+    const std::string_view period = numbers[0];
     if (period.size() == kPeriodChars)
         read.draw.period = period;
     else if (period.size() == 5)
-        read.draw.period = "20" + period;
+        read.draw.period = "20" + std::string(period);
     else {
         read.detail = "期号须为7位或5位数字";
         return read;
@@ -169,7 +194,6 @@ ReadLine readLine(const std::string& text) {
     }
     std::string digits;
     std::string last;
-    constexpr std::size_t kApart = 1 + kFrontPositions + 1; // the period, the digits apart, the last number
     if (numbers.size() == 3 && numbers[1].size() == kFrontPositions) {
         digits = numbers[1];
         last = numbers[2];
@@ -180,7 +204,7 @@ ReadLine readLine(const std::string& text) {
         digits = numbers[1].substr(0, kFrontPositions);
         last = numbers[1].substr(kFrontPositions);
     } else if (numbers.size() == kApart && std::all_of(numbers.begin() + 1, numbers.begin() + kFrontPositions + 1,
-                                                       [](const std::string& n) { return n.size() == 1; })) {
+                                                       [](std::string_view n) { return n.size() == 1; })) {
         for (std::size_t k = 1; k <= kFrontPositions; ++k)
             digits += numbers[k];
         last = numbers[kFrontPositions + 1];
@@ -243,7 +267,7 @@ ImportFile parseImportFile(std::string_view bytes) {
             end = text.size();
         ++lineNumber;
         const std::size_t lineBegin = begin;
-        const ReadLine read = readLine(text.substr(begin, end - begin));
+        const ReadLine read = readLine(std::string_view(text).substr(begin, end - begin));
         // CR LF, LF and CR alone all end a line.
         begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         if (read.kind == LineKind::Skipped) {

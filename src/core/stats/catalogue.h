@@ -4,6 +4,9 @@
 // family with its parameters; its text and an item's text are the item's only
 // identity anywhere in the system.
 //
+// Each family's record (family.h) makes its forms and answers for their candidates;
+// the functions below ask it.
+//
 // Candidates are not stored: a form knows how many it has, and a candidate's text
 // and bets are made from its index on demand (the run makes the text of the chosen
 // one only; the largest form has 63,504 candidates).

@@ -10,7 +10,9 @@
 //                   splits the 遗漏 families, reads a position code);
 //   readTicketForm  ticket generation's order (its own places for some masks).
 // They differ on texts the catalogue never makes, and those differences are kept:
-// each order belongs to the command that uses it.
+// each order belongs to the command that uses it. Each family's test in each order
+// is its record's (family.h, stats/families/); the orders are the lookup's
+// (families.cpp).
 
 #include <array>
 #include <cstdint>
@@ -46,7 +48,7 @@ enum class Family {
 // The digits of the "1" class of a distribution family (odd, big, prime), bit d for
 // digit d; 0 for a family that is not a distribution.
 unsigned oneClassDigits(Family family);
-inline constexpr std::size_t kFamilyCount = static_cast<std::size_t>(Family::PositionCode) + 1;
+inline constexpr std::size_t kFamilyCount = 17; // the enumerators of Family
 
 // The digit orders of a grouping form: the name its text gives them ("隔2", "随机10",
 // the text before "分组") and their number, 1..6 for 隔 s and 11..20 for 随机 n
@@ -64,7 +66,7 @@ struct FormGrouping {
 };
 
 struct FormDescription {
-    Family family = Family::RepeatDigit;
+    Family family{};
     // The family's size parameter: the count of 重号, the run length of 特征连码, the
     // positions of 出号再现 (1 or 2), the set size of 不定位 and 极限遗漏, the run
     // length m of 粘连遗漏, m of 末杀, the modulus of 和除, the divisor of 除和, the

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,10 @@ struct FormDispatch : FormDescription {
 // of the text, or from positionCode when that is not empty (six characters, "*" or a
 // digit 1..9 each); without a usable code the text matches no family.
 FormDispatch dispatchForm(std::string_view formText, std::string_view positionCode = {});
+
+// What the view writes to the scratch file beside it for the dispatched form (the
+// subsets of the last position for 末杀, one a line); nullopt when nothing.
+std::optional<std::string> formViewScratchText(const FormDispatch& dispatch);
 
 // Window N from the text of the settings box (leading number, half to even).
 int formViewWindow(std::string_view text3);

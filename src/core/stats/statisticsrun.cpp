@@ -11,17 +11,6 @@
 namespace qxc::stats {
 namespace {
 
-// Families whose score with fewer than N hits is D − N + 1 rather than D − k.
-bool scoresShortWindowFromN(Family family) {
-    return family == Family::RunInNumber || family == Family::PositionSpan || family == Family::OddEven ||
-           family == Family::BigSmall || family == Family::PrimeComposite;
-}
-
-bool isSumFamily(Family family) { return family == Family::SumModulo || family == Family::ResidueSum; }
-
-// Families that give no row when their best score is 0.
-bool needsPositiveScore(Family family) { return family == Family::UnplacedDigits || family == Family::Grouping; }
-
 struct Choice {
     long long score = 0;
     int current = 0;
@@ -53,56 +42,49 @@ private:
     }
 
     void runForm(const PatternForm& form) {
+        const FamilyRules& family = familyRules(form.family);
+        const RunRules rules = family.runRules();
+        for (int skipped = family.stepsBefore(form); skipped > 0; --skipped)
+            step();
         GroupingOrders orders;
-        if (form.family == Family::Grouping) {
-            // The range keys with b > p have no form but count on the progress bar;
-            // "00" opens every (grouping, width) block.
-            if (form.low == 0 && form.high == 0)
-                for (int skipped = 10 - 2 * form.size; skipped > 0; --skipped)
-                    step();
-            if (!groupingUsable(form.grouping, m_groupings)) {
-                step();
-                return;
-            }
-            orders = groupingOrders(form.grouping, m_groupings);
+        if (!family.prepareRun(form, m_groupings, orders)) {
+            step();
+            return;
         }
 
         std::optional<StatRow> row;
         visitCandidateWords(form, m_tables, orders, [&](std::size_t count, auto wordOf) {
             if (count == 0)
                 return;
-            const Choice best = select(form, count, wordOf);
-            if (needsPositiveScore(form.family) && best.score == 0)
+            const Choice best = select(rules, family.candidateWeights(form), count, wordOf);
+            if (rules.needsPositiveScore && best.score == 0)
                 return;
             const std::size_t chosen = best.index >= 0 ? static_cast<std::size_t>(best.index) : 0;
             std::vector<Word> full(static_cast<std::size_t>(m_bits.words()));
             for (int w = 0; w < m_bits.words(); ++w)
                 full[static_cast<std::size_t>(w)] = wordOf(chosen, w);
-            row = makeRow(form, chosen, best.score, full, orders);
+            row = makeRow(family, form, chosen, best.score, full, orders);
         });
 
-        if (isSumFamily(form.family)) {
-            if (row && (*row)[Occurrences] != "0" && m_sumLegends.insert((*row)[Legend]).second)
-                m_rows.push_back(std::move(*row));
-            step();
-        } else if (form.family == Family::Grouping) {
-            if (row)
+        if (rules.weighted) {
+            if (row && (*row)[Occurrences] != "0" && m_weightedLegends.insert((*row)[Legend]).second)
                 m_rows.push_back(std::move(*row));
             step();
         } else if (row) {
             m_rows.push_back(std::move(*row));
             step();
+        } else if (rules.stepsWithoutRow) {
+            step();
         }
     }
 
     template <class WordOf>
-    Choice select(const PatternForm& form, std::size_t count, WordOf& wordOf) {
+    Choice select(const RunRules& rules, const std::vector<int>* weights, std::size_t count, WordOf& wordOf) {
         const int D = m_bits.draws();
         const int W = m_bits.words();
-        const bool shortFromN = scoresShortWindowFromN(form.family);
-        const bool weighted = isSumFamily(form.family);
-        const SumCandidates& sums = sumCandidates(form);
-        const bool stopAtFullScore = form.family == Family::UnplacedDigits;
+        const bool shortFromN = rules.shortWindowFromN;
+        const bool weighted = weights != nullptr;
+        const bool stopAtFullScore = rules.stopAtFullScore;
         Choice best;
         for (std::size_t i = 0; i < count; ++i) {
             const Scan scan = scanHits([&](int w) { return wordOf(i, w); }, W, m_window);
@@ -113,7 +95,7 @@ private:
                 score = shortFromN ? D - m_window + 1 : D - scan.hits;
             const int current = scan.firstAge < 0 ? D : scan.firstAge;
             if (weighted)
-                score = score * sums.entries[i] / 20000;
+                score = score * (*weights)[i] / 20000;
             if (score > best.score || (score == best.score && current > best.current))
                 best = Choice{score, current, static_cast<std::ptrdiff_t>(i)};
             // No later candidate can beat a score of D (it means no hit at all).
@@ -123,15 +105,14 @@ private:
         return best;
     }
 
-    StatRow makeRow(const PatternForm& form, std::size_t chosen, long long score, const std::vector<Word>& hits,
-                    const GroupingOrders& orders) const {
+    StatRow makeRow(const FamilyRules& family, const PatternForm& form, std::size_t chosen, long long score,
+                    const std::vector<Word>& hits, const GroupingOrders& orders) const {
         const OmissionSummary stats = omissionSummary(hits.data(), m_bits.draws());
-        const long long bets = betsNeeded(form, chosen);
-        const long long wanted =
-            isSumFamily(form.family) ? draws::kLastValues * score : score * bets / divisor(form.family);
+        const long long bets = family.betsNeeded(form, chosen);
+        const long long wanted = family.wantedIndex(score, bets);
         StatRow row;
         row[Form] = form.text;
-        row[Item] = itemText(form, chosen, orders);
+        row[Item] = family.itemText(form, chosen, orders);
         row[WantedIndex] = std::to_string(wanted);
         row[BetsNeeded] = std::to_string(bets);
         row[Occurrences] = std::to_string(stats.occurrences);
@@ -147,7 +128,7 @@ private:
     const RunProgress& m_progress;
     int m_progressValue = 0;
     std::vector<StatRow> m_rows;
-    std::unordered_set<std::string> m_sumLegends;
+    std::unordered_set<std::string> m_weightedLegends;
 };
 
 } // namespace

@@ -4,67 +4,24 @@
 // what the number enumeration tests and what the ticket file prints as a condition
 // line. A marked row whose form no test recognises is ignored.
 
-#include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/draws/game.h"
+#include "core/stats/family.h"
 #include "core/stats/formdescription.h"
 #include "core/stats/statrow.h"
 
 namespace qxc::tickets {
 
-// In the order the ticket file prints their condition lines.
-enum class ChosenFamily {
-    PositionCode,       // 位码 (per position)
-    Omission,           // 极限遗漏 / 粘连遗漏 (per position)
-    Run,                // 特征连码
-    Triple,             // 三重
-    Repeat,             // 重号
-    RepeatFromPrevious, // 出号再现 (the newest draw's digits put in the mask)
-    Span,               // 二码跨度
-    OddEven,            // 奇偶分布 (per position)
-    BigSmall,           // 大小分布 (per position)
-    PrimeComposite,     // 质合分布 (per position)
-    SumModulo,          // 和除
-    ResidueSum,         // 除和
-    Unplaced,           // 不定位
-    Grouping,           // 隔 s 分组 / 随机 n 分组
-    LastKill,           // 末杀 (last position)
-};
-
 // Digits allowed at one position: bit d for digit d.
-using DigitMask = std::uint16_t;
-inline constexpr DigitMask kAllDigits = 0x3FF;
+using DigitMask = stats::DigitMask;
+using stats::kAllDigits;
 
-struct ChosenItem {
-    ChosenFamily family = ChosenFamily::PositionCode;
-    std::string line; // the condition line of the ticket file (UTF-8)
-
-    // What every position allows; families without a per-position rule allow all.
-    std::array<DigitMask, draws::kFrontPositions> positions{kAllDigits, kAllDigits, kAllDigits,
-                                                            kAllDigits, kAllDigits, kAllDigits};
-
-    // Whole-number tests. A number read from a text that holds none is -1, which no
-    // number satisfies.
-    // The form as ticket generation reads it: 和除 modulus and 除和 divisor (size) with
-    // their masks, the least and greatest of 不定位 and the groupings (low, high).
-    stats::FormDescription form;
-    std::string text;                                       // 特征连码 run, 重号 digits, 三重 text
-    int target = -1;                                        // 和除 residue, 除和 total, 二码跨度 value
-    DigitMask digitSet = 0;                                 // 不定位 digits
-    std::array<DigitMask, draws::kFrontPositions> groups{}; // groupings: the group of each position
-    int first = -1, second = -1; // 二码跨度: the first and last marked position (0-based)
-    std::vector<int> killed;     // 末杀: last-position values removed (two-digit groups only)
-
-    // True when the six digits (positions 1..6) pass this item's whole-number test;
-    // per-position and last-position families always pass here.
-    bool acceptsBody(const std::array<int, draws::kFrontPositions>& digits) const;
-    bool hasWholeNumberTest() const;
-};
+// A chosen item: what its family's record (stats/family.h) compiled from the row.
+// Items print in their family's place (printPlace), then in row order.
+using ChosenItem = stats::TicketCondition;
 
 struct ChosenItems {
     std::vector<ChosenItem> items; // family order, then row order within a family

@@ -319,6 +319,8 @@ CompoundInput compoundInput(const TicketContents& ticket) {
     for (std::size_t i = ticket.bodyStart(); i < ticket.lineCount(); ++i)
         if (const auto number = ticket.number(i))
             input.addLine(*number);
+        else if (!ticket.line(i).empty())
+            ++input.notNumbers;
     return input;
 }
 
@@ -594,6 +596,8 @@ std::string leftOutText(const CompoundInput& input) {
         text += "有" + std::to_string(input.duplicates) + "行号码与前面重复，只计一次。";
     if (input.outOfGame > 0)
         text += "有" + std::to_string(input.outOfGame) + "行号码的末位不在00至14之间，不能投注，未计入复式。";
+    if (input.notNumbers > 0)
+        text += "有" + std::to_string(input.notNumbers) + "行不是投注号码，未计入复式。";
     return text;
 }
 

@@ -71,6 +71,7 @@ struct CompoundInput {
     std::uint64_t lines = 0;      // number lines read
     std::uint64_t duplicates = 0; // lines whose number came earlier (counted once)
     std::uint64_t outOfGame = 0;  // lines whose last position is above 14 (in no bet)
+    std::uint64_t notNumbers = 0; // lines below the head that are not empty and hold no number
     void addLine(TicketNumber number);
 };
 

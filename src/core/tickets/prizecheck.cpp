@@ -1,6 +1,7 @@
 #include "core/tickets/prizecheck.h"
 
 #include "core/shell/codepoints.h"
+#include "core/shell/gbk.h"
 
 namespace qxc::tickets {
 namespace {
@@ -15,6 +16,37 @@ constexpr std::size_t kLineCharacters = kFirstLastCharacter + draws::kLastChars;
 
 bool lastMatches(TicketNumber number, std::string_view drawnLast) {
     return draws::lastValueOf(drawnLast) == number.last;
+}
+
+// A number as the writer writes it: its last position 00..14 (a ticket of the old
+// game's periods is written with today's range too).
+bool inGame(TicketNumber number) { return number.last <= draws::kHighestLast; }
+
+// The first characters of a line as the player is shown them: control characters as
+// "?", at most 20 characters, then "…" when there were more.
+std::string excerptOf(std::string_view utf8) {
+    constexpr std::size_t kExcerptChars = 20;
+    std::string excerpt;
+    std::size_t chars = 0, at = 0;
+    while (at < utf8.size() && chars < kExcerptChars) {
+        const std::size_t length = shell::charLengthAt(utf8, at);
+        const std::string_view piece = utf8.substr(at, length);
+        const bool control = piece.size() == 1 && (static_cast<unsigned char>(piece[0]) < 0x20 || piece[0] == 0x7F);
+        excerpt += control ? std::string_view("?") : piece;
+        at += length;
+        ++chars;
+    }
+    if (at < utf8.size())
+        excerpt += "…";
+    return excerpt;
+}
+
+// A body line that is not empty and holds no number of the game: counted, and named
+// while fewer than kNamedUnreadLines are.
+template <class Text>
+void countUnread(PrizeCheck& check, std::size_t index, const Text& text) {
+    if (check.unreadLines++ < kNamedUnreadLines)
+        check.unreadNamed.emplace_back(index + 1, excerptOf(text()));
 }
 
 } // namespace
@@ -79,7 +111,7 @@ PrizeTier PrizeCheck::tierOf(const TicketContents& ticket, std::size_t i) const 
     if (status != Status::Checked)
         return PrizeTier::None;
     const auto number = ticket.number(i);
-    return number ? judge(*number) : PrizeTier::None;
+    return number && inGame(*number) ? judge(*number) : PrizeTier::None;
 }
 
 std::string checkedLineText(const TicketContents& ticket, const PrizeCheck& check, std::size_t i) {
@@ -97,11 +129,10 @@ std::vector<ColourSpan> checkedLineColours(const TicketContents& ticket, const P
     if (length > 0)
         spans.push_back({0, length, kCheckedText});
     if (const auto number = ticket.number(i)) {
-        const std::size_t offset = ticket.numberOffset(i);
         const std::uint16_t bits = matchingCharacters(*number, check.draw.digits, check.draw.last);
         for (std::size_t k = 0; k < kLineCharacters; ++k)
             if (bits & (1u << k))
-                spans.push_back({offset + k, 1, kCheckedMatch});
+                spans.push_back({k, 1, kCheckedMatch}); // a number line holds the number alone
         if (const PrizeTier tier = check.tierOf(ticket, i); tier != PrizeTier::None) {
             const std::size_t labelLength = shell::charCount(prizeLabel(tier, check.era));
             spans.push_back({length - labelLength, labelLength, prizeLabelColour(tier)});
@@ -154,30 +185,68 @@ std::string floatingPrizeText(std::uint64_t first, std::uint64_t second) {
 }
 
 std::optional<Error> PrizeCheck::failure() const {
-    if (status == Status::NotDrawn)
+    switch (status) {
+    case Status::Checked:
+        return std::nullopt;
+    case Status::NotDrawn:
         return Error{message, ErrorCode::NotFound};
+    case Status::BadName:
+        return Error{message, ErrorCode::Refused};
+    case Status::NotATicket:
+        return Error{message, ErrorCode::Malformed};
+    }
     return std::nullopt;
+}
+
+std::string unreadablePeriodMessage(std::string_view entryName) {
+    return "投注单“" + std::string(entryName) + "”的名称读不出期号（名称须以7位数字的期号开头），无法兑奖！";
+}
+
+std::string notATicketMessage(std::string_view entryName) {
+    return "“" + std::string(entryName) + "”不是投注单：文件中既没有投注单的表头，也没有一行投注号码，无法兑奖！";
 }
 
 PrizeCheck startCheck(std::string_view entryName, const draws::DrawHistory& history) {
     PrizeCheck check;
     check.period = std::string(shell::leftChars(entryName, draws::kPeriodChars));
+    if (!ticketPeriod(entryName)) {
+        check.status = PrizeCheck::Status::BadName;
+        check.message = unreadablePeriodMessage(entryName);
+        return check;
+    }
+    check.era = draws::eraOf(check.period);
     const draws::DrawRecord* draw = nullptr;
-    if (shell::charCount(entryName) >= draws::kPeriodChars)
-        for (auto it = history.rbegin(); it != history.rend(); ++it)
-            if (it->period == check.period) {
-                draw = &*it;
-                break;
-            }
+    for (auto it = history.rbegin(); it != history.rend(); ++it)
+        if (it->period == check.period) {
+            draw = &*it;
+            break;
+        }
     if (!draw) {
         check.status = PrizeCheck::Status::NotDrawn;
         check.message = check.period + "期还没有开奖！";
         return check;
     }
     check.draw = *draw;
-    check.era = draws::eraOf(check.period);
     check.judge = TierJudge(draw->digits, draw->last, check.era);
     return check;
+}
+
+PrizeTier checkLine(PrizeCheck& check, const TicketLine& line) {
+    if (!line.body) {
+        check.sawHead = check.sawHead || isRuleLine(line.gbk);
+        return PrizeTier::None;
+    }
+    if (line.number && inGame(*line.number)) {
+        ++check.numbers;
+        if (check.status != PrizeCheck::Status::Checked)
+            return PrizeTier::None;
+        const PrizeTier tier = check.judge(*line.number);
+        countWinner(check, tier);
+        return tier;
+    }
+    if (!line.gbk.empty())
+        countUnread(check, line.index, [&] { return shell::gbkToUtf8(line.gbk); });
+    return PrizeTier::None;
 }
 
 void countWinner(PrizeCheck& check, PrizeTier tier) {
@@ -190,6 +259,21 @@ void countWinner(PrizeCheck& check, PrizeTier tier) {
 }
 
 void finishCheck(PrizeCheck& check, std::string_view entryName, std::string_view prizeHost) {
+    if (check.status == PrizeCheck::Status::BadName)
+        return;
+    if (!check.sawHead && check.numbers == 0) {
+        check.status = PrizeCheck::Status::NotATicket;
+        check.message = notATicketMessage(entryName);
+        return;
+    }
+    check.unreadText.clear();
+    if (check.unreadLines > 0) {
+        check.unreadText = "有" + std::to_string(check.unreadLines) + "行不是投注号码，未参与兑奖：";
+        for (std::size_t k = 0; k < check.unreadNamed.size(); ++k)
+            check.unreadText += (k > 0 ? "、第" : "第") + std::to_string(check.unreadNamed[k].first) + "行“" +
+                                check.unreadNamed[k].second + "”";
+        check.unreadText += check.unreadLines > check.unreadNamed.size() ? "等。" : "。";
+    }
     if (check.status != PrizeCheck::Status::Checked)
         return;
     static constexpr std::array<std::string_view, kTiers> kTierNames = {"一等奖", "二等奖", "三等奖",
@@ -216,11 +300,21 @@ void finishCheck(PrizeCheck& check, std::string_view entryName, std::string_view
 PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName, const draws::DrawHistory& history,
                        std::string_view prizeHost) {
     PrizeCheck check = startCheck(entryName, history);
-    if (check.status != PrizeCheck::Status::Checked)
+    if (check.status == PrizeCheck::Status::BadName)
         return check;
-    for (std::size_t i = ticket.bodyStart(); i < ticket.lineCount(); ++i)
-        if (const auto number = ticket.number(i))
-            countWinner(check, check.judge(*number));
+    for (std::size_t i = 0; i < ticket.lineCount(); ++i) {
+        if (i < ticket.bodyStart()) {
+            check.sawHead = check.sawHead || isRuleLine(ticket.line(i));
+            continue;
+        }
+        if (const auto number = ticket.number(i); number && inGame(*number)) {
+            ++check.numbers;
+            if (check.status == PrizeCheck::Status::Checked)
+                countWinner(check, check.judge(*number));
+        } else if (std::string text = ticket.line(i); !text.empty()) {
+            countUnread(check, i, [&] { return text; });
+        }
+    }
     finishCheck(check, entryName, prizeHost);
     return check;
 }

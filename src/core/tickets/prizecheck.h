@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/draws/drawrecord.h"
@@ -65,10 +66,15 @@ private:
     std::array<PrizeTier, 1u << draws::kPositions> m_tiers{};
 };
 
+// How many lines a check names of those it could not read as a number.
+inline constexpr std::size_t kNamedUnreadLines = 3;
+
 struct PrizeCheck {
     enum class Status {
         Checked,
-        NotDrawn, // the period is not in the history: message = period + "期还没有开奖！"
+        NotDrawn,   // the period is not in the history: message = period + "期还没有开奖！"
+        BadName,    // the name starts with no period (ticketPeriod): message says so
+        NotATicket, // no number line and no head's rule line: message says so
     };
     Status status = Status::Checked;
     std::string period;
@@ -89,8 +95,20 @@ struct PrizeCheck {
     // The results page to open after a big prize; empty when there is none to open.
     std::string resultsUrl;
 
+    // The body's lines that are neither empty nor a number of the era's game (a line
+    // the writer never writes: damaged, cut, edited, a last position out of range):
+    // never judged, counted, the first kNamedUnreadLines named (line from 1, excerpt).
+    std::size_t numbers = 0; // the lines judged
+    std::size_t unreadLines = 0;
+    std::vector<std::pair<std::size_t, std::string>> unreadNamed;
+    bool sawHead = false; // a rule line before the body
+    // "有N行不是投注号码，未参与兑奖：第L行“…”、…。"; empty when every line was read.
+    std::string unreadText;
+
     // Why nothing was checked, as the core reports a failure: a period not drawn yet
-    // is ErrorCode::NotFound with the message above; nullopt when the ticket was checked.
+    // is ErrorCode::NotFound with the message above, a name without a period
+    // ErrorCode::Refused, a file that is no ticket ErrorCode::Malformed; nullopt when
+    // the ticket was checked.
     std::optional<Error> failure() const;
 
     // The tier of line i of ticket (None for head and non-number lines). The check
@@ -114,10 +132,20 @@ inline constexpr std::string_view kCheckWithoutTicketMessage = "请在上面点�
 PrizeCheck checkTicket(const TicketContents& ticket, std::string_view entryName, const draws::DrawHistory& history,
                        std::string_view prizeHost);
 
-// The same in three steps, for a ticket read line by line: startCheck finds the
-// period's draw (NotDrawn when there is none), countWinner adds a winning number's
-// tier, finishCheck makes the summary and the message.
+// "投注单“NAME”的名称读不出期号……" and "“NAME”不是投注单……": the messages of BadName
+// and NotATicket.
+std::string unreadablePeriodMessage(std::string_view entryName);
+std::string notATicketMessage(std::string_view entryName);
+
+// The same in steps, for a ticket read line by line: startCheck finds the period's
+// draw (BadName or NotDrawn when there is none), checkLine takes each line as read
+// (a number is judged and its tier counted, any other body line that is not empty is
+// counted as unread) and gives its tier, finishCheck makes the summary and the
+// message (or finds the file is no ticket). checkLine and finishCheck also take the
+// lines of a ticket that cannot be checked, so that a file that is no ticket is told
+// as such before a period not drawn.
 PrizeCheck startCheck(std::string_view entryName, const draws::DrawHistory& history);
+PrizeTier checkLine(PrizeCheck& check, const TicketLine& line);
 void countWinner(PrizeCheck& check, PrizeTier tier);
 void finishCheck(PrizeCheck& check, std::string_view entryName, std::string_view prizeHost);
 

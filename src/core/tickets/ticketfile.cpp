@@ -90,6 +90,17 @@ std::optional<std::string> nextTicketName(const shell::AppDir& dir, std::string_
     }
 }
 
+std::optional<std::string> ticketPeriod(std::string_view name) {
+    if (name.size() < draws::kPeriodChars)
+        return std::nullopt;
+    const std::string_view period = name.substr(0, draws::kPeriodChars);
+    if (!std::all_of(period.begin(), period.end(), shell::isAsciiDigit))
+        return std::nullopt;
+    return std::string(period);
+}
+
+bool isRuleLine(std::string_view gbk) { return !gbk.empty() && gbk.find_first_not_of('=') == std::string_view::npos; }
+
 bool isMadeTicketName(std::string_view name) {
     if (name.size() <= draws::kPeriodChars)
         return false;
@@ -298,53 +309,13 @@ std::string TicketContents::line(std::size_t i) const {
     return numberText(TicketNumber{code / 100, static_cast<std::uint8_t>(code % 100)});
 }
 
-namespace {
-
-// The number that ends a line of text: six digits, any one character, two digits.
-std::optional<std::pair<TicketNumber, std::size_t>> trailingNumber(std::string_view utf8) {
-    const auto characters = shell::splitChars(utf8);
-    if (characters.size() < kNumberChars)
-        return std::nullopt;
-    const std::size_t start = characters.size() - kNumberChars;
-    auto digitAt = [&](std::size_t k) {
-        const std::string_view c = characters[start + k];
-        return c.size() == 1 && shell::isAsciiDigit(c[0]) ? c[0] - '0' : -1;
-    };
-    TicketNumber number;
-    for (std::size_t k = 0; k < draws::kFrontPositions; ++k) {
-        const int d = digitAt(k);
-        if (d < 0)
-            return std::nullopt;
-        number.body = number.body * draws::kDigitValues + static_cast<std::uint32_t>(d);
-    }
-    const int tens = digitAt(kLastAt), ones = digitAt(kLastAt + 1);
-    if (tens < 0 || ones < 0)
-        return std::nullopt;
-    number.last = static_cast<std::uint8_t>(tens * 10 + ones);
-    return std::make_pair(number, start);
-}
-
-} // namespace
-
 std::optional<TicketNumber> TicketContents::number(std::size_t i) const {
     if (i < m_bodyStart || i >= m_codes.size())
         return std::nullopt;
     const std::uint32_t code = m_codes[i];
-    if (code == kEmpty)
+    if (code == kEmpty || (code & kTextFlag))
         return std::nullopt;
-    if (!(code & kTextFlag))
-        return TicketNumber{code / 100, static_cast<std::uint8_t>(code % 100)};
-    const auto found = trailingNumber(shell::gbkToUtf8(rawText(code)));
-    if (!found)
-        return std::nullopt;
-    return found->first;
-}
-
-std::size_t TicketContents::numberOffset(std::size_t i) const {
-    if (i >= m_codes.size() || !(m_codes[i] & kTextFlag) || m_codes[i] == kEmpty)
-        return 0;
-    const auto found = trailingNumber(shell::gbkToUtf8(rawText(m_codes[i])));
-    return found ? found->second : 0;
+    return TicketNumber{code / 100, static_cast<std::uint8_t>(code % 100)};
 }
 
 std::size_t TicketContents::numberCount() const {
@@ -357,9 +328,7 @@ std::size_t TicketContents::numberCount() const {
 std::vector<ColourSpan> viewLineColours(const TicketContents& ticket, std::size_t i) {
     if (!ticket.number(i))
         return {};
-    const std::size_t offset = ticket.numberOffset(i);
-    return {ColourSpan{offset, draws::kFrontPositions, kViewDigits},
-            ColourSpan{offset + kLastAt, draws::kLastChars, kViewLast}};
+    return {ColourSpan{0, draws::kFrontPositions, kViewDigits}, ColourSpan{kLastAt, draws::kLastChars, kViewLast}};
 }
 
 namespace {
@@ -654,9 +623,6 @@ struct VisitSink {
             return;
         if (const auto code = plainNumberCode(gbk))
             line.number = TicketNumber{*code / 100, static_cast<std::uint8_t>(*code % 100)};
-        else if (!gbk.empty() && shell::isAsciiDigit(gbk.back()))
-            if (const auto found = trailingNumber(shell::gbkToUtf8(gbk)))
-                line.number = found->first;
     }
 };
 

@@ -104,9 +104,17 @@ std::string ticketFileBytes(const TicketHeader& header, const NumberAt& numberAt
 // bytes are made and written in pieces, never held whole.
 bool writeTicketFile(const std::string& path, const TicketHeader& header, const NumberAt& numberAt);
 
+// The period a ticket's name starts with: its first seven characters when they are
+// digits; nullopt for any other name (the prize check cannot tell its draw).
+std::optional<std::string> ticketPeriod(std::string_view name);
+
+// True for a line of "=" alone, as the ticket's head is closed by.
+bool isRuleLine(std::string_view gbk);
+
 // A ticket read back for the view and the prize check, one entry per line. The lines
 // after the last line that holds "=" (the second rule line of a sound ticket; every
-// line when there is none) are the body, where numbers are looked for. Lines are kept
+// line when there is none) are the body, where numbers are looked for. A number is a
+// line exactly as the writer writes it, "DDDDDD+LL"; any other line holds none. Lines are kept
 // compactly: a plain number line takes 4 bytes, any other line its bytes once (at
 // most kMaxTicketLineBytes of them), so a ticket of 15,000,000 numbers takes about
 // 75 MB. A line longer than that keeps its first characters followed by kCutLineMark;
@@ -118,12 +126,10 @@ public:
     std::size_t bodyStart() const { return m_bodyStart; }
     // The text of line i (UTF-8, without its line break).
     std::string line(std::size_t i) const;
-    // The number of body line i: a line that ends with six digits, one character and
-    // two digits. nullopt for a head line and for any other line (empty, damaged,
-    // truncated).
+    // The number of body line i: a line of six digits, "+" and two digits, nothing
+    // before or after. nullopt for a head line and for any other line (empty, damaged,
+    // truncated, longer).
     std::optional<TicketNumber> number(std::size_t i) const;
-    // Where that number starts in line(i), in characters (0 for a plain number line).
-    std::size_t numberOffset(std::size_t i) const;
     std::size_t numberCount() const;
 
     // Appends one line (GBK bytes, without its line break); a line longer than

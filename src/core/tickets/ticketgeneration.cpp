@@ -52,7 +52,7 @@ TicketCandidates ticketCandidates(bool panelShown, const draws::PanelSelection& 
 
 void applyLastKills(TicketCandidates& candidates, const ChosenItems& chosen) {
     for (const auto& item : chosen.items)
-        if (item.family == ChosenFamily::LastKill)
+        if (!item.killed.empty())
             std::erase_if(candidates.lasts, [&](int value) {
                 return std::find(item.killed.begin(), item.killed.end(), value) != item.killed.end();
             });
@@ -242,7 +242,7 @@ GeneratedNumbers generateNumbers(const TicketCandidates& panelCandidates, const 
         result.lastFailures.push_back(0);
     }
     for (const auto& item : chosen.items) {
-        if (item.family == ChosenFamily::LastKill) {
+        if (!item.killed.empty()) {
             for (std::size_t v = 0; v < result.lasts.size(); ++v)
                 if (std::find(item.killed.begin(), item.killed.end(), result.lasts[v]) != item.killed.end())
                     ++result.lastFailures[v];

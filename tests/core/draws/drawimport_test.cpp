@@ -167,6 +167,38 @@ TEST(DrawImport, ReportsBadLinesAndStopsAtAGap) {
     EXPECT_EQ(plan.gap, (PeriodGap{2026, 130, 130}));
 }
 
+// A line is judged by all of its fields however many it holds: a field that is no
+// number long after the ninth number still makes it "not digits", and one line of a
+// whole file's draws is one malformed line.
+TEST(DrawImport, LinesWithManyFieldsAreJudgedWhole) {
+    std::string oneLine;
+    for (int k = 0; k < 20000; ++k)
+        oneLine += "2026129 123456 14,";
+    const struct {
+        const char* what;
+        std::string line;
+        std::size_t draws;
+        std::string detail; // of the one problem; empty when there is none
+    } cases[] = {
+        {"full-width separators", "2026129，1；2、3　4｜5＋6“14”", 1, ""},
+        {"ten numbers", "2026129 1 2 3 4 5 6 7 8 9 10", 0, "须为期号、6个开奖正号和末位号码"},
+        {"a word with digits after the ninth number", "2026129 1 2 3 4 5 6 7 8 9 10 x9", 0, "含有不是数字的号码"},
+        {"a bad period before many numbers", "202612 1 2 3 4 5 6 7 8 9 x9", 0, "期号须为7位或5位数字"},
+        {"a whole file on one line", oneLine, 0, "须为期号、6个开奖正号和末位号码"},
+    };
+    for (const auto& c : cases) {
+        const ImportFile file = parseImportFile(c.line + "\n");
+        EXPECT_EQ(file.draws.size(), c.draws) << c.what;
+        ASSERT_EQ(file.problems.size(), c.detail.empty() ? 0u : 1u) << c.what;
+        if (!c.detail.empty()) {
+            EXPECT_EQ(file.problems[0].detail, c.detail) << c.what;
+            EXPECT_EQ(file.problems[0].line, 1u) << c.what;
+        }
+    }
+    EXPECT_EQ(parseImportFile("2026129，1；2、3　4｜5＋6“14”\n").draws.at(0).draw,
+              (DrawRecord{"2026129", "123456", "14"}));
+}
+
 TEST(DrawImport, OlderDrawsAndAnEmptyHistory) {
     // Draws before the history's first draw are left out, not refused.
     const DrawHistory history{draw("2005001", "123456", "01"), draw("2005002", "123456", "02")};

@@ -30,6 +30,27 @@ TEST(FormSearch, KeepsFormsByTextOrFamilyName) {
         EXPECT_EQ(formMatchesSearch(c.form, c.typed), c.kept) << c.form << " / " << c.typed;
 }
 
+// The matching order reads every 遗漏 form as one family; the search still names
+// each by its own, so that one family's name keeps none of the other two's forms.
+TEST(FormSearch, OmissionFormsGoByTheirOwnFamilysName) {
+    const struct {
+        std::string_view form, name;
+    } cases[] = {
+        {"极限遗漏1位3码●○○○○○", "极限遗漏1位"},
+        {"极限遗漏2位5码●●○○○○", "极限遗漏2位"},
+        {"粘连遗漏3位2码●●●○○○", "粘连遗漏"},
+        {"粘连遗漏5位4码●●●●●○", "粘连遗漏"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formFamilyName(c.form), c.name) << c.form;
+        for (const auto& other : cases) {
+            if (other.name != c.name) {
+                EXPECT_FALSE(formMatchesSearch(c.form, other.name)) << c.form << " / " << other.name;
+            }
+        }
+    }
+}
+
 // Every form of the catalogue has a family name that finds it, and a text that is
 // no part of any form or name finds none.
 TEST(FormSearch, EveryCatalogueFormHasAFamilyName) {

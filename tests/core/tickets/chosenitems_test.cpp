@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
+#include "core/stats/formmatch.h"
 #include "core/stats/statisticsrun.h"
 #include "core/tickets/chosenitems.h"
 #include "support/casename.h"
@@ -79,5 +83,63 @@ INSTANTIATE_TEST_SUITE_P(
         return qxc::testing::caseName(param.index, std::string(param.param.form) + " " + param.param.item +
                                                        (param.param.accepted ? " accepted" : " refused"));
     });
+
+// A family's condition on a ticket and its test of a drawn number are one rule: for
+// an item of every family, a number passes the ticket's condition (its positions,
+// its body test, its removed last values) exactly when the draw test holds for it as
+// the draw after the newest one.
+TEST(ChosenItem, EveryFamilysTicketConditionIsItsDrawTest) {
+    const draws::DrawRecord newest{"2026100", "591734", "07"};
+    const struct {
+        std::string_view form, item;
+    } rows[] = {
+        {"重号1码", "7"},
+        {"重号2码", "37"},
+        {"三重", "5"},
+        {"特征连码2", "12"},
+        {"出号再现2位", "●○○○○●"},
+        {"不定位3码出1-2", "059"},
+        {"极限遗漏1位3码○○●○○○", "*-*-147-*-*-*"},
+        {"极限遗漏2位2码●○○○○●", "01-*-*-*-*-89"},
+        {"粘连遗漏3位2码●●●○○○", "12-34-56-*-*-*"},
+        {"末杀3码", "00 07 14 "},
+        {"二码跨度○●○○●○", "4"},
+        {"奇偶分布●●●○○○", "奇偶奇○○○"},
+        {"大小分布○○●●●●", "○○大小大小"},
+        {"质合分布●○●○●○", "质○合○质○"},
+        {"和除17●●○●○○", "5"},
+        {"除3和●●●●○○", "4"},
+        {"隔2分组3码出2-3", "024-246-468-681-813-135"},
+        {"随机1分组2码出1-1", "01-23-45-67-89-90"},
+        {"位码", "13-24-*-*-*-5"},
+    };
+    std::mt19937 random(31);
+    for (const auto& row : rows) {
+        tickets::ChosenItem item;
+        ASSERT_TRUE(tickets::compileItem(row.form, row.item, newest.digits, item)) << row.form;
+        const auto form = stats::recognizeForm(row.form);
+        ASSERT_TRUE(form) << row.form;
+        const stats::ItemMatcher matcher(*form, row.item);
+        int held = 0, failed = 0;
+        for (int n = 0; n < 20000; ++n) {
+            std::array<int, 6> d{};
+            std::string digits;
+            for (auto& digit : d) {
+                digit = static_cast<int>(random() % 10);
+                digits += static_cast<char>('0' + digit);
+            }
+            const int last = static_cast<int>(random() % 15);
+            bool passes =
+                item.acceptsBody(d) && std::find(item.killed.begin(), item.killed.end(), last) == item.killed.end();
+            for (std::size_t p = 0; p < 6; ++p)
+                passes = passes && ((item.positions[p] >> d[p]) & 1u);
+            const draws::DrawRecord number{"", digits, (last < 10 ? "0" : "") + std::to_string(last)};
+            ASSERT_EQ(passes, matcher.matches(number, &newest)) << row.form << " " << row.item << ": " << digits;
+            (passes ? held : failed)++;
+        }
+        EXPECT_GT(held, 0) << row.form; // both outcomes met: the comparison is not empty
+        EXPECT_GT(failed, 0) << row.form;
+    }
+}
 
 } // namespace

@@ -227,4 +227,10 @@ TEST(Compound, InputCountsDuplicatesAndNumbersOutsideTheGame) {
     EXPECT_EQ(input.numbers.size(), 2u);
     EXPECT_EQ(leftOutText(input),
               "有1行号码与前面重复，只计一次。有1行号码的末位不在00至14之间，不能投注，未计入复式。");
+
+    // A ticket read whole: lines below the head that are not a number line are counted.
+    const CompoundInput read = compoundInput(parseTicket("====\r\n123456+07\r\n\r\n1234567+07\r\nx123456+07\r\n"));
+    EXPECT_EQ(read.numbers.size(), 1u);
+    EXPECT_EQ(read.notNumbers, 2u);
+    EXPECT_EQ(leftOutText(read), "有2行不是投注号码，未计入复式。");
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <span>
+
+#include <unistd.h>
 
 #include "core/shell/gbk.h"
 #include "core/tickets/prizecheck.h"
@@ -173,13 +176,78 @@ TEST(PrizeCheck, PeriodNotDrawnAndDamagedTickets) {
     auto check = checkTicket(ticket, "2020120期完全投注单-1", kCheckedDraws, "");
     EXPECT_EQ(check.status, PrizeCheck::Status::NotDrawn);
     EXPECT_EQ(check.message, "2020120期还没有开奖！");
-    EXPECT_EQ(checkTicket(ticket, "20201", kCheckedDraws, "").message, "20201期还没有开奖！");
+    // A name that starts with no period names no draw to check against.
+    for (const char* name : {"20201", "x1", "2020a18期完全投注单-1", ""}) {
+        check = checkTicket(ticket, name, kCheckedDraws, "");
+        EXPECT_EQ(check.status, PrizeCheck::Status::BadName) << name;
+        EXPECT_EQ(check.failure()->code, ErrorCode::Refused) << name;
+        EXPECT_EQ(check.message, unreadablePeriodMessage(name)) << name;
+        EXPECT_EQ(check.winners, 0u) << name;
+    }
 
-    // A number above the rule line is not checked; damaged lines below it are skipped.
+    // A number above the rule line is not checked; damaged lines below it are told.
     const std::string bytes = "123456+07\r\n====\r\n\xff\xff\r\n12345\r\n999999+14\r\n1234";
     check = checkTicket(parseTicket(bytes), "2020119", kCheckedDraws, "");
     EXPECT_EQ(check.winners, 1u);
     EXPECT_TRUE(check.bigPrize);
+    EXPECT_EQ(check.unreadLines, 3u);
+    EXPECT_NE(check.unreadText.find("有3行不是投注号码，未参与兑奖：第3行“"), std::string::npos) << check.unreadText;
+    EXPECT_NE(check.unreadText.find("”、第4行“12345”、第6行“1234”。"), std::string::npos) << check.unreadText;
+}
+
+// The line reader (the CLI, the window's check of the ticket it shows) and the
+// contents read whole (the window otherwise) judge every line alike: the same
+// numbers, the same lines told, the same verdict on a file that is no ticket.
+TEST(PrizeCheck, LinesReadOneByOneAndWholeAreJudgedAlike) {
+    const std::string head = shell::utf8ToGbk("中国体育彩票七星彩投注单\r\n============================\r\n");
+    const struct {
+        const char* what;
+        std::string bytes;
+        PrizeCheck::Status status;
+        std::size_t numbers, unread, winners;
+    } cases[] = {
+        {"sound", head + "999999+14\r\n123456+07\r\n\r\n", PrizeCheck::Status::Checked, 2, 0, 1},
+        {"a digit too many, out of the game, a word", head + "0999999+14\r\n999999+99\r\nabc\r\n999999+14",
+         PrizeCheck::Status::Checked, 1, 3, 1},
+        {"a number inside text", head + shell::utf8ToGbk("第一注：999999+14\r\n"), PrizeCheck::Status::Checked, 0, 1,
+         0},
+        {"bare line feeds, no head", "999999+14\n123456+07\n", PrizeCheck::Status::Checked, 2, 0, 1},
+        {"a head alone", head, PrizeCheck::Status::Checked, 0, 0, 0},
+        {"garbage", "abc\r\n" + std::string("\0\x01", 2) + "\r\n6218920+05", PrizeCheck::Status::NotATicket, 0, 3, 0},
+        {"NUL bytes", std::string(5000, '\0'), PrizeCheck::Status::NotATicket, 0, 1, 0},
+        {"empty", "", PrizeCheck::Status::NotATicket, 0, 0, 0},
+        {"a line longer than any", head + std::string(3 * kMaxTicketLineBytes, '9') + "\r\n",
+         PrizeCheck::Status::Checked, 0, 1, 0},
+    };
+    const std::string path = ::testing::TempDir() + "prizecheck-lines-" + std::to_string(::getpid()) + ".t";
+    for (const auto& c : cases) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(file);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+        std::fclose(file);
+        const std::string name = "2020119期完全投注单-1";
+        PrizeCheck read = startCheck(name, kCheckedDraws);
+        TicketFileReader reader(path);
+        ASSERT_TRUE(reader.readLines([&](std::span<const TicketLine> lines) {
+            for (const TicketLine& line : lines)
+                checkLine(read, line);
+        })) << c.what;
+        finishCheck(read, name, "");
+        const PrizeCheck whole = checkTicket(parseTicket(c.bytes), name, kCheckedDraws, "");
+        for (const PrizeCheck* check : {static_cast<const PrizeCheck*>(&read), &whole}) {
+            const char* how = check == &read ? " (line by line)" : " (whole)";
+            EXPECT_EQ(check->status, c.status) << c.what << how;
+            EXPECT_EQ(check->numbers, c.numbers) << c.what << how;
+            EXPECT_EQ(check->unreadLines, c.unread) << c.what << how;
+            EXPECT_EQ(check->winners, c.winners) << c.what << how;
+        }
+        EXPECT_EQ(read.unreadText, whole.unreadText) << c.what;
+        EXPECT_EQ(read.message, whole.message) << c.what;
+        if (c.status == PrizeCheck::Status::NotATicket) {
+            EXPECT_EQ(whole.message, notATicketMessage(name)) << c.what;
+        }
+    }
+    std::remove(path.c_str());
 }
 
 // The count per tier under the message, and the jumps between winning lines.

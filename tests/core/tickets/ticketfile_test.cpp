@@ -163,7 +163,10 @@ TEST(TicketFile, DamagedFilesAreReadWithoutACrash) {
         {"cut before the line break", sound + "654321+01", 2},
         {"no rule line", "111111+01\r\n222222+02\r\n", 2},
         {"wrong lengths", sound + "12345+07\r\n1234567+089\r\n+07\r\n\r\n", 1},
-        {"a longer line ends with a number", sound + "x123456#07\r\n", 2},
+        // Only a line exactly as the writer writes it holds a number.
+        {"a longer line ends with a number", sound + "x123456#07\r\n1234567+07\r\n", 1},
+        {"another character for the plus", sound + "123456#07\r\n", 1},
+        {"a blank before or after", sound + " 123456+07\r\n123456+07 \r\n", 1},
         {"bytes that are not GBK", sound + "\xff\xfe\x80\r\n12345\x81+07\r\n", 1},
         {"bare line feeds", "====\n123456+07\n222222+02", 2},
         {"nothing", "", 0},
@@ -177,9 +180,9 @@ TEST(TicketFile, DamagedFilesAreReadWithoutACrash) {
             (void)viewLineColours(contents, i);
         }
     }
-    const auto odd = parseTicket(sound + "x123456#07\r\n");
-    EXPECT_EQ(odd.number(3), (TicketNumber{123456, 7}));
-    EXPECT_EQ(odd.numberOffset(3), 1u);
+    const auto odd = parseTicket(sound + "x123456+07\r\n");
+    EXPECT_FALSE(odd.number(3));
+    EXPECT_TRUE(viewLineColours(odd, 3).empty());
 }
 
 TEST_F(TicketFiles, NameCounterRunsPerPeriodAndKind) {
@@ -249,8 +252,9 @@ TEST(TicketFile, LongLinesAreCut) {
         {"one line of digits", longLine + "123456+07", 1, 0, 0},
         {"a long line between numbers", "====\r\n111111+01\r\n" + longLine + "\r\n222222+02\r\n", 4, 1, 2},
         {"a rule after the cut", "111111+01\r\n" + longLine + "=\r\n222222+02", 3, 2, 1},
+        // Kept whole, though no number: a number line holds nothing else.
         {"exactly as long as a line may be", "====\r\n" + std::string(kMaxTicketLineBytes - 9, 'x') + "123456+07\r\n",
-         2, 1, 1},
+         2, 1, 0},
     };
     for (const auto& c : cases) {
         const auto contents = parseTicket(c.bytes);
@@ -260,6 +264,7 @@ TEST(TicketFile, LongLinesAreCut) {
         for (std::size_t i = 0; i < contents.lineCount(); ++i)
             EXPECT_LE(shell::utf8ToGbk(contents.line(i)).size(), kMaxTicketLineBytes);
     }
+    EXPECT_EQ(parseTicket(std::string(kMaxTicketLineBytes, 'x')).line(0), std::string(kMaxTicketLineBytes, 'x'));
     const std::string cut = parseTicket(longLine).line(0);
     EXPECT_TRUE(cut.ends_with(kCutLineMark));
     EXPECT_TRUE(cut.starts_with("7777777"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/tickets/verification.h"
 
 using namespace qxc;
@@ -36,7 +38,7 @@ TEST(Verification, EachRowAgainstTheNewestDraw) {
         // 出号再现 compares with the draw before the newest: positions 2..5 repeat.
         {"出号再现2位", "○●○○●○", true},
         {"出号再现1位", "●○○○○○", false},
-        {"不认识的形态", "1", true}, // an unrecognised form counts as a hit
+        {"不认识的形态", "1", false}, // an unrecognised form is never a hit
     };
     std::vector<StatRow> rows;
     for (const auto& c : cases)
@@ -49,15 +51,42 @@ TEST(Verification, EachRowAgainstTheNewestDraw) {
         hits += cases[i].hit;
     }
     EXPECT_EQ(result->hitCount, hits);
-    EXPECT_EQ(result->message,
-              "第2020118期开奖号码：123456+07\n当前共有12个组合，命中" + std::to_string(hits) + "个！");
+    EXPECT_EQ(result->message, "第2020118期开奖号码：123456+07\n当前共有12个组合，命中" + std::to_string(hits) +
+                                   "个！\n其中1个组合的形态无法识别，未参与验证：“不认识的形态”。");
 }
 
-TEST(Verification, TheEmptyRowOfTheNoDataGridIsOneHit) {
-    const auto result = tickets::verifyRows({StatRow{}}, kVerifiedDraws);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->hitCount, 1u);
-    EXPECT_EQ(result->message, "第2020118期开奖号码：123456+07\n当前共有1个组合，命中1个！");
+TEST(Verification, RowsOfAnUnrecognisedFormAreNoHitsAndAreCounted) {
+    const std::string head = "第2020118期开奖号码：123456+07\n";
+    const struct {
+        const char* what;
+        std::vector<StatRow> rows;
+        std::size_t hits, unrecognised;
+        std::string message;
+    } cases[] = {
+        {"the empty row of the no-data grid",
+         {StatRow{}},
+         0,
+         1,
+         head + "当前共有1个组合，命中0个！\n其中1个组合的形态无法识别，未参与验证。"},
+        {"a damaged state's row beside a hit",
+         {row("不存在的形态", "xyz"), row("特征连码3", "345"), row("不存在的形态", "1")},
+         1,
+         2,
+         head + "当前共有3个组合，命中1个！\n其中2个组合的形态无法识别，未参与验证：“不存在的形态”。"},
+        {"more forms than are named",
+         {row("a", "1"), row("b", "1"), row("c", "1"), row("d", "1"), row("e", "1"), row("f", "1"), row("a", "2")},
+         0,
+         7,
+         head + "当前共有7个组合，命中0个！\n其中7个组合的形态无法识别，未参与验证：“a”、“b”、“c”、“d”、“e”等。"},
+    };
+    for (const auto& c : cases) {
+        const auto result = tickets::verifyRows(c.rows, kVerifiedDraws);
+        ASSERT_TRUE(result) << c.what;
+        EXPECT_EQ(result->hitCount, c.hits) << c.what;
+        EXPECT_EQ(std::count(result->hits.begin(), result->hits.end(), true), static_cast<long>(c.hits)) << c.what;
+        EXPECT_EQ(result->unrecognised, c.unrecognised) << c.what;
+        EXPECT_EQ(result->message, c.message) << c.what;
+    }
     // The oldest draw alone: 出号再现 has no previous draw and never hits.
     const auto single = tickets::verifyRows({row("出号再现1位", "●○○○○○")}, {kVerifiedDraws.front()});
     ASSERT_TRUE(single);

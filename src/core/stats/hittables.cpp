@@ -1,4 +1,4 @@
-#include "core/stats/candidatehits.h"
+#include "core/stats/hittables.h"
 
 namespace qxc::stats {
 
