@@ -112,7 +112,11 @@ void splitFile(benchmark::State& state, const NumberSet& set) {
     TicketHeader header;
     header.period = "2026129";
     header.count = numbers.size();
-    writeTicketFile(path, header, [&](std::size_t i) { return numbers[i]; });
+    if (!writeTicketFile(path, header, [&](std::size_t i) { return numbers[i]; })) {
+        state.SkipWithError("the ticket file could not be written");
+        fs::remove_all(dir);
+        return;
+    }
     numbers = {};
     std::size_t bets = 0;
     for (auto _ : state) {

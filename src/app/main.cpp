@@ -47,7 +47,7 @@ int main(int argc, char* argv[]) {
     }
     const qxc::shell::AppDir appDir = folder.value();
 
-    qxc::app::QtPlatform platform(qxc::app::qs(appDir.path("music\\")));
+    qxc::app::QtPlatform platform(qxc::app::qs(appDir.path(qxc::shell::paths::kMusicFolder) + "/"));
     qxc::app::CPqxc window(appDir, platform);
     if (!window.load())
         return 0; // no user name: the program ends and nothing is saved

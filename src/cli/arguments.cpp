@@ -20,7 +20,7 @@ shell::AppDir CommandArgs::dir() const {
         // No command writes into a folder through a link (the user's folder is checked
         // when it is chosen, a folder given by --appdir here).
         if (const auto linked = shell::linkedDataFolder(folder)) {
-            std::cerr << "qxc-cli: " << *linked << "\n";
+            std::cerr << "qxc-cli: " << linked->message << "\n";
             std::exit(kNoDataFolderExit);
         }
         // Settings that cannot be read are told before any command would run on

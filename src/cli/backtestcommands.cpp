@@ -197,8 +197,7 @@ std::vector<stats::StatRow> rowsOf(const backtest::Plan& plan) {
 std::optional<stats::RandomGroupings> groupingsOf(const shell::AppDir& dir, const char* name) {
     const std::string settings = dir.path(shell::paths::kSettings);
     if (stats::randomGroupingsMissing(settings)) {
-        shell::makeFolder(dir.path(shell::paths::kDataFolder));
-        shell::makeFolder(dir.path(shell::paths::kQxcFolder));
+        (void)shell::makeDataFolders(dir); // a folder not made fails the write below, which says so
         if (!stats::随机分组(settings)) {
             std::cerr << "qxc-cli " << name << ": cannot write the random groupings to " << settings << "\n";
             return std::nullopt;
@@ -346,9 +345,9 @@ int runPlan(const std::vector<std::string>& args) {
             return 0;
         }
         if (action == "delete" && rest.size() == 2) {
-            if (!backtest::deletePlan(dir, name)) {
-                std::cerr << "qxc-cli plan: 没有名为“" << name << "”的方案\n";
-                return 3;
+            if (const Result<void> deleted = backtest::deletePlan(dir, name); !deleted) {
+                std::cerr << "qxc-cli plan: " << deleted.error() << "\n";
+                return deleted.code() == ErrorCode::NotFound ? 3 : 4;
             }
             return 0;
         }
@@ -438,8 +437,7 @@ int runCalibrate(const std::vector<std::string>& args) {
         return kBadHistoryExit;
     // The groupings the run reads; made as start-up makes them when missing.
     if (stats::randomGroupingsMissing(settings)) {
-        shell::makeFolder(dir.path(shell::paths::kDataFolder));
-        shell::makeFolder(dir.path(shell::paths::kQxcFolder));
+        (void)shell::makeDataFolders(dir); // a folder not made fails the write below, which says so
         if (!stats::随机分组(settings)) {
             std::cerr << "qxc-cli calibrate: cannot write the random groupings to " << settings << "\n";
             return 5;

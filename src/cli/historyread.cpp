@@ -12,7 +12,7 @@ namespace qxc::cli {
 std::optional<draws::DrawHistory> readHistoryOrTell(const shell::AppDir& dir) {
     draws::HistoryRead read = draws::readHistoryFile(dir.path(shell::paths::kHistory));
     if (!read.ok()) {
-        std::cerr << read.message << "\n";
+        std::cerr << read.message() << "\n";
         return std::nullopt;
     }
     // Periods the calendar rules out are told, never refused: the clock may be wrong.

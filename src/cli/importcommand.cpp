@@ -56,12 +56,12 @@ int runImport(const std::vector<std::string>& args) {
     const std::string* bytes = &read.value();
 
     const shell::AppDir appDir = command.dir();
-    for (const char* folder : {"", "data", "data\\CPdata"}) {
-        const std::string path = appDir.path(folder);
-        if (!shell::makeFolder(path)) {
-            std::cerr << "qxc-cli import: cannot create the folder " << path << '\n';
-            return 1;
-        }
+    Result<void> made = shell::makeFolder(appDir.root());
+    if (made)
+        made = shell::makeDataFolders(appDir, shell::paths::kHistoryFolder);
+    if (!made) {
+        std::cerr << "qxc-cli import: " << made.error() << '\n';
+        return 1;
     }
     // A damaged history is refused before anything is read from the file, as every
     // command refuses it; the import checks it again under the data lock.

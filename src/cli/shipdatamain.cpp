@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
                   << merge.appended.front().period << " to " << merge.appended.back().period << "\n";
     // A history the player made that the shipped draws do not join stays as it is; the
     // build goes on, and the program tells the player when it reads the history.
-    if (!merge.problem.empty())
-        std::cout << "qxc-ship-data: the history was left as it is: " << merge.problem << "\n";
+    if (merge.failure)
+        std::cout << "qxc-ship-data: the history was left as it is: " << merge.failure->message << "\n";
     return 0;
 }

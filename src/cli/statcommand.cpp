@@ -37,8 +37,8 @@ int runStat(const std::vector<std::string>& args) {
     const shell::AppDir dir = command.dir();
     const auto start = shell::localNow();
 
-    shell::makeFolder(dir.path(shell::paths::kDataFolder));
-    shell::makeFolder(dir.path(shell::paths::kQxcFolder));
+    // A folder that cannot be made fails the write that needs it, which says so.
+    (void)shell::makeDataFolders(dir);
     const std::string settings = dir.path(shell::paths::kSettings);
 
     // The window as the settings frame holds it (t3) when none is given.

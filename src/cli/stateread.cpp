@@ -40,8 +40,8 @@ SavedRows readSavedRows(const shell::AppDir& dir, views::StateRows kept, std::st
     SavedRows saved;
     views::StateLoad load =
         views::loadAnalysisState(dir.path(shell::paths::kAnalysisState), views::kMaxAnalysisStateBytes, kept);
-    if (load.unreadable)
-        std::cerr << load.message << "\n";
+    if (load.failure)
+        std::cerr << load.failure->message << "\n";
     saved.state = std::move(load.state);
     saved.table = std::move(load.table);
     if (kept == views::StateRows::None)

@@ -18,6 +18,7 @@
 #include "core/shell/gbk.h"
 #include "core/shell/hostsettings.h"
 #include "core/shell/inifile.h"
+#include "core/shell/seed.h"
 #include "core/shell/settings.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
@@ -112,8 +113,8 @@ int runTicket(const std::vector<std::string>& args) {
         return 2;
     const shell::AppDir dir = common.dir();
     const auto start = shell::localNow();
-    shell::makeFolder(dir.path(shell::paths::kDataFolder));
-    shell::makeFolder(dir.path(shell::paths::kQxcFolder));
+    // A folder that cannot be made fails the write that needs it, which says so.
+    (void)shell::makeDataFolders(dir);
 
     const std::string statePath = dir.path(shell::paths::kAnalysisState);
     views::AnalysisState state;
@@ -156,9 +157,7 @@ int runTicket(const std::vector<std::string>& args) {
     request.user = shell::ReadIniValue(shell::kUserSection, shell::kUserKey, dir.path(shell::paths::kUserFile));
     request.now = start;
     request.tolerance = compound ? 0 : tolerance ? *tolerance : shell::settingNumbers(settings).tolerance;
-    request.seed = seed ? *seed
-                        : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
-                              std::random_device{}();
+    request.seed = seed ? *seed : shell::freshSeed();
 
     // Under the lock that chose the name and wrote the file: the list as it is now
     // (another program may have added its ticket meanwhile), the ticket files it
@@ -181,7 +180,7 @@ int runTicket(const std::vector<std::string>& args) {
         return 3;
     case tickets::TicketOutcome::Status::Cancelled: // never asked here
     case tickets::TicketOutcome::Status::WriteFailed:
-        if (outcome.message == shell::kDataInUseMessage)
+        if (outcome.failure()->code == ErrorCode::Busy)
             return kDataInUseExit;
         std::cerr << "qxc-cli ticket: cannot write the ticket file\n";
         return 4;

@@ -14,6 +14,7 @@
 #include "cli/historyread.h"
 #include "core/draws/historycheck.h"
 #include "core/draws/newdraws.h"
+#include "core/draws/resultsdownload.h"
 #include "core/draws/stalehistory.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/appdir.h"
@@ -38,40 +39,42 @@ int runUpdate(const std::vector<std::string>& args) {
     }
     const shell::AppDir dir = command.dir();
 
-    // With no usable results host the command contacts nothing and names the key to fill.
-    const shell::HostSettings hosts = shell::readHostSettings(dir);
-    const std::string url = shell::httpsUrl(hosts.resultsHost, shell::kResultsHistoryPath);
-    if (url.empty()) {
-        std::cerr << shell::missingHostMessage(shell::HostSetting::Results) << "\n";
-        return 3;
-    }
-
-    // A damaged history is refused before anything is downloaded, as every command
-    // refuses it; the append checks it again under the data lock.
-    if (!readHistoryOrTell(dir))
-        return kBadHistoryExit;
-
-    // The downloader waits in a local event loop, which needs the application object.
-    int argc = 1;
-    char name[] = "qxc-cli";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-
-    const std::string scratch = dir.path(shell::paths::kDownloadScratch);
-    const std::uint32_t result = net::下载网络文件(dir, hosts, QString::fromStdString(url));
-    // A failed download says so and why, as in the window: it is not "nothing new".
-    if (result != net::pell::kSuccess || !shell::fileExists(scratch)) {
-        if (shell::fileExists(scratch))
-            shell::removeFile(scratch);
-        std::cerr << "无法下载开奖数据：" << net::pellFailureReason(result).toStdString() << " (" << url << ")\n";
+    // With no usable results host the command contacts nothing and names the key to
+    // fill (exit 3); a damaged history is refused before anything is downloaded, as
+    // every command refuses it, and the append checks it again under the data lock.
+    bool badHistory = false;
+    std::string url;
+    const Result<std::string> page =
+        draws::downloadResultsPage(dir, [&](const shell::HostSettings& hosts, const std::string& pageUrl) {
+            url = pageUrl;
+            if (!readHistoryOrTell(dir)) {
+                badHistory = true;
+                return Result<void>(Error{"", ErrorCode::Cancelled}); // told already
+            }
+            // The downloader waits in a local event loop, which needs the application object.
+            int argc = 1;
+            char name[] = "qxc-cli";
+            char* argv[] = {name, nullptr};
+            const QCoreApplication application(argc, argv);
+            const std::uint32_t result = net::下载网络文件(dir, hosts, QString::fromStdString(url));
+            if (result == net::pell::kSuccess)
+                return Result<void>();
+            return Result<void>(Error{net::pellFailureReason(result).toStdString(), ErrorCode::Failed});
+        });
+    if (!page) {
+        if (badHistory)
+            return kBadHistoryExit;
+        if (url.empty()) {
+            std::cerr << page.error() << "\n";
+            return 3;
+        }
+        // A failed download says so and why, as in the window: it is not "nothing new".
+        std::cerr << page.error() << " (" << url << ")\n";
         return 1;
     }
 
-    const draws::NewDrawsOutcome outcome =
-        draws::addPageDraws(dir, draws::readResultsPage(scratch), shell::localNow(), yearEnded);
+    const draws::NewDrawsOutcome outcome = draws::addPageDraws(dir, page.value(), shell::localNow(), yearEnded);
     const draws::HistoryAppend& applied = outcome.append;
-    if (shell::fileExists(scratch))
-        shell::removeFile(scratch);
     if (!outcome.done()) {
         std::cerr << applied.failure->message << "\n";
         return applied.failure->code == ErrorCode::Malformed ? kBadHistoryExit : kDataInUseExit;

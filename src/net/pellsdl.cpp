@@ -309,8 +309,10 @@ std::optional<bool> PellsDL::StartTheStinkinDownLoad(const QString& File2DownLoa
 std::uint32_t 下载网络文件(const shell::AppDir& appDir, const shell::HostSettings& hosts, const QString& url,
                            PellsDL** mydl, const std::function<void(qint64, qint64)>& progress) {
     const std::string scratch = appDir.path(shell::paths::kDownloadScratch);
+    // An old scratch file that cannot be removed is replaced by the download's own
+    // atomic write, or, when that fails too, the download fails and says so.
     if (shell::fileExists(scratch))
-        shell::removeFile(scratch);
+        (void)shell::removeFile(scratch);
     PellOptions options;
     options.timeoutSeconds = hosts.netTimeoutSeconds;
     options.caFile = QString::fromStdString(hosts.caFile);

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
 
     // Nothing to install, or nothing the release names: no reason to wait.
     if (const auto problem = upgrade::newProgramProblem(files.newProgram)) {
-        fail(*problem + "; nothing changed");
+        fail(problem->message + "; nothing changed");
         return 1;
     }
     const auto expected = upgrade::readNewProgramHash(files.newProgramHash);
@@ -78,11 +78,11 @@ int main(int argc, char** argv) {
     }
     const upgrade::Replacement replacement = upgrade::replaceProgram(files, expected.value(), upgrade::startDetached);
     if (!replacement.ok()) {
-        fail(replacement.message);
+        fail(replacement.failure->message);
         return 1;
     }
-    if (!replacement.message.empty())
-        fail(replacement.message);
+    if (!replacement.warning.empty())
+        fail(replacement.warning);
     std::cout << "qxc-update: started the new " << files.program << "\n";
     return 0;
 }

@@ -37,11 +37,11 @@ public:
 
     void setUser(const std::string& name) {
         QDir(m_dir.path()).mkpath(QStringLiteral("data"));
-        shell::WriteIniValue("system", "user", name, path("data\\SheZhi.ini"));
+        QVERIFY(shell::WriteIniValue("system", "user", name, path("data\\SheZhi.ini")));
     }
     void setSetting(std::string_view key, std::string_view value) {
         QDir(m_dir.path()).mkpath(QStringLiteral("data/qxc"));
-        shell::WriteIniValue("s", key, value, path("data\\qxc\\sz.ini"));
+        QVERIFY(shell::WriteIniValue("s", key, value, path("data\\qxc\\sz.ini")));
     }
     std::string setting(std::string_view key) const { return shell::ReadIniValue("s", key, path("data\\qxc\\sz.ini")); }
 
@@ -69,8 +69,8 @@ public:
             history.push_back(draw);
         }
         const auto text = qxc::testing::historyFileText(history);
-        if (text.ok())
-            shell::writeTextFile(path("data\\CPdata\\qxcdata.h"), text.value());
+        if (text.ok() && !shell::writeTextFile(path("data\\CPdata\\qxcdata.h"), text.value()))
+            QTest::qFail("the history file could not be written", __FILE__, __LINE__);
         return history;
     }
 

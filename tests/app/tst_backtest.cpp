@@ -65,7 +65,7 @@ void writeRows(AppFixture& fixture, std::vector<stats::StatRow> rows) {
     state.cutoffText = "★统计截止期号：2021050";
     state.shownText = "▲当前显示项目：全部形态 共" + std::to_string(rows.size()) + "条";
     state.rows = std::move(rows);
-    views::writeAnalysisState(fixture.path("data\\qxc\\data"), state);
+    QVERIFY(views::writeAnalysisState(fixture.path("data\\qxc\\data"), state));
 }
 
 void writeRows(AppFixture& fixture) {

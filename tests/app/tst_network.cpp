@@ -58,7 +58,8 @@ private:
 
     void writeHistoryUpTo(AppFixture& fixture, const std::string& newest) {
         const draws::DrawHistory history = between("", newest);
-        shell::writeTextFile(fixture.path("data\\CPdata\\qxcdata.h"), qxc::testing::historyFileText(history).value());
+        QVERIFY(shell::writeTextFile(fixture.path("data\\CPdata\\qxcdata.h"),
+                                     qxc::testing::historyFileText(history).value()));
     }
 
     static app::NetworkSettingsDialog* openPage(app::CPqxc& window) {

@@ -79,7 +79,7 @@ void writeState(AppFixture& fixture, std::vector<StatRow> rows, std::vector<std:
     state.shownText = "▲当前显示项目：全部形态 共" + std::to_string(rows.size()) + "条";
     state.ticketNames = std::move(tickets);
     state.rows = std::move(rows);
-    views::writeAnalysisState(fixture.path("data\\qxc\\data"), state);
+    QVERIFY(views::writeAnalysisState(fixture.path("data\\qxc\\data"), state));
 }
 
 // A ticket file for period with the given numbers ("DDDDDD+LL").
@@ -580,11 +580,11 @@ private slots:
         // Files a crafted name would reach: AppDir/data/outside.t, AppDir/outside.t, /tmp/…
         for (const char* path : {"data/outside.t", "outside.t", "data/qxc/sub/inner.t"}) {
             QDir().mkpath(QFileInfo(fixture.qpath(path)).path());
-            shell::writeTextFile(fixture.path(path), "keep");
+            QVERIFY(shell::writeTextFile(fixture.path(path), "keep"));
         }
         QTemporaryDir elsewhere;
         const QString absolute = elsewhere.path() + QStringLiteral("/victim");
-        shell::writeTextFile(absolute.toStdString() + ".t", "keep");
+        QVERIFY(shell::writeTextFile(absolute.toStdString() + ".t", "keep"));
         const std::vector<std::string> names = {"a",         "../outside",           "b", "..\\..\\outside",
                                                 "sub/inner", absolute.toStdString(), "c"};
         writeState(fixture, {StatRow{}}, names);

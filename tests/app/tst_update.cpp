@@ -74,8 +74,8 @@ private:
             if (draw.period <= newest)
                 history.push_back(draw);
         const auto text = qxc::testing::historyFileText(history);
-        if (text.ok())
-            shell::writeTextFile(fixture.path("data\\CPdata\\qxcdata.h"), text.value());
+        if (text.ok() && !shell::writeTextFile(fixture.path("data\\CPdata\\qxcdata.h"), text.value()))
+            QTest::qFail("the history file could not be written", __FILE__, __LINE__);
         return history;
     }
 

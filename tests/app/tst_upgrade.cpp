@@ -162,7 +162,7 @@ private:
     // No scratch file of the command is left in AppDir.
     static bool scratchGone(const AppFixture& fixture) {
         for (std::string_view scratch :
-             {shell::paths::kDownloadScratch, shell::paths::kVersionScratch, upgrade::kSignatureScratchFile})
+             {shell::paths::kDownloadScratch, shell::paths::kVersionScratch, shell::paths::kSignatureScratch})
             if (QFileInfo::exists(fixture.qpath(scratch)))
                 return false;
         return true;

@@ -277,7 +277,7 @@ TEST_F(IntegrityCli, ImportWaitsForTheLockAndBuildsOnWhatItFinds) {
     ASSERT_TRUE(shell::writeFileAtomic(path("draws.txt"), "2005003 333333 03\n2005004 444444 04\n"));
     // The other program appends 2005003 while it holds the lock.
     LockHolder holder(m_dir, [this] {
-        return shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n2005=123456040123450333333303\r\n");
+        return shell::writeFileAtomic(path("data/CPdata/qxcdata.h"), "[h]\r\n2005=123456040123450333333303\r\n").ok();
     });
     ASSERT_TRUE(holder.held());
     const pid_t import = start({"import", path("draws.txt"), "--appdir", m_dir.string()}, out(0), err(0));
@@ -370,7 +370,7 @@ TEST_F(IntegrityCli, ConcurrentImportsWithoutTheLockFolderLoseNothing) {
         std::sort(reported.begin(), reported.end());
         EXPECT_EQ(std::adjacent_find(reported.begin(), reported.end()), reported.end()) << "trial " << trial;
         const draws::HistoryRead read = draws::readHistoryFile(path("data/CPdata/qxcdata.h"));
-        ASSERT_TRUE(read.ok()) << read.message;
+        ASSERT_TRUE(read.ok()) << read.message();
         ASSERT_EQ(read.draws.size(), 60u) << "trial " << trial;
         EXPECT_EQ(reported.size(), 58u) << "trial " << trial;
         EXPECT_EQ(read.draws.back().period, "2005060");

@@ -50,7 +50,7 @@ public:
     QString scratch() const { return QString::fromStdString(path(shell::paths::kDownloadScratch)); }
 
     void setSetting(std::string_view key, std::string_view value) const {
-        shell::WriteIniValue("s", key, value, path(shell::paths::kSettings));
+        QVERIFY(shell::WriteIniValue("s", key, value, path(shell::paths::kSettings)));
     }
     bool writeHistory(const draws::DrawHistory& history) const {
         const auto text = qxc::testing::historyFileText(history);

@@ -12,6 +12,7 @@
 #include "app/backtest/windowplan.h"
 #include "app/draws/historymodel.h"
 #include "app/shell/filedialogs.h"
+#include "app/shell/platform.h"
 #include "app/shell/qtext.h"
 #include "app/views/resultmodel.h"
 #include "core/backtest/chartaxis.h"
@@ -110,7 +111,12 @@ bool BacktestFrame::savePlan(const QString& name) {
 void BacktestFrame::deletePlan() {
     if (m_plan->currentIndex() <= 0)
         return;
-    backtest::deletePlan(m_context.appDir, us(m_plan->currentText()));
+    // A plan another program deleted meanwhile is simply gone from the list.
+    if (const Result<void> deleted = backtest::deletePlan(m_context.appDir, us(m_plan->currentText()));
+        !deleted && deleted.code() != ErrorCode::NotFound) {
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(this, qs(deleted.error()));
+    }
     fillPlans(QString());
     loadPlan();
 }

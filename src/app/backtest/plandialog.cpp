@@ -160,8 +160,8 @@ bool PlanDialog::deleteSelected() {
         return false;
     if (!m_context.platform->confirm(this, QStringLiteral("删除方案“%1”吗？").arg(name)))
         return false;
-    if (!backtest::deletePlan(m_context.appDir, us(name))) {
-        tell(QStringLiteral("无法删除方案文件：") + qs(backtest::planPath(m_context.appDir, us(name))));
+    if (const Result<void> deleted = backtest::deletePlan(m_context.appDir, us(name)); !deleted) {
+        tell(qs(deleted.error()));
         return false;
     }
     fill(QString());

@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 
 #include "app/draws/historymodel.h"
 #include "app/fairness/fairnesswindows.h"
@@ -13,6 +14,7 @@
 #include "core/draws/historycheck.h"
 #include "core/draws/historygrid.h"
 #include "core/draws/newdraws.h"
+#include "core/draws/resultsdownload.h"
 #include "core/draws/stalehistory.h"
 #include "core/draws/webpagescan.h"
 #include "core/shell/hostsettings.h"
@@ -27,9 +29,6 @@
 namespace qxc::app {
 
 namespace {
-
-// Told when the page could not be downloaded, followed by the downloader's reason.
-const QString kDownloadFailedText = QStringLiteral("无法下载开奖数据：");
 
 // The status text while the page downloads: the share when the server announced the
 // size, the bytes so far otherwise.
@@ -55,24 +54,21 @@ void DataUpdateCommand::killDownload() {
 void DataUpdateCommand::gx() {
     if (m_busy)
         return;
-    const shell::HostSettings hosts = shell::readHostSettings(m_context.appDir);
-    const std::string url = shell::httpsUrl(hosts.resultsHost, shell::kResultsHistoryPath);
-    if (url.empty()) {
-        m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Results), shell::kResultsHostKey);
-        return;
-    }
-
-    m_busy = true;
-    if (m_widgets.setCommandEnabled)
-        m_widgets.setCommandEnabled(false);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
     const auto showProgress = [this](const QString& text) {
         if (m_widgets.showProgress)
             m_widgets.showProgress(text);
     };
-    // Whatever happens below, the status, the cursor and the command come back.
+    // From the download on, whatever happens below, the status, the cursor and the
+    // command come back.
     struct Restore {
-        DataUpdateCommand* command;
+        explicit Restore(DataUpdateCommand* busy) : command(busy) {
+            command->m_busy = true;
+            if (command->m_widgets.setCommandEnabled)
+                command->m_widgets.setCommandEnabled(false);
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        }
+        Restore(const Restore&) = delete;
+        Restore& operator=(const Restore&) = delete;
         ~Restore() {
             QApplication::restoreOverrideCursor();
             if (command->m_widgets.showProgress)
@@ -81,26 +77,37 @@ void DataUpdateCommand::gx() {
                 command->m_widgets.setCommandEnabled(true);
             command->m_busy = false;
         }
-    } restore{this};
-    showProgress(downloadingText(0, -1));
-    const std::uint32_t result =
-        net::下载网络文件(m_context.appDir, hosts, qs(url), &m_mydl, [&showProgress](qint64 received, qint64 total) {
-            showProgress(downloadingText(received, total));
+        DataUpdateCommand* command;
+    };
+    std::optional<Restore> restore;
+    const Result<std::string> downloaded =
+        draws::downloadResultsPage(m_context.appDir, [&](const shell::HostSettings& hosts, const std::string& url) {
+            restore.emplace(this);
+            showProgress(downloadingText(0, -1));
+            const std::uint32_t result = net::下载网络文件(
+                m_context.appDir, hosts, qs(url), &m_mydl,
+                [&showProgress](qint64 received, qint64 total) { showProgress(downloadingText(received, total)); });
+            if (result == net::pell::kSuccess)
+                return Result<void>();
+            return Result<void>(Error{us(net::pellFailureReason(result)),
+                                      result == net::pell::kAborted ? ErrorCode::Cancelled : ErrorCode::Failed});
         });
-    const std::string scratch = m_context.appDir.path(shell::paths::kDownloadScratch);
-    if (result != net::pell::kSuccess || !shell::fileExists(scratch)) {
-        if (shell::fileExists(scratch))
-            shell::removeFile(scratch);
-        if (result == net::pell::kAborted)
+    if (!downloaded) {
+        if (!restore) { // no results host: nothing was contacted
+            m_context.offerNetworkSettings(shell::missingHostAdvice(shell::HostSetting::Results),
+                                           shell::kResultsHostKey);
+            return;
+        }
+        if (downloaded.code() == ErrorCode::Cancelled)
             return; // stopped by the window's exit: nothing to tell
         m_context.play(QStringLiteral("error"));
-        m_context.platform->inform(m_context.window, kDownloadFailedText + net::pellFailureReason(result));
+        m_context.platform->inform(m_context.window, qs(downloaded.error()));
         return;
     }
 
     // Scanned against the history file as it is under the data lock, not the grid: a
     // hand entry, an import or another program may have added draws during the download.
-    const std::string page = draws::readResultsPage(scratch);
+    const std::string& page = downloaded.value();
     // A new year's first draw while the year before seems to end early is asked about
     // before anything is written (the scan then runs again under the data lock).
     bool yearEnded = false;
@@ -109,7 +116,7 @@ void DataUpdateCommand::gx() {
         yearEnded = m_context.platform->confirm(m_context.window, qs(draws::yearEndQuestion(*unended)));
     const draws::NewDrawsOutcome outcome =
         draws::addPageDraws(m_context.appDir, page, m_context.platform->now(), yearEnded);
-    const draws::AppliedScan& applied = outcome.append;
+    const draws::HistoryAppend& applied = outcome.append;
     const draws::DrawHistory& appended = applied.written;
     if (outcome.done() && outcome.before != m_widgets.history->grid().history())
         m_widgets.history->setHistory(outcome.before);
@@ -151,8 +158,6 @@ void DataUpdateCommand::gx() {
     view->scrollToBottom();
     m_context.window->setWindowTitle(
         qs(draws::historyCaption(QXC_VERSION, m_widgets.history->grid().history().size())));
-    if (shell::fileExists(scratch))
-        shell::removeFile(scratch);
 }
 
 } // namespace qxc::app

@@ -142,7 +142,7 @@ void HistoryGridInteractions::handEntry() {
         if (entry.verdict == draws::ManualEntryVerdict::Accepted)
             break;
         m_context.play(QStringLiteral("error"));
-        m_context.platform->inform(m_context.window, qs(entry.message));
+        m_context.platform->inform(m_context.window, qs(entry.message()));
         preset = answer;
     }
     // The first draw of a new year while the year before seems to end early is most

@@ -46,8 +46,8 @@ void ImportCommand::importFile(const QString& path) {
     }
     const std::string* bytes = &read.value();
     // The history file's folder, for a program that has no history yet.
-    shell::makeFolder(m_context.appDir.path(shell::paths::kDataFolder));
-    shell::makeFolder(m_context.appDir.path("data\\CPdata"));
+    // One that cannot be made fails the append, which tells it.
+    (void)shell::makeDataFolders(m_context.appDir, shell::paths::kHistoryFolder);
     // A new year's first draw while the year before seems to end early is asked about
     // before anything is written; the import itself then plans against the file as it
     // is under the data lock.

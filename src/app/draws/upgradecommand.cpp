@@ -19,9 +19,11 @@ namespace qxc::app {
 
 namespace {
 
+// A scratch file that cannot be removed now is removed at the next start
+// (shell::removeLeftoverTemporaries); nothing reads it meanwhile.
 void removeIfPresent(const std::string& path) {
     if (shell::fileExists(path))
-        shell::removeFile(path);
+        (void)shell::removeFile(path);
 }
 
 } // namespace
@@ -38,7 +40,7 @@ void UpgradeCommand::killDownload() {
 
 void UpgradeCommand::removeScratch() {
     removeIfPresent(m_context.appDir.path(shell::paths::kDownloadScratch));
-    removeIfPresent(m_context.appDir.path(upgrade::kSignatureScratchFile));
+    removeIfPresent(m_context.appDir.path(shell::paths::kSignatureScratch));
 }
 
 void UpgradeCommand::refuse(std::string_view message) {
@@ -49,7 +51,7 @@ void UpgradeCommand::refuse(std::string_view message) {
 UpgradeCommand::Fetch UpgradeCommand::fetchManifest(const shell::HostSettings& hosts, const std::string& key,
                                                     upgrade::Manifest& manifest) {
     const std::string scratch = m_context.appDir.path(shell::paths::kDownloadScratch);
-    const std::string signature = m_context.appDir.path(upgrade::kSignatureScratchFile);
+    const std::string signature = m_context.appDir.path(shell::paths::kSignatureScratch);
     removeIfPresent(signature);
     // Both downloads land in temp.txt: the signature first, moved aside.
     net::下载网络文件(m_context.appDir, hosts,
@@ -63,18 +65,13 @@ UpgradeCommand::Fetch UpgradeCommand::fetchManifest(const shell::HostSettings& h
     const auto text = shell::readFileBytes(scratch);
     const auto signatureBytes = shell::readFileBytes(signature);
     if (text && signatureBytes) {
-        upgrade::ManifestCheck check = upgrade::verifyManifest(*text, *signatureBytes, key);
-        switch (check.failure) {
-        case upgrade::ManifestFailure::None:
-            manifest = std::move(check.manifest);
+        Result<upgrade::Manifest> check = upgrade::verifyManifest(*text, *signatureBytes, key);
+        if (check) {
+            manifest = std::move(check).value();
             outcome = Fetch::Done;
-            break;
-        case upgrade::ManifestFailure::Signature:
-            outcome = Fetch::BadSignature;
-            break;
-        case upgrade::ManifestFailure::Malformed:
-            outcome = Fetch::NoData;
-            break;
+        } else {
+            // Refused: not signed by the release key; Malformed: signed but broken.
+            outcome = check.code() == ErrorCode::Refused ? Fetch::BadSignature : Fetch::NoData;
         }
     }
     removeScratch();
@@ -89,19 +86,12 @@ UpgradeCommand::Fetch UpgradeCommand::fetchChecked(const upgrade::UpgradeFile& f
                       &m_mydl);
     Fetch outcome = Fetch::NoData;
     if (shell::fileExists(scratch)) {
-        const upgrade::VerifiedUnpack unpacked =
+        const Result<void> unpacked =
             upgrade::unpackChecked(scratch, expected, m_context.appDir.path(file.target), file.executable);
-        switch (unpacked.failure) {
-        case upgrade::UnpackFailure::None:
+        if (unpacked)
             outcome = Fetch::Done;
-            break;
-        case upgrade::UnpackFailure::Mismatch:
-            outcome = Fetch::BadSignature;
-            break;
-        case upgrade::UnpackFailure::Unwritable:
-            outcome = Fetch::Damaged;
-            break;
-        }
+        else // Refused: not the file the manifest names; Unwritable: it could not be put in place
+            outcome = unpacked.code() == ErrorCode::Refused ? Fetch::BadSignature : Fetch::Damaged;
     }
     removeIfPresent(scratch);
     return outcome;

@@ -109,7 +109,7 @@ void CPqxc::buildWidgets() {
 
 // CPhistory and its model.
 void CPqxc::buildHistoryGrid(const QFont& gridFont, int rowHeight) {
-    m_historyModel = new HistoryModel(qs(path("data\\CPdata\\")), this);
+    m_historyModel = new HistoryModel(qs(path(shell::paths::kHistoryFolder) + "/"), this);
     // Whatever changed the history (start, update, import, hand entry), panel 4 tells
     // of it as it stands now.
     connect(m_historyModel, &QAbstractItemModel::modelReset, this, [this] { refreshHistoryNotice(); });
@@ -290,7 +290,12 @@ void CPqxc::showSettingsFrame() {
 }
 
 void CPqxc::随机分组() {
-    stats::随机分组(path(shell::paths::kSettings));
+    if (!stats::随机分组(path(shell::paths::kSettings))) {
+        // The settings file could not be written: the groupings stay as they were.
+        播放音效(QStringLiteral("error"));
+        m_platform.inform(this, QStringLiteral("随机分组没能写入设置文件data\\qxc\\sz.ini，原来的分组保持不变。"));
+        return;
+    }
     setStatus(2, qs(stats::kRegroupedCutoffText));
 }
 
@@ -307,8 +312,9 @@ void CPqxc::windowBoxKeyReleased() {
     const std::string stored =
         shell::ReadIniValue(kSettingsSection, shell::kOmissionWindowKey, path(shell::paths::kSettings));
     const std::string increment = path(shell::paths::kIncrementFile);
+    // Nothing in the program reads the file any more: one that cannot be removed is harmless.
     if (us(m_settingsFrame->windowBox()->text()) != stored && shell::fileExists(increment))
-        shell::removeFile(increment);
+        (void)shell::removeFile(increment);
 }
 
 void CPqxc::setHistoryWidthTwips(int width) {

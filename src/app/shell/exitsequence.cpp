@@ -61,18 +61,18 @@ void CPqxc::saveOnExit() {
             state.ticketNames.push_back(std::move(name));
         if (!m_resultModel->grid().rowsLeftOut().empty()) {
             // The grid a state over the row cap left: the file keeps its rows.
-            views::writeTicketNames(path(shell::paths::kAnalysisState), state.ticketNames);
+            (void)views::writeTicketNames(path(shell::paths::kAnalysisState), state.ticketNames);
         } else {
             // The rows as lines, a large form view as what makes it.
-            views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->grid());
+            (void)views::writeAnalysisState(path(shell::paths::kAnalysisState), state, m_resultModel->grid());
         }
     }
 
-    shell::writeSettings(currentSettings(), path(shell::paths::kSettings));
+    (void)shell::writeSettings(currentSettings(), path(shell::paths::kSettings));
 
     const std::string scratch = path(shell::paths::kDownloadScratch);
     if (shell::fileExists(scratch))
-        shell::removeFile(scratch);
+        (void)shell::removeFile(scratch); // or at the next start (removeLeftoverTemporaries)
     if (m_tray) {
         m_tray->hide();
         delete m_tray;

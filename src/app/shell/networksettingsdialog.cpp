@@ -164,7 +164,7 @@ void NetworkSettingsDialog::testConnection() {
     const draws::DrawHistory held = m_history ? m_history() : draws::DrawHistory{};
     const draws::PageScan news = draws::scanResultsPageFile(scratch, held, m_currentYear);
     const draws::PageScan year = draws::scanResultsPageFile(scratch, {}, m_currentYear);
-    shell::removeFile(scratch);
+    (void)shell::removeFile(scratch); // or at the next start (shell::removeLeftoverTemporaries)
     QString found;
     if (!news.found() && !year.found()) {
         found = QStringLiteral("连接成功，但页面上没有找到%1年的开奖数据。").arg(m_currentYear);

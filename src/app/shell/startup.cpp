@@ -57,7 +57,7 @@ bool CPqxc::load() {
     // Start-up never stops on a failure: a folder or a file that cannot be made, read
     // or written leaves the design state of what its step would have set, and the next
     // step runs. The values that say so are ignored here on purpose.
-    shell::makeFolder(path(shell::paths::kDataFolder));
+    (void)shell::makeFolder(path(shell::paths::kDataFolder));
 
     const std::string userFile = path(shell::paths::kUserFile);
     m_userName = qs(shell::ReadIniValue(shell::kUserSection, shell::kUserKey, userFile));
@@ -65,10 +65,10 @@ bool CPqxc::load() {
         m_userName = m_platform.ask(this, qs(shell::kUserPrompt), QString(), QString());
         if (m_userName.isEmpty())
             return false;
-        shell::WriteIniValue(shell::kUserSection, shell::kUserKey, us(m_userName), userFile);
+        (void)shell::WriteIniValue(shell::kUserSection, shell::kUserKey, us(m_userName), userFile);
     }
 
-    shell::makeFolder(path(shell::paths::kQxcFolder));
+    (void)shell::makeDataFolders(m_appDir);
     shell::removeLeftoverTemporaries(m_appDir); // of writes killed last time
     // Settings that cannot be read (not a regular file, larger than any settings file)
     // are told; the window then starts on the defaults, and no writer replaces the file.
@@ -129,7 +129,7 @@ void CPqxc::读入数据() {
     draws::HistoryRead read = draws::readHistoryFile(path(shell::paths::kHistory));
     if (!read.ok()) { // shown with the draws before the bad line; updates refuse until it is mended
         播放音效(QStringLiteral("error"));
-        m_platform.inform(this, qs(read.message));
+        m_platform.inform(this, qs(read.message()));
     }
     draws::DrawHistory history = std::move(read.draws);
     const std::size_t count = history.size();
@@ -142,9 +142,9 @@ void CPqxc::读入数据() {
         return views::loadAnalysisState(path(shell::paths::kAnalysisState), views::kMaxAnalysisStateBytes,
                                         views::StateRows::Table);
     }();
-    if (load.unreadable) { // kept as data.bak before the exit writes a new state
+    if (load.failure) { // kept as data.bak before the exit writes a new state
         播放音效(QStringLiteral("error"));
-        m_platform.inform(this, qs(load.message));
+        m_platform.inform(this, qs(load.failure->message));
     }
     const auto& state = load.state;
     m_tickets->restoreList(state ? state->ticketNames : std::vector<std::string>{});

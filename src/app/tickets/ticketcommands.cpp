@@ -18,6 +18,7 @@
 #include "app/views/resultmodel.h"
 #include "core/shell/datalock.h"
 #include "core/shell/hostsettings.h"
+#include "core/shell/seed.h"
 #include "core/tickets/prizecheck.h"
 #include "core/tickets/ticketgeneration.h"
 #include "core/tickets/ticketlist.h"
@@ -149,8 +150,7 @@ void TicketCommands::generate(tickets::TicketKind kind, const std::optional<tick
     request.panel = m_context.panelSelection();
     request.user = us(m_widgets.userName());
     request.now = start;
-    request.seed = std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()) ^
-                   (std::uint64_t(std::random_device{}()) << 32);
+    request.seed = shell::freshSeed();
     request.listedNames = m_widgets.list->names();
     request.keepContents = true; // shown as made: the file is not read again
     if (bet) {

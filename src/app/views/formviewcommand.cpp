@@ -19,6 +19,12 @@
 
 namespace qxc::app {
 
+namespace {
+
+const QString kOutOfMemoryMessage = QStringLiteral("内存不足，没能显示这个形态的全部项目，结果窗口保持原样。");
+
+} // namespace
+
 FormViewCommand::FormViewCommand(CommandContext context, FormViewWidgets widgets, QObject* parent)
     : QObject(parent), m_context(std::move(context)), m_widgets(std::move(widgets)) {}
 
@@ -33,7 +39,9 @@ void FormViewCommand::run() {
         show(current->text());
     } catch (const std::bad_alloc&) {
         // The core reports its failures as values; only memory can run out while a
-        // view of up to a million rows is built. The grid stays as it was.
+        // view of up to a million rows is built. The grid stays as it was, and says so.
+        m_context.play(QStringLiteral("error"));
+        m_context.platform->inform(m_context.window, kOutOfMemoryMessage);
     }
     m_widgets.resultView->setUpdatesEnabled(true);
     m_busy = false;
@@ -60,8 +68,10 @@ void FormViewCommand::show(const QString& formText) {
     input.groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
     input.resultFilePath = m_context.appDir.path(shell::paths::kResults);
 
+    // Nothing in the program reads this copy back (the view is made from the
+    // subsets themselves): a scratch file that cannot be written is left out.
     if (const auto scratch = stats::formViewScratchText(dispatch))
-        shell::writeTextFile(m_context.appDir.path(shell::paths::kDownloadScratch), *scratch);
+        (void)shell::writeTextFile(m_context.appDir.path(shell::paths::kDownloadScratch), *scratch);
 
     m_widgets.resultView->setUpdatesEnabled(false);
     QProgressBar* bar = m_context.progress;

@@ -76,7 +76,7 @@ void StatisticsCommand::run() {
     progress->setValue(progress->maximum());
     // A result file that cannot be written keeps the last one; the rows are shown all
     // the same, and Listxm lists the old file's forms again at the next start.
-    stats::writeResultFile(m_context.appDir.path(shell::paths::kResults), result.rows);
+    (void)stats::writeResultFile(m_context.appDir.path(shell::paths::kResults), result.rows);
     const std::size_t count = result.rows.size();
     m_widgets.results->setRows(std::move(result.rows));
     m_context.setStatus(2, qs(stats::cutoffText(history.back().period)));

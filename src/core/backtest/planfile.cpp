@@ -86,7 +86,8 @@ Result<Plan> parsePlan(std::string_view utf8Text, std::string_view name) {
     Plan plan;
     plan.name = std::string(name);
     auto refuse = [&name](std::size_t number, std::string_view why) {
-        return Error{"方案“" + std::string(name) + "”第" + std::to_string(number) + "行有误：" + std::string(why)};
+        return Error{"方案“" + std::string(name) + "”第" + std::to_string(number) + "行有误：" + std::string(why),
+                     ErrorCode::Malformed};
     };
     std::size_t number = 0;
     std::size_t start = 0;
@@ -186,7 +187,7 @@ std::vector<std::string> listPlans(const shell::AppDir& dir) {
 
 Result<Plan> readPlan(const shell::AppDir& dir, std::string_view name) {
     if (!planNameProblem(name).empty())
-        return Error{"没有名为“" + std::string(name) + "”的方案"};
+        return Error{"没有名为“" + std::string(name) + "”的方案", ErrorCode::NotFound};
     const std::string path = planPath(dir, name);
     const Result<std::string> bytes = shell::readFileCapped(path, kMaxPlanBytes);
     if (!bytes) {
@@ -212,16 +213,24 @@ Result<void> writePlan(const shell::AppDir& dir, const Plan& plan) {
     for (const auto& [form, item] : plan.items)
         if (const auto problem = tickets::itemTextProblem(form, item))
             return Error{"组合“" + form + " " + item + "”：" + *problem + "，方案没有保存", ErrorCode::Refused};
-    shell::makeFolder(dir.path(shell::paths::kDataFolder));
-    shell::makeFolder(dir.path(shell::paths::kQxcFolder));
+    // A folder that cannot be made fails the write below, which says so.
+    (void)shell::makeDataFolders(dir);
     const std::string path = planPath(dir, plan.name);
     if (!shell::writeTextFile(path, planText(plan)))
         return Error{"无法写入方案文件：" + path, ErrorCode::Unwritable};
     return {};
 }
 
-bool deletePlan(const shell::AppDir& dir, std::string_view name) {
-    return planNameProblem(name).empty() && shell::removeFile(planPath(dir, name));
+Result<void> deletePlan(const shell::AppDir& dir, std::string_view name) {
+    const auto missing = [&name] { return Error{"没有名为“" + std::string(name) + "”的方案", ErrorCode::NotFound}; };
+    if (!planNameProblem(name).empty())
+        return missing();
+    const std::string path = planPath(dir, name);
+    const Result<void> removed = shell::removeFile(path);
+    if (!removed)
+        return removed.code() == ErrorCode::NotFound ? missing()
+                                                     : Error{"无法删除方案文件：" + path, ErrorCode::Unwritable};
+    return {};
 }
 
 } // namespace qxc::backtest

@@ -63,6 +63,8 @@ Result<Plan> readPlan(const shell::AppDir& dir, std::string_view name); // "没�
 // Refused for a name planNameProblem rejects and for an item its form does not take
 // (itemTextProblem); Unwritable ("无法写入方案文件：PATH").
 Result<void> writePlan(const shell::AppDir& dir, const Plan& plan);
-bool deletePlan(const shell::AppDir& dir, std::string_view name);
+// NotFound when there is no such plan (or the name cannot be a plan's), Unwritable
+// when its file cannot be removed.
+Result<void> deletePlan(const shell::AppDir& dir, std::string_view name);
 
 } // namespace qxc::backtest

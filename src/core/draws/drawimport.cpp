@@ -442,18 +442,6 @@ ImportOutcome importOutcome(const ImportFile& file, ImportPlan plan, const Histo
 
 } // namespace
 
-ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath,
-                          bool yearEnded) {
-    const ImportFile file = parseImportFile(fileBytes);
-    ImportPlan plan = planImport(file, history, yearEnded);
-    const HistoryAppend applied = appendDraws(historyPath, plan.append);
-    ImportOutcome outcome = importOutcome(file, std::move(plan), applied);
-    outcome.historyBefore = history;
-    outcome.check = checkHistory(withDraws(history, outcome.appended), file.listed);
-    outcome.listed = file.listed;
-    return outcome;
-}
-
 ImportOutcome importDraws(std::string_view fileBytes, const shell::AppDir& dir, const shell::LocalTime& today,
                           bool yearEnded) {
     const ImportFile file = parseImportFile(fileBytes);

@@ -133,17 +133,13 @@ struct ImportOutcome {
     bool clean() const { return problems.empty() && !refusal && !foundNoDraw; }
 };
 
-// Imports the file's bytes into the history file at historyPath whose draws are
-// history: plans, then appends year by year (one atomic write per year, in order; a
-// year the file refuses ends it there, and its draws and every later one are
-// reported as unwritten), then checks the longer history once for gaps and repeats.
-// Without the data lock: the caller holds it, or no other program can run.
-ImportOutcome importDraws(std::string_view fileBytes, const DrawHistory& history, const std::string& historyPath,
-                          bool yearEnded = false);
-// The import of the window and the CLI: the same through addNewDraws, so against the
-// history file as read under the data lock; a history file that is not sound is
-// refused before anything is planned or written, and a file that offers a period not
-// drawn by today is refused whole (addNewDraws).
+// The import of the window and the CLI: through addNewDraws, so against the history
+// file of dir as read under the data lock, it plans, then appends year by year (one
+// atomic write per year, in order; a year the file refuses ends it there, and its
+// draws and every later one are reported as unwritten), then checks the longer
+// history once for gaps and repeats. A history file that is not sound is refused
+// before anything is planned or written, and a file that offers a period not drawn
+// by today is refused whole (addNewDraws).
 ImportOutcome importDraws(std::string_view fileBytes, const shell::AppDir& dir, const shell::LocalTime& today,
                           bool yearEnded = false);
 

@@ -22,40 +22,8 @@ constexpr std::size_t kKeyChars = 5;                              // "YYYY="
 
 } // namespace
 
-DrawHistory parseHistorySection(std::string_view sectionBody) {
-    DrawHistory draws;
-    if (sectionBody.empty())
-        return draws;
-    for (const std::string_view line : shell::splitViews(sectionBody, shell::kCrLf)) {
-        const std::size_t length = charCount(line);
-        if (length < kKeyChars + kGroupChars)
-            continue;
-        // Group j (from 1) holds the digits at characters 8j - 2 .. 8j + 3 and the last
-        // position at 8j + 4 .. 8j + 5; its period is the year and j. The line is walked
-        // once, character by character, however long it is.
-        std::size_t offset = 0;
-        const auto takeChars = [line, &offset](std::size_t count) {
-            const std::size_t begin = offset;
-            for (std::size_t i = 0; i < count; ++i)
-                offset += shell::charLengthAt(line, offset);
-            return line.substr(begin, offset - begin);
-        };
-        const std::string year(takeChars(4));
-        takeChars(1);
-        const std::size_t groups = (length - kKeyChars) / kGroupChars;
-        for (std::size_t j = 1; j <= groups; ++j) {
-            DrawRecord draw;
-            draw.period = year + shell::zeroPadded(static_cast<long long>(j), 3);
-            draw.digits = std::string(takeChars(kFrontPositions));
-            draw.last = std::string(takeChars(kLastChars));
-            draws.push_back(std::move(draw));
-        }
-    }
-    return draws;
-}
-
 std::string damagedHistoryRefusal(const HistoryRead& read) {
-    return read.message + "。开奖数据没有写入，请先改正该行。";
+    return read.message() + "。开奖数据没有写入，请先改正该行。";
 }
 
 std::string badHistoryLineMessage(std::size_t line, std::string_view what) {
@@ -188,14 +156,16 @@ HistoryRead readHistoryText(std::string_view fileText) {
             return;
         if (std::string fault = lineFault(line, previousYear); !fault.empty()) {
             read.badLine = lineNumber;
-            read.message = badHistoryLineMessage(lineNumber, fault);
+            read.failure = Error{badHistoryLineMessage(lineNumber, fault), ErrorCode::Malformed};
             return;
         }
         previousYear = std::string(line.substr(0, 4));
         const std::string_view body = line.substr(kKeyChars);
         if (read.draws.size() + body.size() / kGroupChars > kMaxHistoryDraws) {
             read.badLine = lineNumber;
-            read.message = badHistoryLineMessage(lineNumber, "开奖数据超过" + std::to_string(kMaxHistoryDraws) + "期");
+            read.failure =
+                Error{badHistoryLineMessage(lineNumber, "开奖数据超过" + std::to_string(kMaxHistoryDraws) + "期"),
+                      ErrorCode::TooLarge};
             return;
         }
         for (std::size_t j = 0; j < body.size() / kGroupChars; ++j) {
@@ -211,7 +181,7 @@ HistoryRead readHistoryText(std::string_view fileText) {
     if (!sawSection && firstText != 0) {
         read.badLine = firstText;
         read.notHistory = true;
-        read.message = std::string(kNotHistoryMessage);
+        read.failure = Error{std::string(kNotHistoryMessage), ErrorCode::Malformed};
     }
     return read;
 }
@@ -237,11 +207,12 @@ Result<std::string> historyBytes(const std::string& path) {
 HistoryRead unreadableHistory(const std::string& path, const Error& error) {
     HistoryRead read;
     read.badLine = 1;
-    read.message =
+    read.failure = Error{
         error.code == ErrorCode::TooLarge
             ? "开奖数据文件" + path + "大于" + shell::byteSizeText(kMaxHistoryBytes) + "，远超任何开奖数据，没有读取。"
         : error.code == ErrorCode::Malformed ? "开奖数据文件" + path + "不是普通文件，没有读取。"
-                                             : "开奖数据文件无法读取，请检查文件" + path + "的权限或磁盘。";
+                                             : "开奖数据文件无法读取，请检查文件" + path + "的权限或磁盘。",
+        error.code == ErrorCode::TooLarge || error.code == ErrorCode::Malformed ? error.code : ErrorCode::Unreadable};
     return read;
 }
 
@@ -250,7 +221,7 @@ HistoryRead readHistoryAt(const std::string& path, const Result<std::string>& by
         return unreadableHistory(path, bytes.failure());
     HistoryRead read = readHistoryBytes(bytes.value());
     if (read.notHistory)
-        read.message = "开奖数据文件" + path + "不是七星彩开奖数据：其中没有开奖数据一节（“[h]”）";
+        read.failure->message = "开奖数据文件" + path + "不是七星彩开奖数据：其中没有开奖数据一节（“[h]”）";
     return read;
 }
 
@@ -416,7 +387,7 @@ HistoryRemoval removeNewestDraw(const std::string& path, std::string_view period
     const Result<std::string> old = historyBytes(path);
     HistoryRead read = readHistoryAt(path, old);
     if (!read.ok()) {
-        removal.failure = Error{read.message + "。开奖数据没有改动，请先改正该行。", ErrorCode::Malformed};
+        removal.failure = Error{read.message() + "。开奖数据没有改动，请先改正该行。", ErrorCode::Malformed};
         return removal;
     }
     if (read.draws.empty() || read.draws.back().period != period) {

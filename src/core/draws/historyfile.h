@@ -16,11 +16,6 @@ namespace qxc::draws {
 
 inline constexpr std::string_view kHistorySection = "h";
 
-// The draws of the body of section h (its lines joined by CR LF), in file order.
-// A line too short for one group gives no draw; characters after the last whole
-// group are ignored.
-DrawHistory parseHistorySection(std::string_view sectionBody);
-
 // The history file read and checked line by line. Lines end with CR LF, LF, CR or
 // LF CR alike, and a UTF-8 byte-order mark before the first line is dropped. Section
 // h starts at a header "[h]" (either case of the name, blanks around it or the name
@@ -43,9 +38,13 @@ inline constexpr std::string_view kNotHistoryMessage = "开奖数据文件不是
 struct HistoryRead {
     DrawHistory draws;       // the draws of the sound lines, in file order
     std::size_t badLine = 0; // the first bad line of the file (from 1); 0 when the file is sound
-    std::string message;     // what to tell the user when it is not
+    // Set when it is not, with what to tell the user: Malformed for a bad line or no
+    // section h, TooLarge beyond kMaxHistoryDraws or kMaxHistoryBytes, Unreadable for
+    // a file that cannot be read.
+    std::optional<Error> failure;
     bool notHistory = false; // text, but no section h
     bool ok() const { return badLine == 0; }
+    std::string message() const { return failure ? failure->message : std::string(); }
 };
 HistoryRead readHistoryText(std::string_view fileText); // the whole file, UTF-8
 // A file that exists but cannot be read, is not a regular file or is larger than

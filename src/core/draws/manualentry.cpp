@@ -58,7 +58,7 @@ ManualEntry readManualEntry(std::string_view answer, const DrawHistory& history)
         return entry;
     if (const std::size_t typed = shell::charCount(answer); typed != kManualEntryLength) {
         entry.verdict = ManualEntryVerdict::Refused;
-        entry.message = manualEntryLengthMessage(typed);
+        entry.refusal = Error{manualEntryLengthMessage(typed), ErrorCode::Malformed};
         return entry;
     }
 
@@ -77,12 +77,12 @@ ManualEntry readManualEntry(std::string_view answer, const DrawHistory& history)
                             lastValue >= 0 && lastValue < lastValueCount(eraOf(period));
     if (!wellFormed) {
         entry.verdict = ManualEntryVerdict::Refused;
-        entry.message = std::string(kManualEntryRefusedMessage);
+        entry.refusal = Error{std::string(kManualEntryRefusedMessage), ErrorCode::Malformed};
         return entry;
     }
     if (!followsNewest(period, history)) {
         entry.verdict = ManualEntryVerdict::Refused;
-        entry.message = periodOutOfOrderMessage(period, nextPeriodText(history));
+        entry.refusal = Error{periodOutOfOrderMessage(period, nextPeriodText(history)), ErrorCode::Refused};
         return entry;
     }
     entry.verdict = ManualEntryVerdict::Accepted;

@@ -3,11 +3,13 @@
 // over the main digits), and widening the grid over the newest periods.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/draws/drawrecord.h"
 #include "core/draws/game.h"
+#include "core/shell/result.h"
 
 namespace qxc::draws {
 
@@ -35,8 +37,11 @@ enum class ManualEntryVerdict {
 
 struct ManualEntry {
     ManualEntryVerdict verdict = ManualEntryVerdict::Ignored;
-    DrawRecord draw;     // when accepted
-    std::string message; // when refused: the message to show
+    DrawRecord draw; // when accepted
+    // When refused, with the message to show: Malformed for an answer that is not a
+    // draw, Refused for a draw whose period does not follow.
+    std::optional<Error> refusal;
+    std::string message() const { return refusal ? refusal->message : std::string(); }
 };
 
 // Reads the answer of the input box (UTF-8, counted in characters) for a draw to

@@ -41,8 +41,8 @@ NewDrawsOutcome addNewDraws(const shell::AppDir& dir, const shell::LocalTime& to
     for (const std::string& period : choice.knownPeriods)
         look(period);
     outcome.unended = choice.unended;
-    if (!choice.refusal.empty())
-        outcome.append.failure = Error{choice.refusal, ErrorCode::Refused};
+    if (choice.refusal)
+        outcome.append.failure = *choice.refusal;
     else if (notYetDrawn)
         outcome.append.failure = Error{notYetDrawnMessage(*notYetDrawn), ErrorCode::Refused};
     else
@@ -78,10 +78,8 @@ NewDrawsOutcome addPageDraws(const shell::AppDir& dir, std::string_view pageText
     NewDrawsOutcome outcome = addNewDraws(dir, today, [&](const DrawHistory& history) {
         DrawChoice choice;
         const PageScan scan = scanResultsPage(pageText, history, today, yearEnded);
-        if (!scan.plausible())
-            choice.refusal = implausiblePageMessage(scan.implausiblePeriod);
-        else if (!scan.conflict.empty())
-            choice.refusal = scan.conflict;
+        if (scan.refusal)
+            choice.refusal = scan.refusal;
         else
             choice.draws = scan.draws;
         choice.unended = scan.unended;

@@ -24,7 +24,7 @@ namespace qxc::draws {
 // taken, and the periods it knows to exist (for the check of the history after).
 struct DrawChoice {
     DrawHistory draws;
-    std::string refusal; // set: nothing is appended, and this is told
+    std::optional<Error> refusal; // set (Refused, say): nothing is appended, and this is told
     std::vector<std::string> knownPeriods;
     // Set when the source's draws of a new year were held back because this year
     // seems to end early (unendedYearBefore) and the player did not say it is over.

@@ -37,9 +37,9 @@ ShippedMerge mergeShippedHistory(const shell::AppDir& programDir, const shell::A
     const HistoryAppend& append = outcome.append;
     merge.appended = append.written;
     if (append.refused())
-        merge.problem = append.failure->message;
+        merge.failure = append.failure;
     else if (append.failure)
-        merge.problem = append.unwrittenYear + "年的开奖数据无法写入。";
+        merge.failure = Error{append.unwrittenYear + "年的开奖数据无法写入。", ErrorCode::Unwritable};
     return merge;
 }
 

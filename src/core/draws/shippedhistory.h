@@ -1,6 +1,7 @@
 #pragma once
 // The draws that a newer package ships and the user's history lacks.
 
+#include <optional>
 #include <string>
 
 #include "core/draws/drawrecord.h"
@@ -12,7 +13,9 @@ namespace qxc::draws {
 // What mergeShippedHistory did.
 struct ShippedMerge {
     DrawHistory appended; // the shipped draws now in the user's history, oldest first
-    std::string problem;  // why shipped draws it lacks were not appended; empty when none were left out
+    // Why shipped draws it lacks were not appended (the history's Malformed or Refused, or
+    // Unwritable); nullopt when none were left out.
+    std::optional<Error> failure;
 };
 
 // Appends to the history of dataDir the draws of the history shipped in programDir

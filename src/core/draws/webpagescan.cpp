@@ -211,9 +211,10 @@ PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, 
         return scan;
 
     PageReader reader(pageText);
-    scan.conflict = pageConflict(reader, history);
-    if (!scan.conflict.empty())
+    if (std::string conflict = pageConflict(reader, history); !conflict.empty()) {
+        scan.refusal = Error{std::move(conflict), ErrorCode::Refused};
         return scan;
+    }
 
     // The years the page names, ascending: a year the history holds grows from its
     // newest draw on (an earlier year than the newest one too), the year after the
@@ -286,6 +287,7 @@ PageScan scanResultsPage(std::string_view pageText, const DrawHistory& history, 
         if (implausible(period)) {
             PageScan refused;
             refused.implausiblePeriod = period;
+            refused.refusal = Error{implausiblePageMessage(period), ErrorCode::Refused};
             return refused;
         }
     }
@@ -322,16 +324,6 @@ std::string readResultsPage(const std::string& pagePath) {
 std::string implausiblePageMessage(std::string_view period) {
     return "开奖结果页面不可信：它列出的第" + std::string(period) +
            "期按每周三期开奖到今天还不可能开出，本次没有更新任何开奖数据。";
-}
-
-AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& scan) {
-    if (!scan.plausible() || !scan.conflict.empty()) {
-        AppliedScan refused;
-        refused.failure = Error{scan.plausible() ? scan.conflict : implausiblePageMessage(scan.implausiblePeriod),
-                                ErrorCode::Refused};
-        return refused;
-    }
-    return appendDraws(historyPath, scan.draws);
 }
 
 } // namespace qxc::draws

@@ -34,9 +34,10 @@ struct PageScan {
     // Set when the page was refused as a whole for offering a period that cannot have
     // been drawn yet (draws is then empty): the first such period.
     std::string implausiblePeriod;
-    // Set when the page was refused as a whole (draws is then empty) for listing a
-    // period twice with other numbers, or a draw the history holds with other numbers: why.
-    std::string conflict;
+    // Set when the page was refused as a whole (draws is then empty), Refused with why:
+    // a period that cannot have been drawn yet (implausiblePageMessage), a period listed
+    // twice with other numbers, or a draw the history holds with other numbers.
+    std::optional<Error> refusal;
     // Set when the draws of a new year were not taken because the year before seems
     // to end early (unendedYearBefore) and yearEnded was not given.
     std::optional<UnendedYear> unended;
@@ -93,17 +94,6 @@ std::string readResultsPage(const std::string& pagePath);
 
 // Told when a page was refused.
 std::string implausiblePageMessage(std::string_view period);
-
-// What applyScannedDraws wrote: the draws the file took, the year whose write
-// failed, or why nothing was written (a refused page, a damaged history file, draws
-// that do not follow the file's newest one).
-using AppliedScan = HistoryAppend;
-
-// The update's write: the scan's draws through appendDraws, so that the window and
-// the CLI show only draws that the file holds. A year that the file refuses ends it
-// there; the years before it stay written. A page refused as implausible writes
-// nothing and fails Refused with implausiblePageMessage.
-AppliedScan applyScannedDraws(const std::string& historyPath, const PageScan& scan);
 
 // What the window shows and plays after an update.
 inline constexpr std::string_view kNoNewDrawsMessage = "中国体育彩票七星彩还没有最新数据，请稍候再试！";

@@ -26,6 +26,12 @@ std::string AppDir::path(std::string_view relative) const {
     return result;
 }
 
+Result<void> makeDataFolders(const AppDir& dir, std::string_view leaf) {
+    if (Result<void> made = makeFolder(dir.path(paths::kDataFolder)); !made)
+        return made;
+    return makeFolder(dir.path(leaf));
+}
+
 AppDir AppDir::ofExecutable() {
     std::vector<char> buffer(PATH_MAX);
     for (;;) {
@@ -62,11 +68,11 @@ std::size_t removeLeftoverTemporaries(const AppDir& dir) {
         return qxcFile(name) || endsWith(name, ".t") || endsWith(name, ".plan"); // tickets and plans
     });
     // The history, and the pictures and sounds that the first start copies in.
-    removed += removeLeftoverTemporaries(dir.path("data\\CPdata"), [&](std::string_view name) {
+    removed += removeLeftoverTemporaries(dir.path(paths::kHistoryFolder), [&](std::string_view name) {
         return name == nameOf(paths::kHistory) || endsWith(name, ".jpg");
     });
-    removed +=
-        removeLeftoverTemporaries(dir.path("music"), [&](std::string_view name) { return endsWith(name, ".wav"); });
+    removed += removeLeftoverTemporaries(dir.path(paths::kMusicFolder),
+                                         [&](std::string_view name) { return endsWith(name, ".wav"); });
     // The top folder: the downloads' scratch files, which a killed update or upgrade
     // leaves, and the temporaries of their writes; nothing else of the folder.
     const auto scratch = among({paths::kDownloadScratch, paths::kSignatureScratch});

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/shell/result.h"
+
 namespace qxc::shell {
 
 class AppDir {
@@ -33,11 +35,21 @@ inline constexpr std::string_view kAnalysisState = "data\\qxc\\data";
 inline constexpr std::string_view kResults = "data\\qxc\\all";
 inline constexpr std::string_view kDataFolder = "data";
 inline constexpr std::string_view kQxcFolder = "data\\qxc";
+inline constexpr std::string_view kHistoryFolder = "data\\CPdata";
+inline constexpr std::string_view kMusicFolder = "music";
+inline constexpr std::string_view kDataLock = "data\\qxc\\qxc.lock"; // DataLock
 inline constexpr std::string_view kDownloadScratch = "temp.txt";
-inline constexpr std::string_view kSignatureScratch = "temp.sig"; // the upgrade's signature, moved aside
+// Where the manifest's signature is downloaded to before the manifest is: the
+// downloads all land in temp.txt, so the signature is moved aside to temp.sig first.
+inline constexpr std::string_view kSignatureScratch = "temp.sig";
 inline constexpr std::string_view kVersionScratch = "temp.ini";
 inline constexpr std::string_view kIncrementFile = "data\\增量.ini";
 } // namespace paths
+
+// Makes the folder data and the folder leaf under it (data\qxc, or data\CPdata for the
+// history) where they are missing. Unwritable, naming the first that cannot be made
+// (a link at its name is no folder): the write that needs it would fail.
+Result<void> makeDataFolders(const AppDir& dir, std::string_view leaf = paths::kQxcFolder);
 
 // Removes, at start-up, the temporary files that killed writes left in the data
 // folders (data, data\qxc, data\CPdata, music): only those of the files the program

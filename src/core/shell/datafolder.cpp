@@ -29,11 +29,11 @@ std::string linkedFolderMessage(std::string_view folder) {
     return "文件夹" + path + "是一个链接：本软件不经链接写入文件夹，请换成真正的文件夹。";
 }
 
-std::optional<std::string> linkedDataFolder(const AppDir& dir) {
+std::optional<Error> linkedDataFolder(const AppDir& dir) {
     for (const std::string_view folder :
-         {paths::kDataFolder, paths::kQxcFolder, std::string_view("data\\CPdata"), std::string_view("music")}) {
+         {paths::kDataFolder, paths::kQxcFolder, paths::kHistoryFolder, paths::kMusicFolder}) {
         if (isLink(dir.path(folder)))
-            return linkedFolderMessage(dir.path(folder));
+            return Error{linkedFolderMessage(dir.path(folder)), ErrorCode::Refused};
     }
     return std::nullopt;
 }
@@ -41,7 +41,7 @@ std::optional<std::string> linkedDataFolder(const AppDir& dir) {
 Result<AppDir> givenDataFolder(const std::string& dir) {
     const AppDir folder(dir);
     if (auto linked = linkedDataFolder(folder))
-        return Error{std::move(*linked)};
+        return std::move(*linked);
     return folder;
 }
 
@@ -53,31 +53,34 @@ Result<std::vector<std::string>> copyMissingShippedFiles(const AppDir& from, con
         if (!fs::is_directory(source, error))
             continue;
         if (isLink(to.path(folder)))
-            return Error{linkedFolderMessage(to.path(folder))};
+            return Error{linkedFolderMessage(to.path(folder)), ErrorCode::Refused};
         fs::create_directories(fs::path(to.root()) / folder, error);
         if (error)
-            return Error{"无法建立文件夹" + to.path(folder) + "：" + error.message()};
+            return Error{"无法建立文件夹" + to.path(folder) + "：" + error.message(), ErrorCode::Unwritable};
         fs::recursive_directory_iterator entry(source, error), end;
         for (; !error && entry != end; entry.increment(error)) {
             const fs::path relative = fs::path(folder) / entry->path().lexically_relative(source);
             const fs::path target = fs::path(to.root()) / relative;
             if (entry->is_directory(error)) {
                 if (isLink(target.string()))
-                    return Error{linkedFolderMessage(target.string())};
+                    return Error{linkedFolderMessage(target.string()), ErrorCode::Refused};
                 fs::create_directories(target, error);
                 if (error)
-                    return Error{"无法建立文件夹" + target.string() + "：" + error.message()};
+                    return Error{"无法建立文件夹" + target.string() + "：" + error.message(), ErrorCode::Unwritable};
                 continue;
             }
             if (!entry->is_regular_file(error) || fs::exists(fs::symlink_status(target, error)))
                 continue;
             const auto bytes = readFileBytes(entry->path().string());
-            if (!bytes || !writeFileAtomic(target.string(), *bytes))
-                return Error{"无法复制" + entry->path().string() + "到" + target.string()};
+            const std::string cannotCopy = "无法复制" + entry->path().string() + "到" + target.string();
+            if (!bytes)
+                return Error{cannotCopy, ErrorCode::Unreadable};
+            if (!writeFileAtomic(target.string(), *bytes))
+                return Error{cannotCopy, ErrorCode::Unwritable};
             copied.push_back(relative.string());
         }
         if (error)
-            return Error{"无法读取" + source.string() + "：" + error.message()};
+            return Error{"无法读取" + source.string() + "：" + error.message(), ErrorCode::Unreadable};
     }
     return copied;
 }
@@ -85,23 +88,24 @@ Result<std::vector<std::string>> copyMissingShippedFiles(const AppDir& from, con
 Result<AppDir> chooseDataFolder(const AppDir& programDir, const std::string& userFolder) {
     if (!isPackagedInstall(programDir) && ::access(programDir.root().c_str(), W_OK) == 0) {
         if (auto linked = linkedDataFolder(programDir))
-            return Error{std::move(*linked)};
+            return std::move(*linked);
         return programDir;
     }
     if (userFolder.empty())
-        return Error{"找不到用户的数据文件夹（HOME与XDG_DATA_HOME都没有设置）。"};
+        return Error{"找不到用户的数据文件夹（HOME与XDG_DATA_HOME都没有设置）。", ErrorCode::NotFound};
     const AppDir user(userFolder);
     if (std::string root = user.root().substr(0, user.root().size() - 1); isLink(root))
-        return Error{linkedFolderMessage(root)};
+        return Error{linkedFolderMessage(root), ErrorCode::Refused};
     if (auto linked = linkedDataFolder(user))
-        return Error{std::move(*linked)};
+        return std::move(*linked);
     std::error_code error;
     fs::create_directories(user.root(), error);
     if (error || !fs::is_directory(user.root()))
-        return Error{"无法建立数据文件夹" + user.root() + "：" + (error ? error.message() : std::string("不是文件夹"))};
+        return Error{"无法建立数据文件夹" + user.root() + "：" + (error ? error.message() : std::string("不是文件夹")),
+                     ErrorCode::Unwritable};
     auto copied = copyMissingShippedFiles(programDir, user);
     if (!copied)
-        return Error{copied.error()};
+        return copied.failure();
     return user;
 }
 

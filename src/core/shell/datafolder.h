@@ -29,7 +29,7 @@ bool isPackagedInstall(const AppDir& programDir);
 std::string userDataFolder(const char* xdgDataHome, const char* home);
 
 // The shipped folders copied into the user's folder.
-inline constexpr std::string_view kShippedFolders[] = {"data", "music"};
+inline constexpr std::string_view kShippedFolders[] = {paths::kDataFolder, paths::kMusicFolder};
 
 // The folder of the program's files for a program in programDir: programDir itself
 // when it is writable and not a packaged install; otherwise userFolder, made (with
@@ -41,9 +41,9 @@ Result<AppDir> chooseDataFolder(const AppDir& programDir, const std::string& use
 // The folders under a data folder that the program writes into: data, data/qxc,
 // data/CPdata and music. None of them may be a symbolic link, and neither may the
 // user's data folder itself: the program writes into no folder through a link, as it
-// writes through no link at a file's name. The message naming the first that is, or
+// writes through no link at a file's name. Refused, naming the first that is, or
 // nullopt.
-std::optional<std::string> linkedDataFolder(const AppDir& dir);
+std::optional<Error> linkedDataFolder(const AppDir& dir);
 std::string linkedFolderMessage(std::string_view folder);
 
 // The folder a user named (--appdir DIR), held to the same rule: refused with the

@@ -35,8 +35,9 @@ std::map<std::string, HeldLock>& heldLocks() {
 
 } // namespace
 
-DataLock::DataLock(const AppDir& dir, std::chrono::milliseconds wait) : m_path(dir.path(kDataLockFile)) {
-    makeFolder(dir.path(paths::kDataFolder));
+DataLock::DataLock(const AppDir& dir, std::chrono::milliseconds wait) : m_path(dir.path(paths::kDataLock)) {
+    // A folder that cannot be made leaves the lock not held (take), which the caller tells.
+    (void)makeDataFolders(dir);
     take(wait);
 }
 
@@ -59,7 +60,7 @@ void DataLock::take(std::chrono::milliseconds wait) {
     // create or open a file wherever it points. Such a link is removed and the lock
     // file made in its place.
     if (const std::size_t slash = m_path.rfind('/'); slash != std::string::npos && slash > 0)
-        makeFolder(m_path.substr(0, slash)); // the lock's folder, made when missing
+        (void)makeFolder(m_path.substr(0, slash)); // made when missing; if not, the open below fails
     constexpr int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     int fd = ::open(m_path.c_str(), kFlags, 0666);
     if (fd < 0 && errno == ELOOP && ::unlink(m_path.c_str()) == 0)

@@ -16,7 +16,6 @@
 
 namespace qxc::shell {
 
-inline constexpr std::string_view kDataLockFile = "data\\qxc\\qxc.lock";
 inline constexpr std::string_view kDataLockFileName = "qxc.lock";
 inline constexpr std::chrono::milliseconds kDataLockWait{5000};
 

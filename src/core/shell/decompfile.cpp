@@ -40,7 +40,7 @@ Result<std::string> gunzip(std::string_view gzipped, std::uint64_t limit) {
         return Error{"empty input is not a gzip stream", ErrorCode::Malformed};
     Inflater inflater;
     if (!inflater.ok())
-        return Error{"zlib could not be initialised"};
+        return Error{"zlib could not be initialised", ErrorCode::Failed};
     z_stream& stream = inflater.stream();
 
     std::string out;
@@ -70,7 +70,7 @@ Result<std::string> gunzip(std::string_view gzipped, std::uint64_t limit) {
             if (stream.avail_in == 0 && offset == gzipped.size())
                 return out;
             if (inflateReset(&stream) != Z_OK)
-                return Error{"zlib could not start the next gzip member"};
+                return Error{"zlib could not start the next gzip member", ErrorCode::Malformed};
             continue;
         }
         if (status == Z_OK || status == Z_BUF_ERROR) {

@@ -93,6 +93,21 @@ Result<std::string> readIniFile(const std::string& path) {
     return withCrLfLineEnds(gbkToUtf8(bytes.value()));
 }
 
+namespace {
+
+// The one write of a settings file: from its text as it is now, never over a file
+// that cannot be read, leaving one that would not change a byte as it is.
+Result<void> rewriteIniFile(const std::string& path, const std::function<std::string(std::string text)>& change) {
+    Result<std::string> text = readIniFile(path);
+    if (!text)
+        return text.failure();
+    if (!updateFileAtomic(path, utf8ToGbk(change(std::move(text).value()))))
+        return Error{"设置文件无法写入：" + path, ErrorCode::Unwritable};
+    return {};
+}
+
+} // namespace
+
 Result<void> updateIniFile(const std::string& path, const std::function<std::string(std::string text)>& change) {
     const std::size_t slash = path.rfind('/');
     const DataLock lock((slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" +
@@ -100,12 +115,7 @@ Result<void> updateIniFile(const std::string& path, const std::function<std::str
                         kDataLockWait);
     if (!lock.held())
         return Error{std::string(kDataInUseMessage), ErrorCode::Busy};
-    Result<std::string> text = readIniFile(path);
-    if (!text)
-        return text.failure();
-    if (!updateFileAtomic(path, utf8ToGbk(change(std::move(text).value()))))
-        return Error{"设置文件无法写入：" + path, ErrorCode::Unwritable};
-    return {};
+    return rewriteIniFile(path, change);
 }
 
 std::string iniValue(std::string_view fileText, std::string_view section, std::string_view key) {
@@ -227,10 +237,10 @@ std::string ReadIniValue(std::string_view section, std::string_view key, const s
     return iniValue(readIniText(path), section, key);
 }
 
-bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value, const std::string& path) {
+Result<void> WriteIniValue(std::string_view section, std::string_view key, std::string_view value,
+                           const std::string& path) {
     // A file that exists but cannot be read must not be replaced by two lines.
-    const Result<std::string> text = readIniFile(path);
-    return text && writeFileAtomic(path, utf8ToGbk(withIniValue(text.value(), section, key, value)));
+    return rewriteIniFile(path, [&](std::string text) { return withIniValue(text, section, key, value); });
 }
 
 std::string ReadIniSection(std::string_view section, const std::string& path) {

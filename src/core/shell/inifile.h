@@ -43,8 +43,10 @@ std::string withIniValue(std::string_view text, std::string_view section, std::s
 std::string iniSection(std::string_view text, std::string_view section);
 
 std::string ReadIniValue(std::string_view section, std::string_view key, const std::string& path);
-// False when the file could not be written (the old file then stays as it was).
-bool WriteIniValue(std::string_view section, std::string_view key, std::string_view value, const std::string& path);
+// The same write as updateIniFile's, without the data lock (a file outside data\qxc):
+// readIniFile's error or Unwritable, the old file then staying as it was.
+Result<void> WriteIniValue(std::string_view section, std::string_view key, std::string_view value,
+                           const std::string& path);
 std::string ReadIniSection(std::string_view section, const std::string& path);
 
 } // namespace qxc::shell

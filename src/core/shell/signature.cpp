@@ -55,11 +55,17 @@ bool verifySignature(std::string_view data, std::string_view signature, std::str
                             reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
 }
 
-bool verifyFileSignature(const std::string& dataPath, const std::string& signaturePath,
-                         std::string_view publicKeyBase64) {
+Result<void> verifyFileSignature(const std::string& dataPath, const std::string& signaturePath,
+                                 std::string_view publicKeyBase64) {
     const auto data = readFileBytes(dataPath);
+    if (!data)
+        return data.failure();
     const auto signature = readFileBytes(signaturePath);
-    return data && signature && verifySignature(*data, *signature, publicKeyBase64);
+    if (!signature)
+        return signature.failure();
+    if (!verifySignature(*data, *signature, publicKeyBase64))
+        return Error{dataPath + " is not signed by the key as " + signaturePath + " says", ErrorCode::Refused};
+    return {};
 }
 
 } // namespace qxc::shell

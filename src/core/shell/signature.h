@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/shell/result.h"
+
 namespace qxc::shell {
 
 // Raw sizes of an Ed25519 public key and signature.
@@ -18,8 +20,9 @@ inline constexpr std::size_t kEd25519SignatureBytes = 64;
 // false.
 bool verifySignature(std::string_view data, std::string_view signature, std::string_view publicKeyBase64);
 
-// The same for the whole contents of two files; false when either cannot be read.
-bool verifyFileSignature(const std::string& dataPath, const std::string& signaturePath,
-                         std::string_view publicKeyBase64);
+// The same for the whole contents of two files: readFileBytes's error when either
+// cannot be read, Refused when the signature does not verify.
+Result<void> verifyFileSignature(const std::string& dataPath, const std::string& signaturePath,
+                                 std::string_view publicKeyBase64);
 
 } // namespace qxc::shell

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <vector>
@@ -53,6 +54,14 @@ mode_t currentUmask() {
             return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
     }
     return 022;
+}
+
+// Unwritable, naming the file and why (error: an errno, 0 when the writer gave up).
+Error unwritable(const std::string& path, int error, std::string_view what = "文件") {
+    std::string message = std::string(what) + path + "无法写入";
+    if (error != 0)
+        message += "（" + std::string(std::strerror(error)) + "）";
+    return Error{std::move(message), ErrorCode::Unwritable};
 }
 
 std::string folderOf(const std::string& path) {
@@ -120,11 +129,8 @@ Result<std::string> readFileCapped(const std::string& path, std::uint64_t cap) {
     }
 }
 
-std::optional<std::string> readFileBytes(const std::string& path) {
-    auto read = readFileCapped(path, std::numeric_limits<std::uint64_t>::max());
-    if (!read)
-        return std::nullopt;
-    return std::move(read).value();
+Result<std::string> readFileBytes(const std::string& path) {
+    return readFileCapped(path, std::numeric_limits<std::uint64_t>::max());
 }
 
 std::string byteSizeText(std::uint64_t bytes) {
@@ -164,19 +170,20 @@ ssize_t readUpTo(int fd, char* out, std::size_t size) {
 // then also compared with the file they would replace as they are written, and when
 // they are all of its bytes the temporary file is dropped instead of flushed and
 // renamed.
-bool writeAtomic(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
-                 const WriteProgress& progress, bool keepSame, bool* unchanged) {
+Result<void> writeAtomic(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                         const WriteProgress& progress, bool keepSame, bool* unchanged) {
+    const auto failed = [&path](int error) { return unwritable(path, error); };
     if (unchanged)
         *unchanged = false;
     const std::size_t slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty())
-        return false;
+        return failed(EISDIR);
     const std::string folder = folderOf(path);
     std::string temporary = folder + "/." + name + ".XXXXXX";
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0)
-        return false;
+        return failed(errno);
 
     // Removes the temporary file on every way out but the final rename, an exception
     // from the progress callback included.
@@ -196,7 +203,7 @@ bool writeAtomic(const std::string& path, const std::function<bool(const ByteSin
     const mode_t mode =
         ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     if (::fchmod(fd.get(), mode) != 0)
-        return false;
+        return failed(errno);
     // The file replaced, when it is one: a link is replaced, never read through, and
     // O_NONBLOCK keeps a FIFO put there meanwhile from hanging the open.
     FileDescriptor current(
@@ -205,13 +212,16 @@ bool writeAtomic(const std::string& path, const std::function<bool(const ByteSin
     bool same = current.get() >= 0 && ::fstat(current.get(), &opened) == 0 && S_ISREG(opened.st_mode);
     std::string compared;
     std::size_t written = 0;
+    int writeError = 0;
     const ByteSink sink = [&](std::string_view bytes) {
         const WriteProgress counted = [&](std::size_t done) {
             if (progress)
                 progress(written + done);
         };
-        if (!writeAll(fd.get(), bytes, counted))
+        if (!writeAll(fd.get(), bytes, counted)) {
+            writeError = errno;
             return false;
+        }
         written += bytes.size();
         if (same) {
             compared.resize(bytes.size());
@@ -221,65 +231,65 @@ bool writeAtomic(const std::string& path, const std::function<bool(const ByteSin
         return true;
     };
     if (!fill(sink))
-        return false;
+        return failed(writeError); // 0: fill gave up on its own
     if (same) {
         char more = 0;
         if (readUpTo(current.get(), &more, 1) == 0) {
             if (unchanged)
                 *unchanged = true;
-            return true; // the file holds these bytes already: the temporary file goes
+            return {}; // the file holds these bytes already: the temporary file goes
         }
     }
     current.close();
     if (::fsync(fd.get()) != 0)
-        return false;
+        return failed(errno);
     if (!fd.close())
-        return false;
+        return failed(errno);
     if (::rename(temporary.c_str(), path.c_str()) != 0)
-        return false;
+        return failed(errno);
     guard.keep = true;
 
     // Make the rename itself durable; the new file is in place either way.
     FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.get() >= 0)
-        ::fsync(folderFd.get());
-    return true;
+        ::fsync(folderFd.get()); // a failure here loses nothing: the new file is in place
+    return {};
 }
 
 } // namespace
 
-bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
-                             const WriteProgress& progress) {
+Result<void> writeFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                                     const WriteProgress& progress) {
     return writeAtomic(path, fill, progress, false, nullptr);
 }
 
-bool updateFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
-                              bool* unchanged) {
+Result<void> updateFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                                      bool* unchanged) {
     return writeAtomic(path, fill, {}, true, unchanged);
 }
 
-bool updateFileAtomic(const std::string& path, std::string_view bytes, bool* unchanged) {
+Result<void> updateFileAtomic(const std::string& path, std::string_view bytes, bool* unchanged) {
     return updateFileAtomicStreamed(
         path, [bytes](const ByteSink& sink) { return sink(bytes); }, unchanged);
 }
 
-bool writeFileAtomic(const std::string& path, std::string_view bytes, const WriteProgress& progress) {
+Result<void> writeFileAtomic(const std::string& path, std::string_view bytes, const WriteProgress& progress) {
     return writeFileAtomicStreamed(
         path, [bytes](const ByteSink& sink) { return sink(bytes); }, progress);
 }
 
-bool writeTextFile(const std::string& path, std::string_view utf8Text) {
+Result<void> writeTextFile(const std::string& path, std::string_view utf8Text) {
     return writeFileAtomic(path, utf8ToGbk(utf8Text));
 }
 
-bool writeTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill) {
+Result<void> writeTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill) {
     return writeFileAtomicStreamed(path, [&fill](const ByteSink& gbkSink) {
         return fill([&gbkSink](std::string_view utf8Text) { return gbkSink(utf8ToGbk(utf8Text)); });
     });
 }
 
-bool updateTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
-                            bool* unchanged) {
+Result<void> updateTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                                    bool* unchanged) {
     return updateFileAtomicStreamed(
         path,
         [&fill](const ByteSink& gbkSink) {
@@ -300,16 +310,30 @@ std::int64_t fileLength(const std::string& path) {
     return static_cast<std::int64_t>(info.st_size);
 }
 
-bool removeFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+Result<void> removeFile(const std::string& path) {
+    if (::unlink(path.c_str()) == 0)
+        return {};
+    const int error = errno;
+    return Error{"文件" + path + "无法删除（" + std::strerror(error) + "）",
+                 error == ENOENT ? ErrorCode::NotFound : ErrorCode::Unwritable};
+}
 
-bool renameFile(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
+Result<void> renameFile(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        return {};
+    const int error = errno;
+    return Error{"文件" + from + "无法改名为" + to + "（" + std::strerror(error) + "）",
+                 error == ENOENT ? ErrorCode::NotFound : ErrorCode::Unwritable};
+}
 
-bool makeFolder(const std::string& path) {
+Result<void> makeFolder(const std::string& path) {
     if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
-        return false;
+        return unwritable(path, errno, "文件夹");
     // lstat: a link to a folder is not a folder to write into.
     struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return {};
+    return unwritable(path, ENOTDIR, "文件夹");
 }
 
 bool isLink(const std::string& path) {

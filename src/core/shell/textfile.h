@@ -18,9 +18,9 @@ namespace qxc::shell {
 // Every file is opened without blocking (a FIFO or a device put at a file's name
 // hangs nothing) and read only when it is a regular file.
 
-// Every byte of the file; nullopt when it is missing, not a regular file or cannot
-// be read.
-std::optional<std::string> readFileBytes(const std::string& path);
+// Every byte of the file; an Error as readFileCapped gives it when it is missing, not
+// a regular file or cannot be read.
+Result<std::string> readFileBytes(const std::string& path);
 
 // Every byte of the file when it holds at most cap bytes. Otherwise an Error naming
 // the file: NotFound when it is missing, Malformed when it is not a regular file (a
@@ -38,16 +38,16 @@ std::string ReadTextFile(const std::string& path);
 // far; tests use it to stop a write half-way.
 using WriteProgress = std::function<void(std::size_t written)>;
 
-// Replaces path with bytes atomically. False when anything failed; the old file is
-// then untouched and the temporary file removed.
-bool writeFileAtomic(const std::string& path, std::string_view bytes, const WriteProgress& progress = {});
+// Replaces path with bytes atomically. Unwritable, naming the file and why, when
+// anything failed; the old file is then untouched and the temporary file removed.
+Result<void> writeFileAtomic(const std::string& path, std::string_view bytes, const WriteProgress& progress = {});
 
 // The same for a file made piece by piece, too large to hold whole: fill hands every
 // piece to the sink it is given, in order, and returns false (as the sink does when a
 // write fails) to give up, which leaves the old file as it was.
 using ByteSink = std::function<bool(std::string_view bytes)>;
-bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
-                             const WriteProgress& progress = {});
+Result<void> writeFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                                     const WriteProgress& progress = {});
 
 // The same, but a file that already holds exactly the bytes fill makes is left as it
 // is: the bytes are compared with it as they go to the temporary file, and when they
@@ -56,17 +56,17 @@ bool writeFileAtomicStreamed(const std::string& path, const std::function<bool(c
 // differs anywhere, is longer or shorter, is missing or is a link is replaced as
 // writeFileAtomicStreamed replaces it. For files written again and again with the
 // same content (the exit's settings and state): two flushes to the disk are saved.
-bool updateFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
-                              bool* unchanged = nullptr);
-bool updateFileAtomic(const std::string& path, std::string_view bytes, bool* unchanged = nullptr);
+Result<void> updateFileAtomicStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                                      bool* unchanged = nullptr);
+Result<void> updateFileAtomic(const std::string& path, std::string_view bytes, bool* unchanged = nullptr);
 
 // UTF-8 text converted to GBK and written atomically.
-bool writeTextFile(const std::string& path, std::string_view utf8Text);
+Result<void> writeTextFile(const std::string& path, std::string_view utf8Text);
 // The same piece by piece: fill hands UTF-8 pieces that each end on a whole character.
-bool writeTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill);
+Result<void> writeTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill);
 // The same, leaving a file that holds these bytes already as it is (updateFileAtomicStreamed).
-bool updateTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
-                            bool* unchanged = nullptr);
+Result<void> updateTextFileStreamed(const std::string& path, const std::function<bool(const ByteSink&)>& fill,
+                                    bool* unchanged = nullptr);
 
 // The temporary files of writeFileAtomic are "." + NAME + "." + six letters or
 // digits beside the file NAME they replace. NAME for such an entry name, or empty.
@@ -87,12 +87,14 @@ std::size_t removeLeftoverFiles(const std::string& folder, const std::function<b
 bool fileExists(const std::string& path);
 // Length in bytes; -1 when the file does not exist.
 std::int64_t fileLength(const std::string& path);
-bool removeFile(const std::string& path);
+// NotFound when there is no such file, Unwritable when it cannot be removed.
+Result<void> removeFile(const std::string& path);
 // Moves from over to (replacing it) in one step; both in the same file system.
-bool renameFile(const std::string& from, const std::string& to);
-// Creates one folder (not its parents); true when it exists afterwards as a folder
-// (a link to one does not count).
-bool makeFolder(const std::string& path);
+// NotFound when from is missing, Unwritable otherwise.
+Result<void> renameFile(const std::string& from, const std::string& to);
+// Creates one folder (not its parents); ok when it exists afterwards as a folder
+// (a link to one does not count), Unwritable otherwise.
+Result<void> makeFolder(const std::string& path);
 // True when path names a symbolic link (to anything, or dangling).
 bool isLink(const std::string& path);
 

@@ -5,6 +5,7 @@
 #include "core/draws/game.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
+#include "core/shell/seed.h"
 #include "core/shell/settingskeys.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
@@ -72,9 +73,7 @@ bool randomGroupingsMissing(const std::string& settingsPath) {
 
 namespace {
 
-std::mt19937_64 clockSeeded() {
-    return std::mt19937_64(static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-}
+std::mt19937_64 clockSeeded() { return std::mt19937_64(shell::freshSeed()); }
 
 // The groupings of a settings file's text.
 RandomGroupings groupingsOfText(std::string_view text) {

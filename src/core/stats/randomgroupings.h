@@ -30,7 +30,7 @@ bool randomGroupingsMissing(const std::string& settingsPath);
 // "随1".."随10", all ten in one atomic write of the settings file. False when the
 // file could not be written. The window then shows kRegroupedCutoffText in status
 // panel 2.
-bool 随机分组(const std::string& settingsPath);
+[[nodiscard]] bool 随机分组(const std::string& settingsPath);
 
 // Makes anew, alone, each grouping that is missing or not valid, and keeps the valid
 // ones (a damaged 随1 does not replace 随2..随10); one atomic write. The numbers n

@@ -42,7 +42,7 @@ std::string resultFileText(const std::vector<StatRow>& rows) {
 Result<void> writeResultFile(const std::string& path, const std::vector<StatRow>& rows) {
     // Written in pieces of about 64 KB: the whole text of a run is a few megabytes
     // that would only be built to be converted and dropped.
-    const bool written = shell::writeTextFileStreamed(path, [&rows](const shell::ByteSink& sink) {
+    const Result<void> written = shell::writeTextFileStreamed(path, [&rows](const shell::ByteSink& sink) {
         constexpr std::size_t kPiece = 1 << 16;
         std::string piece;
         piece.reserve(kPiece + 4096);

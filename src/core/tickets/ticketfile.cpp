@@ -66,7 +66,7 @@ bool isPlainTicketName(std::string_view name) {
 std::optional<std::string> ticketPath(const shell::AppDir& dir, std::string_view name) {
     if (!isPlainTicketName(name))
         return std::nullopt;
-    return dir.path("data\\qxc\\") + std::string(name) + ".t";
+    return dir.path(shell::paths::kQxcFolder) + "/" + std::string(name) + ".t";
 }
 
 std::optional<std::string> nextTicketName(const shell::AppDir& dir, std::string_view period, TicketKind kind,
@@ -208,7 +208,8 @@ std::string ticketFileBytes(const TicketHeader& header, const NumberAt& numberAt
 
 bool writeTicketFile(const std::string& path, const TicketHeader& header, const NumberAt& numberAt) {
     return shell::writeFileAtomicStreamed(
-        path, [&](const shell::ByteSink& sink) { return emitTicketBytes(header, numberAt, sink); });
+               path, [&](const shell::ByteSink& sink) { return emitTicketBytes(header, numberAt, sink); })
+        .ok();
 }
 
 // --- reading ---------------------------------------------------------------------

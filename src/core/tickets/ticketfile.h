@@ -102,7 +102,7 @@ std::string ticketFileBytes(const TicketHeader& header, const NumberAt& numberAt
 
 // Writes the file atomically: a half-written ticket never appears under its name. The
 // bytes are made and written in pieces, never held whole.
-bool writeTicketFile(const std::string& path, const TicketHeader& header, const NumberAt& numberAt);
+[[nodiscard]] bool writeTicketFile(const std::string& path, const TicketHeader& header, const NumberAt& numberAt);
 
 // The period a ticket's name starts with: its first seven characters when they are
 // digits; nullopt for any other name (the prize check cannot tell its draw).

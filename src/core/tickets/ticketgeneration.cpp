@@ -354,7 +354,7 @@ std::optional<Error> TicketOutcome::failure() const {
     case Status::NoNumbers:
         return Error{message, ErrorCode::Refused};
     case Status::WriteFailed:
-        return Error{message, ErrorCode::Unwritable};
+        return Error{message, busy ? ErrorCode::Busy : ErrorCode::Unwritable};
     case Status::Written:
     case Status::Cancelled:
         break;
@@ -434,6 +434,7 @@ TicketOutcome makeTicket(const shell::AppDir& dir, const TicketRequest& request,
     if (!lock.held()) {
         outcome.status = TicketOutcome::Status::WriteFailed;
         outcome.message = std::string(shell::kDataInUseMessage);
+        outcome.busy = true;
         return outcome;
     }
     const auto name = nextTicketName(dir, period, request.kind, request.listedNames);

@@ -155,9 +155,10 @@ struct TicketOutcome {
     // Written with keepContents: what reading the new file back would give, made from
     // the numbers in memory (a ticket of every number is 171 MB to read again).
     std::shared_ptr<const TicketContents> contents;
+    bool busy = false; // WriteFailed because another program held the data lock for the whole wait
 
     // Why no ticket was written, as the core reports a failure: Refused for NoCount
-    // and NoNumbers, Unwritable for WriteFailed, with the message above; nullopt when a
+    // and NoNumbers, Unwritable for WriteFailed (Busy when busy), with the message above; nullopt when a
     // ticket was written or the user did not want it (Cancelled).
     std::optional<Error> failure() const;
 };

@@ -41,8 +41,10 @@ std::vector<std::string> ticketFilesToClear(const shell::AppDir& dir, const std:
 }
 
 std::vector<TicketListEntry> clearUncheckedTickets(const shell::AppDir& dir, const std::vector<TicketListEntry>& list) {
+    // A file that cannot be removed stays on the disk, unlisted, and is found again
+    // (unlistedTicketNames) rather than lost.
     for (const std::string& path : ticketFilesToClear(dir, list))
-        shell::removeFile(path);
+        (void)shell::removeFile(path);
     std::vector<TicketListEntry> kept;
     std::copy_if(list.begin(), list.end(), std::back_inserter(kept), [](const auto& entry) { return entry.checked; });
     return kept;
@@ -57,7 +59,7 @@ std::vector<std::string> unlistedTicketNames(const shell::AppDir& dir, const std
     // Period, full before random, counter as a number, name.
     std::set<std::tuple<std::string, bool, unsigned long long, std::string>> found;
     std::error_code error;
-    fs::directory_iterator it(dir.path("data\\qxc\\"), error);
+    fs::directory_iterator it(dir.path(shell::paths::kQxcFolder), error);
     if (error)
         return {};
     for (; it != fs::directory_iterator(); it.increment(error)) {

@@ -53,7 +53,7 @@ std::vector<std::string_view> fields(std::string_view line) {
     return parts;
 }
 
-ManifestCheck malformed(std::string error) { return {ManifestFailure::Malformed, std::move(error), {}}; }
+Error malformed(std::string error) { return Error{std::move(error), ErrorCode::Malformed}; }
 
 } // namespace
 
@@ -80,7 +80,7 @@ std::string manifestSignedBytes(std::string_view text) {
     return std::string(kManifestSignatureDomain) + std::string(text);
 }
 
-ManifestCheck parseManifest(std::string_view text) {
+Result<Manifest> parseManifest(std::string_view text) {
     if (text.size() > kMaxManifestBytes)
         return malformed("the manifest is larger than " + std::to_string(kMaxManifestBytes) + " bytes");
     if (text.empty() || text.back() != '\n')
@@ -123,14 +123,14 @@ ManifestCheck parseManifest(std::string_view text) {
             return malformed(where + "the " + std::string(roleName(file.role)) + " " + file.name + " again");
         manifest.files.push_back(std::move(file));
     }
-    return {ManifestFailure::None, {}, std::move(manifest)};
+    return manifest;
 }
 
-ManifestCheck verifyManifest(std::string_view text, std::string_view signature, std::string_view publicKeyBase64) {
+Result<Manifest> verifyManifest(std::string_view text, std::string_view signature, std::string_view publicKeyBase64) {
     if (text.size() > kMaxManifestBytes)
-        return {ManifestFailure::Signature, "the notice is too large to be a manifest", {}};
+        return Error{"the notice is too large to be a manifest", ErrorCode::Refused};
     if (!shell::verifySignature(manifestSignedBytes(text), signature, publicKeyBase64))
-        return {ManifestFailure::Signature, "the manifest is not signed by the release key", {}};
+        return Error{"the manifest is not signed by the release key", ErrorCode::Refused};
     return parseManifest(text);
 }
 

@@ -26,6 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/shell/result.h"
+
 namespace qxc::upgrade {
 
 inline constexpr std::string_view kManifestSignatureDomain = "qxc release manifest v1\n";
@@ -58,24 +60,14 @@ std::string manifestText(const Manifest& manifest);
 // The bytes the release key signs for a manifest text.
 std::string manifestSignedBytes(std::string_view text);
 
-enum class ManifestFailure {
-    None,
-    Signature, // not signed by the release key as a manifest (or no key, no signature)
-    Malformed, // signed, but not a manifest of this form: the release itself is broken
-};
-
-struct ManifestCheck {
-    ManifestFailure failure = ManifestFailure::None;
-    std::string error; // why not, for a log
-    Manifest manifest; // when ok()
-    bool ok() const { return failure == ManifestFailure::None; }
-};
-
-// Parses a manifest text without looking at any signature.
-ManifestCheck parseManifest(std::string_view text);
+// Parses a manifest text without looking at any signature: Malformed, saying why for
+// a log, when it is not a manifest of this form.
+Result<Manifest> parseManifest(std::string_view text);
 
 // Checks signature over kManifestSignatureDomain + text against the release key and
-// only then reads the text.
-ManifestCheck verifyManifest(std::string_view text, std::string_view signature, std::string_view publicKeyBase64);
+// only then reads the text: Refused when it is not signed by the release key as a
+// manifest (or there is no key, no signature); Malformed when it is signed but not a
+// manifest of this form (the release itself is broken).
+Result<Manifest> verifyManifest(std::string_view text, std::string_view signature, std::string_view publicKeyBase64);
 
 } // namespace qxc::upgrade

@@ -255,18 +255,19 @@ ProgramFiles programFiles(const shell::AppDir& appDir, std::string_view executab
             appDir.path(name + std::string(kBackupSuffix)), appDir.path(newProgramHashFileName(name))};
 }
 
-std::optional<std::string> newProgramProblem(const std::string& newProgramPath) {
+std::optional<Error> newProgramProblem(const std::string& newProgramPath) {
     struct stat status {};
     if (::lstat(newProgramPath.c_str(), &status) != 0) {
         const int error = errno;
-        return "the new program " + newProgramPath + " is missing (" + errorText(error) + ")";
+        return Error{"the new program " + newProgramPath + " is missing (" + errorText(error) + ")",
+                     ErrorCode::NotFound};
     }
     if (!S_ISREG(status.st_mode))
-        return "the new program " + newProgramPath + " is not a regular file";
+        return Error{"the new program " + newProgramPath + " is not a regular file", ErrorCode::Malformed};
     if (status.st_nlink != 1)
-        return "the new program " + newProgramPath + " has other names (hard links)";
+        return Error{"the new program " + newProgramPath + " has other names (hard links)", ErrorCode::Malformed};
     if (status.st_size == 0)
-        return "the new program " + newProgramPath + " is empty";
+        return Error{"the new program " + newProgramPath + " is empty", ErrorCode::Malformed};
     return std::nullopt;
 }
 
@@ -363,14 +364,15 @@ Result<pid_t> startDetached(const std::string& program, const std::string& worki
     const std::string absoluteProgram = std::filesystem::absolute(program, ignored).string();
     SpawnSetup setup;
     if (const int error = setup.prepare(workingDirectory); error != 0)
-        return Error{"cannot prepare to start " + absoluteProgram + ": " + errorText(error)};
+        return Error{"cannot prepare to start " + absoluteProgram + ": " + errorText(error), ErrorCode::Failed};
     std::string argument0 = absoluteProgram;
     std::array<char*, 2> arguments{argument0.data(), nullptr};
     pid_t pid = -1;
     const int error =
         ::posix_spawn(&pid, absoluteProgram.c_str(), setup.actions(), setup.attributes(), arguments.data(), environ);
     if (error != 0)
-        return Error{"cannot start " + absoluteProgram + " in " + workingDirectory + ": " + errorText(error)};
+        return Error{"cannot start " + absoluteProgram + " in " + workingDirectory + ": " + errorText(error),
+                     error == ENOENT ? ErrorCode::NotFound : ErrorCode::Failed};
     return pid;
 }
 
@@ -387,26 +389,24 @@ struct CheckedCopy {
 // descriptor, and copies it into a fresh file with the new executable's permissions
 // and execute permission (executableMode), hashing as it copies. On failure nothing
 // is left behind.
-Result<CheckedCopy> copyChecked(const ProgramFiles& files, ReplacementFailure& failure) {
-    failure = ReplacementFailure::NoNewProgram;
+Result<CheckedCopy> copyChecked(const ProgramFiles& files) {
     const Descriptor in(openNoFollow(files.newProgram));
     if (in.fd < 0) {
         const int error = errno;
         if (error == ELOOP)
-            return Error{"the new program " + files.newProgram + " is a symbolic link", ErrorCode::Refused};
+            return Error{"the new program " + files.newProgram + " is a symbolic link", ErrorCode::Malformed};
         return Error{"the new program " + files.newProgram + " is missing (" + errorText(error) + ")",
                      ErrorCode::NotFound};
     }
     struct stat status {};
     if (::fstat(in.fd, &status) != 0 || !S_ISREG(status.st_mode))
-        return Error{"the new program " + files.newProgram + " is not a regular file", ErrorCode::Refused};
+        return Error{"the new program " + files.newProgram + " is not a regular file", ErrorCode::Malformed};
     if (status.st_nlink != 1)
-        return Error{"the new program " + files.newProgram + " has other names (hard links)", ErrorCode::Refused};
+        return Error{"the new program " + files.newProgram + " has other names (hard links)", ErrorCode::Malformed};
     if (status.st_size == 0)
-        return Error{"the new program " + files.newProgram + " is empty", ErrorCode::Refused};
+        return Error{"the new program " + files.newProgram + " is empty", ErrorCode::Malformed};
     const mode_t mode = executableMode(status.st_mode);
 
-    failure = ReplacementFailure::NotReplaced;
     const std::size_t slash = files.newProgram.rfind('/');
     const std::string name = slash == std::string::npos ? files.newProgram : files.newProgram.substr(slash + 1);
     std::string pattern = files.folder + "." + name + ".XXXXXX";
@@ -435,26 +435,27 @@ Result<CheckedCopy> copyChecked(const ProgramFiles& files, ReplacementFailure& f
 } // namespace
 
 Replacement replaceProgram(const ProgramFiles& files, std::string_view expectedSha256, const ProgramStarter& start) {
+    const auto failed = [](std::string message, ErrorCode code) {
+        return Replacement{Error{std::move(message), code}, {}};
+    };
     if (!shell::isSha256Hex(expectedSha256))
-        return {ReplacementFailure::NotVerified,
-                "no SHA-256 to check the new program " + files.newProgram + " against"};
-    ReplacementFailure copyFailure = ReplacementFailure::None;
-    const auto copy = copyChecked(files, copyFailure);
+        return failed("no SHA-256 to check the new program " + files.newProgram + " against", ErrorCode::Refused);
+    const auto copy = copyChecked(files);
     if (!copy)
-        return {copyFailure, copy.error()};
+        return {copy.failure(), {}};
     const std::string& checked = copy.value().path;
     if (copy.value().sha256 != expectedSha256) {
         ::unlink(checked.c_str());
-        return {ReplacementFailure::NotVerified, "the new program " + files.newProgram + " has SHA-256 " +
-                                                     copy.value().sha256 + ", not the " + std::string(expectedSha256) +
-                                                     " of the release"};
+        return failed("the new program " + files.newProgram + " has SHA-256 " + copy.value().sha256 + ", not the " +
+                          std::string(expectedSha256) + " of the release",
+                      ErrorCode::Refused);
     }
     struct stat status {};
     const bool hadProgram = ::lstat(files.program.c_str(), &status) == 0;
     if (hadProgram) {
         if (const std::string error = keepBackup(files.program, files.backup); !error.empty()) {
             ::unlink(checked.c_str());
-            return {ReplacementFailure::NotReplaced, error};
+            return failed(error, ErrorCode::Unwritable);
         }
     }
     if (::rename(checked.c_str(), files.program.c_str()) != 0) {
@@ -462,8 +463,8 @@ Replacement replaceProgram(const ProgramFiles& files, std::string_view expectedS
         ::unlink(checked.c_str());
         if (hadProgram)
             ::unlink(files.backup.c_str());
-        return {ReplacementFailure::NotReplaced,
-                "cannot rename " + checked + " to " + files.program + ": " + errorText(error)};
+        return failed("cannot rename " + checked + " to " + files.program + ": " + errorText(error),
+                      ErrorCode::Unwritable);
     }
     syncFolder(files.folder);
 
@@ -472,23 +473,24 @@ Replacement replaceProgram(const ProgramFiles& files, std::string_view expectedS
         if (!hadProgram) {
             ::unlink(files.program.c_str());
             syncFolder(files.folder);
-            return {ReplacementFailure::StartFailed, started.error()};
+            return failed(started.error(), ErrorCode::Failed);
         }
         if (::rename(files.backup.c_str(), files.program.c_str()) != 0) {
             const int error = errno;
-            return {ReplacementFailure::NotRestored, started.error() + "; cannot put the old program back (" +
-                                                         errorText(error) + "), it is kept as " + files.backup};
+            return failed(started.error() + "; cannot put the old program back (" + errorText(error) +
+                              "), it is kept as " + files.backup,
+                          ErrorCode::Failed);
         }
         ::unlink(files.newProgram.c_str());
         ::unlink(files.newProgramHash.c_str());
         syncFolder(files.folder);
-        return {ReplacementFailure::StartFailed, started.error() + "; the old program is back in place"};
+        return failed(started.error() + "; the old program is back in place", ErrorCode::Failed);
     }
     ::unlink(files.newProgram.c_str());
     ::unlink(files.newProgramHash.c_str());
     if (hadProgram && ::unlink(files.backup.c_str()) != 0) {
         const int error = errno;
-        return {ReplacementFailure::None,
+        return {std::nullopt,
                 "the new program runs, but the backup " + files.backup + " cannot be removed: " + errorText(error)};
     }
     return {};

@@ -32,8 +32,9 @@ inline constexpr std::string_view kBackupSuffix = ".old";
 ProgramFiles programFiles(const shell::AppDir& appDir, std::string_view executableName);
 
 // Why the new executable cannot be used (missing, a symbolic link or not a regular
-// file, another hard link to it, empty); nullopt when it can.
-std::optional<std::string> newProgramProblem(const std::string& newProgramPath);
+// file, another hard link to it, empty: NotFound when missing, Refused otherwise);
+// nullopt when it can.
+std::optional<Error> newProgramProblem(const std::string& newProgramPath);
 
 // The SHA-256 in the file the window leaves beside the new program (64 lower-case
 // hex digits and an optional line end), read without following a link; an error
@@ -67,20 +68,18 @@ Result<pid_t> startDetached(const std::string& program, const std::string& worki
 // How replaceProgram starts the new program; startDetached, or a fake in tests.
 using ProgramStarter = std::function<Result<pid_t>(const std::string& program, const std::string& workingDirectory)>;
 
-enum class ReplacementFailure {
-    None,
-    NoNewProgram, // the new executable is missing, a link, empty or not a regular file: nothing changed
-    NotVerified,  // the new executable is not the one the manifest names: nothing changed
-    NotReplaced,  // the old one could not be kept or the new one not put in place: nothing changed
-    StartFailed,  // the new program did not start: the old one is back in place
-    NotRestored,  // the new program did not start, and the old one is left under the backup name
-};
-
+// What replaceProgram did. Its failure says what went wrong, by its code:
+//  NotFound   the new executable is missing: nothing changed;
+//  Malformed  it is a link, empty, not a regular file or has other names: nothing changed;
+//  Refused    it is not the one the manifest names: nothing changed;
+//  Unwritable the old one could not be kept or the new one not put in place: nothing changed;
+//  Failed     the new program did not start: the old one is back in place, or, as the
+//             message then says, left under the backup name.
 struct Replacement {
-    ReplacementFailure failure = ReplacementFailure::None;
-    // What went wrong; on success, empty or a warning (the backup could not be removed).
-    std::string message;
-    bool ok() const { return failure == ReplacementFailure::None; }
+    std::optional<Error> failure;
+    std::string warning; // on success: empty, or why the backup could not be removed
+    bool ok() const { return !failure; }
+    const std::string& message() const { return failure ? failure->message : warning; }
 };
 
 // Replaces files.program by files.newProgram when that is the file whose SHA-256 is

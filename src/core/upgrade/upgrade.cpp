@@ -124,25 +124,26 @@ std::string releaseKey(const shell::HostSettings& settings) {
     return settings.updateKey.empty() ? std::string(builtInReleaseKey()) : settings.updateKey;
 }
 
-VerifiedUnpack unpackChecked(const std::string& archivePath, const ManifestFile& expected, const std::string& target,
-                             bool executable) {
+Result<void> unpackChecked(const std::string& archivePath, const ManifestFile& expected, const std::string& target,
+                           bool executable) {
+    const auto refused = [](std::string why) { return Error{std::move(why), ErrorCode::Refused}; };
     const auto archive = shell::readFileBytes(archivePath);
     if (!archive)
-        return {UnpackFailure::Mismatch, "missing " + archivePath};
+        return refused("missing " + archivePath);
     // Never more than the manifest allows: a larger result is not the file anyway.
     auto unpacked = shell::gunzip(*archive, expected.size);
     if (!unpacked)
-        return {UnpackFailure::Mismatch, archivePath + ": " + unpacked.error()};
+        return refused(archivePath + ": " + unpacked.error());
     if (unpacked.value().size() != expected.size)
-        return {UnpackFailure::Mismatch, archivePath + " unpacks to " + std::to_string(unpacked.value().size()) +
-                                             " bytes, not the " + std::to_string(expected.size) + " of the " +
-                                             std::string(roleName(expected.role)) + " " + expected.name};
+        return refused(archivePath + " unpacks to " + std::to_string(unpacked.value().size()) + " bytes, not the " +
+                       std::to_string(expected.size) + " of the " + std::string(roleName(expected.role)) + " " +
+                       expected.name);
     const std::string hash = shell::sha256Hex(unpacked.value());
     if (hash != expected.sha256)
-        return {UnpackFailure::Mismatch, archivePath + " unpacks to SHA-256 " + hash + ", not the " + expected.sha256 +
-                                             " of the " + std::string(roleName(expected.role)) + " " + expected.name};
+        return refused(archivePath + " unpacks to SHA-256 " + hash + ", not the " + expected.sha256 + " of the " +
+                       std::string(roleName(expected.role)) + " " + expected.name);
     if (!shell::writeFileAtomic(target, unpacked.value()))
-        return {UnpackFailure::Unwritable, "cannot write " + target};
+        return Error{"cannot write " + target, ErrorCode::Unwritable};
     if (executable)
         ::chmod(target.c_str(), 0755);
     return {};

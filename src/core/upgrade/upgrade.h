@@ -43,9 +43,6 @@ inline constexpr std::string_view kUpdaterFileName = "Update.exe";
 #else
 inline constexpr std::string_view kUpdaterFileName = "qxc-update";
 #endif
-// Where the manifest's signature is downloaded to before the manifest is: the
-// downloads all land in temp.txt, so the signature is moved aside to temp.sig first.
-inline constexpr std::string_view kSignatureScratchFile = "temp.sig";
 // The executable's name + "bak.exe" ("bak" where programs have no extension).
 std::string newProgramFileName(std::string_view executableName);
 // Beside the new program, the SHA-256 that the verified manifest names for it, for
@@ -115,16 +112,10 @@ std::string_view builtInReleaseKey();
 // Unpacks the downloaded archive and only when the result is exactly expected (its
 // size and SHA-256) writes it into target (atomically; an executable target gets its
 // execute permission). On any failure target is left as it was and the error says
-// whether the file was not the one the manifest names (Mismatch: it does not
-// unpack, or unpacks to something else) or could not be written (Unwritable). The
-// caller deletes the downloaded archive either way.
-enum class UnpackFailure { None, Mismatch, Unwritable };
-struct VerifiedUnpack {
-    UnpackFailure failure = UnpackFailure::None;
-    std::string error;
-    bool ok() const { return failure == UnpackFailure::None; }
-};
-VerifiedUnpack unpackChecked(const std::string& archivePath, const ManifestFile& expected, const std::string& target,
-                             bool executable);
+// whether the file was not the one the manifest names (Refused: it is missing, does
+// not unpack, or unpacks to something else) or could not be written (Unwritable).
+// The caller deletes the downloaded archive either way.
+Result<void> unpackChecked(const std::string& archivePath, const ManifestFile& expected, const std::string& target,
+                           bool executable);
 
 } // namespace qxc::upgrade

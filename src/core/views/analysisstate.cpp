@@ -374,17 +374,18 @@ stats::StatRow rowOf(const std::string_view (&fields)[stats::StatColumnCount]) {
 
 } // namespace
 
-std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows, StateRows kept,
-                                                std::size_t* rowsLeftOut) {
+Result<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows, StateRows kept,
+                                         std::size_t* rowsLeftOut) {
     std::vector<stats::StatRow> rows;
     std::optional<AnalysisState> state = parseStateLines(
         text, maxRows, rowsLeftOut, [&](std::string_view, const std::string_view(&fields)[stats::StatColumnCount]) {
             if (kept == StateRows::All || (kept == StateRows::Marked && !fields[stats::Mark].empty()))
                 rows.push_back(rowOf(fields));
         });
-    if (state)
-        state->rows = std::move(rows);
-    return state;
+    if (!state)
+        return Error{"不是分析数据：少于两个换行，或形态视图的行无法读出", ErrorCode::Malformed};
+    state->rows = std::move(rows);
+    return std::move(*state);
 }
 
 std::string tooManyStateRowsText(std::size_t rows) {
@@ -451,27 +452,38 @@ std::string analysisStateText(const AnalysisState& state) {
     return text;
 }
 
+namespace {
+
+Error notAState(const std::string& path) { return Error{"分析数据文件" + path + "不是分析数据", ErrorCode::Malformed}; }
+
+} // namespace
+
 StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes, StateRows kept) {
     StateRead read;
     const std::int64_t length = shell::fileLength(path);
     if (length == 0 || (length < 0 && !std::filesystem::exists(std::filesystem::symlink_status(path))))
         return read; // no saved state
     if (length < 0) {
-        read.unreadable = true; // a folder or another thing that is not a file
+        read.failure = Error{"分析数据文件" + path + "不是普通文件", ErrorCode::Unreadable}; // a folder, say
         return read;
     }
     if (length <= maxBytes) {
         auto bytes = shell::readFileBytes(path);
         // A NUL byte is never written by the exit: the file is damaged.
-        if (!bytes || bytes->find('\0') != std::string::npos) {
-            read.unreadable = true;
+        if (!bytes) {
+            read.failure = bytes.failure();
+            return read;
+        }
+        if (bytes->find('\0') != std::string::npos) {
+            read.failure = notAState(path);
             return read;
         }
         std::string text = shell::gbkToUtf8(*bytes);
-        bytes.reset();
+        bytes = std::string(); // the file's bytes go before the rows are read
         std::size_t leftOut = 0;
         if (kept != StateRows::Table) {
-            read.state = parseAnalysisState(text, kMaxAnalysisStateRows, kept, &leftOut);
+            if (Result<AnalysisState> parsed = parseAnalysisState(text, kMaxAnalysisStateRows, kept, &leftOut))
+                read.state = std::move(parsed).value();
         } else {
             // The rows stay in the text, which the table takes as its buffer.
             RowTable table(std::move(text));
@@ -484,7 +496,8 @@ StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes, 
                                 });
             read.table = std::move(table);
         }
-        read.unreadable = !read.state;
+        if (!read.state)
+            read.failure = notAState(path);
         if (leftOut > 0)
             read.rowsLeftOut = tooManyStateRowsText(leftOut);
         return read;
@@ -498,21 +511,28 @@ StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes, 
     head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     const std::size_t end = endOfHeader(head);
     if (end == std::string::npos || head.find('\0') < end) {
-        read.unreadable = true;
+        read.failure = notAState(path);
         return read;
     }
-    read.state = parseAnalysisState(shell::gbkToUtf8(std::string_view(head).substr(0, end)), kMaxAnalysisStateRows,
-                                    StateRows::None);
+    if (Result<AnalysisState> parsed = parseAnalysisState(shell::gbkToUtf8(std::string_view(head).substr(0, end)),
+                                                          kMaxAnalysisStateRows, StateRows::None))
+        read.state = std::move(parsed).value();
     if (read.state) {
         read.state->shownText = std::string(kNoDataShownText);
         read.rowsLeftOut = tooLargeStateText(length, maxBytes);
+    } else {
+        read.failure = notAState(path);
     }
-    read.unreadable = !read.state;
     return read;
 }
 
-std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes, StateRows kept) {
-    return readAnalysisStateFile(path, maxBytes, kept).state;
+Result<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes, StateRows kept) {
+    StateRead read = readAnalysisStateFile(path, maxBytes, kept);
+    if (read.failure)
+        return std::move(*read.failure);
+    if (!read.state)
+        return Error{"没有保存的分析数据" + path, ErrorCode::NotFound};
+    return std::move(*read.state);
 }
 
 namespace {
@@ -552,18 +572,20 @@ StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes, Stat
     load.state = std::move(read.state);
     load.table = std::move(read.table);
     load.rowsLeftOut = std::move(read.rowsLeftOut);
-    if (read.unreadable) {
+    if (read.failure) {
         const std::string backup = path + std::string(kUnreadableStateSuffix);
-        load.message = shell::renameFile(path, backup) ? std::string(kUnreadableStateKeptMessage)
-                                                       : std::string(kUnreadableStateNotKeptMessage);
-        load.kept = load.message == kUnreadableStateKeptMessage;
-        load.unreadable = true;
+        load.failure = shell::renameFile(path, backup)
+                           ? Error{std::string(kUnreadableStateKeptMessage), ErrorCode::Unreadable}
+                           : Error{std::string(kUnreadableStateNotKeptMessage), ErrorCode::Unwritable};
     }
     return load;
 }
 
-bool restoreFormView(ResultGrid& grid, const ResultGrid::FormViewState& saved, const draws::DrawHistory& history) {
-    return grid.setFormView(stats::remakeFormView(saved.source, history), saved);
+Result<void> restoreFormView(ResultGrid& grid, const ResultGrid::FormViewState& saved,
+                             const draws::DrawHistory& history) {
+    if (!grid.setFormView(stats::remakeFormView(saved.source, history), saved))
+        return Error{std::string(kFormViewNotRestoredText), ErrorCode::Refused};
+    return {};
 }
 
 namespace {
@@ -676,7 +698,7 @@ Result<void> writeTicketNames(const std::string& path, const std::vector<std::st
         state.ticketNames = names;
         return writeAnalysisState(path, state);
     }
-    const bool written = shell::writeFileAtomicStreamed(path, [&](const shell::ByteSink& sink) {
+    const Result<void> written = shell::writeFileAtomicStreamed(path, [&](const shell::ByteSink& sink) {
         std::string buffer(kChunk, '\0');
         // Copies the bytes from at up to end (-1: the end of the file).
         auto copy = [&](std::int64_t at, std::int64_t end) {

@@ -57,14 +57,14 @@ inline constexpr std::size_t kMaxAnalysisStateRows = 1'000'000;
 enum class StateRows { All, Marked, None, Table };
 
 // The state in text, its lines ended by CR LF, LF, LF CR, CR CR LF or CR alone (mixed
-// alike); nullopt when it has fewer than two line breaks (not even the status lines:
+// alike); Malformed when it has fewer than two line breaks (not even the status lines:
 // no state) or its form view lines cannot be read. Empty ticket names are dropped.
 // Row lines with fewer than nine fields are skipped, the others kept (as kept says;
 // Table keeps none here); fields beyond the ninth are ignored. More than maxRows row
 // lines give no rows and status panel 3 reads kNoDataShownText; rowsLeftOut, when
 // given, is then set to their count.
-std::optional<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows = kMaxAnalysisStateRows,
-                                                StateRows kept = StateRows::All, std::size_t* rowsLeftOut = nullptr);
+Result<AnalysisState> parseAnalysisState(std::string_view text, std::size_t maxRows = kMaxAnalysisStateRows,
+                                         StateRows kept = StateRows::All, std::size_t* rowsLeftOut = nullptr);
 std::string analysisStateText(const AnalysisState& state);
 
 // A saved state larger than this keeps its status texts and ticket names but not its
@@ -74,24 +74,25 @@ std::string analysisStateText(const AnalysisState& state);
 inline constexpr std::int64_t kMaxAnalysisStateBytes = 256LL << 20;
 
 // What reading the state file found. A missing or empty file is no saved state. A
-// file that is there but is not a state (it cannot be read, holds a NUL byte, or
-// has fewer than two line breaks, so not even its status lines) is unreadable.
+// file that is there but is not a state is a failure: Unreadable when it cannot be
+// read (a folder, say), Malformed when it holds a NUL byte or fewer than two line
+// breaks (not even its status lines) or form view lines that cannot be read.
 // A state whose rows were not read (more than kMaxAnalysisStateRows lines of them, or
 // a file larger than the byte cap) keeps its rows in the file but not in the read:
 // rowsLeftOut says why, in a text for the user that names the cap.
 struct StateRead {
     std::optional<AnalysisState> state;
-    bool unreadable = false;
-    RowTable table;          // StateRows::Table: the rows
-    std::string rowsLeftOut; // why the file's rows were not read; empty when they were
+    std::optional<Error> failure; // set: no state, the file is there but is none
+    RowTable table;               // StateRows::Table: the rows
+    std::string rowsLeftOut;      // why the file's rows were not read; empty when they were
 };
 // Reads the state whatever its line ends, in one pass over the text:
 // memory stays within a small multiple of the file, whatever its lines hold.
 StateRead readAnalysisStateFile(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes,
                                 StateRows kept = StateRows::All);
-// The state alone: nullopt for no saved state and for an unreadable one.
-std::optional<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes,
-                                               StateRows kept = StateRows::All);
+// The state alone: NotFound for no saved state, StateRead's failure for an unreadable one.
+Result<AnalysisState> readAnalysisState(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes,
+                                        StateRows kept = StateRows::All);
 // The ticket names (line 3) alone, from the file's first lines only; none when the
 // file is missing or no state.
 std::vector<std::string> readTicketNames(const std::string& path);
@@ -103,9 +104,12 @@ struct StateLoad {
     std::optional<AnalysisState> state;
     RowTable table; // StateRows::Table
     std::string rowsLeftOut;
-    bool unreadable = false;
-    bool kept = false;   // moved to the .bak file
-    std::string message; // to tell the user when unreadable
+    // Set when the file was there but unreadable, with the text to tell the user:
+    // Unreadable when it was moved to the .bak file (kUnreadableStateKeptMessage),
+    // Unwritable when it could not be and stays as it was (kUnreadableStateNotKeptMessage).
+    std::optional<Error> failure;
+    bool unreadable() const { return failure.has_value(); }
+    bool kept() const { return failure && failure->code == ErrorCode::Unreadable; }
 };
 StateLoad loadAnalysisState(const std::string& path, std::int64_t maxBytes = kMaxAnalysisStateBytes,
                             StateRows kept = StateRows::All);
@@ -163,8 +167,10 @@ std::string tooManyStateRowsText(std::size_t rows);
 std::string tooLargeStateText(std::int64_t bytes, std::int64_t maxBytes);
 
 // A state whose form view lines say what makes the view: the view made again over
-// history and shown in grid with its order and marks. False, with the grid left as it
-// was, when the view cannot be made again as it was saved (another number of items).
-bool restoreFormView(ResultGrid& grid, const ResultGrid::FormViewState& saved, const draws::DrawHistory& history);
+// history and shown in grid with its order and marks. Refused (kFormViewNotRestoredText),
+// with the grid left as it was, when the view cannot be made again as it was saved
+// (another number of items).
+Result<void> restoreFormView(ResultGrid& grid, const ResultGrid::FormViewState& saved,
+                             const draws::DrawHistory& history);
 
 } // namespace qxc::views

@@ -60,6 +60,13 @@ TEST(PlanFile, WrittenAsGbkAndReadBack) {
     EXPECT_EQ(listPlans(dir), (std::vector<std::string>{"a", "冷号方案 1"}));
     EXPECT_TRUE(deletePlan(dir, "a"));
     EXPECT_FALSE(deletePlan(dir, "a"));
+    EXPECT_EQ(deletePlan(dir, "a").code(), ErrorCode::NotFound);
+    EXPECT_EQ(readPlan(dir, "a").code(), ErrorCode::NotFound);
+    EXPECT_EQ(readPlan(dir, "../a").code(), ErrorCode::NotFound); // no plan can have that name
+    // A plan's name held by something that cannot be removed: told as such, not as missing.
+    std::filesystem::create_directories(planPath(dir, "b") + "/inside");
+    EXPECT_EQ(deletePlan(dir, "b").code(), ErrorCode::Unwritable);
+    std::filesystem::remove_all(planPath(dir, "b"));
     EXPECT_EQ(listPlans(dir), (std::vector<std::string>{"冷号方案 1"}));
     EXPECT_EQ(readPlan(dir, "a").error(), "没有名为“a”的方案");
 }

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/draws/historycheck.h"
 #include "core/draws/historyfile.h"
 #include "core/draws/stalehistory.h"
 #include "core/shell/anytext.h"
+#include "core/shell/appdir.h"
 #include "core/shell/gbk.h"
 #include "core/shell/inifile.h"
 #include "core/shell/textfile.h"
@@ -37,6 +39,29 @@ DrawHistory year2026(int count) {
     }
     return history;
 }
+
+// A day by which every period these tests import has been drawn.
+constexpr shell::LocalTime kLate2027{2027, 12, 30, 12, 0, 0, 0};
+
+// A data folder whose history file holds history. The import goes in as the window's
+// and the CLI's does: under the data lock, against the file as it is then.
+class ImportFolder {
+public:
+    explicit ImportFolder(const DrawHistory& history, bool withHistoryFolder = true) {
+        if (!withHistoryFolder)
+            return;
+        std::filesystem::create_directories(m_appDir.path("data\\CPdata"));
+        writeBytes(path(), qxc::testing::historyFileText(history).value());
+    }
+    std::string path() const { return m_appDir.path(shell::paths::kHistory); }
+    ImportOutcome import(std::string_view bytes, bool yearEnded = false) const {
+        return importDraws(bytes, m_appDir, kLate2027, yearEnded);
+    }
+
+private:
+    TempDir m_dir;
+    shell::AppDir m_appDir{m_dir.path()};
+};
 
 std::vector<std::string> periods(const DrawHistory& draws) {
     std::vector<std::string> result;
@@ -222,15 +247,15 @@ TEST(DrawImport, OlderDrawsAndAnEmptyHistory) {
 }
 
 TEST(DrawImport, AppendsYearByYearAndChecksTheHistory) {
-    TempDir dir;
-    const std::string path = dir.file("qxcdata.h");
     const DrawHistory history = year2026(127);
-    writeBytes(path, qxc::testing::historyFileText(history).value());
+    const ImportFolder folder(history);
+    const std::string path = folder.path();
 
     // Newest first, across the new year, with a gap in the new year.
     const std::string file =
         "2027004 123456 04\n2027002 123456 02\n2027001 123456 01\n2026129 123456 00\n2026128 123456 14\n";
-    const ImportOutcome outcome = importDraws(file, history, path, true);
+    const ImportOutcome outcome = folder.import(file, true);
+    EXPECT_EQ(outcome.historyBefore, history);
     EXPECT_EQ(periods(outcome.appended), (std::vector<std::string>{"2026128", "2026129", "2027001", "2027002"}));
     ASSERT_EQ(outcome.problems.size(), 1u);
     EXPECT_EQ(outcome.problems[0].line, 1u);
@@ -247,7 +272,8 @@ TEST(DrawImport, AppendsYearByYearAndChecksTheHistory) {
     EXPECT_NE(summary.find("第1行 2027004期：前面缺期"), std::string::npos) << summary;
 
     // Again, with the missing draw: it and the rest go in, the check is clean.
-    const ImportOutcome again = importDraws(file + "2027003 123456 03\n", expected, path, true);
+    const ImportOutcome again = folder.import(file + "2027003 123456 03\n", true);
+    EXPECT_EQ(again.historyBefore, expected);
     EXPECT_EQ(periods(again.appended), (std::vector<std::string>{"2027003", "2027004"}));
     EXPECT_TRUE(again.clean());
     EXPECT_EQ(again.present, 4u);
@@ -255,9 +281,8 @@ TEST(DrawImport, AppendsYearByYearAndChecksTheHistory) {
 }
 
 TEST(DrawImport, AYearTheFileRefusesEndsTheImportThere) {
-    TempDir dir;
-    const std::string path = dir.file("missing/qxcdata.h"); // its folder does not exist
-    const ImportOutcome outcome = importDraws("2026001 123456 01\n2026002 123456 02\n", {}, path);
+    const ImportFolder folder({}, false); // the history file's folder does not exist
+    const ImportOutcome outcome = folder.import("2026001 123456 01\n2026002 123456 02\n");
     EXPECT_TRUE(outcome.appended.empty());
     ASSERT_EQ(outcome.problems.size(), 2u);
     EXPECT_EQ(outcome.problems[0].kind, ImportProblemKind::Unwritten);
@@ -351,11 +376,10 @@ TEST(DrawImport, NewYearWaitsWhileTheOldOneLacksDraws) {
     EXPECT_FALSE(unendedYearBefore(real, "2026129"));
     EXPECT_FALSE(unendedYearBefore({}, "2026001"));
 
-    TempDir dir;
-    const std::string path = dir.file("qxcdata.h");
-    writeBytes(path, qxc::testing::historyFileText(real).value());
+    const ImportFolder folder(real);
+    const std::string path = folder.path();
     const std::string file = "2026129 111111 01\n2026130 222222 02\n2027001 333333 03\n2027002 444444 04\n";
-    ImportOutcome outcome = importDraws(file, real, path);
+    ImportOutcome outcome = folder.import(file);
     EXPECT_EQ(periods(outcome.appended), (std::vector<std::string>{"2026129", "2026130"}));
     ASSERT_TRUE(outcome.unended);
     EXPECT_EQ(outcome.unended->missing, 21);
@@ -366,13 +390,12 @@ TEST(DrawImport, NewYearWaitsWhileTheOldOneLacksDraws) {
 
     // The player's word: the new year begins.
     DrawHistory history = loadHistory(path);
-    outcome = importDraws(file, history, path, true);
+    outcome = folder.import(file, true);
     EXPECT_EQ(periods(outcome.appended), (std::vector<std::string>{"2027001", "2027002"}));
     EXPECT_TRUE(outcome.clean());
 
     // 2026131 after 2027 began: it joins 2026, the 2027 line stays after it.
-    history = loadHistory(path);
-    outcome = importDraws("2026131 555555 05\n2026133 777777 07\n2027003 666666 06\n", history, path);
+    outcome = folder.import("2026131 555555 05\n2026133 777777 07\n2027003 666666 06\n");
     EXPECT_EQ(periods(outcome.appended), (std::vector<std::string>{"2026131", "2027003"}));
     ASSERT_EQ(outcome.problems.size(), 1u);
     EXPECT_EQ(importProblemText(outcome.problems[0]),
@@ -392,9 +415,8 @@ TEST(DrawImport, NamesSkippedLinesAndFilesWithoutADraw) {
     EXPECT_EQ(file.skipped, (std::vector<SkippedLine>{{1, "期号,号码"}, {2, "abc,def"}}));
     EXPECT_EQ(skippedLineText(file.skipped[1]), "第2行：不含开奖号码，已跳过（“abc,def”）");
 
-    TempDir dir;
-    const std::string path = dir.file("qxcdata.h");
-    writeBytes(path, qxc::testing::historyFileText(history).value());
+    const ImportFolder folder(history);
+    const std::string path = folder.path();
     const std::string before = readBytes(path);
     const struct {
         const char* what;
@@ -407,7 +429,7 @@ TEST(DrawImport, NamesSkippedLinesAndFilesWithoutADraw) {
         {"words only", "abc,def\n"},
     };
     for (const auto& c : empty) {
-        const ImportOutcome outcome = importDraws(c.bytes, history, path);
+        const ImportOutcome outcome = folder.import(c.bytes);
         EXPECT_TRUE(outcome.foundNoDraw) << c.what;
         EXPECT_FALSE(outcome.clean()) << c.what;
         EXPECT_EQ(importSummaryText(outcome).rfind(std::string(kNoDrawInFileMessage), 0), 0u) << c.what;
@@ -424,7 +446,7 @@ TEST(DrawImport, NamesSkippedLinesAndFilesWithoutADraw) {
     // Control characters of a skipped line are not shown as they are.
     EXPECT_EQ(parseImportFile(std::string("a\0b", 3)).skipped.front().excerpt, "a?b");
     // A file with a draw is not "without a draw", however many lines are skipped.
-    EXPECT_FALSE(importDraws("abc\n2026006 123456 07\n", history, path).foundNoDraw);
+    EXPECT_FALSE(folder.import("abc\n2026006 123456 07\n").foundNoDraw);
 }
 
 } // namespace

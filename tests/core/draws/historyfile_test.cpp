@@ -22,44 +22,58 @@ using qxc::testing::writeBytes;
 
 using qxc::testing::draw;
 
-TEST(HistorySection, DerivesPeriodsFromThePlaceInTheYearsLine) {
+// Section h as the program reads it: each draw's period from its place in its year's
+// line; a line that is not whole groups of digits is the file's bad line, and the
+// draws before it are kept.
+TEST(HistoryText, DerivesPeriodsFromThePlaceInTheYearsLine) {
     const struct {
         const char* what;
         std::string_view body;
         DrawHistory expected;
+        std::size_t badLine; // of the file, whose line 1 is "[h]"; 0 when sound
     } cases[] = {
-        {"one draw", "2021=12345614", {draw("2021001", "123456", "14")}},
+        {"one draw", "2021=12345614", {draw("2021001", "123456", "14")}, 0},
         {"two years",
          "2005=111111012222220233333303\r\n2006=4444440455555505",
          {draw("2005001", "111111", "01"), draw("2005002", "222222", "02"), draw("2005003", "333333", "03"),
-          draw("2006001", "444444", "04"), draw("2006002", "555555", "05")}},
-        {"5 + 8k + 3 characters: the partial group is ignored",
-         "2007=0000000011111111222",
-         {draw("2007001", "000000", "00"), draw("2007002", "111111", "11")}},
-        {"line too short for one group", "2006=1234561", {}},
-        {"year line without draws", "2006=", {}},
-        {"empty lines and short lines", "\r\n2006\r\n=\r\n", {}},
-        {"letters stay where digits belong", "2006=12a456x4", {draw("2006001", "12a456", "x4")}},
-        {"a year twice: each line counts from 001",
-         "2006=12345614\r\n2006=11111101",
-         {draw("2006001", "123456", "14"), draw("2006001", "111111", "01")}},
-        {"characters counted, not bytes", "2006=１２３４５６14", {draw("2006001", "１２３４５６", "14")}},
-        {"empty body", "", {}},
+          draw("2006001", "444444", "04"), draw("2006002", "555555", "05")},
+         0},
+        {"5 + 8k + 3 characters: a partial group is no draw", "2007=0000000011111111222", {}, 2},
+        {"line too short for one group", "2006=1234561", {}, 2},
+        {"year line without draws", "2006=", {}, 0},
+        {"blank lines are skipped, a line that is no year's is bad", "\r\n2006\r\n=\r\n", {}, 3},
+        {"letters where digits belong", "2006=12a456x4", {}, 2},
+        {"a year twice: the second line is bad",
+         "2021=12345614\r\n2021=11111101",
+         {draw("2021001", "123456", "14")},
+         3},
+        {"characters that are no ASCII digits", "2006=１２３４５６14", {}, 2},
+        {"empty body", "", {}, 0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(parseHistorySection(c.body), c.expected) << c.what;
+    for (const auto& c : cases) {
+        const HistoryRead read = readHistoryText("[h]\r\n" + std::string(c.body));
+        EXPECT_EQ(read.draws, c.expected) << c.what;
+        EXPECT_EQ(read.badLine, c.badLine) << c.what << ": " << read.message();
+    }
 }
 
-// A single huge line is read in one pass, not one walk from the line's start per draw.
-TEST(HistorySection, LongLineIsReadInLinearTime) {
-    std::string body = "2006=";
-    for (int j = 0; j < 200000; ++j)
+// A year's line of 999 draws is read whole; one of more is refused before its
+// draws are walked, however long it is.
+TEST(HistoryText, LongLineIsReadOrRefusedAtOnce) {
+    std::string body = "2021=";
+    for (int j = 0; j < 999; ++j)
         body += "12345614";
-    const DrawHistory draws = parseHistorySection(body);
-    ASSERT_EQ(draws.size(), 200000u);
-    EXPECT_EQ(draws.back(), draw("2006200000", "123456", "14"));
-    EXPECT_EQ(draws[998].period, "2006999");
-    EXPECT_EQ(draws[999].period, "20061000");
+    const HistoryRead read = readHistoryText("[h]\r\n" + body);
+    ASSERT_EQ(read.draws.size(), 999u);
+    EXPECT_EQ(read.draws.back(), draw("2021999", "123456", "14"));
+    EXPECT_EQ(read.draws[98].period, "2021099");
+
+    for (int j = 999; j < 200000; ++j)
+        body += "12345614";
+    const HistoryRead tooLong = readHistoryText("[h]\r\n" + body);
+    EXPECT_EQ(tooLong.badLine, 2u);
+    EXPECT_TRUE(tooLong.draws.empty());
+    EXPECT_NE(tooLong.message().find("超过999期"), std::string::npos) << tooLong.message();
 }
 
 TEST(HistoryFile, LoadsSectionHOfAFile) {
@@ -169,12 +183,12 @@ TEST(HistoryFile, BadLineIsNamedAndEndsTheReading) {
     for (const auto& c : cases) {
         writeBytes(path, c.text);
         const HistoryRead read = readHistoryFile(path);
-        EXPECT_EQ(read.badLine, c.badLine) << c.what << ": " << read.message;
+        EXPECT_EQ(read.badLine, c.badLine) << c.what << ": " << read.message();
         EXPECT_EQ(read.draws.size(), c.draws) << c.what;
         EXPECT_EQ(loadHistory(path), read.draws) << c.what;
         if (c.badLine != 0) {
-            EXPECT_EQ(read.message.rfind("开奖数据文件第" + std::to_string(c.badLine) + "行有误：", 0), 0u)
-                << c.what << ": " << read.message;
+            EXPECT_EQ(read.message().rfind("开奖数据文件第" + std::to_string(c.badLine) + "行有误：", 0), 0u)
+                << c.what << ": " << read.message();
         }
     }
     EXPECT_TRUE(readHistoryFile(dir.file("missing")).ok());
@@ -209,13 +223,13 @@ TEST(HistoryFile, TextWithoutSectionHIsNoHistory) {
         EXPECT_TRUE(read.draws.empty()) << c.what;
         HistoryAppend append = appendDraws(path, {draw("2026001", "781286", "05")});
         if (c.badLine == 0) {
-            EXPECT_TRUE(read.message.empty()) << c.what;
+            EXPECT_TRUE(read.message().empty()) << c.what;
             EXPECT_EQ(append.written.size(), 1u) << c.what << ": " << append.message();
             continue;
         }
         EXPECT_TRUE(read.notHistory) << c.what;
-        EXPECT_NE(read.message.find(path), std::string::npos) << c.what << ": " << read.message;
-        EXPECT_NE(read.message.find("[h]"), std::string::npos) << c.what << ": " << read.message;
+        EXPECT_NE(read.message().find(path), std::string::npos) << c.what << ": " << read.message();
+        EXPECT_NE(read.message().find("[h]"), std::string::npos) << c.what << ": " << read.message();
         EXPECT_TRUE(append.written.empty()) << c.what;
         ASSERT_TRUE(append.failure) << c.what;
         EXPECT_EQ(append.failure->code, ErrorCode::Malformed) << c.what;
@@ -233,8 +247,8 @@ TEST(HistoryFile, FileBeyondAnyHistoryIsRefused) {
     std::filesystem::resize_file(std::filesystem::path(path), kMaxHistoryBytes + 1);
     HistoryRead read = readHistoryFile(path);
     EXPECT_EQ(read.badLine, 1u);
-    EXPECT_NE(read.message.find(path), std::string::npos) << read.message;
-    EXPECT_NE(read.message.find("16MB"), std::string::npos) << read.message;
+    EXPECT_NE(read.message().find(path), std::string::npos) << read.message();
+    EXPECT_NE(read.message().find("16MB"), std::string::npos) << read.message();
     EXPECT_FALSE(appendDraws(path, {draw("2026001", "781286", "05")}).complete());
     EXPECT_EQ(std::filesystem::file_size(path), kMaxHistoryBytes + 1);
 
@@ -250,13 +264,13 @@ TEST(HistoryFile, FileBeyondAnyHistoryIsRefused) {
     read = readHistoryFile(path);
     EXPECT_EQ(read.badLine, 102u);
     EXPECT_EQ(read.draws.size(), 100u * 999u);
-    EXPECT_NE(read.message.find("100000"), std::string::npos) << read.message;
+    EXPECT_NE(read.message().find("100000"), std::string::npos) << read.message();
 
     std::filesystem::remove(path);
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     read = readHistoryFile(path);
     EXPECT_EQ(read.badLine, 1u);
-    EXPECT_NE(read.message.find(path), std::string::npos) << read.message;
+    EXPECT_NE(read.message().find(path), std::string::npos) << read.message();
 }
 
 // One stray byte at the end of a year's line used to shift every draw appended after
@@ -340,7 +354,7 @@ TEST(HistoryFile, AppendWritesBackWhatTheReaderRead) {
     for (const auto& c : cases) {
         writeBytes(path, c.bytes);
         const HistoryRead before = readHistoryFile(path);
-        ASSERT_TRUE(before.ok()) << c.what << ": " << before.message;
+        ASSERT_TRUE(before.ok()) << c.what << ": " << before.message();
         ASSERT_EQ(before.draws.size(), 2u) << c.what;
         const HistoryAppend append = appendDraws(path, {draw("2026002", "333333", "03")});
         EXPECT_TRUE(append.complete()) << c.what << ": " << append.message();
@@ -357,7 +371,7 @@ TEST(HistoryFile, AppendWritesBackWhatTheReaderRead) {
 // The shipped history reads as sound, every line of it.
 TEST(ShippedHistory, ReadsAsSound) {
     const HistoryRead read = readHistoryFile(qxc::testing::sourcePath("data/CPdata/qxcdata.h"));
-    EXPECT_TRUE(read.ok()) << read.message;
+    EXPECT_TRUE(read.ok()) << read.message();
     ASSERT_EQ(read.draws.size(), 3320u);
     EXPECT_EQ(read.draws.front().period, "2005001");
     EXPECT_EQ(read.draws.back().period, "2026133");

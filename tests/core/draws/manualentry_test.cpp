@@ -55,18 +55,18 @@ TEST(ManualEntry, VerdictOnTheAnswer) {
     for (const auto& c : cases) {
         const ManualEntry entry = readManualEntry(c.answer, history);
         EXPECT_EQ(entry.verdict, c.verdict) << c.answer;
-        EXPECT_EQ(entry.message.empty(), c.verdict != refused) << c.answer;
+        EXPECT_EQ(entry.message().empty(), c.verdict != refused) << c.answer;
     }
     // Before 2020100 the last position ran 00..09.
     const DrawHistory oldGame{{"2019152", "111111", "01"}};
     EXPECT_EQ(readManualEntry("2019153 123456 09", oldGame).verdict, accepted);
-    EXPECT_EQ(readManualEntry("2019153 123456 10", oldGame).message, kManualEntryRefusedMessage);
+    EXPECT_EQ(readManualEntry("2019153 123456 10", oldGame).message(), kManualEntryRefusedMessage);
     const ManualEntry entry = readManualEntry("2021153 123456 14", history);
     EXPECT_EQ(entry.draw, (DrawRecord{"2021153", "123456", "14"}));
-    EXPECT_EQ(readManualEntry("2021153 123456 15", history).message, kManualEntryRefusedMessage);
+    EXPECT_EQ(readManualEntry("2021153 123456 15", history).message(), kManualEntryRefusedMessage);
     // A wrong length says what the box takes and how many characters came.
-    EXPECT_EQ(readManualEntry("2021153 123456 14", history).message, "");
-    EXPECT_EQ(readManualEntry("123456 14", history).message, manualEntryLengthMessage(9));
+    EXPECT_EQ(readManualEntry("2021153 123456 14", history).message(), "");
+    EXPECT_EQ(readManualEntry("123456 14", history).message(), manualEntryLengthMessage(9));
     EXPECT_NE(manualEntryLengthMessage(9).find("您输入了9个字符"), std::string::npos);
 }
 
@@ -88,7 +88,7 @@ TEST(ManualEntry, PeriodMustFollowTheNewestDraw) {
         const ManualEntry entry = readManualEntry(std::string(c.period) + " 123456 14", history);
         EXPECT_EQ(entry.verdict, c.accepted ? ManualEntryVerdict::Accepted : ManualEntryVerdict::Refused) << c.period;
         if (!c.accepted) {
-            EXPECT_EQ(entry.message, periodOutOfOrderMessage(c.period, "2021153"));
+            EXPECT_EQ(entry.message(), periodOutOfOrderMessage(c.period, "2021153"));
         }
     }
     EXPECT_EQ(periodOutOfOrderMessage("2021155", "2021153"),

@@ -110,7 +110,7 @@ TEST_F(NewDraws, OutcomeTellsWhatWasAppendedAndTheGaps) {
     EXPECT_EQ(outcome.check.gaps.front(), (PeriodGap{2026, 4, 5}));
 
     const NewDrawsOutcome refused = addNewDraws(appDir(), kToday, [](const DrawHistory&) {
-        return DrawChoice{{}, "no", {}, {}};
+        return DrawChoice{{}, Error{"no", ErrorCode::Refused}, {}, {}};
     });
     EXPECT_EQ(refused.append.message(), "no");
     EXPECT_TRUE(refused.done() && refused.append.refused());

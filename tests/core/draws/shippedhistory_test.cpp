@@ -37,7 +37,7 @@ TEST(ShippedHistory, DrawsTheUserLacksAreAppendedAndHisOwnStay) {
     // The user's copy ends a draw earlier, and its 2025 draw is his own correction.
     folders.user("[h]\r\n2025=99999909\r\n2026=2222220233333303\r\n");
     const ShippedMerge merge = mergeShippedHistory(folders.programDir, folders.userDir);
-    EXPECT_EQ(merge.problem, "");
+    EXPECT_FALSE(merge.failure);
     ASSERT_EQ(merge.appended.size(), 1u);
     EXPECT_EQ(merge.appended[0].period, "2026003");
     EXPECT_EQ(folders.userHistory(), "[h]\r\n2025=99999909\r\n2026=222222023333330344444404\r\n");
@@ -55,7 +55,7 @@ TEST(ShippedHistory, DrawsOfAnEarlierYearJoinItsLine) {
     folders.ship("[h]\r\n2026=222222023333330344444404\r\n");
     folders.user("[h]\r\n2026=22222202\r\n2027=55555505\r\n");
     const ShippedMerge merge = mergeShippedHistory(folders.programDir, folders.userDir);
-    EXPECT_EQ(merge.problem, "");
+    EXPECT_FALSE(merge.failure);
     ASSERT_EQ(merge.appended.size(), 2u);
     EXPECT_EQ(merge.appended[0].period, "2026002");
     EXPECT_EQ(folders.userHistory(), "[h]\r\n2026=222222023333330344444404\r\n2027=55555505\r\n");
@@ -72,7 +72,7 @@ TEST(ShippedHistory, AUserHistoryAheadOfThePackageOrDamagedIsLeftAlone) {
     folders.user("[h]\r\n2026=22222202333333x3\r\n");
     const ShippedMerge damaged = mergeShippedHistory(folders.programDir, folders.userDir);
     EXPECT_TRUE(damaged.appended.empty());
-    EXPECT_NE(damaged.problem, "");
+    EXPECT_TRUE(damaged.failure);
     EXPECT_EQ(folders.userHistory(), "[h]\r\n2026=22222202333333x3\r\n");
 }
 

@@ -10,6 +10,8 @@
 
 #include "core/draws/historycheck.h"
 #include "core/draws/historyfile.h"
+#include "core/draws/newdraws.h"
+#include "core/shell/appdir.h"
 #include "core/shell/gbk.h"
 #include "core/shell/textfile.h"
 #include "core/shell/textutil.h"
@@ -57,6 +59,33 @@ std::string resultsPage(DrawHistory::const_iterator first, DrawHistory::const_it
         page += pageRow(*--it);
     return page + "</table></body></html>\r\n";
 }
+
+// A day late in 2026, by which every real draw of the fixture has been drawn.
+constexpr shell::LocalTime kLate2026{2026, 12, 30, 12, 0, 0, 0};
+
+// A data folder whose history file holds the given bytes or draws. The update appends
+// to it as the window and the CLI do, through addPageDraws: the page scanned against
+// the file as read under the data lock.
+class UpdateFolder {
+public:
+    explicit UpdateFolder(std::string_view historyBytes) {
+        std::filesystem::create_directories(folder());
+        writeBytes(file(), historyBytes);
+    }
+    explicit UpdateFolder(const DrawHistory& history)
+        : UpdateFolder(std::string_view(qxc::testing::historyFileText(history).value())) {}
+
+    const shell::AppDir& dir() const { return m_appDir; }
+    std::string file() const { return m_appDir.path(shell::paths::kHistory); }
+    std::string folder() const { return m_appDir.path("data\\CPdata"); }
+    HistoryAppend add(std::string_view page, const shell::LocalTime& today = kLate2026, bool yearEnded = false) const {
+        return addPageDraws(m_appDir, page, today, yearEnded).append;
+    }
+
+private:
+    TempDir m_dir;
+    shell::AppDir m_appDir{m_dir.path()};
+};
 
 // Every draw the scan gives must be one the history file can hold.
 void expectWellFormed(const DrawHistory& draws) {
@@ -110,13 +139,11 @@ TEST_F(RealPageScan, FindsTheDrawsAfterTheNewestAndAppendsThemToTheFile) {
     const PageScan scan = scanResultsPage(page, known, 2026);
     ASSERT_EQ(scan.draws, DrawHistory(m_real.begin() + newest, m_real.end()));
 
-    TempDir dir;
-    const std::string file = dir.file("qxcdata.h");
-    ASSERT_TRUE(writeFileAtomic(file, qxc::testing::historyFileText(known).value()));
-    const AppliedScan applied = applyScannedDraws(file, scan);
+    const UpdateFolder folder(known);
+    const HistoryAppend applied = folder.add(page);
     ASSERT_TRUE(applied.complete()) << applied.message();
     EXPECT_EQ(applied.written, scan.draws);
-    EXPECT_EQ(loadHistory(file), m_real);
+    EXPECT_EQ(loadHistory(folder.file()), m_real);
 }
 
 TEST_F(RealPageScan, NewYearContinuesInANewLineFrom001) {
@@ -128,13 +155,11 @@ TEST_F(RealPageScan, NewYearContinuesInANewLineFrom001) {
     const PageScan scan = scanResultsPage(page, known, 2026);
     ASSERT_EQ(scan.draws, DrawHistory(m_real.begin() + endOf2025 + 1, m_real.begin() + through + 1));
 
-    TempDir dir;
-    const std::string file = dir.file("qxcdata.h");
-    ASSERT_TRUE(writeFileAtomic(file, qxc::testing::historyFileText(known).value()));
-    ASSERT_TRUE(applyScannedDraws(file, scan).complete());
-    EXPECT_EQ(loadHistory(file), prefix(through + 1));
+    const UpdateFolder folder(known);
+    ASSERT_TRUE(folder.add(page).complete());
+    EXPECT_EQ(loadHistory(folder.file()), prefix(through + 1));
     // The new year's line comes last in the section.
-    const std::string text = shell::ReadTextFile(file);
+    const std::string text = shell::ReadTextFile(folder.file());
     EXPECT_NE(text.find("\r\n2026=" + m_real[endOf2025 + 1].digits), std::string::npos);
     EXPECT_EQ(text.rfind("\r\n2026="), text.rfind("\r\n20"));
 }
@@ -149,13 +174,11 @@ TEST_F(RealPageScan, SeveralYearsAtOnceWriteOnceEach) {
     const PageScan scan = scanResultsPage(page, known, 2026);
     ASSERT_EQ(scan.draws, DrawHistory(m_real.begin() + newest + 1, m_real.end()));
 
-    TempDir dir;
-    const std::string file = dir.file("qxcdata.h");
-    ASSERT_TRUE(writeFileAtomic(file, qxc::testing::historyFileText(known).value()));
-    const AppliedScan applied = applyScannedDraws(file, scan);
+    const UpdateFolder folder(known);
+    const HistoryAppend applied = folder.add(page);
     ASSERT_TRUE(applied.complete()) << applied.message();
     EXPECT_EQ(applied.written.size(), scan.draws.size());
-    EXPECT_EQ(loadHistory(file), m_real);
+    EXPECT_EQ(loadHistory(folder.file()), m_real);
 }
 
 // A page that stops before the year's end: the year ends at its gap, and the next
@@ -380,17 +403,15 @@ TEST(PagePlausibility, PeriodsNotYetDrawnRefuseThePage) {
         EXPECT_FALSE(scan.found()) << last;
         EXPECT_EQ(scan.implausiblePeriod, "2026137") << last;
 
-        TempDir dir;
-        const std::string file = dir.file("qxcdata.h");
         DrawHistory year2026;
         for (int seq = 1; seq <= 128; ++seq)
             year2026.push_back({"2026" + shell::zeroPadded(seq, 3), "123456", "14"});
-        ASSERT_TRUE(writeFileAtomic(file, qxc::testing::historyFileText(year2026).value()));
-        const std::string before = shell::ReadTextFile(file);
-        const AppliedScan applied = applyScannedDraws(file, scan);
+        const UpdateFolder folder(year2026);
+        const std::string before = shell::ReadTextFile(folder.file());
+        const HistoryAppend applied = folder.add(pageOf(129, last, "781286"), today);
         EXPECT_TRUE(applied.written.empty());
         EXPECT_NE(applied.message().find("不可信"), std::string::npos) << applied.message();
-        EXPECT_EQ(shell::ReadTextFile(file), before);
+        EXPECT_EQ(shell::ReadTextFile(folder.file()), before);
     }
 
     // True draws beside one period that cannot have been drawn, wherever the page
@@ -412,18 +433,45 @@ TEST(PagePlausibility, PeriodsNotYetDrawnRefuseThePage) {
     EXPECT_EQ(scanResultsPage(page, lastYear, today).implausiblePeriod, "2025161");
 }
 
-// The update's history may be older than the file (another program appended in the
-// meantime): draws that do not follow the file's newest one are not written again.
-TEST(ApplyScannedDraws, DrawsThatDoNotFollowTheFilesNewestAreRefused) {
-    TempDir dir;
-    const std::string file = dir.file("qxcdata.h");
-    ASSERT_TRUE(writeFileAtomic(file, "[h]\r\n2026=1111110122222202\r\n"));
-    const DrawHistory stale{{"2026001", "111111", "01"}};
+// The window's history may be older than the file (another program appended in the
+// meantime): the page is scanned against the file as it is under the lock, so a draw
+// the file holds already is not written again, and the one after it is.
+TEST(AddPageDraws, ScansThePageAgainstTheFileAsItIsNow) {
+    const UpdateFolder folder("[h]\r\n2026=1111110122222202\r\n");
     const std::string page = pageRow("2026002", commaDigits("222222"), "02");
-    const AppliedScan applied = applyScannedDraws(file, scanResultsPage(page, stale, shell::LocalTime{2026, 3, 1}));
+    const HistoryAppend applied = folder.add(page, shell::LocalTime{2026, 3, 1});
+    EXPECT_TRUE(applied.complete()) << applied.message();
     EXPECT_TRUE(applied.written.empty());
-    EXPECT_NE(applied.message().find("2026002"), std::string::npos) << applied.message();
-    EXPECT_EQ(shell::ReadTextFile(file), "[h]\r\n2026=1111110122222202\r\n");
+    EXPECT_EQ(shell::ReadTextFile(folder.file()), "[h]\r\n2026=1111110122222202\r\n");
+
+    const NewDrawsOutcome next = addPageDraws(folder.dir(), pageRow("2026003", commaDigits("333333"), "03") + page,
+                                              shell::LocalTime{2026, 3, 1});
+    EXPECT_EQ(next.before, (DrawHistory{{"2026001", "111111", "01"}, {"2026002", "222222", "02"}}));
+    EXPECT_EQ(next.append.written, (DrawHistory{{"2026003", "333333", "03"}}));
+    EXPECT_TRUE(next.check.clean());
+    EXPECT_EQ(shell::ReadTextFile(folder.file()), "[h]\r\n2026=111111012222220233333303\r\n");
+}
+
+// What the page tells beside its draws reaches the caller: a cell that cannot be read
+// (the draws before it appended), and the first draw of a new year held back while
+// the old one seems to end early, taken once the player says the year is over.
+TEST(AddPageDraws, TellsTheNoticeAndTheHeldBackYear) {
+    const UpdateFolder folder("[h]\r\n2026=11111101\r\n");
+    const std::string damaged =
+        pageRow("2026003", "x,x,x,x,x,x,", "03") + pageRow("2026002", commaDigits("222222"), "02");
+    const NewDrawsOutcome told = addPageDraws(folder.dir(), damaged, shell::LocalTime{2026, 3, 1});
+    EXPECT_EQ(told.append.written, (DrawHistory{{"2026002", "222222", "02"}}));
+    EXPECT_EQ(told.notice, "开奖结果页面中第2026003期的号码无法读出，该期及2026年其后的开奖数据没有更新。");
+
+    const std::string newYear = pageRow("2027001", commaDigits("444444"), "04");
+    const shell::LocalTime january{2027, 1, 10, 12, 0, 0, 0};
+    const NewDrawsOutcome held = addPageDraws(folder.dir(), newYear, january);
+    EXPECT_TRUE(held.append.written.empty());
+    ASSERT_TRUE(held.unended);
+    EXPECT_EQ(held.unended->year, 2026);
+    const NewDrawsOutcome taken = addPageDraws(folder.dir(), newYear, january, true);
+    EXPECT_EQ(taken.append.written, (DrawHistory{{"2027001", "444444", "04"}}));
+    EXPECT_FALSE(taken.unended);
 }
 
 // Files may grow only up to a size while this lives: a write beyond it fails as on a
@@ -454,68 +502,65 @@ private:
 // Three years of gains after the file's one draw of 2024. The update returns exactly
 // the draws of the years the file took, and stops at the first year it refuses:
 // a later year is not written, or the file would skip the refused one.
-TEST(ApplyScannedDraws, ReturnsTheDrawsOfTheYearsWrittenAndStopsAtARefusedYear) {
+TEST(AddPageDraws, ReturnsTheDrawsOfTheYearsWrittenAndStopsAtARefusedYear) {
     PageScan scan;
     scan.draws = {{"2024002", "111111", "01"},
                   {"2025001", "222222", "02"},
                   {"2025002", "333333", "03"},
                   {"2026001", "444444", "04"}};
+    // The page lists them newest first; the years 2024 and 2025 are over by then.
+    const std::string page = resultsPage(scan.draws.begin(), scan.draws.end());
+    const auto add = [&page](const UpdateFolder& folder) { return folder.add(page, kLate2026, true); };
     const std::string before = "[h]\r\n2024=00000000\r\n";
     const std::string after2024 = "[h]\r\n2024=0000000011111101\r\n";
     const std::string afterAll = after2024 + "2025=2222220233333303\r\n2026=44444404\r\n";
 
     {
         SCOPED_TRACE("every year written");
-        TempDir dir;
-        const std::string file = dir.file("qxcdata.h");
-        ASSERT_TRUE(writeFileAtomic(file, before));
-        const AppliedScan applied = applyScannedDraws(file, scan);
+        const UpdateFolder folder(before);
+        const HistoryAppend applied = add(folder);
         EXPECT_TRUE(applied.complete());
         EXPECT_EQ(applied.written, scan.draws);
-        EXPECT_EQ(shell::ReadTextFile(file), afterAll);
+        EXPECT_EQ(shell::ReadTextFile(folder.file()), afterAll);
     }
     {
         SCOPED_TRACE("the disk fills after the first year");
-        TempDir dir;
-        const std::string file = dir.file("qxcdata.h");
-        ASSERT_TRUE(writeFileAtomic(file, before));
-        AppliedScan applied;
+        const UpdateFolder folder(before);
+        HistoryAppend applied;
         {
             // Room for 2024's draws and for 2026's line, not for 2025's: an update that
             // went on past the refused year would write 2026.
             const std::string line2026 = "2026=44444404\r\n";
             const FileSizeLimit limit(after2024.size() + line2026.size() + 2);
             ASSERT_TRUE(limit.set());
-            applied = applyScannedDraws(file, scan);
+            applied = add(folder);
         }
         EXPECT_EQ(applied.unwrittenYear, "2025");
         EXPECT_EQ(applied.written, DrawHistory{scan.draws.front()});
-        EXPECT_EQ(shell::ReadTextFile(file), after2024);
+        EXPECT_EQ(shell::ReadTextFile(folder.file()), after2024);
         // No temporary file of the refused write is left beside the history.
         std::size_t entries = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.folder()))
             ++entries;
         EXPECT_EQ(entries, 1u);
     }
     {
         SCOPED_TRACE("a folder where the history file should be");
-        TempDir dir;
-        const std::string file = dir.file("qxcdata.h");
-        std::filesystem::create_directory(file);
-        const AppliedScan applied = applyScannedDraws(file, scan);
+        const UpdateFolder folder("");
+        std::filesystem::remove(folder.file());
+        std::filesystem::create_directory(folder.file());
+        const HistoryAppend applied = add(folder);
         EXPECT_TRUE(applied.refused()); // no history file: not read as an empty one
         EXPECT_TRUE(applied.written.empty());
-        EXPECT_TRUE(std::filesystem::is_directory(file));
+        EXPECT_TRUE(std::filesystem::is_directory(folder.file()));
     }
     {
         SCOPED_TRACE("nothing found writes nothing");
-        TempDir dir;
-        const std::string file = dir.file("qxcdata.h");
-        ASSERT_TRUE(writeFileAtomic(file, before));
-        const AppliedScan applied = applyScannedDraws(file, PageScan{});
+        const UpdateFolder folder(before);
+        const HistoryAppend applied = folder.add("");
         EXPECT_TRUE(applied.complete());
         EXPECT_TRUE(applied.written.empty());
-        EXPECT_EQ(shell::ReadTextFile(file), before);
+        EXPECT_EQ(shell::ReadTextFile(folder.file()), before);
     }
 }
 
@@ -585,12 +630,13 @@ TEST_F(RealPageScan, PagesThatAreNotWholeAreRefusedOrTold) {
     for (const auto& c : refused) {
         const PageScan scan = scanResultsPage(c.page, history, today);
         EXPECT_TRUE(scan.draws.empty()) << c.what;
-        EXPECT_EQ(scan.conflict.rfind(c.conflict, 0), 0u) << c.what << ": " << scan.conflict;
-        TempDir dir;
-        writeBytes(dir.file("qxcdata.h"), qxc::testing::historyFileText(history).value());
-        const std::string before = qxc::testing::readBytes(dir.file("qxcdata.h"));
-        EXPECT_TRUE(applyScannedDraws(dir.file("qxcdata.h"), scan).refused()) << c.what;
-        EXPECT_EQ(qxc::testing::readBytes(dir.file("qxcdata.h")), before) << c.what;
+        ASSERT_TRUE(scan.refusal) << c.what;
+        EXPECT_EQ(scan.refusal->code, ErrorCode::Refused) << c.what;
+        EXPECT_EQ(scan.refusal->message.rfind(c.conflict, 0), 0u) << c.what << ": " << scan.refusal->message;
+        const UpdateFolder folder(history);
+        const std::string before = qxc::testing::readBytes(folder.file());
+        EXPECT_TRUE(folder.add(c.page, today).refused()) << c.what;
+        EXPECT_EQ(qxc::testing::readBytes(folder.file()), before) << c.what;
     }
     // The same draw listed twice is no conflict.
     EXPECT_EQ(scanResultsPage(good + pageRow(next[1]), history, today).draws, next);

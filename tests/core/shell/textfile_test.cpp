@@ -36,8 +36,8 @@ TEST(TextFile, ReadsBytesAndDecodesGbk) {
     EXPECT_EQ(ReadTextFile(dir.file("t")), "七星彩\r\n\xED\xB3\xBF");
     EXPECT_EQ(fileLength(dir.file("t")), 9);
 
-    EXPECT_EQ(readFileBytes(dir.file("missing")), std::nullopt);
-    EXPECT_EQ(readFileBytes(dir.path()), std::nullopt); // a folder is no file
+    EXPECT_EQ(readFileBytes(dir.file("missing")).code(), ErrorCode::NotFound);
+    EXPECT_EQ(readFileBytes(dir.path()).code(), ErrorCode::Malformed); // a folder is no file
     EXPECT_EQ(ReadTextFile(dir.file("missing")), "");
     EXPECT_EQ(fileLength(dir.file("missing")), -1);
 }
@@ -183,7 +183,7 @@ TEST(TextFile, KilledWriterLeavesTheOldFileWhole) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        writeFileAtomic(path, bytes, [&](std::size_t written) {
+        (void)writeFileAtomic(path, bytes, [&](std::size_t written) { // the child is killed half-way
             if (written >= bytes.size() / 2)
                 ::raise(SIGKILL);
         });

@@ -25,17 +25,17 @@ TEST(Manifest, TextReadsBackAsWritten) {
     const std::string text = manifestText(release());
     EXPECT_EQ(text, "version 4.0.0.33\nprogram qxc.rar 1882312 " + kProgramHash + "\nupdater Update.rar 201744 " +
                         kUpdaterHash + "\n");
-    const ManifestCheck check = parseManifest(text);
-    ASSERT_TRUE(check.ok()) << check.error;
-    EXPECT_EQ(check.manifest.version, "4.0.0.33");
-    ASSERT_EQ(check.manifest.files.size(), 2u);
-    const ManifestFile* program = check.manifest.find(FileRole::Program, "qxc.rar");
+    const Result<Manifest> check = parseManifest(text);
+    ASSERT_TRUE(check.ok()) << check.error();
+    EXPECT_EQ(check->version, "4.0.0.33");
+    ASSERT_EQ(check->files.size(), 2u);
+    const ManifestFile* program = check->find(FileRole::Program, "qxc.rar");
     ASSERT_NE(program, nullptr);
     EXPECT_EQ(program->size, 1882312u);
     EXPECT_EQ(program->sha256, kProgramHash);
     // A file is found only under the role it is named for.
-    EXPECT_EQ(check.manifest.find(FileRole::Updater, "qxc.rar"), nullptr);
-    EXPECT_EQ(check.manifest.find(FileRole::Program, "Update.rar"), nullptr);
+    EXPECT_EQ(check->find(FileRole::Updater, "qxc.rar"), nullptr);
+    EXPECT_EQ(check->find(FileRole::Program, "Update.rar"), nullptr);
 
     // CR LF line ends read the same.
     std::string crlf;
@@ -82,9 +82,9 @@ TEST(Manifest, AnythingButTheFormIsUnusable) {
         {"too long", head + std::string(kMaxManifestBytes, '#') + "\n"},
     };
     for (const auto& c : cases) {
-        const ManifestCheck check = parseManifest(c.text);
-        EXPECT_EQ(check.failure, ManifestFailure::Malformed) << c.what;
-        EXPECT_FALSE(check.error.empty()) << c.what;
+        const Result<Manifest> check = parseManifest(c.text);
+        EXPECT_EQ(check.code(), ErrorCode::Malformed) << c.what;
+        EXPECT_FALSE(check.error().empty()) << c.what;
     }
     // The same name under both roles is two entries.
     EXPECT_TRUE(parseManifest(head + "program" + file + "updater" + file).ok());
@@ -96,9 +96,9 @@ TEST(Manifest, OnlyASignatureOfTheReleaseKeyOverTheDomainAndTheWholeTextCounts) 
     const std::string text = manifestText(release());
     const std::string signature = key.sign(manifestSignedBytes(text));
 
-    const ManifestCheck good = verifyManifest(text, signature, key.publicKeyBase64());
-    ASSERT_TRUE(good.ok()) << good.error;
-    EXPECT_EQ(good.manifest.version, "4.0.0.33");
+    const Result<Manifest> good = verifyManifest(text, signature, key.publicKeyBase64());
+    ASSERT_TRUE(good.ok()) << good.error();
+    EXPECT_EQ(good->version, "4.0.0.33");
     // Base64 of the signature, with a line end, as well.
     EXPECT_TRUE(verifyManifest(text, shell::encodeBase64(signature) + "\n", key.publicKeyBase64()).ok());
 
@@ -119,12 +119,12 @@ TEST(Manifest, OnlyASignatureOfTheReleaseKeyOverTheDomainAndTheWholeTextCounts) 
         {"no key", text, signature, ""},
     };
     for (const auto& c : refused)
-        EXPECT_EQ(verifyManifest(c.text, c.signature, c.key).failure, ManifestFailure::Signature) << c.what;
+        EXPECT_EQ(verifyManifest(c.text, c.signature, c.key).code(), ErrorCode::Refused) << c.what;
 
     // Signed as a manifest, but not one: the release is broken, not forged.
     const std::string broken = "version 4.0.0.33\nprogram qxc.rar\n";
-    EXPECT_EQ(verifyManifest(broken, key.sign(manifestSignedBytes(broken)), key.publicKeyBase64()).failure,
-              ManifestFailure::Malformed);
+    EXPECT_EQ(verifyManifest(broken, key.sign(manifestSignedBytes(broken)), key.publicKeyBase64()).code(),
+              ErrorCode::Malformed);
 }
 
 } // namespace

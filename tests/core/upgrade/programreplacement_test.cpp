@@ -185,8 +185,8 @@ TEST_F(ReplaceProgram, PutsTheNewProgramInPlaceAndStartsItInAppDir) {
 
     const auto replacement = replaceProgram(m_files, newProgramHash(), recordingStarter());
 
-    ASSERT_TRUE(replacement.ok()) << replacement.message;
-    EXPECT_EQ(replacement.message, "");
+    ASSERT_TRUE(replacement.ok()) << replacement.message();
+    EXPECT_EQ(replacement.message(), "");
     ASSERT_EQ(m_calls.size(), 1u);
     EXPECT_EQ(m_calls[0].first, m_files.program);
     EXPECT_EQ(m_calls[0].second, m_files.folder);
@@ -207,7 +207,7 @@ TEST_F(ReplaceProgram, ReplacesABackupLeftByAnEarlierAttempt) {
 
     const auto replacement = replaceProgram(m_files, newProgramHash(), recordingStarter());
 
-    ASSERT_TRUE(replacement.ok()) << replacement.message;
+    ASSERT_TRUE(replacement.ok()) << replacement.message();
     EXPECT_EQ(m_backupWhileStarting, "old");
     EXPECT_EQ(readBytes(m_files.program), "new");
     EXPECT_EQ(modeOf(m_files.program), 0700u);
@@ -217,18 +217,18 @@ TEST_F(ReplaceProgram, ReplacesABackupLeftByAnEarlierAttempt) {
 TEST_F(ReplaceProgram, RefusesAMissingEmptyOrIrregularNewProgramAndChangesNothing) {
     writeFile(m_files.program, "old", 0755);
     const auto missing = replaceProgram(m_files, shell::sha256Hex("new"), recordingStarter());
-    EXPECT_EQ(missing.failure, ReplacementFailure::NoNewProgram);
-    EXPECT_NE(missing.message.find(m_files.newProgram), std::string::npos) << missing.message;
+    EXPECT_EQ(missing.failure.value().code, ErrorCode::NotFound);
+    EXPECT_NE(missing.message().find(m_files.newProgram), std::string::npos) << missing.message();
 
     writeFile(m_files.newProgram, "", 0755);
-    EXPECT_EQ(replaceProgram(m_files, shell::sha256Hex("new"), recordingStarter()).failure,
-              ReplacementFailure::NoNewProgram);
+    EXPECT_EQ(replaceProgram(m_files, shell::sha256Hex("new"), recordingStarter()).failure.value().code,
+              ErrorCode::Malformed);
     EXPECT_TRUE(exists(m_files.newProgram));
 
     std::filesystem::remove(m_files.newProgram);
     std::filesystem::create_directory(m_files.newProgram);
-    EXPECT_EQ(replaceProgram(m_files, shell::sha256Hex("new"), recordingStarter()).failure,
-              ReplacementFailure::NoNewProgram);
+    EXPECT_EQ(replaceProgram(m_files, shell::sha256Hex("new"), recordingStarter()).failure.value().code,
+              ErrorCode::Malformed);
 
     EXPECT_TRUE(m_calls.empty());
     EXPECT_EQ(readBytes(m_files.program), "old");
@@ -244,23 +244,23 @@ TEST_F(ReplaceProgram, RefusesAnythingButTheFileTheReleaseNames) {
     const struct {
         const char* what;
         std::function<void()> prepare;
-        ReplacementFailure failure;
+        ErrorCode failure;
     } cases[] = {
         {"another file", [&] { writeFile(m_files.newProgram, "#!/bin/sh\n# an older program\n", 0755); },
-         ReplacementFailure::NotVerified},
+         ErrorCode::Refused},
         {"a symbolic link to the released file",
          [&] {
              writeFile(m_dir.file("target"), released, 0755);
              std::filesystem::create_symlink(m_dir.file("target"), m_files.newProgram);
          },
-         ReplacementFailure::NoNewProgram},
+         ErrorCode::Malformed},
         {"a second name of the released file",
          [&] {
              writeFile(m_dir.file("target"), released, 0755);
              std::filesystem::create_hard_link(m_dir.file("target"), m_files.newProgram);
          },
-         ReplacementFailure::NoNewProgram},
-        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(m_files.newProgram.c_str(), 0600), 0); }, ReplacementFailure::NoNewProgram},
+         ErrorCode::Malformed},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(m_files.newProgram.c_str(), 0600), 0); }, ErrorCode::Malformed},
     };
     for (const auto& c : cases) {
         writeFile(m_files.program, "old", 0755);
@@ -270,7 +270,7 @@ TEST_F(ReplaceProgram, RefusesAnythingButTheFileTheReleaseNames) {
 
         const auto replacement = replaceProgram(m_files, hash, recordingStarter());
 
-        EXPECT_EQ(replacement.failure, c.failure) << c.what << ": " << replacement.message;
+        EXPECT_EQ(replacement.failure.value().code, c.failure) << c.what << ": " << replacement.message();
         EXPECT_TRUE(m_calls.empty()) << c.what;
         EXPECT_EQ(readBytes(m_files.program), "old") << c.what;
         EXPECT_FALSE(exists(m_files.backup)) << c.what;
@@ -280,9 +280,9 @@ TEST_F(ReplaceProgram, RefusesAnythingButTheFileTheReleaseNames) {
     // Without a hash to check against, nothing is even opened.
     std::filesystem::remove(m_files.newProgram);
     writeFile(m_files.newProgram, released, 0755);
-    EXPECT_EQ(replaceProgram(m_files, "", recordingStarter()).failure, ReplacementFailure::NotVerified);
-    EXPECT_EQ(replaceProgram(m_files, std::string(64, 'A'), recordingStarter()).failure,
-              ReplacementFailure::NotVerified);
+    EXPECT_EQ(replaceProgram(m_files, "", recordingStarter()).failure.value().code, ErrorCode::Refused);
+    EXPECT_EQ(replaceProgram(m_files, std::string(64, 'A'), recordingStarter()).failure.value().code,
+              ErrorCode::Refused);
     EXPECT_TRUE(m_calls.empty());
     EXPECT_EQ(readBytes(m_files.program), "old");
 }
@@ -298,7 +298,7 @@ TEST_F(ReplaceProgram, InstallsACopyOfTheCheckedBytesAndRemovesTheRest) {
 
     const auto replacement = replaceProgram(m_files, newProgramHash(), recordingStarter());
 
-    ASSERT_TRUE(replacement.ok()) << replacement.message;
+    ASSERT_TRUE(replacement.ok()) << replacement.message();
     struct stat after {};
     ASSERT_EQ(::lstat(m_files.program.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino);
@@ -314,8 +314,8 @@ TEST_F(ReplaceProgram, PutsTheOldProgramBackWhenTheNewOneDoesNotStart) {
 
     const auto replacement = replaceProgram(m_files, newProgramHash(), recordingStarter("Exec format error"));
 
-    EXPECT_EQ(replacement.failure, ReplacementFailure::StartFailed);
-    EXPECT_NE(replacement.message.find("Exec format error"), std::string::npos) << replacement.message;
+    EXPECT_EQ(replacement.failure.value().code, ErrorCode::Failed);
+    EXPECT_NE(replacement.message().find("Exec format error"), std::string::npos) << replacement.message();
     EXPECT_EQ(m_calls.size(), 1u);
     EXPECT_EQ(readBytes(m_files.program), "old");
     EXPECT_EQ(modeOf(m_files.program), 0750u);
@@ -325,13 +325,13 @@ TEST_F(ReplaceProgram, PutsTheOldProgramBackWhenTheNewOneDoesNotStart) {
 
 TEST_F(ReplaceProgram, WithoutAnOldProgramAFailedNewOneGoesBackToItsOwnName) {
     writeFile(m_files.newProgram, "new", 0644);
-    EXPECT_EQ(replaceProgram(m_files, newProgramHash(), recordingStarter("No such file")).failure,
-              ReplacementFailure::StartFailed);
+    EXPECT_EQ(replaceProgram(m_files, newProgramHash(), recordingStarter("No such file")).failure.value().code,
+              ErrorCode::Failed);
     EXPECT_FALSE(exists(m_files.program));
     EXPECT_EQ(readBytes(m_files.newProgram), "new");
 
     const auto replacement = replaceProgram(m_files, newProgramHash(), recordingStarter());
-    ASSERT_TRUE(replacement.ok()) << replacement.message;
+    ASSERT_TRUE(replacement.ok()) << replacement.message();
     EXPECT_EQ(readBytes(m_files.program), "new");
     EXPECT_FALSE(exists(m_files.newProgram));
     EXPECT_FALSE(exists(m_files.backup));
@@ -456,7 +456,7 @@ TEST(ReplaceProgramAndStart, RestoresTheOldProgramWhenTheNewOneCannotBeExecuted)
 
     const auto replacement = replaceProgram(files, shell::sha256Hex(readBytes(files.newProgram)), startDetached);
 
-    EXPECT_EQ(replacement.failure, ReplacementFailure::StartFailed) << replacement.message;
+    EXPECT_EQ(replacement.failure.value().code, ErrorCode::Failed) << replacement.message();
     EXPECT_EQ(readBytes(files.program), "#!/bin/sh\necho old > \"$(dirname \"$0\")/old\"\n");
     EXPECT_FALSE(exists(files.backup));
     EXPECT_FALSE(exists(files.newProgram));

@@ -104,7 +104,7 @@ protected:
     ManifestFile entry(FileRole role, std::string_view content) const {
         return {role, role == FileRole::Program ? "qxc.rar" : "Update.rar", content.size(), shell::sha256Hex(content)};
     }
-    VerifiedUnpack unpack(std::string_view archive, const ManifestFile& expected) {
+    Result<void> unpack(std::string_view archive, const ManifestFile& expected) {
         writeBytes(m_dir.file("temp.txt"), archive);
         return unpackChecked(m_dir.file("temp.txt"), expected, m_dir.file("qxcbak"), true);
     }
@@ -117,8 +117,8 @@ protected:
 };
 
 TEST_F(UnpackCheckedTest, TheFileTheManifestNamesIsUnpackedAsAProgram) {
-    const VerifiedUnpack result = unpack(gzipMember(m_program), entry(FileRole::Program, m_program));
-    ASSERT_TRUE(result.ok()) << result.error;
+    const Result<void> result = unpack(gzipMember(m_program), entry(FileRole::Program, m_program));
+    ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(target(), m_program);
     struct stat info {};
     ASSERT_EQ(::stat(m_dir.file("qxcbak").c_str(), &info), 0);
@@ -154,24 +154,23 @@ TEST_F(UnpackCheckedTest, AnyOtherFileIsRefusedAndNothingIsWritten) {
     };
     for (const auto& c : cases) {
         writeBytes(m_dir.file("qxcbak"), "old");
-        const VerifiedUnpack result = unpack(c.archive, program);
-        EXPECT_EQ(result.failure, UnpackFailure::Mismatch) << c.what;
-        EXPECT_FALSE(result.error.empty()) << c.what;
+        const Result<void> result = unpack(c.archive, program);
+        EXPECT_EQ(result.code(), ErrorCode::Refused) << c.what;
+        EXPECT_FALSE(result.error().empty()) << c.what;
         EXPECT_EQ(target(), "old") << c.what;
     }
     // And the program where the updater is expected.
-    EXPECT_EQ(unpack(archive, entry(FileRole::Updater, updater)).failure, UnpackFailure::Mismatch);
+    EXPECT_EQ(unpack(archive, entry(FileRole::Updater, updater)).code(), ErrorCode::Refused);
     EXPECT_EQ(target(), "old");
     // A missing download.
     std::filesystem::remove(m_dir.file("temp.txt"));
-    EXPECT_EQ(unpackChecked(m_dir.file("temp.txt"), program, m_dir.file("qxcbak"), true).failure,
-              UnpackFailure::Mismatch);
+    EXPECT_EQ(unpackChecked(m_dir.file("temp.txt"), program, m_dir.file("qxcbak"), true).code(), ErrorCode::Refused);
     EXPECT_EQ(target(), "old");
 }
 
 TEST_F(UnpackCheckedTest, AFileThatCannotBeWrittenSaysSo) {
     std::filesystem::create_directory(m_dir.file("qxcbak"));
-    EXPECT_EQ(unpack(gzipMember(m_program), entry(FileRole::Program, m_program)).failure, UnpackFailure::Unwritable);
+    EXPECT_EQ(unpack(gzipMember(m_program), entry(FileRole::Program, m_program)).code(), ErrorCode::Unwritable);
     EXPECT_TRUE(std::filesystem::is_directory(m_dir.file("qxcbak")));
 }
 

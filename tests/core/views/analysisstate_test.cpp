@@ -25,7 +25,7 @@ stats::StatRow row(std::array<std::string, stats::StatColumnCount> fields) { ret
 
 TEST(AnalysisState, FewerThanTwoLineBreaksMeanNoSavedState) {
     for (std::string_view text : {"", "a", "a\r\nb", "a\nb", "a\n\rb"})
-        EXPECT_EQ(parseAnalysisState(text), std::nullopt) << text;
+        EXPECT_EQ(parseAnalysisState(text).code(), ErrorCode::Malformed) << text;
     EXPECT_EQ(parseAnalysisState("a\r\nb\r\n"), (AnalysisState{"a", "b", {}, {}}));
     EXPECT_EQ(parseAnalysisState("a\r\nb\r\nc"), (AnalysisState{"a", "b", {"c"}, {}}));
 }
@@ -78,15 +78,15 @@ TEST(AnalysisState, UnreadableStateIsKeptAsBak) {
         writeBytes(path, c.bytes);
         writeBytes(path + ".bak", "older");
         const StateLoad load = loadAnalysisState(path);
-        EXPECT_TRUE(load.unreadable) << c.what;
-        EXPECT_TRUE(load.kept) << c.what;
+        EXPECT_TRUE(load.unreadable()) << c.what;
+        EXPECT_TRUE(load.kept()) << c.what;
         EXPECT_FALSE(load.state) << c.what;
-        EXPECT_EQ(load.message, kUnreadableStateKeptMessage) << c.what;
+        EXPECT_EQ(load.failure->message, kUnreadableStateKeptMessage) << c.what;
         EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
         EXPECT_EQ(readBytes(path + ".bak"), c.bytes) << c.what;
     }
     std::filesystem::create_directory(path);
-    EXPECT_TRUE(loadAnalysisState(path).unreadable);
+    EXPECT_TRUE(loadAnalysisState(path).unreadable());
     std::filesystem::remove(path);
 
     std::filesystem::remove(path + ".bak");
@@ -96,12 +96,12 @@ TEST(AnalysisState, UnreadableStateIsKeptAsBak) {
         else
             writeBytes(path, bytes);
         const StateLoad load = loadAnalysisState(path);
-        EXPECT_FALSE(load.unreadable) << bytes;
-        EXPECT_TRUE(load.message.empty()) << bytes;
+        EXPECT_FALSE(load.unreadable()) << bytes;
+        EXPECT_FALSE(load.failure) << bytes;
         EXPECT_FALSE(std::filesystem::exists(path + ".bak")) << bytes;
     }
     writeBytes(path, "");
-    EXPECT_FALSE(loadAnalysisState(path).unreadable);
+    EXPECT_FALSE(loadAnalysisState(path).unreadable());
 }
 
 TEST(AnalysisState, ReadsStatusTicketsAndRows) {
@@ -168,9 +168,9 @@ TEST(AnalysisState, ReadsTheGbkFileAndWritesItsRowsBack) {
     // Written in GBK: the first line's bytes.
     EXPECT_EQ(readBytes(path).substr(0, 9), "\xA1\xEF\xCD\xB3\xBC\xC6\xBD\xD8\xD6");
 
-    EXPECT_EQ(readAnalysisState(dir.file("missing")), std::nullopt);
+    EXPECT_EQ(readAnalysisState(dir.file("missing")).code(), ErrorCode::NotFound);
     writeBytes(path, "\xEF\xBB\xBF");
-    EXPECT_EQ(readAnalysisState(path), std::nullopt);
+    EXPECT_EQ(readAnalysisState(path).code(), ErrorCode::Malformed);
 }
 
 // Rows made one at a time are written as the same text as the rows held whole, over
