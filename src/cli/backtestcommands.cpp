@@ -159,9 +159,9 @@ int planOfState(const shell::AppDir& dir, std::string_view command, bool itemsGi
                                      : saved.state     ? saved.state->rows
                                                        : std::vector<stats::StatRow>{});
     const shell::Settings settings = shell::readSettings(dir.path(shell::paths::kSettings));
-    plan.tolerance = tickets::toleranceFromText(settings.tolerance);
-    plan.pick.window =
-        settings.omissionWindow.empty() ? 1 : std::max(1, stats::windowFromText(settings.omissionWindow));
+    const shell::SettingNumbers numbers = shell::settingNumbers(settings);
+    plan.tolerance = numbers.tolerance;
+    plan.pick.window = numbers.windowOrOne();
     plan.panelShown = settings.showPanel;
     plan.panel = views::panelSelectionFromSettings(settings);
     return 0;
@@ -399,10 +399,9 @@ int runCalibrate(const std::vector<std::string>& args) {
     const shell::AppDir dir = command.dir();
     const std::string settings = dir.path(shell::paths::kSettings);
     if (!window) {
-        // The window as the settings frame holds it: t3, "1" when empty.
-        const std::string text = shell::readSettings(settings).omissionWindow;
-        window = text.empty() ? 1 : stats::windowFromText(text);
-        if (*window < 1) {
+        // The window as the settings frame holds it (t3).
+        window = shell::settingNumbers(shell::readSettings(settings)).window;
+        if (!window) {
             std::cerr << stats::kZeroWindowMessage << "\n";
             return 2;
         }

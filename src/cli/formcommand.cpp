@@ -24,7 +24,7 @@ int runForm(const std::vector<std::string>& args) {
     if (refuseMissingAppDir(command, "form"))
         return 2;
     const std::vector<std::string>& rest = command.rest;
-    std::optional<std::string> windowText;
+    std::optional<int> window; // --window
     std::string code;
     std::optional<std::string> formText;
     for (std::size_t i = 0; i < rest.size(); ++i) {
@@ -32,7 +32,7 @@ int runForm(const std::vector<std::string>& args) {
             const auto number = takeNumberArg(rest, i, "form", kWindowRange);
             if (!number)
                 return 2;
-            windowText = std::to_string(*number);
+            window = static_cast<int>(*number);
         } else if (rest[i] == "--code") {
             // Six characters, each "*" or a width 1..9, as the view's question takes them.
             if (i + 1 >= rest.size() || rest[i + 1].empty() || !stats::readViewForm("", rest[i + 1])) {
@@ -55,11 +55,10 @@ int runForm(const std::vector<std::string>& args) {
     const shell::AppDir dir = command.dir();
     const std::string settings = dir.path(shell::paths::kSettings);
 
-    // The window as the settings frame holds it: t3, "1" when empty.
-    if (!windowText)
-        windowText = shell::readSettings(settings).omissionWindow;
-    const int window = windowText->empty() ? 1 : stats::formViewWindow(*windowText);
-    if (window < 1) {
+    // The window as the settings frame holds it (t3) when none is given.
+    if (!window)
+        window = shell::settingNumbers(shell::readSettings(settings)).window;
+    if (!window) {
         std::cerr << stats::kFormViewZeroWindowMessage << "\n";
         return 3;
     }
@@ -71,7 +70,7 @@ int runForm(const std::vector<std::string>& args) {
     const draws::DrawHistory& history = *read;
     stats::FormViewInput input;
     input.history = &history;
-    input.window = window;
+    input.window = *window;
     input.groupings = stats::readRandomGroupings(settings);
     input.resultFilePath = dir.path(shell::paths::kResults);
     if (dispatch.kind == stats::FormDispatch::Kind::AllForms) {

@@ -22,13 +22,13 @@ int runStat(const std::vector<std::string>& args) {
     if (refuseMissingAppDir(command, "stat"))
         return 2;
     const std::vector<std::string>& rest = command.rest;
-    std::optional<std::string> windowText;
+    std::optional<int> window; // --window
     for (std::size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] == "--window") {
             const auto number = takeNumberArg(rest, i, "stat", kWindowRange);
             if (!number)
                 return 2;
-            windowText = std::to_string(*number);
+            window = static_cast<int>(*number);
         } else {
             std::cerr << "qxc-cli stat: unexpected argument: " << rest[i] << "\n";
             return 2;
@@ -41,11 +41,10 @@ int runStat(const std::vector<std::string>& args) {
     (void)shell::makeDataFolders(dir);
     const std::string settings = dir.path(shell::paths::kSettings);
 
-    // The window as the settings frame holds it: t3, "1" when empty.
-    if (!windowText)
-        windowText = shell::readSettings(settings).omissionWindow;
-    const int window = windowText->empty() ? 1 : stats::windowFromText(*windowText);
-    if (window < 1) {
+    // The window as the settings frame holds it (t3) when none is given.
+    if (!window)
+        window = shell::settingNumbers(shell::readSettings(settings)).window;
+    if (!window) {
         std::cerr << stats::kZeroWindowMessage << "\n";
         return 3;
     }
@@ -67,7 +66,7 @@ int runStat(const std::vector<std::string>& args) {
     }
     const auto groupings = stats::readRandomGroupings(settings);
 
-    const stats::RunResult result = stats::runStatistics(history, window, groupings);
+    const stats::RunResult result = stats::runStatistics(history, *window, groupings);
     const std::string resultPath = dir.path(shell::paths::kResults);
     const bool written = stats::writeResultFile(resultPath, result.rows).ok();
 

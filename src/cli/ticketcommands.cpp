@@ -156,7 +156,7 @@ int runTicket(const std::vector<std::string>& args) {
     request.panel = compound ? tickets::panelOfBet(*compound) : views::panelSelectionFromSettings(settings);
     request.user = shell::ReadIniValue(shell::kUserSection, shell::kUserKey, dir.path(shell::paths::kUserFile));
     request.now = start;
-    request.tolerance = compound ? 0 : tolerance ? *tolerance : tickets::toleranceFromText(settings.tolerance);
+    request.tolerance = compound ? 0 : tolerance ? *tolerance : shell::settingNumbers(settings).tolerance;
     request.seed = seed ? *seed : shell::freshSeed();
 
     // Under the lock that chose the name and wrote the file: the list as it is now

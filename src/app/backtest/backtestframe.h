@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/backtest/backtestparts.h"
+#include "app/backtest/backtestwidgets.h"
 #include "app/backtest/targetworker.h"
 #include "app/shell/commandcontext.h"
 #include "core/backtest/backtest.h"
@@ -29,6 +29,7 @@ class QBarCategoryAxis;
 class QBarSet;
 class QChartView;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QLabel;
 class QLineSeries;
@@ -46,7 +47,7 @@ namespace qxc::app {
 class BacktestFrame final : public QWidget {
     Q_OBJECT
 public:
-    BacktestFrame(CommandContext context, BacktestParts parts, QWidget* parent = nullptr);
+    BacktestFrame(CommandContext context, BacktestWidgets widgets, QWidget* parent = nullptr);
     ~BacktestFrame() override;
 
     // Takes the marked rows, the history, the panel now; K and T from the boxes.
@@ -103,6 +104,15 @@ private:
         backtest::TargetOutcome outcome;
         std::optional<std::pair<std::uint64_t, std::uint64_t>> band; // yuan of winnings: low, high
     };
+    QHBoxLayout* buildRunControls();
+    QTabWidget* buildTables();
+    QWidget* buildChart();
+    QHBoxLayout* buildPlanControls();
+    void connectControls();
+    backtest::BacktestRequest requestOf(const backtest::Plan& plan, const backtest::PickRule& rule) const;
+    void clearShown();
+    void startWorker(std::shared_ptr<const draws::DrawHistory> history, const backtest::BacktestRequest& request,
+                     std::size_t count);
     void takeDone();
     void addOutcome(const Step& step);
     void addBand(double x, std::uint64_t low, std::uint64_t high); // winnings in yuan, at x targets
@@ -115,7 +125,7 @@ private:
     void askExport();
 
     CommandContext m_context;
-    BacktestParts m_parts;
+    BacktestWidgets m_widgets;
     QSpinBox* m_draws;
     QSpinBox* m_tolerance;
     QPushButton* m_run;

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "app/backtest/backtestparts.h"
+#include "app/backtest/backtestwidgets.h"
 #include "app/shell/commandcontext.h"
 
 namespace qxc::app {
@@ -17,7 +17,7 @@ class PlanDialog;
 class BacktestWindows final : public QObject {
     Q_OBJECT
 public:
-    BacktestWindows(CommandContext context, BacktestParts parts, QObject* parent = nullptr);
+    BacktestWindows(CommandContext context, BacktestWidgets widgets, QObject* parent = nullptr);
 
     BacktestFrame* showBacktest();       // 历史回测…
     CalibrationFrame* showCalibration(); // 欲出概率检验…
@@ -25,7 +25,7 @@ public:
 
 private:
     CommandContext m_context;
-    BacktestParts m_parts;
+    BacktestWidgets m_widgets;
     QPointer<BacktestFrame> m_backtest;
     QPointer<CalibrationFrame> m_calibration;
     QPointer<PlanDialog> m_plans;

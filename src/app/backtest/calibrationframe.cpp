@@ -35,8 +35,8 @@ namespace qxc::app {
 
 namespace {} // namespace
 
-CalibrationFrame::CalibrationFrame(CommandContext context, BacktestParts parts, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_context(std::move(context)), m_parts(std::move(parts)) {
+CalibrationFrame::CalibrationFrame(CommandContext context, BacktestWidgets widgets, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_context(std::move(context)), m_widgets(std::move(widgets)) {
     setObjectName(QStringLiteral("CalibrationFrame"));
     setWindowTitle(QStringLiteral("欲出概率检验"));
     resize(1100, 720);
@@ -49,11 +49,8 @@ CalibrationFrame::CalibrationFrame(CommandContext context, BacktestParts parts, 
     m_window->setObjectName(QStringLiteral("CalibrationWindow"));
     m_window->setRange(1, 999);
     m_window->setValue(1);
-    if (m_context.settings) {
-        const int window = stats::windowFromText(m_context.settings().omissionWindow);
-        if (window >= 1)
-            m_window->setValue(window);
-    }
+    if (m_context.settings)
+        m_window->setValue(m_context.settingNumbers().windowOrOne());
     const RunControls runControls(
         this,
         {QStringLiteral("检验最近"), m_draws, QStringLiteral("期，欲出指数统计近"), m_window, QStringLiteral("次遗漏")},
@@ -142,9 +139,9 @@ void CalibrationFrame::showRateScale(double highest) {
 }
 
 void CalibrationFrame::run() {
-    if (m_worker->running() || !m_parts.history)
+    if (m_worker->running() || !m_widgets.history)
         return;
-    auto history = std::make_shared<const draws::DrawHistory>(m_parts.history->grid().history());
+    auto history = std::make_shared<const draws::DrawHistory>(m_widgets.history->grid().history());
     const stats::RandomGroupings groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
     const int window = m_window->value();
     const long long k = m_draws->value();

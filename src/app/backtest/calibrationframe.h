@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/backtest/backtestparts.h"
+#include "app/backtest/backtestwidgets.h"
 #include "app/backtest/targetworker.h"
 #include "app/shell/commandcontext.h"
 #include "core/backtest/calibration.h"
@@ -38,7 +38,7 @@ namespace qxc::app {
 class CalibrationFrame final : public QWidget {
     Q_OBJECT
 public:
-    CalibrationFrame(CommandContext context, BacktestParts parts, QWidget* parent = nullptr);
+    CalibrationFrame(CommandContext context, BacktestWidgets widgets, QWidget* parent = nullptr);
     ~CalibrationFrame() override;
 
     // Takes the history and the random groupings now; K and N from the boxes.
@@ -77,7 +77,7 @@ private:
     void finish();
 
     CommandContext m_context;
-    BacktestParts m_parts;
+    BacktestWidgets m_widgets;
     QSpinBox* m_draws;
     QSpinBox* m_window;
     QPushButton* m_run;

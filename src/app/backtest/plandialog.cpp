@@ -21,8 +21,8 @@ constexpr std::size_t kMissingShown = 20;
 
 } // namespace
 
-PlanDialog::PlanDialog(CommandContext context, BacktestParts parts, QWidget* parent)
-    : QDialog(parent), m_context(std::move(context)), m_parts(std::move(parts)) {
+PlanDialog::PlanDialog(CommandContext context, BacktestWidgets widgets, QWidget* parent)
+    : QDialog(parent), m_context(std::move(context)), m_widgets(std::move(widgets)) {
     setObjectName(QStringLiteral("PlanDialog"));
     setWindowTitle(QStringLiteral("方案"));
     m_list = new QListWidget(this);
@@ -94,7 +94,7 @@ bool PlanDialog::saveCurrent() {
         tell(qs(problem));
         return false;
     }
-    backtest::Plan plan = windowPlan(m_context, m_parts);
+    backtest::Plan plan = windowPlan(m_context, m_widgets);
     plan.name = text;
     const std::vector<std::string> names = backtest::listPlans(m_context.appDir);
     if (std::find(names.begin(), names.end(), text) != names.end()) {
@@ -132,7 +132,7 @@ bool PlanDialog::loadSelected() {
         return false;
     }
     const backtest::Plan& p = plan.value();
-    const std::vector<std::pair<std::string, std::string>> missing = applyPlan(m_parts, p);
+    const std::vector<std::pair<std::string, std::string>> missing = applyPlan(m_widgets, p);
     QString text = QStringLiteral("已读入方案“%1”：标记了%2个组合，容错%3，号码面板%4。")
                        .arg(name)
                        .arg(p.items.size() - missing.size())

@@ -8,7 +8,7 @@
 
 #include <QDialog>
 
-#include "app/backtest/backtestparts.h"
+#include "app/backtest/backtestwidgets.h"
 #include "app/shell/commandcontext.h"
 
 class QLabel;
@@ -21,7 +21,7 @@ class PlanDialog final : public QDialog {
     Q_OBJECT
 public:
     // Its messages and questions go through context.platform, which must be set.
-    PlanDialog(CommandContext context, BacktestParts parts, QWidget* parent = nullptr);
+    PlanDialog(CommandContext context, BacktestWidgets widgets, QWidget* parent = nullptr);
 
     void refresh(); // the list read again, the selected plan kept when it is still there
 
@@ -45,7 +45,7 @@ private:
     void tell(const QString& text); // the note, and a message
 
     CommandContext m_context;
-    BacktestParts m_parts;
+    BacktestWidgets m_widgets;
     QListWidget* m_list;
     QLabel* m_note;
     QPushButton* m_save;

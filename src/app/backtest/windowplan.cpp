@@ -8,15 +8,16 @@
 
 namespace qxc::app {
 
-backtest::Plan windowPlan(const CommandContext& context, const BacktestParts& parts) {
+backtest::Plan windowPlan(const CommandContext& context, const BacktestWidgets& widgets) {
     backtest::Plan plan;
-    if (parts.results)
-        plan.items = backtest::planItems(parts.results->markedRows());
+    if (widgets.results)
+        plan.items = backtest::planItems(widgets.results->markedRows());
     if (context.settings) {
         const shell::Settings settings = context.settings();
+        const shell::SettingNumbers numbers = shell::settingNumbers(settings);
         plan.panelShown = settings.showPanel;
-        plan.tolerance = tickets::toleranceFromText(settings.tolerance);
-        plan.pick.window = std::max(1, stats::windowFromText(settings.omissionWindow));
+        plan.tolerance = numbers.tolerance;
+        plan.pick.window = numbers.windowOrOne();
     }
     // As ticket generation reads the panel.
     if (context.panelSelection)
@@ -24,12 +25,12 @@ backtest::Plan windowPlan(const CommandContext& context, const BacktestParts& pa
     return plan;
 }
 
-std::vector<std::pair<std::string, std::string>> applyPlan(const BacktestParts& parts, const backtest::Plan& plan) {
+std::vector<std::pair<std::string, std::string>> applyPlan(const BacktestWidgets& widgets, const backtest::Plan& plan) {
     std::vector<std::pair<std::string, std::string>> missing;
-    if (parts.results)
-        missing = parts.results->markItems(plan.items);
-    if (parts.setPanelAndTolerance)
-        parts.setPanelAndTolerance(plan.panel, plan.panelShown, plan.tolerance);
+    if (widgets.results)
+        missing = widgets.results->markItems(plan.items);
+    if (widgets.setPanelAndTolerance)
+        widgets.setPanelAndTolerance(plan.panel, plan.panelShown, plan.tolerance);
     return missing;
 }
 

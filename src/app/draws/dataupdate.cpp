@@ -43,8 +43,8 @@ QString downloadingText(qint64 received, qint64 total) {
 
 } // namespace
 
-DataUpdateCommand::DataUpdateCommand(CommandContext context, DataUpdateParts parts, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
+DataUpdateCommand::DataUpdateCommand(CommandContext context, DataUpdateWidgets widgets, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_widgets(std::move(widgets)) {}
 
 void DataUpdateCommand::killDownload() {
     if (m_mydl)
@@ -55,26 +55,26 @@ void DataUpdateCommand::gx() {
     if (m_busy)
         return;
     const auto showProgress = [this](const QString& text) {
-        if (m_parts.showProgress)
-            m_parts.showProgress(text);
+        if (m_widgets.showProgress)
+            m_widgets.showProgress(text);
     };
     // From the download on, whatever happens below, the status, the cursor and the
     // command come back.
     struct Restore {
         explicit Restore(DataUpdateCommand* busy) : command(busy) {
             command->m_busy = true;
-            if (command->m_parts.setCommandEnabled)
-                command->m_parts.setCommandEnabled(false);
+            if (command->m_widgets.setCommandEnabled)
+                command->m_widgets.setCommandEnabled(false);
             QApplication::setOverrideCursor(Qt::BusyCursor);
         }
         Restore(const Restore&) = delete;
         Restore& operator=(const Restore&) = delete;
         ~Restore() {
             QApplication::restoreOverrideCursor();
-            if (command->m_parts.showProgress)
-                command->m_parts.showProgress(QString());
-            if (command->m_parts.setCommandEnabled)
-                command->m_parts.setCommandEnabled(true);
+            if (command->m_widgets.showProgress)
+                command->m_widgets.showProgress(QString());
+            if (command->m_widgets.setCommandEnabled)
+                command->m_widgets.setCommandEnabled(true);
             command->m_busy = false;
         }
         DataUpdateCommand* command;
@@ -112,24 +112,24 @@ void DataUpdateCommand::gx() {
     // before anything is written (the scan then runs again under the data lock).
     bool yearEnded = false;
     if (const auto unended =
-            draws::scanResultsPage(page, m_parts.history->grid().history(), m_context.platform->now()).unended)
+            draws::scanResultsPage(page, m_widgets.history->grid().history(), m_context.platform->now()).unended)
         yearEnded = m_context.platform->confirm(m_context.window, qs(draws::yearEndQuestion(*unended)));
     const draws::NewDrawsOutcome outcome =
         draws::addPageDraws(m_context.appDir, page, m_context.platform->now(), yearEnded);
     const draws::HistoryAppend& applied = outcome.append;
     const draws::DrawHistory& appended = applied.written;
-    if (outcome.done() && outcome.before != m_parts.history->grid().history())
-        m_parts.history->setHistory(outcome.before);
+    if (outcome.done() && outcome.before != m_widgets.history->grid().history())
+        m_widgets.history->setHistory(outcome.before);
 
     // A page that was read and not refused tells which periods exist: the history is
     // checked against it. A refused page tells nothing: the warning speaks of the
     // history as it stands.
-    if (!page.empty() && outcome.done() && !applied.refused() && m_parts.setKnownPeriods)
-        m_parts.setKnownPeriods(draws::pagePeriods(page));
+    if (!page.empty() && outcome.done() && !applied.refused() && m_widgets.setKnownPeriods)
+        m_widgets.setKnownPeriods(draws::pagePeriods(page));
     if (!appended.empty()) {
-        m_parts.history->appendDraws(appended, HistoryModel::NewRow::Updated);
-        tellDrawAlarm(m_context, m_parts.history->grid().history());
-        m_parts.setHistoryWidthTwips(draws::kWideWidthTwips);
+        m_widgets.history->appendDraws(appended, HistoryModel::NewRow::Updated);
+        tellDrawAlarm(m_context, m_widgets.history->grid().history());
+        m_widgets.setHistoryWidthTwips(draws::kWideWidthTwips);
         m_context.play(qs(draws::kNewDrawsSound));
     }
     if (applied.failure) {
@@ -154,9 +154,10 @@ void DataUpdateCommand::gx() {
         m_context.platform->inform(m_context.window, qs(draws::kNoNewDrawsMessage));
     }
 
-    QTableView* view = m_parts.historyView;
+    QTableView* view = m_widgets.historyView;
     view->scrollToBottom();
-    m_context.window->setWindowTitle(qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
+    m_context.window->setWindowTitle(
+        qs(draws::historyCaption(QXC_VERSION, m_widgets.history->grid().history().size())));
 }
 
 } // namespace qxc::app

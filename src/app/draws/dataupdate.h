@@ -27,7 +27,7 @@ namespace qxc::app {
 class HistoryModel;
 
 // Besides the context, whose window's caption shows the draw count.
-struct DataUpdateParts {
+struct DataUpdateWidgets {
     HistoryModel* history = nullptr; // CPhistory's model: the draws, and the new rows
     QTableView* historyView = nullptr;
     std::function<void(int)> setHistoryWidthTwips; // widens the grid after new draws
@@ -45,7 +45,7 @@ struct DataUpdateParts {
 class DataUpdateCommand final : public QObject {
     Q_OBJECT
 public:
-    DataUpdateCommand(CommandContext context, DataUpdateParts parts, QObject* parent = nullptr);
+    DataUpdateCommand(CommandContext context, DataUpdateWidgets widgets, QObject* parent = nullptr);
 
     // The command. With the results host unset it tells the user which setting to
     // fill and contacts nothing. A second start while one runs does nothing.
@@ -57,7 +57,7 @@ public:
 
 private:
     CommandContext m_context;
-    DataUpdateParts m_parts;
+    DataUpdateWidgets m_widgets;
     net::PellsDL* m_mydl = nullptr; // the running download, owned by 下载网络文件
     bool m_busy = false;
 };

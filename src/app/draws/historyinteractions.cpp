@@ -32,9 +32,9 @@ const QString kNotWrittenMessage =
 
 } // namespace
 
-HistoryGridInteractions::HistoryGridInteractions(CommandContext context, HistoryGridParts parts, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {
-    QTableView* view = m_parts.view;
+HistoryGridInteractions::HistoryGridInteractions(CommandContext context, HistoryGridWidgets widgets, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_widgets(std::move(widgets)) {
+    QTableView* view = m_widgets.view;
     view->setMouseTracking(true);
     view->viewport()->setMouseTracking(true);
     view->viewport()->installEventFilter(this);
@@ -59,14 +59,14 @@ bool HistoryGridInteractions::eventFilter(QObject* watched, QEvent* event) {
     const QPoint point = mouse->position().toPoint();
     int row = -1;
     int column = -1;
-    if (watched == m_parts.view->viewport()) {
-        const QModelIndex index = m_parts.view->indexAt(point);
+    if (watched == m_widgets.view->viewport()) {
+        const QModelIndex index = m_widgets.view->indexAt(point);
         if (index.isValid()) {
             row = index.row() + 1;
             column = index.column();
         }
-    } else if (watched == m_parts.view->horizontalHeader()->viewport()) {
-        column = m_parts.view->horizontalHeader()->logicalIndexAt(point);
+    } else if (watched == m_widgets.view->horizontalHeader()->viewport()) {
+        column = m_widgets.view->horizontalHeader()->logicalIndexAt(point);
         row = column >= 0 ? 0 : -1;
     } else {
         return QObject::eventFilter(watched, event);
@@ -84,11 +84,11 @@ bool HistoryGridInteractions::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void HistoryGridInteractions::hover(int row, int column) {
-    const int rows = m_parts.history->rowCount() + 1;
-    const int current = m_parts.widthTwips();
+    const int rows = m_widgets.history->rowCount() + 1;
+    const int current = m_widgets.widthTwips();
     const int width = draws::historyGridWidthAfterHover(rows, row, column, current);
     if (width != current)
-        m_parts.setWidthTwips(width);
+        m_widgets.setWidthTwips(width);
 }
 
 void HistoryGridInteractions::rightClick(int column, const QPoint& globalPos) {
@@ -97,7 +97,7 @@ void HistoryGridInteractions::rightClick(int column, const QPoint& globalPos) {
         handEntry();
         return;
     case draws::HistoryRightClick::PeriodMenu:
-        m_removeNewest->setEnabled(!m_parts.history->grid().history().empty());
+        m_removeNewest->setEnabled(!m_widgets.history->grid().history().empty());
         m_menu->popup(globalPos);
         return;
     case draws::HistoryRightClick::DistributionPage:
@@ -107,7 +107,7 @@ void HistoryGridInteractions::rightClick(int column, const QPoint& globalPos) {
 }
 
 void HistoryGridInteractions::removeNewest() {
-    const draws::DrawHistory& history = m_parts.history->grid().history();
+    const draws::DrawHistory& history = m_widgets.history->grid().history();
     if (history.empty())
         return;
     const draws::DrawRecord newest = history.back();
@@ -118,16 +118,16 @@ void HistoryGridInteractions::removeNewest() {
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window, qs(outcome.removal.failure->message));
         if (outcome.removal.failure->code != ErrorCode::Busy && outcome.after != history)
-            m_parts.history->setHistory(outcome.after); // another program wrote the file meanwhile
+            m_widgets.history->setHistory(outcome.after); // another program wrote the file meanwhile
         return;
     }
-    m_parts.history->setHistory(outcome.after);
+    m_widgets.history->setHistory(outcome.after);
     m_context.window->setWindowTitle(qs(draws::historyCaption(QXC_VERSION, outcome.after.size())));
-    m_parts.view->scrollToBottom();
+    m_widgets.view->scrollToBottom();
 }
 
 void HistoryGridInteractions::handEntry() {
-    const draws::DrawHistory& history = m_parts.history->grid().history();
+    const draws::DrawHistory& history = m_widgets.history->grid().history();
     const std::string next = draws::nextPeriodText(history);
     // A refused answer is told and offered again for correction, until a draw is
     // accepted or the box is cancelled.
@@ -160,9 +160,9 @@ void HistoryGridInteractions::handEntry() {
     if (!append.complete()) {
         // Refused against the file as another program left it: the grid shows that file,
         // so that the newest draw the message names is the one on screen.
-        if (outcome.done() && outcome.before != m_parts.history->grid().history()) {
-            m_parts.history->setHistory(outcome.before);
-            m_parts.view->scrollToBottom();
+        if (outcome.done() && outcome.before != m_widgets.history->grid().history()) {
+            m_widgets.history->setHistory(outcome.before);
+            m_widgets.view->scrollToBottom();
             m_context.window->setWindowTitle(qs(draws::historyCaption(QXC_VERSION, outcome.before.size())));
         }
         m_context.play(QStringLiteral("error"));
@@ -170,12 +170,13 @@ void HistoryGridInteractions::handEntry() {
                                    append.refused() ? qs(append.failure->message) : kNotWrittenMessage);
         return;
     }
-    if (outcome.before != m_parts.history->grid().history())
-        m_parts.history->setHistory(outcome.before); // another program wrote the file meanwhile
-    m_parts.history->appendDraws({entry.draw}, HistoryModel::NewRow::HandEntered);
-    tellDrawAlarm(m_context, m_parts.history->grid().history());
-    m_parts.view->scrollToBottom();
-    m_context.window->setWindowTitle(qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
+    if (outcome.before != m_widgets.history->grid().history())
+        m_widgets.history->setHistory(outcome.before); // another program wrote the file meanwhile
+    m_widgets.history->appendDraws({entry.draw}, HistoryModel::NewRow::HandEntered);
+    tellDrawAlarm(m_context, m_widgets.history->grid().history());
+    m_widgets.view->scrollToBottom();
+    m_context.window->setWindowTitle(
+        qs(draws::historyCaption(QXC_VERSION, m_widgets.history->grid().history().size())));
 }
 
 void HistoryGridInteractions::openDistributionPage() {

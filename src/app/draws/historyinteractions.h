@@ -21,7 +21,7 @@ namespace qxc::app {
 class HistoryModel;
 
 // Besides the context, whose window is the parent of the messages and the input box.
-struct HistoryGridParts {
+struct HistoryGridWidgets {
     HistoryModel* history = nullptr;
     QTableView* view = nullptr; // CPhistory: its viewport and header are watched
     // Opens the network settings page, after the message that the results host is not set.
@@ -33,8 +33,8 @@ struct HistoryGridParts {
 class HistoryGridInteractions final : public QObject {
     Q_OBJECT
 public:
-    // Watches parts.view's cells and header from now on.
-    HistoryGridInteractions(CommandContext context, HistoryGridParts parts, QObject* parent = nullptr);
+    // Watches widgets.view's cells and header from now on.
+    HistoryGridInteractions(CommandContext context, HistoryGridWidgets widgets, QObject* parent = nullptr);
 
     // The mouse moved over grid cell (row, column); row 0 is the header.
     void hover(int row, int column);
@@ -53,7 +53,7 @@ private:
     void openDistributionPage();
 
     CommandContext m_context;
-    HistoryGridParts m_parts;
+    HistoryGridWidgets m_widgets;
     QMenu* m_menu = nullptr;
     QAction* m_removeNewest = nullptr;
 };

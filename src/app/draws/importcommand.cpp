@@ -22,8 +22,8 @@
 
 namespace qxc::app {
 
-ImportCommand::ImportCommand(CommandContext context, ImportParts parts, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
+ImportCommand::ImportCommand(CommandContext context, ImportWidgets widgets, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_widgets(std::move(widgets)) {}
 
 QString ImportCommand::askForFile(QWidget* parent, const QString& folder) {
     return openFileName(parent, QStringLiteral("从文件导入开奖数据"), folder,
@@ -31,7 +31,7 @@ QString ImportCommand::askForFile(QWidget* parent, const QString& folder) {
 }
 
 void ImportCommand::drsj() {
-    const QString path = m_parts.chooseFile ? m_parts.chooseFile() : QString();
+    const QString path = m_widgets.chooseFile ? m_widgets.chooseFile() : QString();
     if (!path.isEmpty())
         importFile(path);
 }
@@ -53,7 +53,7 @@ void ImportCommand::importFile(const QString& path) {
     // is under the data lock.
     bool yearEnded = false;
     if (const auto unended =
-            draws::planImport(draws::parseImportFile(*bytes), m_parts.history->grid().history()).unended)
+            draws::planImport(draws::parseImportFile(*bytes), m_widgets.history->grid().history()).unended)
         yearEnded = m_context.platform->confirm(m_context.window, qs(draws::yearEndQuestion(*unended)));
     const draws::ImportOutcome outcome =
         draws::importDraws(*bytes, m_context.appDir, m_context.platform->now(), yearEnded);
@@ -63,17 +63,17 @@ void ImportCommand::importFile(const QString& path) {
         return;
     }
 
-    if (outcome.historyBefore != m_parts.history->grid().history())
-        m_parts.history->setHistory(outcome.historyBefore); // another program wrote the file meanwhile
+    if (outcome.historyBefore != m_widgets.history->grid().history())
+        m_widgets.history->setHistory(outcome.historyBefore); // another program wrote the file meanwhile
     if (!outcome.appended.empty()) {
-        m_parts.history->appendDraws(outcome.appended, HistoryModel::NewRow::Updated);
-        m_parts.historyView->scrollToBottom();
+        m_widgets.history->appendDraws(outcome.appended, HistoryModel::NewRow::Updated);
+        m_widgets.historyView->scrollToBottom();
         m_context.window->setWindowTitle(
-            qs(draws::historyCaption(QXC_VERSION, m_parts.history->grid().history().size())));
+            qs(draws::historyCaption(QXC_VERSION, m_widgets.history->grid().history().size())));
     }
-    m_parts.setKnownPeriods(outcome.listed);
+    m_widgets.setKnownPeriods(outcome.listed);
     if (!outcome.appended.empty())
-        tellDrawAlarm(m_context, m_parts.history->grid().history());
+        tellDrawAlarm(m_context, m_widgets.history->grid().history());
     m_context.play(outcome.clean() ? (outcome.appended.empty() ? QStringLiteral("ok") : qs(draws::kNewDrawsSound))
                                    : QStringLiteral("error"));
     m_context.platform->inform(m_context.window, qs(draws::importSummaryText(outcome)));

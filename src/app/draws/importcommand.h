@@ -21,7 +21,7 @@ namespace qxc::app {
 class HistoryModel;
 
 // Besides the context, whose window's caption shows the draw count.
-struct ImportParts {
+struct ImportWidgets {
     HistoryModel* history = nullptr;
     QTableView* historyView = nullptr;
     // The file the player picks; empty when he cancels.
@@ -33,7 +33,7 @@ struct ImportParts {
 class ImportCommand final : public QObject {
     Q_OBJECT
 public:
-    ImportCommand(CommandContext context, ImportParts parts, QObject* parent = nullptr);
+    ImportCommand(CommandContext context, ImportWidgets widgets, QObject* parent = nullptr);
 
     // The menu entry: asks for the file, then imports it.
     void drsj();
@@ -45,7 +45,7 @@ public:
 
 private:
     CommandContext m_context;
-    ImportParts m_parts;
+    ImportWidgets m_widgets;
 };
 
 } // namespace qxc::app

@@ -28,8 +28,8 @@ void removeIfPresent(const std::string& path) {
 
 } // namespace
 
-UpgradeCommand::UpgradeCommand(CommandContext context, UpgradeParts parts, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)),
+UpgradeCommand::UpgradeCommand(CommandContext context, UpgradeSetup setup, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_setup(std::move(setup)),
       m_executableName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
       m_runningVersion(QStringLiteral(QXC_VERSION)) {}
 
@@ -100,7 +100,7 @@ UpgradeCommand::Fetch UpgradeCommand::fetchChecked(const upgrade::UpgradeFile& f
 void UpgradeCommand::sjrj() {
     if (m_busy)
         return;
-    if (m_parts.packaged) {
+    if (m_setup.packaged) {
         refuse(shell::kPackagedUpgradeMessage);
         return;
     }
@@ -187,7 +187,7 @@ void UpgradeCommand::sjrj() {
         refuse(upgrade::updaterNotStartedMessage(upgrade::kUpdaterFileName));
         return;
     }
-    m_parts.closeWindow();
+    m_setup.closeWindow();
 }
 
 } // namespace qxc::app

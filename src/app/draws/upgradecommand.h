@@ -23,7 +23,7 @@ class PellsDL;
 
 namespace qxc::app {
 
-struct UpgradeParts {
+struct UpgradeSetup {
     std::function<void()> closeWindow; // runs the exit sequence and ends the program
     bool packaged = false;             // installed by a system package: upgraded by the package manager only
 };
@@ -31,7 +31,7 @@ struct UpgradeParts {
 class UpgradeCommand final : public QObject {
     Q_OBJECT
 public:
-    UpgradeCommand(CommandContext context, UpgradeParts parts, QObject* parent = nullptr);
+    UpgradeCommand(CommandContext context, UpgradeSetup setup, QObject* parent = nullptr);
 
     // sjrj. In a packaged install it says to upgrade through the package manager;
     // with the update host unset, or no release key, it tells the user which setting
@@ -44,7 +44,7 @@ public:
     // version notice is keyed by the name, and the new program is fetched under it.
     const QString& executableName() const { return m_executableName; }
     // As a packaged install (tests).
-    void setPackaged(bool packaged) { m_parts.packaged = packaged; }
+    void setPackaged(bool packaged) { m_setup.packaged = packaged; }
     void setExecutableName(const QString& name) { m_executableName = name; }
     const QString& runningVersion() const { return m_runningVersion; }
 
@@ -61,7 +61,7 @@ private:
     void removeScratch();
 
     CommandContext m_context;
-    UpgradeParts m_parts;
+    UpgradeSetup m_setup;
     QString m_executableName;
     QString m_runningVersion;
     net::PellsDL* m_mydl = nullptr;

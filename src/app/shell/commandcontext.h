@@ -4,7 +4,7 @@
 // disabled during a long run), the platform seam, the sounds, the status panels and
 // the progress bar, and the values of the settings frame and the number panel as they
 // stand when a command asks. What belongs to one command only (a grid, a list, a
-// callback of its own) stays beside it, in that command's parts.
+// callback of its own) stays beside it, in that command's widgets.
 
 #include <QString>
 #include <functional>
@@ -31,6 +31,8 @@ struct CommandContext {
     std::function<void(int, const QString&)> setStatus; // status panels 1..4
     // The settings as the settings frame shows them now (Text1, Text3, Check1, 容错…).
     std::function<shell::Settings()> settings;
+    // The numbers of those settings (容错, the window N, the random ticket's bets).
+    shell::SettingNumbers settingNumbers() const { return shell::settingNumbers(settings()); }
     // What the number panel selects now, whether it is shown or not.
     std::function<draws::PanelSelection()> panelSelection;
     // A setting the command needs is missing: the "error" sound, advice (where it is

@@ -34,11 +34,13 @@ std::function<void()> indexed(const std::function<void(int)>& handler, int index
     return [handler, index] { handler(index); };
 }
 
+// A button of Toolbar1 and the command it calls (disabled when that is unset).
 struct ToolButton {
     int position; // 1..21 along the bar
     const char16_t* caption;
     const char16_t* tooltip;
     const char* picture;
+    std::function<void()> handler;
 };
 
 } // namespace
@@ -58,12 +60,15 @@ void showAnalysisGuide(QWidget* parent) {
     dialog.exec();
 }
 
-QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers) {
+namespace {
+
+// The menu bar: 开奖数据, 执行统计, 组合操作, 投单操作, 关于软件.
+void buildMenuBar(QMainWindow* window, const CommandHandlers& handlers, std::vector<QAction*>& updateActions) {
     QMenuBar* bar = window->menuBar();
 
     QMenu* file = bar->addMenu(QStringLiteral("开奖数据"));
     file->setObjectName(QStringLiteral("file"));
-    entry(file, QStringLiteral("gx"), QStringLiteral("数据更新"), handlers.update);
+    updateActions.push_back(entry(file, QStringLiteral("gx"), QStringLiteral("数据更新"), handlers.update));
     entry(file, QStringLiteral("drsj"), QStringLiteral("从文件导入开奖数据…"), handlers.importDraws);
     file->addSeparator();
     entry(file, QStringLiteral("omission"), QStringLiteral("定位遗漏表…"), handlers.omissionTable);
@@ -109,7 +114,9 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     entry(hy, QStringLiteral("wz"), QStringLiteral("访问网站"), handlers.visitSite);
     hy->addSeparator();
     entry(hy, QStringLiteral("sjrj"), QStringLiteral("在线升级"), handlers.upgrade);
+}
 
+void buildToolbar(QMainWindow* window, const CommandHandlers& handlers, std::vector<QAction*>& updateActions) {
     // Toolbar1: 21 positions; 1, 3, 7, 11, 14, 19 and 21 are separators.
     QToolBar* toolbar = window->addToolBar(QStringLiteral("Toolbar1"));
     toolbar->setObjectName(QStringLiteral("Toolbar1"));
@@ -118,21 +125,21 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolbar->setIconSize(QSize(24, 24));
     toolbar->setFixedHeight(twips::toPixels(885));
-    static const ToolButton buttons[] = {
-        {2, u"更新", u"更新开奖数据", "update"},
-        {4, u"参数", nullptr, "settings"},
-        {5, u"统计", u"执行统计", "statistics"},
-        {6, u"验证", u"开奖后验证组合准确性", "verify"},
-        {8, u"全选", u"选中全部项目", "selectall"},
-        {9, u"反选", u"项目全部反向选择", "invert"},
-        {10, u"清除", u"清除所有未选的项目", "clear"},
-        {12, u"完全", u"根据选定条件制作完全投单", "fullticket"},
-        {13, u"随机", u"根据选定条件制作随机投单", "randomticket"},
-        {15, u"全选", u"选中全部投注单", "selectall"},
-        {16, u"反选", u"投注单全部反向选择", "invert"},
-        {17, u"清除", u"清除所有未选的投注单", "clear"},
-        {18, u"兑奖", u"对所有投注单是否中奖进行验证", "prize"},
-        {20, u"退出", u"退出本程序", "quit"},
+    const ToolButton buttons[] = {
+        {2, u"更新", u"更新开奖数据", "update", handlers.update},
+        {4, u"参数", nullptr, "settings", handlers.showSettings},
+        {5, u"统计", u"执行统计", "statistics", handlers.runStatistics},
+        {6, u"验证", u"开奖后验证组合准确性", "verify", handlers.verify},
+        {8, u"全选", u"选中全部项目", "selectall", indexed(handlers.sel, 0)},
+        {9, u"反选", u"项目全部反向选择", "invert", indexed(handlers.sel, 1)},
+        {10, u"清除", u"清除所有未选的项目", "clear", indexed(handlers.sel, 3)},
+        {12, u"完全", u"根据选定条件制作完全投单", "fullticket", indexed(handlers.sctzd, 0)},
+        {13, u"随机", u"根据选定条件制作随机投单", "randomticket", indexed(handlers.sctzd, 1)},
+        {15, u"全选", u"选中全部投注单", "selectall", indexed(handlers.tdcz, 0)},
+        {16, u"反选", u"投注单全部反向选择", "invert", indexed(handlers.tdcz, 1)},
+        {17, u"清除", u"清除所有未选的投注单", "clear", indexed(handlers.tdcz, 3)},
+        {18, u"兑奖", u"对所有投注单是否中奖进行验证", "prize", indexed(handlers.tdcz, 5)},
+        {20, u"退出", u"退出本程序", "quit", handlers.quit},
     };
     std::size_t next = 0;
     for (int position = 1; position <= 21; ++position) {
@@ -146,64 +153,22 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
                                QString::fromUtf16(button.caption));
         action->setObjectName(QStringLiteral("Toolbar1_%1").arg(position));
         action->setToolTip(button.tooltip ? QString::fromUtf16(button.tooltip) : QString());
-        std::function<void()> handler;
-        switch (position) {
-        case 2:
-            handler = handlers.update;
-            break;
-        case 4:
-            handler = handlers.showSettings;
-            break;
-        case 5:
-            handler = handlers.runStatistics;
-            break;
-        case 6:
-            handler = handlers.verify;
-            break;
-        case 8:
-            handler = indexed(handlers.sel, 0);
-            break;
-        case 9:
-            handler = indexed(handlers.sel, 1);
-            break;
-        case 10:
-            handler = indexed(handlers.sel, 3);
-            break;
-        case 12:
-            handler = indexed(handlers.sctzd, 0);
-            break;
-        case 13:
-            handler = indexed(handlers.sctzd, 1);
-            break;
-        case 15:
-            handler = indexed(handlers.tdcz, 0);
-            break;
-        case 16:
-            handler = indexed(handlers.tdcz, 1);
-            break;
-        case 17:
-            handler = indexed(handlers.tdcz, 3);
-            break;
-        case 18:
-            handler = indexed(handlers.tdcz, 5);
-            break;
-        case 20:
-            handler = handlers.quit;
-            break;
-        default:
-            break;
-        }
-        if (handler)
-            QObject::connect(action, &QAction::triggered, toolbar, [handler] { handler(); });
+        if (button.handler)
+            QObject::connect(action, &QAction::triggered, toolbar, [handler = button.handler] { handler(); });
         else
             action->setEnabled(false);
+        if (position == 2) // 更新, enabled and disabled with 数据更新
+            updateActions.push_back(action);
     }
+}
 
+QMenu* buildContextMenu(QMainWindow* window, const CommandHandlers& handlers, std::vector<QAction*>& updateActions) {
     // rightcd: never in the menu bar; pops up over the result grid, the ticket list,
     // the ticket view and the tray icon.
     auto* menu = new QMenu(QStringLiteral("右击菜单"), window);
     menu->setObjectName(QStringLiteral("rightcd"));
-    entry(menu, QStringLiteral("rightcdxm_update"), QStringLiteral("更新数据"), handlers.update);
+    updateActions.push_back(
+        entry(menu, QStringLiteral("rightcdxm_update"), QStringLiteral("更新数据"), handlers.update));
     menu->addSeparator();
     entry(menu, QStringLiteral("rightcdxm_settings"), QStringLiteral("参数设置"), handlers.showSettings);
     entry(menu, QStringLiteral("rightcdxm_run"), QStringLiteral("执行统计"), handlers.runStatistics);
@@ -231,6 +196,16 @@ QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers
     menu->addSeparator();
     entry(menu, QStringLiteral("rightcdxm_quit"), QStringLiteral("退出软件"), handlers.quit);
     return menu;
+}
+
+} // namespace
+
+CommandSurfaces buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers) {
+    CommandSurfaces surfaces;
+    buildMenuBar(window, handlers, surfaces.updateActions);
+    buildToolbar(window, handlers, surfaces.updateActions);
+    surfaces.contextMenu = buildContextMenu(window, handlers, surfaces.updateActions);
+    return surfaces;
 }
 
 } // namespace qxc::app

@@ -4,7 +4,9 @@
 // its command; an entry whose handler is unset is shown disabled.
 
 #include <functional>
+#include <vector>
 
+class QAction;
 class QMainWindow;
 class QWidget;
 class QMenu;
@@ -32,9 +34,15 @@ struct CommandHandlers {
     std::function<void()> fairnessTests; // 开奖数据 → 随机性检验…
 };
 
-// Builds the menu bar and the toolbar into window and returns the context menu
-// (owned by window). Actions are named after the design's menu members.
-QMenu* buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers);
+// What the window keeps of its command surfaces, all owned by the window.
+struct CommandSurfaces {
+    QMenu* contextMenu = nullptr;        // rightcd
+    std::vector<QAction*> updateActions; // gx, Toolbar1_2, rightcdxm_update: enabled together
+};
+
+// Builds the menu bar and the toolbar into window, and the context menu. Actions are
+// named after the design's menu members.
+CommandSurfaces buildCommandSurfaces(QMainWindow* window, const CommandHandlers& handlers);
 
 // 关于软件 → 说明: what every column and command of the analysis shows, in plain words.
 void showAnalysisGuide(QWidget* parent);

@@ -1,12 +1,15 @@
 #pragma once
-// The main window CPqxc: it builds its parts and wires them to the commands, runs the
-// start-up and exit sequences (the settings through shell::Settings), and holds the
-// small commands of its own (settings frame, random regrouping, tray, closing). The
+// The main window CPqxc: it builds its widgets (cpqxc.cpp) and wires them to the
+// commands (commandwiring.cpp), runs the start-up (startup.cpp) and exit
+// (exitsequence.cpp) sequences, the settings through shell::Settings, keeps the status
+// bar and the tray icon (trayandstatus.cpp), and holds the small commands of its own
+// (settings frame, random regrouping, 访问网站 and 网络设置 in networkcommands.cpp). The
 // layout is mainlayout's, the statistics run is StatisticsCommand's. Everything it
 // computes comes from the core; what it shows the user goes through the Platform.
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -18,6 +21,7 @@
 #include "core/shell/settings.h"
 
 class QAction;
+class QFont;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -32,11 +36,14 @@ struct StateLoad;
 
 namespace qxc::app {
 
+struct CommandContext;
+struct CommandHandlers;
 class DataUpdateCommand;
 class FloatingFrame;
 class HistoryGridInteractions;
 class FormViewCommand;
 class HistoryModel;
+class NetworkSettingsDialog;
 class ImportCommand;
 class NumberPanel;
 class Platform;
@@ -80,7 +87,7 @@ public:
     // advice with the offer to open 网络设置 at the field of key (CommandContext::offerNetworkSettings).
     void offerNetworkSettings(const std::string& advice, std::string_view key);
 
-    // The window's parts, for the application's other windows and the tests.
+    // The window's widgets, for the application's other windows and the tests.
     QString statusText(int panel) const; // panels 1..4
     HistoryModel* historyModel() const { return m_historyModel; }
     ResultModel* resultModel() const { return m_resultModel; }
@@ -118,8 +125,19 @@ protected:
 
 private:
     std::string path(std::string_view relative) const { return m_appDir.path(relative); }
-    void buildParts();
+    void buildWidgets();
+    void buildHistoryGrid(const QFont& gridFont, int rowHeight);
+    void buildFormList();
+    void buildResultGrid(const QFont& gridFont, int rowHeight);
+    void buildTicketColumn();
+    void buildFloatingFrames();
+    void buildStatusBar();
+    CommandContext commandContext();
     void buildCommands();
+    void buildDrawCommands(const CommandContext& context, CommandHandlers& handlers);
+    void buildTicketCommands(const CommandContext& context, CommandHandlers& handlers);
+    void buildAnalysisWindows(const CommandContext& context, CommandHandlers& handlers);
+    void buildGridCommands(const CommandContext& context);
     void buildTray();
     void restoreSettings(const shell::Settings& settings);
     void restoreWindowPlace(const std::optional<shell::WindowPlace>& place);
@@ -127,8 +145,8 @@ private:
     void 读入数据();                 // the history and the saved analysis state
     void restoreGrid(views::StateLoad& load);
     void saveOnExit();
-    MainParts mainParts() const;
-    shell::Settings currentSettings() const; // what exit writes, taken from the parts
+    MainWidgets mainWidgets() const;
+    shell::Settings currentSettings() const; // what exit writes, taken from the widgets
     void setStatus(int panel, const QString& text);
     // Status panel 4 for the history as it stands: a gap, stale data, or its usual text.
     void refreshHistoryNotice();
@@ -184,9 +202,11 @@ private:
     HistoryGridInteractions* m_historyMouse = nullptr; // CPhistory: widening, hand entry
     QWidget* m_chartSurface = nullptr;                 // Frame4
     std::array<QLabel*, 4> m_status{};                 // StatusBar1 panels
+    std::vector<QAction*> m_updateActions;             // gx, Toolbar1_2, rightcdxm_update
     QWidget* m_statusRow = nullptr;                    // holds them
     QMenu* m_contextMenu = nullptr;                    // rightcd
     QSystemTrayIcon* m_tray = nullptr;
+    QPointer<NetworkSettingsDialog> m_networkPage; // 网络设置 while it is open
 };
 
 } // namespace qxc::app

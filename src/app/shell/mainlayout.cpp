@@ -19,9 +19,9 @@ namespace qxc::app {
 
 namespace {
 
-// Design sizes in twips of the parts below the toolbar (the form area of the design
+// Design sizes in twips of the widgets below the toolbar (the form area of the design
 // starts at the toolbar's top, kCentralTopTwips above the central area).
-constexpr int kPartsTop = 900 - kCentralTopTwips;
+constexpr int kAreaTop = 900 - kCentralTopTwips;
 constexpr int kHistoryLeft = 45;
 constexpr int kNarrowColumns = 3; // the narrow history grid: 期号, 开奖正号, 末
 constexpr int kTicketListHeight = 4110;
@@ -32,19 +32,19 @@ constexpr int kHistoryBottomMargin = 190;
 
 // Lifts the history grid, then every floating frame over it, bottom one first, so
 // that the frames keep their order among themselves.
-void stackHistoryGrid(const MainParts& parts) {
-    parts.history->raise();
-    const QObjectList children = parts.area->children(); // bottom to top
+void stackHistoryGrid(const MainWidgets& widgets) {
+    widgets.history->raise();
+    const QObjectList children = widgets.area->children(); // bottom to top
     for (QObject* child : children)
-        if (std::find(parts.frames.begin(), parts.frames.end(), child) != parts.frames.end())
+        if (std::find(widgets.frames.begin(), widgets.frames.end(), child) != widgets.frames.end())
             static_cast<QWidget*>(child)->raise();
 }
 
 } // namespace
 
-void placeHistoryGrid(const MainParts& parts, int historyWidthTwips) {
-    QTableView* grid = parts.history;
-    const int room = std::max(0, parts.area->width() - grid->x());
+void placeHistoryGrid(const MainWidgets& widgets, int historyWidthTwips) {
+    QTableView* grid = widgets.history;
+    const int room = std::max(0, widgets.area->width() - grid->x());
     int width = twips::toPixels(historyWidthTwips);
     if (historyWidthTwips <= draws::kNarrowWidthTwips) {
         // Exactly its three columns, its frame and its scroll bar: no sliver of the
@@ -56,41 +56,41 @@ void placeHistoryGrid(const MainParts& parts, int historyWidthTwips) {
     grid->resize(std::min(width, room), grid->height());
     grid->setHorizontalScrollBarPolicy(historyWidthTwips > draws::kNarrowWidthTwips ? Qt::ScrollBarAsNeeded
                                                                                     : Qt::ScrollBarAlwaysOff);
-    stackHistoryGrid(parts);
+    stackHistoryGrid(widgets);
 }
 
-void layOutParts(const MainParts& parts, int historyWidthTwips) {
-    const int areaWidth = twips::fromPixels(parts.area->width());
-    const int areaHeight = twips::fromPixels(parts.area->height());
-    const int historyHeight = std::max(0, areaHeight - kPartsTop - kHistoryBottomMargin);
+void layOutWidgets(const MainWidgets& widgets, int historyWidthTwips) {
+    const int areaWidth = twips::fromPixels(widgets.area->width());
+    const int areaHeight = twips::fromPixels(widgets.area->height());
+    const int historyHeight = std::max(0, areaHeight - kAreaTop - kHistoryBottomMargin);
     // A list whose height comes within 100 twips of the grid's is made 180 lower.
     const int listHeight = std::max(0, historyHeight - 180);
     const int resultHeight = listHeight;
     const views::AreaWidths shares = views::areaWidths(areaWidth);
     const int resultWidth = shares.results;
 
-    parts.history->setGeometry(twips::rect(kHistoryLeft, kPartsTop, draws::kNarrowWidthTwips, historyHeight));
-    const QRect listRect = twips::rect(views::kFormListLeftTwips, kPartsTop, shares.formList, listHeight);
-    if (parts.formSearch) {
-        const int searchHeight = std::min(parts.formSearch->sizeHint().height(), listRect.height());
-        parts.formSearch->setGeometry(listRect.x(), listRect.y(), listRect.width(), searchHeight);
-        parts.formList->setGeometry(listRect.adjusted(0, searchHeight, 0, 0));
+    widgets.history->setGeometry(twips::rect(kHistoryLeft, kAreaTop, draws::kNarrowWidthTwips, historyHeight));
+    const QRect listRect = twips::rect(views::kFormListLeftTwips, kAreaTop, shares.formList, listHeight);
+    if (widgets.formSearch) {
+        const int searchHeight = std::min(widgets.formSearch->sizeHint().height(), listRect.height());
+        widgets.formSearch->setGeometry(listRect.x(), listRect.y(), listRect.width(), searchHeight);
+        widgets.formList->setGeometry(listRect.adjusted(0, searchHeight, 0, 0));
     } else {
-        parts.formList->setGeometry(listRect);
+        widgets.formList->setGeometry(listRect);
     }
-    parts.results->setGeometry(twips::rect(shares.resultsLeft(), kPartsTop, resultWidth, resultHeight));
+    widgets.results->setGeometry(twips::rect(shares.resultsLeft(), kAreaTop, resultWidth, resultHeight));
     const views::ResultColumnWidths widths = views::resultColumnWidths(resultWidth);
     for (int column = 0; column < stats::StatColumn::OrderKey; ++column)
-        parts.results->setColumnWidth(column, twips::toPixels(widths.twips[std::size_t(column)]));
-    parts.results->setSidewaysScrolling(widths.sideways);
+        widgets.results->setColumnWidth(column, twips::toPixels(widths.twips[std::size_t(column)]));
+    widgets.results->setSidewaysScrolling(widths.sideways);
     const int ticketLeft = shares.ticketsLeft();
-    parts.ticketList->setGeometry(twips::rect(ticketLeft, kPartsTop, shares.tickets, kTicketListHeight));
-    parts.ticketView->setGeometry(twips::rect(ticketLeft, views::kTicketViewTopTwips, shares.tickets,
-                                              std::max(0, historyHeight - kTicketListHeight - 30)));
-    parts.progress->setGeometry(twips::rect(views::kFormListLeftTwips - 15, kPartsTop + resultHeight + 15,
-                                            resultWidth + shares.formList + 120, historyHeight - resultHeight));
-    placeHistoryGrid(parts, historyWidthTwips);
-    parts.history->scrollToBottom();
+    widgets.ticketList->setGeometry(twips::rect(ticketLeft, kAreaTop, shares.tickets, kTicketListHeight));
+    widgets.ticketView->setGeometry(twips::rect(ticketLeft, views::kTicketViewTopTwips, shares.tickets,
+                                                std::max(0, historyHeight - kTicketListHeight - 30)));
+    widgets.progress->setGeometry(twips::rect(views::kFormListLeftTwips - 15, kAreaTop + resultHeight + 15,
+                                              resultWidth + shares.formList + 120, historyHeight - resultHeight));
+    placeHistoryGrid(widgets, historyWidthTwips);
+    widgets.history->scrollToBottom();
 }
 
 } // namespace qxc::app

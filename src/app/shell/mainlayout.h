@@ -17,7 +17,7 @@ namespace qxc::app {
 
 class ResultGridView;
 
-struct MainParts {
+struct MainWidgets {
     QWidget* area = nullptr;           // the form area below the toolbar, parent of the rest
     QTableView* history = nullptr;     // CPhistory
     QListWidget* formList = nullptr;   // Listxm
@@ -31,12 +31,12 @@ struct MainParts {
 
 // Lays every part out for the area's current size, the history grid historyWidthTwips
 // wide (as placeHistoryGrid), and scrolls the history grid to its end.
-void layOutParts(const MainParts& parts, int historyWidthTwips);
+void layOutWidgets(const MainWidgets& widgets, int historyWidthTwips);
 
 // Gives the history grid its width: historyWidthTwips where the area holds it, else up
 // to the area's right edge, the rest reached with the grid's own horizontal scroll bar
 // (shown for any width beyond the narrow one). The grid comes above the grids beside
 // it and the floating frames stay above the grid, in their own order.
-void placeHistoryGrid(const MainParts& parts, int historyWidthTwips);
+void placeHistoryGrid(const MainWidgets& widgets, int historyWidthTwips);
 
 } // namespace qxc::app

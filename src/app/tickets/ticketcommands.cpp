@@ -63,9 +63,9 @@ private:
 
 } // namespace
 
-TicketCommands::TicketCommands(CommandContext context, TicketCommandParts parts, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {
-    connect(m_parts.list, &QListWidget::currentItemChanged, this, [this] { currentEntryChanged(); });
+TicketCommands::TicketCommands(CommandContext context, TicketCommandWidgets widgets, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_widgets(std::move(widgets)) {
+    connect(m_widgets.list, &QListWidget::currentItemChanged, this, [this] { currentEntryChanged(); });
 }
 
 void TicketCommands::message(const QString& sound, const QString& text) {
@@ -79,13 +79,13 @@ void TicketCommands::message(const QString& sound, const QString& text) {
 void TicketCommands::sel(int index) {
     switch (index) {
     case 0:
-        m_parts.results->selectAll();
+        m_widgets.results->selectAll();
         break;
     case 1:
-        m_parts.results->invertSelection();
+        m_widgets.results->invertSelection();
         break;
     case 3:
-        m_context.setStatus(3, qs(m_parts.results->clearUnselected()));
+        m_context.setStatus(3, qs(m_widgets.results->clearUnselected()));
         m_context.play(QStringLiteral("2"));
         break;
     default:
@@ -116,15 +116,16 @@ void TicketCommands::showCompoundCalculator() {
 void TicketCommands::generate(tickets::TicketKind kind, const std::optional<tickets::CompoundBet>& bet) {
     if (m_busy)
         return;
-    if (const std::string& leftOut = m_parts.results->grid().rowsLeftOut(); !bet && !leftOut.empty()) {
+    if (const std::string& leftOut = m_widgets.results->grid().rowsLeftOut(); !bet && !leftOut.empty()) {
         // The saved state holds marks the grid lacks: a ticket from the others would not be the one marked.
         message(QStringLiteral("error"), qs(leftOut + std::string(views::kNoTicketFromRowsLeftOut)));
         return;
     }
     const shell::Settings settings = m_context.settings();
+    const shell::SettingNumbers given = shell::settingNumbers(settings);
     std::size_t count = 0;
     if (kind == tickets::TicketKind::Random) {
-        count = tickets::randomCountFromText(settings.ticketSize);
+        count = given.ticketSize;
         if (count == 0) {
             message(QStringLiteral("error"), qs(tickets::kNoRandomCountMessage));
             return;
@@ -142,15 +143,15 @@ void TicketCommands::generate(tickets::TicketKind kind, const std::optional<tick
     tickets::TicketRequest request;
     request.kind = kind;
     request.randomCount = count;
-    request.tolerance = tickets::toleranceFromText(settings.tolerance);
-    request.rows = m_parts.results->markedRows(); // the chosen items are the marked rows
-    request.history = m_parts.history->grid().history();
+    request.tolerance = given.tolerance;
+    request.rows = m_widgets.results->markedRows(); // the chosen items are the marked rows
+    request.history = m_widgets.history->grid().history();
     request.panelShown = settings.showPanel;
     request.panel = m_context.panelSelection();
-    request.user = us(m_parts.userName());
+    request.user = us(m_widgets.userName());
     request.now = start;
     request.seed = shell::freshSeed();
-    request.listedNames = m_parts.list->names();
+    request.listedNames = m_widgets.list->names();
     request.keepContents = true; // shown as made: the file is not read again
     if (bet) {
         // One 复式 bet: every number of it, as a shown panel of its values allows them.
@@ -188,7 +189,7 @@ void TicketCommands::generate(tickets::TicketKind kind, const std::optional<tick
                 [this, &name, &saved] {
                     {
                         FlagSetter quiet(m_quiet);
-                        m_parts.list->appendTicket(name);
+                        m_widgets.list->appendTicket(name);
                     }
                     saved = saveList();
                 },
@@ -225,12 +226,12 @@ void TicketCommands::generate(tickets::TicketKind kind, const std::optional<tick
         // made, which is what its file holds.
         {
             FlagSetter quiet(m_quiet);
-            m_parts.list->setCurrentRow(m_parts.list->count() - 1);
+            m_widgets.list->setCurrentRow(m_widgets.list->count() - 1);
         }
-        if (outcome.contents && m_parts.list->currentName() == outcome.name)
-            m_parts.view->showTicket(std::move(outcome.contents), outcome.name);
+        if (outcome.contents && m_widgets.list->currentName() == outcome.name)
+            m_widgets.view->showTicket(std::move(outcome.contents), outcome.name);
         else
-            showEntry(m_parts.list->currentName(), false);
+            showEntry(m_widgets.list->currentName(), false);
         m_context.progress->setValue(12);
     }
 
@@ -248,7 +249,7 @@ void TicketCommands::generate(tickets::TicketKind kind, const std::optional<tick
 void TicketCommands::showEntry(const std::string& name, bool clicked) {
     if (name.empty()) {
         if (!clicked)
-            m_parts.view->showHint(); // no current entry
+            m_widgets.view->showHint(); // no current entry
         return;
     }
     tickets::TicketOpening opening;
@@ -258,16 +259,16 @@ void TicketCommands::showEntry(const std::string& name, bool clicked) {
     }
     switch (opening.status) {
     case tickets::TicketOpening::Status::Opened:
-        m_parts.view->showTicket(std::make_shared<const tickets::TicketContents>(std::move(*opening.ticket)), name);
+        m_widgets.view->showTicket(std::make_shared<const tickets::TicketContents>(std::move(*opening.ticket)), name);
         if (clicked)
             m_context.play(QStringLiteral("ok"));
         break;
     case tickets::TicketOpening::Status::Missing:
         // A missing file, a link or a name that is not a plain file name: no ticket.
-        m_parts.view->showNotice(qs(tickets::ticketGoneText(name)), name);
+        m_widgets.view->showNotice(qs(tickets::ticketGoneText(name)), name);
         break;
     case tickets::TicketOpening::Status::TooLarge:
-        m_parts.view->showNotice(qs(tickets::ticketTooLargeMessage(name)), name);
+        m_widgets.view->showNotice(qs(tickets::ticketTooLargeMessage(name)), name);
         if (clicked)
             message(QStringLiteral("error"), qs(tickets::ticketTooLargeMessage(name)));
         break;
@@ -275,21 +276,21 @@ void TicketCommands::showEntry(const std::string& name, bool clicked) {
 }
 
 void TicketCommands::showCurrentTicket() {
-    if (m_parts.list->currentRow() >= 0)
-        showEntry(m_parts.list->currentName(), true);
+    if (m_widgets.list->currentRow() >= 0)
+        showEntry(m_widgets.list->currentName(), true);
 }
 
 void TicketCommands::currentEntryChanged() {
     // A press moves the current entry and its release shows it.
-    if (m_quiet || m_parts.list->pressing())
+    if (m_quiet || m_widgets.list->pressing())
         return;
-    showEntry(m_parts.list->currentName(), false);
+    showEntry(m_widgets.list->currentName(), false);
 }
 
 void TicketCommands::restoreList(const std::vector<std::string>& names) {
     {
         FlagSetter quiet(m_quiet);
-        m_parts.list->setNames(names);
+        m_widgets.list->setNames(names);
     }
     const std::vector<std::string> found = tickets::unlistedTicketNames(m_context.appDir, names);
     if (found.empty())
@@ -297,7 +298,7 @@ void TicketCommands::restoreList(const std::vector<std::string>& names) {
     {
         FlagSetter quiet(m_quiet);
         for (const std::string& name : found)
-            m_parts.list->appendTicket(name);
+            m_widgets.list->appendTicket(name);
     }
     saveList();
 }
@@ -307,37 +308,37 @@ bool TicketCommands::saveList() {
     // file; the exit writes the state again.
     const shell::DataLock lock(m_context.appDir);
     return lock.held() &&
-           views::writeTicketNames(m_context.appDir.path(shell::paths::kAnalysisState), m_parts.list->names()).ok();
+           views::writeTicketNames(m_context.appDir.path(shell::paths::kAnalysisState), m_widgets.list->names()).ok();
 }
 
-void TicketCommands::copyNumbers() { m_parts.view->copyNumbers(); }
+void TicketCommands::copyNumbers() { m_widgets.view->copyNumbers(); }
 
 void TicketCommands::clearUnchecked() {
-    const std::vector<tickets::TicketListEntry> entries = m_parts.list->entries();
+    const std::vector<tickets::TicketListEntry> entries = m_widgets.list->entries();
     const std::size_t files = tickets::ticketFilesToClear(m_context.appDir, entries).size();
     if (files > 0 && !m_context.platform->confirm(m_context.window, qs(tickets::clearTicketsQuestion(files))))
         return; // cancelled: nothing changes
     {
         FlagSetter quiet(m_quiet);
-        m_parts.list->setEntries(tickets::clearUncheckedTickets(m_context.appDir, entries));
+        m_widgets.list->setEntries(tickets::clearUncheckedTickets(m_context.appDir, entries));
     }
     saveList();
     m_context.play(QStringLiteral("2"));
-    m_parts.view->showHint();
+    m_widgets.view->showHint();
 }
 
 void TicketCommands::tdcz(int index) {
     switch (index) {
     case 0: {
         FlagSetter quiet(m_quiet);
-        m_parts.list->checkAll();
-        m_parts.view->showHint();
+        m_widgets.list->checkAll();
+        m_widgets.view->showHint();
         break;
     }
     case 1: {
         FlagSetter quiet(m_quiet);
-        m_parts.list->invertChecks();
-        m_parts.view->showHint();
+        m_widgets.list->invertChecks();
+        m_widgets.view->showHint();
         break;
     }
     case 3:
@@ -353,8 +354,8 @@ void TicketCommands::tdcz(int index) {
 
 void TicketCommands::prizeCheck() {
     // The entry the view shows, which the list's current entry may no longer be.
-    const std::string name = m_parts.view->ticketModel()->shownName();
-    if (m_parts.view->showingHint() || name.empty()) {
+    const std::string name = m_widgets.view->ticketModel()->shownName();
+    if (m_widgets.view->showingHint() || name.empty()) {
         message(QStringLiteral("error"), qs(tickets::kCheckWithoutTicketMessage));
         return;
     }
@@ -363,12 +364,12 @@ void TicketCommands::prizeCheck() {
     tickets::PrizeCheck check;
     {
         WaitCursor wait;
-        const draws::DrawHistory& history = m_parts.history->grid().history();
+        const draws::DrawHistory& history = m_widgets.history->grid().history();
         const std::string host = shell::readHostSettings(m_context.appDir).prizeHost;
         // The view usually shows that very ticket: its file is read line by line and
         // checked against what is shown, and when they agree the shown lines stay, so
         // that the check takes no memory of the ticket's size.
-        std::shared_ptr<const tickets::TicketContents> shown = m_parts.view->ticketModel()->sharedTicket();
+        std::shared_ptr<const tickets::TicketContents> shown = m_widgets.view->ticketModel()->sharedTicket();
         const auto path = tickets::ticketPath(m_context.appDir, name);
         bool done = false;
         if (shown && path) {
@@ -403,12 +404,12 @@ void TicketCommands::prizeCheck() {
         }
     }
     if (status == tickets::TicketOpening::Status::TooLarge) {
-        m_parts.view->showNotice(qs(tickets::ticketTooLargeMessage(name)), name);
+        m_widgets.view->showNotice(qs(tickets::ticketTooLargeMessage(name)), name);
         message(QStringLiteral("error"), qs(tickets::ticketTooLargeMessage(name)));
         return;
     }
     if (!ticket) {
-        m_parts.view->showNotice(qs(tickets::ticketGoneText(name)), name);
+        m_widgets.view->showNotice(qs(tickets::ticketGoneText(name)), name);
         message(QStringLiteral("error"), ticketMissingMessage(qs(name)));
         return;
     }
@@ -424,7 +425,7 @@ void TicketCommands::prizeCheck() {
     const QString text = qs(said);
     const QString sound = check.message.empty() ? QStringLiteral("error") : QStringLiteral("haha");
     const QString url = qs(check.resultsUrl);
-    m_parts.view->showChecked(std::move(ticket), std::move(check), name);
+    m_widgets.view->showChecked(std::move(ticket), std::move(check), name);
     if (text.isEmpty())
         return; // no prize: the check ends silently
     message(sound, text);
@@ -439,7 +440,7 @@ void TicketCommands::prizeCheck() {
 void TicketCommands::yztj() {
     // A grid with no form in any row (the one empty row of a start without results) holds
     // no combination: its empty row is not counted as one, nor as a hit.
-    const stats::StatRowSource rows = m_parts.results->formsAndItems();
+    const stats::StatRowSource rows = m_widgets.results->formsAndItems();
     bool anyForm = false;
     for (std::size_t i = 0; i < rows.count && !anyForm; ++i)
         anyForm = !rows.rowAt(i)[stats::Form].empty();
@@ -447,12 +448,12 @@ void TicketCommands::yztj() {
         message(QStringLiteral("error"), kNothingToVerifyMessage);
         return;
     }
-    const auto verification = tickets::verifyRows(rows, m_parts.history->grid().history());
+    const auto verification = tickets::verifyRows(rows, m_widgets.history->grid().history());
     if (!verification) {
         message(QStringLiteral("error"), kNoDrawToVerifyMessage);
         return;
     }
-    m_parts.results->setVerificationHits(verification->hits);
+    m_widgets.results->setVerificationHits(verification->hits);
     m_context.play(QStringLiteral("3"));
     m_context.platform->inform(m_context.window, qs(verification->message));
 }

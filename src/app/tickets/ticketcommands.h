@@ -31,10 +31,10 @@ class ResultModel;
 class TicketList;
 class TicketView;
 
-// The parts of the main window the commands work on besides the context; all owned
+// The widgets of the main window the commands work on besides the context; all owned
 // by the window. The ticket size, 容错 and whether the panel is shown come from the
 // context's settings, the allowed numbers from its panel selection.
-struct TicketCommandParts {
+struct TicketCommandWidgets {
     TicketList* list = nullptr;      // Listtzd
     TicketView* view = nullptr;      // tzh
     ResultModel* results = nullptr;  // CPtjsj
@@ -46,7 +46,7 @@ class TicketCommands final : public QObject {
     Q_OBJECT
 public:
     // context.appDir: where data/qxc holds the ticket files.
-    TicketCommands(CommandContext context, TicketCommandParts parts, QObject* parent = nullptr);
+    TicketCommands(CommandContext context, TicketCommandWidgets widgets, QObject* parent = nullptr);
 
     // sel(index): 0 全选, 1 反选, 3 清除未选 on the result grid's marks.
     void sel(int index);
@@ -84,7 +84,7 @@ private:
     bool saveList(); // false when the list could not be saved
 
     CommandContext m_context;
-    TicketCommandParts m_parts;
+    TicketCommandWidgets m_widgets;
     bool m_busy = false;
     bool m_quiet = false; // a list command moves the current entry: the view is not to follow
     CompoundDialog* m_calculator = nullptr;

@@ -25,14 +25,14 @@ const QString kOutOfMemoryMessage = QStringLiteral("内存不足，没能显示�
 
 } // namespace
 
-FormViewCommand::FormViewCommand(CommandContext context, FormViewParts parts, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
+FormViewCommand::FormViewCommand(CommandContext context, FormViewWidgets widgets, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_widgets(std::move(widgets)) {}
 
 void FormViewCommand::run() {
     if (m_busy)
         return; // one view writes the grid at a time
-    const QListWidgetItem* current = m_parts.formList->currentItem();
-    if (!current || m_parts.formList->currentRow() < 0)
+    const QListWidgetItem* current = m_widgets.formList->currentItem();
+    if (!current || m_widgets.formList->currentRow() < 0)
         return; // a release beside the entries, with nothing selected
     m_busy = true;
     try {
@@ -43,14 +43,14 @@ void FormViewCommand::run() {
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window, kOutOfMemoryMessage);
     }
-    m_parts.resultView->setUpdatesEnabled(true);
+    m_widgets.resultView->setUpdatesEnabled(true);
     m_busy = false;
 }
 
 void FormViewCommand::show(const QString& formText) {
     const std::string form = us(formText);
-    const int window = stats::formViewWindow(m_context.settings().omissionWindow);
-    if (window < 1) {
+    const std::optional<int> window = m_context.settingNumbers().window;
+    if (!window) {
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window, qs(stats::kFormViewZeroWindowMessage));
         return;
@@ -61,10 +61,10 @@ void FormViewCommand::show(const QString& formText) {
         return;
 
     // The thread reads a copy of the draws: the events that run meanwhile may append new ones.
-    const draws::DrawHistory history = m_parts.history->grid().history();
+    const draws::DrawHistory history = m_widgets.history->grid().history();
     stats::FormViewInput input;
     input.history = &history;
-    input.window = window;
+    input.window = *window;
     input.groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
     input.resultFilePath = m_context.appDir.path(shell::paths::kResults);
 
@@ -73,7 +73,7 @@ void FormViewCommand::show(const QString& formText) {
     if (const auto scratch = stats::formViewScratchText(dispatch))
         (void)shell::writeTextFile(m_context.appDir.path(shell::paths::kDownloadScratch), *scratch);
 
-    m_parts.resultView->setUpdatesEnabled(false);
+    m_widgets.resultView->setUpdatesEnabled(false);
     QProgressBar* bar = m_context.progress;
     bar->setRange(0, 1);
     bar->setValue(0);
@@ -88,15 +88,15 @@ void FormViewCommand::show(const QString& formText) {
 
     const std::size_t count = view.status() == stats::FormView::Status::Shown ? view.rowCount() : 0;
     if (dispatch.kind == stats::FormDispatch::Kind::AllForms)
-        m_parts.results->setRows(view.rows());
+        m_widgets.results->setRows(view.rows());
     else if (view.status() == stats::FormView::Status::Shown)
-        m_parts.results->setFormView(view);
+        m_widgets.results->setFormView(view);
     else
-        m_parts.results->setFormView(stats::FormView()); // a text the view cannot read: no rows
+        m_widgets.results->setFormView(stats::FormView()); // a text the view cannot read: no rows
     bar->setRange(0, std::max<int>(int(std::min<std::size_t>(count, INT_MAX)), 1));
     bar->setValue(bar->maximum());
-    m_parts.resultView->setUpdatesEnabled(true);
-    const std::size_t shown = std::size_t(m_parts.results->dataRowCount());
+    m_widgets.resultView->setUpdatesEnabled(true);
+    const std::size_t shown = std::size_t(m_widgets.results->dataRowCount());
     m_context.setStatus(3, qs(stats::formViewShownText(form, shown)));
     m_context.play(QStringLiteral("ok"));
 }

@@ -19,7 +19,7 @@ namespace qxc::app {
 class HistoryModel;
 class ResultModel;
 
-struct FormViewParts {
+struct FormViewWidgets {
     QListWidget* formList = nullptr;  // Listxm: its current entry is the form text
     ResultModel* results = nullptr;   // CPtjsj's model, replaced at the end
     QTableView* resultView = nullptr; // CPtjsj: painting off while the view computes
@@ -29,7 +29,7 @@ struct FormViewParts {
 class FormViewCommand final : public QObject {
     Q_OBJECT
 public:
-    FormViewCommand(CommandContext context, FormViewParts parts, QObject* parent = nullptr);
+    FormViewCommand(CommandContext context, FormViewWidgets widgets, QObject* parent = nullptr);
 
     // A release over Listxm. A release while a view is still computing, or with no
     // entry selected, does nothing.
@@ -41,7 +41,7 @@ private:
     void show(const QString& formText);
 
     CommandContext m_context;
-    FormViewParts m_parts;
+    FormViewWidgets m_widgets;
     bool m_busy = false;
 };
 

@@ -16,23 +16,23 @@ namespace qxc::app {
 
 using stats::StatColumn;
 
-ResultGridInteractions::ResultGridInteractions(CommandContext context, ResultGridParts parts, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {
-    ResultGridView* view = m_parts.view;
+ResultGridInteractions::ResultGridInteractions(CommandContext context, ResultGridWidgets widgets, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_widgets(std::move(widgets)) {
+    ResultGridView* view = m_widgets.view;
     view->setMouseTracking(true);
     view->viewport()->setMouseTracking(true); // moving over the grid narrows the history grid
     view->viewport()->installEventFilter(this);
     view->horizontalHeader()->viewport()->installEventFilter(this);
-    connect(m_parts.model, &ResultModel::refilled, view, [view] {
+    connect(m_widgets.model, &ResultModel::refilled, view, [view] {
         view->scrollToTop();
         view->setCurrentIndex({});
     });
 }
 
 bool ResultGridInteractions::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_parts.view->viewport())
+    if (watched == m_widgets.view->viewport())
         return cellEvent(event);
-    if (watched == m_parts.view->horizontalHeader()->viewport())
+    if (watched == m_widgets.view->horizontalHeader()->viewport())
         return headerEvent(event);
     return QObject::eventFilter(watched, event);
 }
@@ -42,13 +42,13 @@ bool ResultGridInteractions::headerEvent(QEvent* event) {
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::RightButton) {
-        m_parts.popUpContextMenu(mouse->globalPosition().toPoint());
+        m_widgets.popUpContextMenu(mouse->globalPosition().toPoint());
         return true;
     }
-    const int column = m_parts.view->horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
+    const int column = m_widgets.view->horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
     if (column < 0)
         return false;
-    m_parts.model->sortByHeader(column);
+    m_widgets.model->sortByHeader(column);
     m_context.play(QStringLiteral("ok"));
     return false;
 }
@@ -56,15 +56,15 @@ bool ResultGridInteractions::headerEvent(QEvent* event) {
 bool ResultGridInteractions::cellEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseMove:
-        m_parts.pointerMoved();
+        m_widgets.pointerMoved();
         return false;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const QModelIndex index = m_parts.view->indexAt(mouse->position().toPoint());
+        const QModelIndex index = m_widgets.view->indexAt(mouse->position().toPoint());
         if (!index.isValid())
             return false;
         const bool modifier = mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-        m_parts.model->pressRow(index.row() + 1, modifier);
+        m_widgets.model->pressRow(index.row() + 1, modifier);
         if (modifier)
             m_context.play(QStringLiteral("ok"));
         return false;
@@ -72,10 +72,10 @@ bool ResultGridInteractions::cellEvent(QEvent* event) {
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            m_parts.popUpContextMenu(mouse->globalPosition().toPoint());
+            m_widgets.popUpContextMenu(mouse->globalPosition().toPoint());
             return true;
         }
-        const QModelIndex index = m_parts.view->indexAt(mouse->position().toPoint());
+        const QModelIndex index = m_widgets.view->indexAt(mouse->position().toPoint());
         if (index.isValid())
             released(index.row() + 1, index.column());
         return false;
@@ -88,19 +88,19 @@ bool ResultGridInteractions::cellEvent(QEvent* event) {
 }
 
 void ResultGridInteractions::released(int row, int column) {
-    ResultModel* model = m_parts.model;
+    ResultModel* model = m_widgets.model;
     switch (column) {
     case StatColumn::Legend: {
         model->setChartRow(row);
         const stats::StatRow shown = model->row(row - 1);
-        m_parts.chart->走势图(shown[StatColumn::Form], shown[StatColumn::Item], shown[StatColumn::Legend]);
+        m_widgets.chart->走势图(shown[StatColumn::Form], shown[StatColumn::Item], shown[StatColumn::Legend]);
         m_context.play(QStringLiteral("ok"));
         break;
     }
     case StatColumn::Item: {
         const views::ResultGrid& grid = model->grid();
-        if (m_parts.loadIntoShownPanel(qs(grid.cellText(std::size_t(row - 1), StatColumn::Form)),
-                                       qs(grid.cellText(std::size_t(row - 1), StatColumn::Item))))
+        if (m_widgets.loadIntoShownPanel(qs(grid.cellText(std::size_t(row - 1), StatColumn::Form)),
+                                         qs(grid.cellText(std::size_t(row - 1), StatColumn::Item))))
             m_context.play(QStringLiteral("ok"));
         break;
     }
@@ -109,7 +109,7 @@ void ResultGridInteractions::released(int row, int column) {
         break;
     case StatColumn::Form: {
         const QString form = qs(model->grid().cellText(std::size_t(row - 1), StatColumn::Form));
-        QListWidget* list = m_parts.formList;
+        QListWidget* list = m_widgets.formList;
         for (int i = 0; i < list->count(); ++i) {
             if (list->item(i)->text() == form) {
                 list->setCurrentRow(i);
@@ -126,7 +126,7 @@ void ResultGridInteractions::released(int row, int column) {
 
 bool ResultGridInteractions::wheel(QEvent* event) {
     auto* wheel = static_cast<QWheelEvent*>(event);
-    ResultGridView* view = m_parts.view;
+    ResultGridView* view = m_widgets.view;
     if (!view->hasFocus())
         return false;
     const QPoint delta = wheel->angleDelta();

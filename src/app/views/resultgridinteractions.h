@@ -22,7 +22,7 @@ class ResultGridView;
 class ResultModel;
 class TrendChartFrame;
 
-struct ResultGridParts {
+struct ResultGridWidgets {
     ResultModel* model = nullptr;
     ResultGridView* view = nullptr;                      // CPtjsj: its viewport and header are watched
     TrendChartFrame* chart = nullptr;                    // frameZST
@@ -37,8 +37,8 @@ struct ResultGridParts {
 class ResultGridInteractions final : public QObject {
     Q_OBJECT
 public:
-    // Watches parts.view's cells and header from now on.
-    ResultGridInteractions(CommandContext context, ResultGridParts parts, QObject* parent = nullptr);
+    // Watches widgets.view's cells and header from now on.
+    ResultGridInteractions(CommandContext context, ResultGridWidgets widgets, QObject* parent = nullptr);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,7 +49,7 @@ private:
     bool wheel(QEvent* event);
 
     CommandContext m_context;
-    ResultGridParts m_parts;
+    ResultGridWidgets m_widgets;
 };
 
 } // namespace qxc::app

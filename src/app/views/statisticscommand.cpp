@@ -19,19 +19,19 @@
 
 namespace qxc::app {
 
-StatisticsCommand::StatisticsCommand(CommandContext context, StatisticsParts parts, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_parts(std::move(parts)) {}
+StatisticsCommand::StatisticsCommand(CommandContext context, StatisticsWidgets widgets, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_widgets(std::move(widgets)) {}
 
 void StatisticsCommand::run() {
     if (m_busy)
         return;
-    const int window = stats::windowFromText(m_context.settings().omissionWindow);
-    if (window < 1) {
+    const std::optional<int> window = m_context.settingNumbers().window;
+    if (!window) {
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window, qs(stats::kZeroWindowMessage));
         return;
     }
-    if (m_parts.history->grid().history().empty()) {
+    if (m_widgets.history->grid().history().empty()) {
         m_context.play(QStringLiteral("error"));
         m_context.platform->inform(m_context.window, qs(stats::kEmptyHistoryMessage));
         return;
@@ -60,25 +60,25 @@ void StatisticsCommand::run() {
 
     // The run works on a thread of its own, on a copy of the draws and its own settings,
     // while the window's events run here (the window disabled meanwhile).
-    const draws::DrawHistory history = m_parts.history->grid().history();
+    const draws::DrawHistory history = m_widgets.history->grid().history();
     const stats::RandomGroupings groupings = stats::readRandomGroupings(m_context.appDir.path(shell::paths::kSettings));
     BarProgress barSteps(progress);
     stats::RunResult result = runInBackground(
-        [&] { return stats::runStatistics(history, window, groupings, [&barSteps](int value) { barSteps(value); }); });
+        [&] { return stats::runStatistics(history, *window, groupings, [&barSteps](int value) { barSteps(value); }); });
     barSteps.settle();
 
     QStringList forms{qs(stats::kAllFormsEntry)};
     for (const stats::StatRow& row : result.rows)
         forms << qs(row[stats::StatColumn::Form]);
-    m_parts.formList->clear();
-    m_parts.formList->addItems(forms);
-    m_parts.formList->setCurrentRow(-1);
+    m_widgets.formList->clear();
+    m_widgets.formList->addItems(forms);
+    m_widgets.formList->setCurrentRow(-1);
     progress->setValue(progress->maximum());
     // A result file that cannot be written keeps the last one; the rows are shown all
     // the same, and Listxm lists the old file's forms again at the next start.
     (void)stats::writeResultFile(m_context.appDir.path(shell::paths::kResults), result.rows);
     const std::size_t count = result.rows.size();
-    m_parts.results->setRows(std::move(result.rows));
+    m_widgets.results->setRows(std::move(result.rows));
     m_context.setStatus(2, qs(stats::cutoffText(history.back().period)));
     m_context.setStatus(3, qs(stats::shownAllFormsText(count)));
     m_context.window->setEnabled(true);

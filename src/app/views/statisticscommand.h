@@ -15,7 +15,7 @@ namespace qxc::app {
 class HistoryModel;
 class ResultModel;
 
-struct StatisticsParts {
+struct StatisticsWidgets {
     QListWidget* formList = nullptr; // Listxm: refilled with the run's forms
     ResultModel* results = nullptr;  // CPtjsj's model: the run's rows
     HistoryModel* history = nullptr; // CPhistory: the draws
@@ -24,7 +24,7 @@ struct StatisticsParts {
 class StatisticsCommand final : public QObject {
     Q_OBJECT
 public:
-    StatisticsCommand(CommandContext context, StatisticsParts parts, QObject* parent = nullptr);
+    StatisticsCommand(CommandContext context, StatisticsWidgets widgets, QObject* parent = nullptr);
 
     // One run; nothing while a run is going on.
     void run();
@@ -33,7 +33,7 @@ public:
 
 private:
     CommandContext m_context;
-    StatisticsParts m_parts;
+    StatisticsWidgets m_widgets;
     bool m_busy = false;
 };
 

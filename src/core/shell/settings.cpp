@@ -32,6 +32,15 @@ Settings readSettings(const std::string& path) {
 
 Settings defaultSettings() { return settingsFromText({}); }
 
+SettingNumbers settingNumbers(const Settings& settings) {
+    SettingNumbers numbers;
+    numbers.ticketSize = randomCountFromText(settings.ticketSize);
+    numbers.tolerance = toleranceFromText(settings.tolerance);
+    if (const int window = windowFromText(settings.omissionWindow); window >= 1)
+        numbers.window = window;
+    return numbers;
+}
+
 std::string withSettings(std::string_view iniText, const Settings& settings) {
     std::string text(iniText);
     for (std::string_view key : exitKeyOrder()) {

@@ -33,6 +33,20 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// The numbers the commands take from the settings' texts (xt, rc, t3), read once by
+// the rules of settingvalues.h.
+struct SettingNumbers {
+    std::size_t ticketSize = 0; // bets of a random ticket; 0 when the text gives none
+    int tolerance = 0;          // 容错: chosen items a number may fail
+    // The window N of recent omissions; none when the text gives no N from 1 (it is
+    // empty, 0 or a word): the statistics and the form view then refuse to run.
+    std::optional<int> window;
+    // The window where none given stands for one: the backtest's and the wanted-index
+    // check's first value.
+    int windowOrOne() const { return window.value_or(1); }
+};
+SettingNumbers settingNumbers(const Settings& settings);
+
 // The settings held by a whole sz.ini text (empty for a missing file): each key of
 // the table in start-up order, its default where the stored text is missing or
 // unusable. Never fails: a damaged file gives the defaults.

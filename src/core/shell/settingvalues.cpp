@@ -1,6 +1,7 @@
 #include "core/shell/settingvalues.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -161,6 +162,33 @@ std::string ballCaptionsText(const BallCaptions& captions) {
         text += number < 10 ? char('0' + number) : char('A' + number - 10);
     }
     return text;
+}
+
+int toleranceFromText(std::string_view text) {
+    const double value = shell::leadingNumber(text);
+    if (!(value >= 1))
+        return 0;
+    if (value > 1e9)
+        return 1000000000;
+    return static_cast<int>(std::floor(value));
+}
+
+std::size_t randomCountFromText(std::string_view text) {
+    const double value = shell::leadingNumber(text);
+    if (!(value >= 1))
+        return 0;
+    if (value > 1e15)
+        return static_cast<std::size_t>(1e15);
+    return static_cast<std::size_t>(std::floor(value));
+}
+
+int windowFromText(std::string_view text) {
+    const long long n = shell::roundHalfEven(shell::leadingNumber(text));
+    if (n > INT_MAX)
+        return INT_MAX;
+    if (n < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(n);
 }
 
 } // namespace qxc::shell

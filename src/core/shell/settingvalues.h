@@ -6,6 +6,7 @@
 // throws or reports.
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,17 @@ std::optional<bool> parseFlag(std::string_view text);
 std::string randomTicketCountText(std::string_view stored);
 // t3: the window of recent omissions; "1" when empty.
 std::string omissionWindowText(std::string_view stored);
+// The numbers the settings frame's texts give the commands, each read by its one rule.
+// rc, 容错: its leading whole number; 0 for a text that does not start with a positive
+// number.
+int toleranceFromText(std::string_view text);
+// xt, the bets of a random ticket: its leading whole number; 0 for a text that does not
+// start with a positive number (negative counts are 0, fractions are cut down).
+std::size_t randomCountFromText(std::string_view text);
+// t3, the window N of recent omissions: its leading number rounded half to even (below
+// 1 for an empty text, 0 or a word: no window).
+int windowFromText(std::string_view text);
+
 // xm: index of the selected form; 0 when missing or not a number.
 int formIndex(std::string_view stored);
 

@@ -143,15 +143,6 @@ RunResult runStatistics(const draws::DrawHistory& history, int window, const Ran
     return result;
 }
 
-int windowFromText(std::string_view text) {
-    const long long n = shell::roundHalfEven(shell::leadingNumber(text));
-    if (n > INT_MAX)
-        return INT_MAX;
-    if (n < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(n);
-}
-
 std::string cutoffText(std::string_view newestPeriod) { return "★统计截止期号：" + std::string(newestPeriod); }
 
 std::string shownAllFormsText(std::size_t rowCount) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/draws/drawrecord.h"
+#include "core/shell/settingvalues.h"
 #include "core/stats/randomgroupings.h"
 #include "core/stats/statrow.h"
 
@@ -28,8 +29,8 @@ struct RunResult {
 RunResult runStatistics(const draws::DrawHistory& history, int window, const RandomGroupings& groupings,
                         const RunProgress& progress = {});
 
-// Window N from the text of the settings box: its leading number rounded half to even.
-int windowFromText(std::string_view text);
+// Window N from the text of the settings box, by the settings' rule.
+using shell::windowFromText;
 
 // Texts of the run.
 inline constexpr std::string_view kZeroWindowMessage = "您在参数设置区设置欲出指数分析0次遗漏，至少需要1次！";

@@ -292,15 +292,6 @@ GeneratedNumbers generateNumbers(const TicketCandidates& panelCandidates, const 
 
 std::string toleranceLine(int tolerance) { return "容错：" + std::to_string(tolerance); }
 
-int toleranceFromText(std::string_view text) {
-    const double value = shell::leadingNumber(text);
-    if (!(value >= 1))
-        return 0;
-    if (value > 1e9)
-        return 1000000000;
-    return static_cast<int>(std::floor(value));
-}
-
 std::string ticketPeriod(std::string_view newestPeriod, int currentYear) {
     long long number = 0;
     for (char c : newestPeriod) {
@@ -315,15 +306,6 @@ std::string ticketPeriod(std::string_view newestPeriod, int currentYear) {
     if (year != currentYear)
         return std::to_string(currentYear) + "001";
     return next;
-}
-
-std::size_t randomCountFromText(std::string_view text) {
-    const double value = shell::leadingNumber(text);
-    if (!(value >= 1))
-        return 0;
-    if (value > 1e15)
-        return static_cast<std::size_t>(1e15);
-    return static_cast<std::size_t>(std::floor(value));
 }
 
 std::vector<std::size_t> drawDistinctIndices(std::size_t n, std::size_t count, std::mt19937_64& random) {

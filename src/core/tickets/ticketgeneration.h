@@ -25,6 +25,7 @@
 #include "core/shell/appdir.h"
 #include "core/shell/elapsed.h"
 #include "core/shell/result.h"
+#include "core/shell/settingvalues.h"
 #include "core/stats/statrow.h"
 #include "core/tickets/chosenitems.h"
 #include "core/tickets/ticketfile.h"
@@ -93,18 +94,13 @@ GeneratedNumbers generateNumbers(const TicketCandidates& panelCandidates, const 
 
 // "容错：T", the ticket file's line after the condition lines when T > 0.
 std::string toleranceLine(int tolerance);
-// The tolerance from the settings text (key rc): its leading whole number, 0 for a
-// text that does not start with a positive number.
-int toleranceFromText(std::string_view text);
+// The tolerance and the random count from the settings' texts, by the settings' rules.
+using shell::randomCountFromText;
+using shell::toleranceFromText;
 
 // The period a ticket is for: the newest period plus one, or the current year
 // followed by "001" when that number does not belong to the current year.
 std::string ticketPeriod(std::string_view newestPeriod, int currentYear);
-
-// The count of a random ticket from the settings text: its leading whole number; 0
-// for a text that does not start with a positive number (negative counts are 0,
-// fractions are cut down).
-std::size_t randomCountFromText(std::string_view text);
 
 // count distinct indices of 0 .. n − 1, each set equally likely, ascending.
 std::vector<std::size_t> drawDistinctIndices(std::size_t n, std::size_t count, std::mt19937_64& random);

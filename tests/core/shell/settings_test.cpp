@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/shell/inifile.h"
 #include "core/shell/settingskeys.h"
 
@@ -63,6 +65,33 @@ TEST(Settings, UnusableTextsFallBackKeyByKey) {
     expected.chartPlace = Place{-60, 300};
     expected.window = WindowPlace{WindowShow::Maximised, std::nullopt};
     EXPECT_EQ(settings, expected);
+}
+
+// The frame's texts as the commands take them: a window below one is none (the
+// statistics refuse it, the backtest starts from one), the other two fall to 0.
+TEST(Settings, TextsReachTheCommandsAsNumbers) {
+    struct Case {
+        const char* text;
+        std::optional<int> window;
+        int tolerance;
+        std::size_t ticketSize;
+    };
+    const Case cases[] = {
+        {"", std::nullopt, 0, 0},    {"0", std::nullopt, 0, 0},
+        {"abc", std::nullopt, 0, 0}, {"0.5", std::nullopt, 0, 0},
+        {"-3", std::nullopt, 0, 0},  {"1", 1, 1, 1},
+        {"2.5次", 2, 2, 2},          {"3.5", 4, 3, 3},
+        {"12注", 12, 12, 12},        {"99999999999", INT_MAX, 1000000000, 99999999999},
+    };
+    for (const Case& c : cases) {
+        Settings settings;
+        settings.omissionWindow = settings.tolerance = settings.ticketSize = c.text;
+        const SettingNumbers numbers = settingNumbers(settings);
+        EXPECT_EQ(numbers.window, c.window) << c.text;
+        EXPECT_EQ(numbers.windowOrOne(), c.window.value_or(1)) << c.text;
+        EXPECT_EQ(numbers.tolerance, c.tolerance) << c.text;
+        EXPECT_EQ(numbers.ticketSize, c.ticketSize) << c.text;
+    }
 }
 
 TEST(Settings, WrittenInExitOrderAndReadBack) {

@@ -13,7 +13,7 @@ namespace qxc::app {
 class HistoryModel;
 class ResultModel;
 
-struct BacktestParts {
+struct BacktestWidgets {
     ResultModel* results = nullptr;  // CPtjsj: the marked rows are the chosen items
     HistoryModel* history = nullptr; // CPhistory
     // Selects the numbers of selection on the number panel Frame3, shows or hides it
