@@ -5,6 +5,7 @@
 
 #include "core/draws/game.h"
 #include "core/stats/families.h"
+#include "core/stats/frequencytables.h"
 
 namespace qxc::stats {
 namespace {
@@ -22,22 +23,14 @@ std::map<std::pair<int, int>, std::vector<std::uint32_t>> buildSubsets() {
     for (int n : {draws::kFrontPositions, draws::kDigitValues, draws::kLastValues}) {
         for (int k = 0; k <= n; ++k) {
             auto& list = table[{n, k}];
-            std::vector<int> pick(static_cast<std::size_t>(k));
-            for (int i = 0; i < k; ++i)
-                pick[static_cast<std::size_t>(i)] = i;
+            std::vector<int> pick = firstCombination(k);
             while (true) {
                 std::uint32_t mask = 0;
                 for (int i : pick)
                     mask |= 1u << i;
                 list.push_back(mask);
-                int i = k - 1;
-                while (i >= 0 && pick[static_cast<std::size_t>(i)] == n - k + i)
-                    --i;
-                if (i < 0)
+                if (!nextCombination(pick, n))
                     break;
-                ++pick[static_cast<std::size_t>(i)];
-                for (int j = i + 1; j < k; ++j)
-                    pick[static_cast<std::size_t>(j)] = pick[static_cast<std::size_t>(j - 1)] + 1;
             }
         }
     }

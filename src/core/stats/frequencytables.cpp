@@ -12,21 +12,11 @@ namespace {
 // digits ascending, in lexicographic order, concatenated.
 std::string subsetsText(int first, int n, int k) {
     std::string out;
-    std::vector<int> pick(static_cast<std::size_t>(k));
-    for (int i = 0; i < k; ++i)
-        pick[static_cast<std::size_t>(i)] = i;
-    while (true) {
+    std::vector<int> pick = firstCombination(k);
+    do {
         for (int i : pick)
             out += static_cast<char>('0' + first + i);
-        int i = k - 1;
-        while (i >= 0 && pick[static_cast<std::size_t>(i)] == n - k + i)
-            --i;
-        if (i < 0)
-            break;
-        ++pick[static_cast<std::size_t>(i)];
-        for (int j = i + 1; j < k; ++j)
-            pick[static_cast<std::size_t>(j)] = pick[static_cast<std::size_t>(j - 1)] + 1;
-    }
+    } while (nextCombination(pick, n));
     return out;
 }
 
@@ -69,6 +59,26 @@ long long binomial(int n, int k) {
     for (int i = 1; i <= k; ++i)
         result = result * (n - k + i) / i;
     return result;
+}
+
+std::vector<int> firstCombination(int k) {
+    std::vector<int> pick(static_cast<std::size_t>(std::max(k, 0)));
+    for (std::size_t i = 0; i < pick.size(); ++i)
+        pick[i] = static_cast<int>(i);
+    return pick;
+}
+
+bool nextCombination(std::vector<int>& pick, int n) {
+    const int k = static_cast<int>(pick.size());
+    int i = k - 1;
+    while (i >= 0 && pick[static_cast<std::size_t>(i)] == n - k + i)
+        --i;
+    if (i < 0)
+        return false;
+    ++pick[static_cast<std::size_t>(i)];
+    for (int j = i + 1; j < k; ++j)
+        pick[static_cast<std::size_t>(j)] = pick[static_cast<std::size_t>(j - 1)] + 1;
+    return true;
 }
 
 std::string CombinationString(std::string_view kind, int k) {

@@ -57,6 +57,12 @@ const std::vector<int>& residueSumCounts(int d, int k);
 // Binomial coefficient C(n, k) for small n; 0 when k is outside 0..n.
 long long binomial(int n, int k);
 
+// The k-subsets of {0 .. n - 1} in lexicographic order: pick starts as the first one
+// (0, 1, .., k - 1, as firstCombination gives it) and each call moves it to the next;
+// false, with pick unchanged, after the last.
+std::vector<int> firstCombination(int k);
+bool nextCombination(std::vector<int>& pick, int n);
+
 // base to a small whole exponent (1 for an exponent of 0 or less); the counts of
 // the catalogue stay far inside the range of long long.
 using draws::power;
