@@ -14,27 +14,40 @@ const FamilyRules& onePositionSetFamily();
 const FamilyRules& twoPositionSetsFamily();
 const FamilyRules& positionRunsFamily();
 
+// A 极限遗漏 form's digit sets: the rows of the union table, n sets for each
+// position, and the first row of each marked position.
+struct PositionSetRows {
+    const BitTable& unions;
+    std::size_t n;
+    std::array<std::size_t, draws::kFrontPositions> firstRow{};
+
+    PositionSetRows(const PatternForm& form, HitTables& tables)
+        : unions(tables.positionUnions(form.size)), n(lexSubsets(draws::kDigitValues, form.size).size()) {
+        std::array<int, draws::kFrontPositions> pos{};
+        detail::positionsOf(form.mask, pos);
+        for (std::size_t p = 0; p < pos.size(); ++p)
+            firstRow[p] = static_cast<std::size_t>(pos[p]) * n;
+    }
+};
+
 struct OnePositionSetHits {
     template <class Visitor>
     static void visitWords(const PatternForm& form, HitTables& tables, const GroupingOrders&, Visitor&& visit) {
-        std::array<int, draws::kFrontPositions> pos{};
-        detail::positionsOf(form.mask, pos);
-        const BitTable& unions = tables.positionUnions(form.size);
-        const std::size_t n = lexSubsets(draws::kDigitValues, form.size).size();
-        const std::size_t base = static_cast<std::size_t>(pos[0]) * n;
-        visit(n, [&](std::size_t i, int w) { return unions.row(base + i)[w]; });
+        const PositionSetRows sets(form, tables);
+        const BitTable& unions = sets.unions;
+        const std::size_t base = sets.firstRow[0];
+        visit(sets.n, [&](std::size_t i, int w) { return unions.row(base + i)[w]; });
     }
 };
 
 struct TwoPositionSetsHits {
     template <class Visitor>
     static void visitWords(const PatternForm& form, HitTables& tables, const GroupingOrders&, Visitor&& visit) {
-        std::array<int, draws::kFrontPositions> pos{};
-        detail::positionsOf(form.mask, pos);
-        const BitTable& unions = tables.positionUnions(form.size);
-        const std::size_t n = lexSubsets(draws::kDigitValues, form.size).size();
-        const std::size_t first = static_cast<std::size_t>(pos[0]) * n;
-        const std::size_t second = static_cast<std::size_t>(pos[1]) * n;
+        const PositionSetRows rows(form, tables);
+        const BitTable& unions = rows.unions;
+        const std::size_t n = rows.n;
+        const std::size_t first = rows.firstRow[0];
+        const std::size_t second = rows.firstRow[1];
         // Candidate i pairs set i / n at the first position with set i % n at the second.
         const detail::SmallDivisor sets(n);
         std::size_t decoded = static_cast<std::size_t>(-1);
