@@ -147,13 +147,11 @@ std::string ReadTextFile(const std::string& path) {
     return bytes ? gbkToUtf8(*bytes) : std::string();
 }
 
-namespace {
-
-// Reads up to size bytes; fewer only at the end of the file. -1 on an error.
-ssize_t readUpTo(int fd, char* out, std::size_t size) {
+long long readUpTo(int fd, char* out, std::size_t size, std::int64_t offset) {
     std::size_t got = 0;
     while (got < size) {
-        const ssize_t result = ::read(fd, out + got, size - got);
+        const ssize_t result = offset < 0 ? ::read(fd, out + got, size - got)
+                                          : ::pread(fd, out + got, size - got, static_cast<off_t>(offset) + off_t(got));
         if (result < 0) {
             if (errno == EINTR)
                 continue;
@@ -163,8 +161,10 @@ ssize_t readUpTo(int fd, char* out, std::size_t size) {
             break;
         got += static_cast<std::size_t>(result);
     }
-    return static_cast<ssize_t>(got);
+    return static_cast<long long>(got);
 }
+
+namespace {
 
 // writeFileAtomicStreamed, and with keepSame updateFileAtomicStreamed: the bytes are
 // then also compared with the file they would replace as they are written, and when

@@ -27,6 +27,11 @@ Result<std::string> readFileBytes(const std::string& path);
 // folder, a FIFO, a device), TooLarge beyond cap (found before anything is read, and
 // also for a file that grows past it meanwhile), Unreadable for a failed read.
 Result<std::string> readFileCapped(const std::string& path, std::uint64_t cap);
+
+// Up to size bytes from an open file, fewer only at its end, retried through
+// interruptions: from the file's position, or from offset when it is 0 or more (the
+// position then stays). -1 on an error.
+long long readUpTo(int fd, char* out, std::size_t size, std::int64_t offset = -1);
 // "1MB", "64MB", "16KB", "800B": a cap for a message.
 std::string byteSizeText(std::uint64_t bytes);
 

@@ -46,19 +46,7 @@ public:
     ssize_t readAt(char* out, std::size_t size, std::int64_t offset) const {
         if (m_fd < 0)
             return -1;
-        std::size_t got = 0;
-        while (got < size) {
-            const ssize_t result = ::pread(m_fd, out + got, size - got, static_cast<off_t>(offset) + off_t(got));
-            if (result < 0) {
-                if (errno == EINTR)
-                    continue;
-                return -1;
-            }
-            if (result == 0)
-                break;
-            got += static_cast<std::size_t>(result);
-        }
-        return static_cast<ssize_t>(got);
+        return static_cast<ssize_t>(shell::readUpTo(m_fd, out, size, offset));
     }
 
 private:
